@@ -54,6 +54,7 @@ public:
   bool IsRunning(Figure figure, Role role) const { return mCurrent[figure] == &mAnimations[role]; }
   bool HasAnimation(Figure figure) const { return mCurrent[figure] != nullptr; }
   Animation& GetAnimation(Role role) { return mAnimations[role]; }
+  const Animation& GetAnimation(Role role) const { return mAnimations[role]; }
 
   void SetHeroineFront(bool front);
   bool IsHeroineFront() const { return mHeroineFront; }

@@ -33,6 +33,7 @@ protected:
     }
     const std::string path = mDir / "tables.len";
     Testing::WriteFile(path, "1 " + std::to_string(n) + "\n" + records + links);
+    mBoard.reset();  // the old board's resources go before the new one binds them
     mBoard = std::make_unique<Board>(*mGame, 0, day);
     EXPECT_TRUE(mBoard->LoadEnvironment(path.c_str()));
     return *mBoard;
@@ -330,6 +331,119 @@ TEST_F(Customers, UnknownKindIsAnOldMan) {
   ArrivalOrder order = Party(1, 9);
   ASSERT_TRUE(Manager().SpawnCustomer(&order));
   EXPECT_EQ(CustomerAt(0)->GetKindCode(), 0);
+}
+
+// A full four-seat table of waiting customers, each seat's order of its
+// own.
+class TableService : public Customers {
+protected:
+  // Cups of one scoop, a flavour for each seat.
+  static IceCream Order(int seat) {
+    IceCream cup = IceCream::CreateOfKind(kItemCup);
+    EXPECT_TRUE(cup.AddScoop(kItemVanilla + seat));
+    return cup;
+  }
+  Table& FullTable() {
+    Floor("4");
+    ArrivalOrder order = Party(4);
+    EXPECT_TRUE(Manager().SpawnCustomer(&order));
+    Table& table = *TableAt(0);
+    for (int i = 0; i < 3000; ++i) {
+      bool choosing = false;
+      for (int s = 0; s < 4; ++s) choosing |= table.GetCustomer(s) && table.GetCustomer(s)->GetState() == Customer::kChoosing;
+      if (!choosing) break;
+      Manager().Update();
+    }
+    for (int s = 0; s < 4; ++s) {
+      Customer* c = table.GetCustomer(s);
+      EXPECT_NE(c, nullptr);
+      if (!c) continue;
+      EXPECT_EQ(c->GetState(), Customer::kWaiting);
+      c->SetOrder(Order(s));
+    }
+    // Numbered after the board bound its sounds.
+    mSoundIds.reset();
+    mSoundIds = std::make_unique<Testing::DistinctSoundIds>(std::initializer_list<int*>{
+        &SOUND_CUSTOMER_SERVED, &SOUND_SERVE_2_CUSTOMERS, &SOUND_SERVE_3_CUSTOMERS, &SOUND_SERVE_4_CUSTOMERS});
+    mGame->mSounds.clear();
+    return table;
+  }
+  void TearDown() override {
+    mSoundIds.reset();
+    Customers::TearDown();
+  }
+  std::unique_ptr<Testing::DistinctSoundIds> mSoundIds;
+};
+
+// One tray brings n orders of one table: each is served; from two on the
+// table books n - 1 as a bonus and shows its word, with its own sound,
+// rising over the table's centre.
+TEST_F(TableService, SeveralServedAtOnceBookABonusAndShowTheirWord) {
+  const struct {
+    int served;
+    Image** notice;
+    int* sound;
+  } cases[] = {
+      {1, nullptr, nullptr},
+      {2, &IMAGE_WELL_DONE, &SOUND_SERVE_2_CUSTOMERS},
+      {3, &IMAGE_SPLENDID, &SOUND_SERVE_3_CUSTOMERS},
+      {4, &IMAGE_AWESOME, &SOUND_SERVE_4_CUSTOMERS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.served);
+    Table& table = FullTable();
+    ItemHolder tray;
+    for (int s = 0; s < c.served; ++s) ASSERT_TRUE(tray.Add(Order(s)));
+    const int money = mBoard->mMoney;
+    ASSERT_TRUE(table.ServeFromHolder(tray));
+    EXPECT_TRUE(tray.IsEmpty());
+    for (int s = 0; s < 4; ++s)
+      EXPECT_EQ(table.GetCustomer(s)->GetState(), s < c.served ? Customer::kEating : Customer::kWaiting) << s;
+    EXPECT_EQ(mBoard->mMoney - money, c.served - 1);
+    std::vector<int> expected = {SOUND_CUSTOMER_SERVED}, heard;
+    if (c.sound) expected.push_back(*c.sound);
+    for (int id : mGame->mSounds)
+      if (id >= SOUND_CUSTOMER_SERVED && id <= SOUND_SERVE_4_CUSTOMERS) heard.push_back(id);
+    EXPECT_EQ(heard, expected);
+    const BoardNotice* shown = nullptr;
+    for (const BoardNotice& n : mBoard->mNotices)
+      if (n.mState != 0) shown = &n;
+    if (!c.notice) {
+      EXPECT_EQ(shown, nullptr);
+      continue;
+    }
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(*c.notice, nullptr);
+    EXPECT_EQ(shown->mImage, *c.notice);
+    EXPECT_TRUE(shown->mRising);
+    EXPECT_EQ(shown->mCenterX, table.GetX() + table.GetWidth() / 2);
+    EXPECT_EQ(shown->mTopY, table.GetY() + table.GetHeight() / 2 - 32 - (*c.notice)->GetHeight() / 2);
+  }
+}
+
+// An order more than one customer waits for goes to the least content
+// one, and between equals to the lower seat.
+TEST_F(TableService, AnOrderSeveralWaitForGoesToTheLowestMoodThenTheLowerSeat) {
+  Table& table = FullTable();
+  const IceCream cup = Order(0);
+  const float moods[4] = {60, 40, 40, 70};
+  for (int s = 0; s < 4; ++s) {
+    Customer* c = table.GetCustomer(s);
+    c->SetOrder(cup);
+    c->ChangeMood(moods[s] - c->GetMood());
+    ASSERT_FLOAT_EQ(c->GetMood(), moods[s]);
+  }
+  bool served[4] = {};
+  for (int expected : {1, 2, 0, 3}) {
+    SCOPED_TRACE(expected);
+    ItemHolder tray;
+    ASSERT_TRUE(tray.Add(cup));
+    ASSERT_TRUE(table.ServeFromHolder(tray));
+    served[expected] = true;
+    for (int s = 0; s < 4; ++s)
+      EXPECT_EQ(table.GetCustomer(s)->GetState(), served[s] ? Customer::kEating : Customer::kWaiting) << s;
+  }
+  EXPECT_EQ(mBoard->mMoney, 0);  // one at a time: no bonus
 }
 
 TEST_F(Customers, TableAppealCountsFreeSeatsDishesAndDressing) {

@@ -561,6 +561,46 @@ TEST_F(GirlErrands, ABonusItemIsCollectedWithAScoopInHand) {
   EXPECT_EQ(mGirl->GetCarryCode(), 16);
 }
 
+// The belt turned back while she walks to a cone: she stands where she is
+// while the cone slides back, goes on once it has come to rest at the
+// belt's start (the belt still turning back), and fills it there.
+TEST_F(GirlErrands, SheWaitsWhileTheBeltRunsBackwardsUntilHerConeRests) {
+  Conveyor& belt = *mBoard->GetConveyor();
+  ConveyorContainer* first = OrderCone();
+  ASSERT_NE(first, nullptr);
+  ConveyorContainer* cone = OrderCone();
+  ASSERT_NE(cone, nullptr);
+  for (int i = 0; i < 6000 && cone->GetX() < 250.0f; ++i) RunFor(10);
+  mGirl->SetCarryCode(15);
+  ASSERT_TRUE(ClickItem(cone));
+  // Along the counter, following it.
+  auto following = [&] {
+    auto* action = dynamic_cast<GirlToIceCreamAction*>(mGirl->GetAction(0));
+    return action && action->GetPhase() == 1;
+  };
+  for (int i = 0; i < 1000 && !following(); ++i) RunFor(10);
+  ASSERT_TRUE(following());
+  ASSERT_FALSE(cone->IsReverseMarked());
+  belt.StartReverse();
+  const float x = mGirl->GetX(), y = mGirl->GetY();
+  int waited = 0;
+  for (; waited < 2000; ++waited) {
+    RunFor(10);
+    if (cone->IsReverseMarked()) break;  // she may go on in that very update
+    ASSERT_EQ(mGirl->GetX(), x) << waited;
+    ASSERT_EQ(mGirl->GetY(), y) << waited;
+  }
+  EXPECT_GT(waited, 10);
+  ASSERT_TRUE(cone->IsReverseMarked());
+  ASSERT_TRUE(belt.IsReversing());  // the first cone is still on its way back
+  RunFor(10);
+  EXPECT_LT(mGirl->GetX(), x);
+  ExpectSettled(nullptr);
+  EXPECT_EQ(cone->GetItem()->GetScoopCount(), 1);
+  EXPECT_EQ(cone->GetItem()->GetFlavor(0), 15);
+  EXPECT_EQ(first->GetItem()->GetScoopCount(), 0);
+}
+
 // A second treat waits in her hand while the first is in the air.
 TEST_F(GirlErrands, ASecondTreatWaitsForTheFirstToLand) {
   AlphaButton* apples = mBoard->mAppleButton.get();

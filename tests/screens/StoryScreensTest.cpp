@@ -13,6 +13,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/sound/MusicInterface.h"
 #include "framework/util/Utilities.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/GameResources.h"
@@ -217,6 +219,56 @@ TEST_F(StoryScreensTest, AnExactGuessAtTheFirstTryUnlocksTheFlavour) {
   ASSERT_TRUE(Answer([&] { return ContestBalloon(); }));
   EXPECT_EQ(FlavoursInFile(), 5);
 }
+
+// A guess above the right number: the uncle says "too strong" (his own
+// animation), the next question says so with the attempts left, and the
+// right number then wins; the win page thanks as the attempts left say.
+struct TooStrongCase {
+  int wrongGuesses;               // of 9 before the right 6
+  const char* lastQuestionStart;  // the question before the right guess
+  const char* winStart;           // the win page
+};
+class ContestVerdictTest : public StoryScreensTest, public ::testing::WithParamInterface<TooStrongCase> {};
+
+TEST_P(ContestVerdictTest, TooStrongIsSaidAndTheRightNumberThenWins) {
+  const TooStrongCase& c = GetParam();
+  ASSERT_NE(EnterContest(1), nullptr);  // strawberry: six scoops, five attempts
+  ASSERT_TRUE(Answer([&] { return ContestBalloon(); }, InfoBalloon::kNo));
+  bool sawTooStrong = false;
+  for (int i = 0; i < c.wrongGuesses; ++i) {
+    ASSERT_TRUE(Answer([&] { return ContestBalloon(); }, InfoBalloon::kYes, 9));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const ContestScene& scene = Contest()->GetScene();
+          if (Contest()->GetState() == FlavorContest::kVerdict &&
+              scene.GetCurrent(ContestScene::kUncle) == &scene.GetAnimation(ContestScene::kUncleTooStrong))
+            sawTooStrong = true;
+          return Contest()->GetState() == FlavorContest::kQuestion && ContestBalloon();
+        },
+        6000));
+    EXPECT_EQ(Contest()->GetVerdict(), -1);
+  }
+  EXPECT_TRUE(sawTooStrong);
+  const std::string question = WStringToString(ContestBalloon()->GetPageText());
+  EXPECT_EQ(question.rfind(c.lastQuestionStart, 0), 0u) << question;
+  EXPECT_NE(question.find("strawberry"), std::string::npos) << question;
+  ASSERT_TRUE(Answer([&] { return ContestBalloon(); }, InfoBalloon::kYes, 6));
+  ASSERT_TRUE(RunUntil([&] { return Contest()->GetState() == FlavorContest::kWinTalk && ContestBalloon(); }, 6000));
+  const std::string win = WStringToString(ContestBalloon()->GetPageText());
+  EXPECT_EQ(win.rfind(c.winStart, 0), 0u) << win;
+  EXPECT_EQ(ContestBalloon()->GetPageCount(), 3);
+  EXPECT_NE(std::count(Game().mSounds.begin(), Game().mSounds.end(), SOUND_FLAVOR_CONTEST_SUCCEDED), 0);
+  std::vector<int> pages;
+  ASSERT_TRUE(Answer([&] { return ContestBalloon(); }, InfoBalloon::kYes, 0, &pages));
+  EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(FlavoursInFile(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, ContestVerdictTest,
+    ::testing::Values(TooStrongCase{1, "The flavor was too strong, but we have 4 more attempts!", "Congratulations, Pemi!"},
+                      TooStrongCase{4, "The flavor was too strong! This is our last attempt!",
+                                    "Congratulations, dear Pemi!"}));
 
 TEST_F(StoryScreensTest, FiveWrongGuessesLoseAndTheLastQuestionSaysSo) {
   ASSERT_NE(EnterContest(1), nullptr);  // strawberry: six scoops, five attempts
@@ -430,6 +482,82 @@ TEST_F(StoryScreensTest, TheEndingLeadsToTheEndMapAndOnToTheBestSellers) {
   auto profiles = ReadBackProfiles();
   ASSERT_NE(profiles->GetProfile(0), nullptr);
   EXPECT_EQ(profiles->GetProfile(0)->GetStoryDays(), 50);
+}
+
+// Songs asked for, in order, by the screens of the test.
+class RecordingMusic : public MusicInterface {
+public:
+  bool LoadMusic(int song, const std::string& file) override {
+    mCalls.push_back("load " + std::to_string(song) + " " + file);
+    return true;
+  }
+  void UnloadMusic(int song) override { mCalls.push_back("unload " + std::to_string(song)); }
+  void FadeIn(int song, int, double, bool) override { mCalls.push_back("fade in " + std::to_string(song)); }
+  void FadeOut(int song, bool, double) override { mCalls.push_back("fade out " + std::to_string(song)); }
+  void StopMusic(int song) override { mCalls.push_back("stop " + std::to_string(song)); }
+  std::vector<std::string> mCalls;
+};
+
+// The ending: a lost focus veils the hotel and holds its story (a click on
+// the balloon's button does nothing) until the focus is back; its song,
+// started once, plays on into the end map, which starts none of its own.
+TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap) {
+  NewPlayer().SetStoryDays(50);
+  delete Game().mMusicOutput;
+  auto* music = new RecordingMusic();
+  Game().mMusicOutput = music;
+  Game().BoardToHotel();
+  ASSERT_NE(TheHotel(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return HotelBalloon() && HotelBalloon()->GetShown() > 0; }, 3000));
+  RunUntil([] { return false; }, 100);
+  auto picture = [&] {
+    auto image = std::make_unique<MemoryImage>();
+    image->Create(800, 600);
+    std::fill_n(image->GetBits(), 800 * 600, 0u);
+    Graphics g(image.get());
+    TheHotel()->Draw(&g);
+    TheHotel()->DrawOverlay(&g);
+    return image;
+  };
+  const auto before = picture();
+  const int step = TheHotel()->GetStep();
+  const int page = HotelBalloon()->GetCurrentPage();
+
+  Game().mAppActive = false;
+  Game().UpdateFocusState();
+  ASSERT_TRUE(TheHotel()->IsPaused());
+  const auto veiled = picture();
+  // Black at a quarter over the whole scene: each channel down by 64/255.
+  for (int i : {0, 400 * 800 + 400, 599 * 800 + 799}) {
+    const uint32_t a = before->GetBits()[i], b = veiled->GetBits()[i];
+    for (int shift : {0, 8, 16}) {
+      const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+      EXPECT_NEAR(cb, ca * 191 / 255, 1) << i << " " << shift;
+    }
+  }
+  AlphaButton* yes = HotelBalloon()->GetSlot(InfoBalloon::kYes);
+  if (!yes) yes = HotelBalloon()->GetSlot(InfoBalloon::kNext);
+  ASSERT_NE(yes, nullptr);
+  Click(yes->GetX() + yes->GetWidth() / 2, yes->GetY() + yes->GetHeight() / 2);
+  RunUntil([] { return false; }, 500);
+  EXPECT_EQ(TheHotel()->GetStep(), step);
+  ASSERT_NE(HotelBalloon(), nullptr);
+  EXPECT_EQ(HotelBalloon()->GetCurrentPage(), page);
+
+  Game().mAppActive = true;
+  Game().UpdateFocusState();
+  EXPECT_FALSE(TheHotel()->IsPaused());
+  for (int i = 0; i < 20000 && Game().mHotel; ++i) {
+    InfoBalloon* b = HotelBalloon();
+    if (b && b->GetShown() > 0) Key(13);
+    mApp->UpdateTick();
+    if (i % 64 == 0) mApp->DrawFrame();
+    mApp->FlushDeferredDeletes();
+  }
+  ASSERT_NE(EndMap(), nullptr);
+  RunUntil([] { return false; }, 300);
+  const std::vector<std::string> expected = {"load 0 data/game_complete.ogg", "fade in 0"};
+  EXPECT_EQ(music->mCalls, expected);
 }
 
 TEST_F(StoryScreensTest, SkippingTheEndingGoesStraightToTheEndMap) {
