@@ -336,5 +336,97 @@ TEST_F(MapTest, NewGameAsksAndYesRestartsTheStoryWhileNoLeavesItAsItWas) {
   }
 }
 
+// With hardware drawing the map zooms in to a shop it leaves for and out
+// of one it comes back from; while it zooms no day is hovered and the logo
+// waits until the zoom is below 2. Without it there is no zoom at all.
+TEST_F(MapTest, TheZoomToAndFromAShopHoldsTheHoverAndTheLogo) {
+  for (bool hardware : {true, false}) {
+    SCOPED_TRACE(hardware);
+    Map* map = &EnterMap(5, [&](PlayerProfile& p) {
+      p.SetFlag(66, true);
+      for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);  // nothing left to tell
+      Game().ChangeScreenMode(Game().mWindowedMode, hardware, false);
+    });
+    ASSERT_EQ(Game().IsHardwareDrawing(), hardware);
+    const int mx = Map::kMarkers[3][0] + 19, my = Map::kMarkers[3][1] + 8;
+    ClickMapButton(Map::kStore);
+    Tick();
+    if (hardware) {
+      EXPECT_GT(map->GetZoomScale(), 1.0f);
+      Move(mx, my);
+      EXPECT_EQ(map->GetHoveredDay(), -1);
+    } else {
+      EXPECT_EQ(map->GetZoomScale(), 1.0f);
+    }
+    ASSERT_TRUE(TickUntil([&] { return Game().mStore != nullptr; }, 300));
+    Settle();
+    ClickFrameButton(dynamic_cast<ScreenFrame*>(Game().mStore), ShopScreen::kExit);
+    ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr; }, 300));
+    map = TheMap();
+    const float logoStart = map->GetLogoY();
+    EXPECT_LT(logoStart, 0.0f);
+    EXPECT_EQ(map->GetZoomScale(), hardware ? 4.0f : 1.0f);
+    int zoomUpdates = 0;
+    for (; zoomUpdates < 1000 && map->GetZoomScale() != 1.0f; ++zoomUpdates) {
+      Move(mx + zoomUpdates % 2, my);
+      EXPECT_EQ(map->GetHoveredDay(), -1) << zoomUpdates;
+      Tick();
+      if (map->GetZoomScale() >= 2.0f) {
+        EXPECT_EQ(map->GetLogoY(), logoStart) << zoomUpdates;
+      }
+    }
+    EXPECT_EQ(map->GetZoomScale(), 1.0f);
+    if (hardware) {
+      EXPECT_GT(zoomUpdates, 30);
+    }
+    ASSERT_TRUE(TickUntil([&] { return map->GetLogoY() == 0.0f; }, 300));
+    Settle();
+    EXPECT_EQ(map->GetBalloon(), nullptr);
+    Move(1, 1);
+    Move(mx, my);
+    EXPECT_EQ(map->GetHoveredDay(), 3);
+    LeaveForMenu();
+  }
+}
+
+// After the fiftieth day the story is over: day 50 replayed and won brings
+// the map back with fifty days done, the counter at 50, no day to play
+// and a new game offered; the file holds the same.
+TEST_F(MapTest, TheLastDayReplayedLeavesTheStoryAtFiftyDays) {
+  Map* map = &EnterMap(50, [](PlayerProfile& p) {
+    p.SetFlag(66, true);
+    p.SetFlag(67, true);
+    for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);
+    for (int d = 0; d < 50; ++d) p.SetLevelDone(d);
+  });
+  EXPECT_EQ(map->ShownDayNumber(), 50);
+  EXPECT_EQ(map->FindButton(Map::kPlay), nullptr);
+  EXPECT_NE(map->FindButton(Map::kNewGame), nullptr);
+  EXPECT_EQ(map->MarkerCel(49), 2);
+  ClickDay(49);
+  ASSERT_TRUE(TickUntil([&] { return Game().mBoard != nullptr; }, 300));
+  Board* board = Floor(Game().mBoard);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->GetDay(), 49);
+  Settle();
+  board->mMoney = board->mGoal;
+  board->ExitLevel(1);
+  ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr; }, 300));
+  map = TheMap();
+  Settle();
+  ASSERT_TRUE(TickUntil([&] { return map->GetProgressState() == 0; }, 400));
+  EXPECT_EQ(map->ShownDayNumber(), 50);
+  EXPECT_EQ(map->GetDaysCompleted(), 50);
+  EXPECT_EQ(map->FindButton(Map::kPlay), nullptr);
+  EXPECT_NE(map->FindButton(Map::kNewGame), nullptr);
+  for (int d = 0; d < 50; ++d) EXPECT_EQ(map->MarkerCel(d), 2) << d;
+  Move(Map::kMarkers[49][0] + 19, Map::kMarkers[49][1] + 8);
+  EXPECT_EQ(map->GetHoveredDay(), 49);
+  auto profiles = ReadBackProfiles();
+  ASSERT_NE(profiles->GetCurrentProfile(), nullptr);
+  EXPECT_EQ(profiles->GetCurrentProfile()->GetStoryDays(), 50);
+  EXPECT_TRUE(profiles->GetCurrentProfile()->IsLevelDone(49));
+}
+
 }  // namespace
 }  // namespace Plix::Testing
