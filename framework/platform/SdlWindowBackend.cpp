@@ -190,8 +190,21 @@ public:
     // SDL is asked on the main thread only; the cursor thread gets the
     // position the main thread saw last.
     if (std::this_thread::get_id() == mMainThread && SDL_WasInit(SDL_INIT_VIDEO)) {
+      // Over one of our windows, SDL's own record of the pointer, kept from
+      // its motion events. The global state is asked only outside them: on
+      // X11 SDL caches it until a raw input event, which a pointer moved by
+      // another program (or a window system without XInput2) never sends.
       int x = 0, y = 0;
-      SDL_GetGlobalMouseState(&x, &y);
+      SDL_Window* focus = SDL_GetMouseFocus();
+      SdlWindow* over = focus ? SdlWindow::FromWindowId(SDL_GetWindowID(focus)) : nullptr;
+      if (over) {
+        SDL_GetMouseState(&x, &y);
+        const POINT p = over->ClientToScreen(POINT{x, y});
+        x = p.x;
+        y = p.y;
+      } else {
+        SDL_GetGlobalMouseState(&x, &y);
+      }
       mCursorX = x;
       mCursorY = y;
     }

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/platform/DDraw.h"
 #include "framework/platform/WindowSystem.h"
@@ -162,6 +165,47 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
   primary->Release();
   dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
   dd->Release();
+}
+
+// The pointer moved by another program (as a remote desktop or a test
+// tool moves it): once its move has come in, the position asked for, on
+// the main thread and on another (the drawn cursor's), is where it went.
+TEST(SdlWindow, ThePointerPositionFollowsEveryMoveOnAnyThread) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  auto window = MakeWindow(0, 0, 200, 150);
+  ASSERT_TRUE(window);
+  SDL_RaiseWindow(window->Native());
+  auto moveTo = [&](int x, int y) {
+    ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()), 0);
+    // Until the move has come in as a message (bounded: a few seconds).
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      std::vector<MSG> out;
+      SDL_PumpEvents();
+      GetWindowBackend().PollEvents(out);
+      for (const MSG& m : out) {
+        if (m.message != WM_MOUSEMOVE) continue;
+        POINT p{static_cast<int16_t>(m.lParam & 0xFFFF), static_cast<int16_t>((m.lParam >> 16) & 0xFFFF)};
+        ClientToScreen(m.hwnd, &p);
+        seen = seen || (p.x == x && p.y == y);
+      }
+      if (!seen) SDL_Delay(10);
+    }
+    ASSERT_TRUE(seen) << "no move to " << x << "," << y;
+  };
+  for (POINT to : {POINT{50, 60}, POINT{120, 90}, POINT{30, 140}}) {
+    SCOPED_TRACE(std::to_string(to.x) + "," + std::to_string(to.y));
+    ASSERT_NO_FATAL_FAILURE(moveTo(to.x, to.y));
+    POINT onMain{-1, -1}, onOther{-1, -1};
+    ASSERT_TRUE(GetCursorPos(&onMain));
+    std::thread other([&] { GetCursorPos(&onOther); });
+    other.join();
+    EXPECT_EQ(onMain.x, to.x);
+    EXPECT_EQ(onMain.y, to.y);
+    EXPECT_EQ(onOther.x, to.x);
+    EXPECT_EQ(onOther.y, to.y);
+  }
 }
 
 }  // namespace
