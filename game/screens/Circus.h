@@ -22,6 +22,7 @@ public:
 
   void Draw(Graphics* g) override;
   bool GetOffer(int id, Offer& offer) override;
+  void PlaceItemBalloon(InfoBalloon* balloon) override;
 
   int GetShowState() const { return mShowState; }
   int GetShowKind() const { return mShowKind; }
@@ -37,7 +38,6 @@ protected:
   void CreateButtons() override;
   bool GetPanel(int id, int& cel, int& count) override;
   int ApplyPurchase(int id, AlphaButton* clicked) override;
-  void PlaceItemBalloon(InfoBalloon* balloon) override;
   void LeaveToMap() override;
   bool RefuseClick(int id) override;
   bool PanelFromBalloonUnderMouse() const override { return false; }

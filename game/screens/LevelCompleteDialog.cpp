@@ -383,11 +383,10 @@ void LevelCompleteDialog::Draw(Graphics* g) {
   DrawUncle(g);
   DrawMarkers(g);
   if (mExpertReached && IMAGE_EXPERT_RIBBON) {
-    const int w = Trunc(static_cast<float>(IMAGE_EXPERT_RIBBON->GetWidth()) * mRibbonScale);
-    const int h = Trunc(static_cast<float>(IMAGE_EXPERT_RIBBON->GetHeight()) * mRibbonScale);
+    const Rect r = GetRibbonRect();
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, mRibbonAlpha));
-    g->DrawImageStretched(IMAGE_EXPERT_RIBBON, kRibbonX - w / 2, kRibbonY - h / 2, w, h);
+    g->DrawImageStretched(IMAGE_EXPERT_RIBBON, r.mX, r.mY, r.mWidth, r.mHeight);
     g->SetColorizeImages(false);
     g->SetColor(Color(255, 255, 255));
   }
@@ -411,12 +410,26 @@ void LevelCompleteDialog::DrawBar(Graphics* g) {
   DrawCelIf(g, bar, mBarX, mBarY, 2);
 }
 
+Rect LevelCompleteDialog::GetRibbonRect() const {
+  Image* ribbon = IMAGE_EXPERT_RIBBON;
+  if (!ribbon) return Rect();
+  const int w = Trunc(static_cast<float>(ribbon->GetWidth()) * mRibbonScale);
+  const int h = Trunc(static_cast<float>(ribbon->GetHeight()) * mRibbonScale);
+  return Rect(kRibbonX - w / 2, kRibbonY - h / 2, w, h);
+}
+
+Rect LevelCompleteDialog::GetUncleRect() const {
+  Image* uncle = IMAGE_DIALOG_UNCLE;
+  if (!uncle) return Rect();
+  const int cw = uncle->GetCellWidth(), ch = uncle->GetCellHeight();
+  return Rect(mWidth - kRightInset - cw + 16, mBarY + (CelHeightOf(IMAGE_DIALOG_PROGRESSBAR) - ch) / 2, cw, ch);
+}
+
 void LevelCompleteDialog::DrawUncle(Graphics* g) {
   Image* uncle = IMAGE_DIALOG_UNCLE;
   if (!uncle) return;
-  const int cw = uncle->GetCellWidth(), ch = uncle->GetCellHeight();
-  const int x = mWidth - kRightInset - cw + 16;
-  const int y = mBarY + (CelHeightOf(IMAGE_DIALOG_PROGRESSBAR) - ch) / 2;
+  const Rect r = GetUncleRect();
+  const int x = r.mX, y = r.mY, cw = r.mWidth, ch = r.mHeight;
   if (mWobbleAmplitude > 0) {
     const float scale = 1.0f + std::fabs(std::sin(mWobblePhase)) * mWobbleAmplitude;
     g->PushState();

@@ -7,6 +7,7 @@
 // and leaves the day: result 1 when the goal was reached, else 2.
 #include <memory>
 
+#include "framework/graphics/Rect.h"
 #include "game/app/Animation.h"
 #include "game/app/Curve.h"
 #include "game/screens/GameDialog.h"
@@ -63,6 +64,10 @@ public:
   // "Completed", "Failed", "Game Over" or "Day n".
   std::wstring GetHeaderWord() const;
   float GetRibbonScale() const { return mRibbonScale; }
+  // Where the rosette stands at its present scale, and the uncle's
+  // portrait, in the report's own coordinates.
+  Rect GetRibbonRect() const;
+  Rect GetUncleRect() const;
   int GetRibbonAlpha() const { return mRibbonAlpha; }
   int GetUncleCel() const { return mUncleCel; }
   int GetGoalDrop() const { return mGoalDrop; }

@@ -58,6 +58,8 @@ public:
   // The day about to be played.
   int Day();
   PlayerProfile& Player();
+  // Where the talk, the question and the refusal stand.
+  virtual void PlaceItemBalloon(InfoBalloon* balloon) = 0;
 
 protected:
   // The panel's cel (-1: none on this day) and count for a good; false for
@@ -65,8 +67,6 @@ protected:
   virtual bool GetPanel(int id, int& cel, int& count) = 0;
   // What buying changes; the new stock count.
   virtual int ApplyPurchase(int id, AlphaButton* clicked) = 0;
-  // Where the talk, the question and the refusal stand.
-  virtual void PlaceItemBalloon(InfoBalloon* balloon) = 0;
   // True when the click was refused (the refusal is on screen then).
   virtual bool RefuseClick(int id) { return false; }
   // Whether the mouse over the question shows the panel of its good.

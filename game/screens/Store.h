@@ -35,12 +35,12 @@ public:
   static int MarkOf(int id, int day);
 
   bool GetOffer(int id, Offer& offer) override;
+  void PlaceItemBalloon(InfoBalloon* balloon) override;
 
 protected:
   void CreateButtons() override;
   bool GetPanel(int id, int& cel, int& count) override;
   int ApplyPurchase(int id, AlphaButton* clicked) override;
-  void PlaceItemBalloon(InfoBalloon* balloon) override;
   void LeaveToMap() override;
   void UpdateScene() override;
 };

@@ -99,6 +99,20 @@ TEST_F(LevelCompleteDialogTest, CountsTheDayAndLeavesItWithPassOrFail) {
   }
 }
 
+// The expert rosette, landed, stands clear of the uncle beside the bar.
+TEST_F(LevelCompleteDialogTest, TheExpertRosetteLandsClearOfTheUncle) {
+  BootToFloor();
+  ASSERT_TRUE(Game().LoadAndBindGroup("Game", false));  // the rosette, as a day has it
+  LevelCompleteDialog* report = OpenReport({600, 50, 300, 500, 0});
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return report->GetPhase() == LevelCompleteDialog::kDone && report->GetRibbonScale() == 1.0f; },
+                       5000));
+  const Rect ribbon = report->GetRibbonRect(), uncle = report->GetUncleRect();
+  EXPECT_GT(ribbon.mWidth, 0);
+  EXPECT_GT(uncle.mWidth, 0);
+  const Rect both = ribbon.Intersection(uncle);
+  EXPECT_EQ(both.mWidth * both.mHeight, 0) << "the rosette covers the uncle";
+}
 
 // A press before the count is done, by click, Enter or Esc, while the report
 // still slides in or while it counts, skips to the end of the count with the

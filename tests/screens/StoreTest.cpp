@@ -6,6 +6,9 @@
 
 #include "game/app/AlphaButton.h"
 #include "game/app/GameResources.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "framework/util/Utilities.h"
 #include "tests/screens/ShopTestSupport.h"
 
 namespace Plix {
@@ -15,6 +18,54 @@ using Testing::ScreenGame;
 using Testing::ShopTest;
 
 class StoreTest : public ShopTest {};
+
+// The item balloon is as tall as its longest talk needs: every offer of the
+// store and the circus on every day, with its question and the Yes and No
+// buttons, reads whole above the buttons, and the tallest leaves no more
+// than a line to spare.
+TEST_F(StoreTest, TheItemBalloonFitsTheLongestOfferOfEitherShop) {
+  ASSERT_NE(Enter(kStore, 3, 0), nullptr);
+  Store* store = dynamic_cast<Store*>(Shop());
+  ASSERT_NE(store, nullptr);
+  Circus circus(Game());
+  Graphics g;
+  g.SetFont(FONT_DEFAULT);
+  int most = 0, roomLeft = 0;
+  for (int days = 0; days < 50; ++days) {
+    Player().SetStoryDays(days);
+    for (int level = 0; level < 3; ++level) {
+      Player().SetJugglingLevel(level);
+      Player().SetMelodyLevel(level);
+      for (ShopScreen* shop : {static_cast<ShopScreen*>(store), static_cast<ShopScreen*>(&circus)}) {
+        for (int id = 2; id <= Store::kFastestMachine; ++id) {
+          ShopScreen::Offer offer;
+          if (!shop->GetOffer(id, offer)) continue;
+          InfoBalloon b(0, InfoBalloon::kLarge);
+          shop->PlaceItemBalloon(&b);
+          b.AddPage(offer.info);
+          b.AppendText(offer.question);
+          b.SetYesText(L"Yes");
+          b.SetNoText(L"No");
+          b.LayoutButtons();
+          const Image* body = b.GetBodyImage();
+          ASSERT_NE(body, nullptr);
+          const int textHeight = g.MeasureWordWrappedHeight(body->GetWidth() - 32, b.GetPageText());
+          AlphaButton* yes = b.GetSlot(InfoBalloon::kYes);
+          ASSERT_NE(yes, nullptr);
+          const int room = yes->GetY() - (b.GetY() + 16);
+          EXPECT_LE(textHeight, room) << WStringToString(b.GetPageText());
+          if (textHeight > most) {
+            most = textHeight;
+            roomLeft = room - textHeight;
+          }
+        }
+      }
+    }
+  }
+  const int line = g.MeasureWordWrappedHeight(1000, L"Yes");
+  EXPECT_GT(most, 2 * line);
+  EXPECT_LE(roomLeft, line);
+}
 
 TEST_F(StoreTest, APurchaseIsPaidTakenOffTheShelfAndSaved) {
   ShopScreen* store = Enter(kStore, 3, 5);

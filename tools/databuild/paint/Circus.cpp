@@ -415,7 +415,8 @@ PAINTER("IMAGE_CIRCUS_SIGN", PaintSign);
 void PaintExit(Cel& c) {
   bool over = c.decl.id == "IMAGE_CIRCUS_EXIT_OVER";
   DrawState(c.cr, over ? Look3::Over : Look3::Normal, [&](cairo_t* cr) {
-    ArrowSign(cr, 12, 28, 142, 70, "Exit", Hex(0xff8a3a), over);
+    // Low in its cel: the circus sign's board stands over it at the same y.
+    ArrowSign(cr, 12, 52, 142, 44, "Exit", Hex(0xff8a3a), over);
   }, 4);
 }
 PAINTER("IMAGE_CIRCUS_EXIT", PaintExit);

@@ -679,11 +679,6 @@ void PaintStore(Cel& c) {
   // Left: the machine shelf and the crates for the decoration mugs.
   WallShelf(cr, 96, 318, 282);
   SoftOval(cr, 210, 262, 90, 26, {1, 1, 0.85, 0.25});
-  // A little price star on the shelf.
-  StarPath(cr, 300, 268, 14, 9, 10);
-  FillStroke(cr, Hex(0xff5a5a), Palette::kInk, 1.5);
-  TextStyle tag{Face::SansBold, 10, Palette::kWhite};
-  FitText(cr, tag, 300, 268, 14, 10, "NEW");
 
   // Right: the back cabinet with the boxes and flowers on top.
   cairo_rectangle(cr, 512, 348, 290, 10);
@@ -745,10 +740,8 @@ void PaintStore(Cel& c) {
   WaffleCone(cr, 440, 462, 16, 20);
   IceScoop(cr, 440, 465, 22, 18, 1);
 
-  // The lemonade crate in front of the counter's right end.
+  // The crate the bottles stand on, in front of the counter's right end.
   Crate(cr, 456, 494, 156, 30, 560, Hex(0xc8904a));
-  TextStyle word{Face::ComicBold, 17, Hex(0xfff6c0), Palette::kInk, 2.5};
-  FitText(cr, word, 534, 544, 130, 22, "Lemonade");
 
   // The low cookie table.
   for (double lx : {216.0, 436.0}) {
