@@ -416,7 +416,7 @@ void PaintExit(Cel& c) {
   bool over = c.decl.id == "IMAGE_CIRCUS_EXIT_OVER";
   DrawState(c.cr, over ? Look3::Over : Look3::Normal, [&](cairo_t* cr) {
     // Low in its cel: the circus sign's board stands over it at the same y.
-    ArrowSign(cr, 12, 52, 142, 44, "Exit", Hex(0xff8a3a), over);
+    ArrowSign(cr, 12, 44, 142, 56, "Exit", Hex(0xff8a3a), over);
   }, 4);
 }
 PAINTER("IMAGE_CIRCUS_EXIT", PaintExit);
