@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/AlphaButton.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/app/GameResources.h"
 #include "tests/screens/ShopTestSupport.h"
 
@@ -33,6 +34,38 @@ protected:
     EXPECT_EQ(circus->GetBalloon(), nullptr);
   }
 };
+
+// A treat answers the mouse wherever its picture is drawn.
+TEST_F(CircusTest, EveryDrawnPixelOfATreatAnswersTheMouse) {
+  mOffers = [](CircusOffers& o) {
+    o = CircusOffers{};
+    o.mVariantA = 3;
+    o.mVariantB = 5;
+    o.mVariantC = 5;
+    o.mVariantD = 1;
+  };
+  ASSERT_NE(Enter(kCircus, 40, 80), nullptr);
+  for (int id : {Circus::kBananas, Circus::kApple, Circus::kPear, Circus::kSuperBanana}) {
+    SCOPED_TRACE(id);
+    int drawn = 0, answered = 0;
+    for (AlphaButton* b : Goods(id)) {
+      auto* picture = dynamic_cast<MemoryImage*>(b->GetStateImage(0));
+      ASSERT_NE(picture, nullptr);
+      for (int y = 0; y < b->GetHeight(); ++y) {
+        for (int x = 0; x < b->GetWidth(); x += 2) {
+          if ((picture->GetBits()[y * picture->GetWidth() + x] >> 24) == 0) continue;
+          ++drawn;
+          Move(b->GetX() + x, b->GetY() + y);
+          bool lit = false;
+          for (AlphaButton* c : Goods(id)) lit = lit || c->GetState() == 1;
+          answered += lit;
+        }
+      }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(answered, drawn);
+  }
+}
 
 TEST_F(CircusTest, ALessonSendsVurezIntoTheTentAndTheWayOutWaitsForHer) {
   mOffers = [](CircusOffers& o) {
