@@ -478,7 +478,10 @@ bool PlixAppBase::RunDemoFastForward(double ticksPerFrame) {
         mStepPhase = 3;
         return true;
       }
-      if (GetTickCount() - mDemoSkipFrameTime >= 1000 || mSkipOneStep) {
+      const bool drawDue = mSkipDrawTicks > 0 ? mTicksDone - mSkipDrawnTick >= mSkipDrawTicks
+                                              : GetTickCount() - mDemoSkipFrameTime >= 1000;
+      if (drawDue || mSkipOneStep) {
+        mSkipDrawnTick = mTicksDone;
         mSkipOneStep = false;
         mDemoSkipFrameTime = GetTickCount();
         DrawFrame();

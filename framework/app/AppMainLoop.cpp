@@ -345,7 +345,12 @@ bool PlixAppBase::DrawFrame() {
 
   const uint32_t t = timeGetTime();
   mLastDrawTime = t;
-  PresentScreen(false);
+  // The overlays drawn over the frame here are not in the widgets' region.
+  const DirtyRegion& drawn = mAppWidgets->GetDrawnRegion();
+  if (mRedrawAll || mFpsOverlayOn || drawn.IsFull())
+    PresentScreen(false);
+  else
+    PresentScreenParts(drawn.GetRects());
   AccumulateElapsed();
   mScreenBltTime = static_cast<int32_t>(timeGetTime() - t);
 
@@ -363,9 +368,11 @@ bool PlixAppBase::DrawFrame() {
   return true;
 }
 
-void PlixAppBase::PresentScreen(bool) {
+void PlixAppBase::PresentScreen(bool) { PresentScreenParts({}); }
+
+void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {
   if (mDrawInProgress || mShuttingDown || gScreenSaverIdle || !mAppDisplay) return;
-  if (mAppDisplay->Redraw()) {
+  if (mAppDisplay->Redraw(parts)) {
     if (gDisplayLost) {
       gDisplayLost = false;
       mLastRepairTime = 0;

@@ -168,6 +168,10 @@ public:
   bool mSkipOneStep = false;
   bool mRedrawAll = false;
   int32_t mSkipToTick = 0;
+  // While skipping, a frame every this many ticks (0: one a second of real
+  // time); the demo checks draw often and at fixed ticks.
+  int32_t mSkipDrawTicks = 0;
+  int32_t mSkipDrawnTick = 0;
   double mTickBacklog = 0.0;
   uint32_t mLastPacingTime = 0;
   double mSmoothTimeAcc = 0.0;
@@ -379,6 +383,8 @@ public:
   virtual void SpareHook5() {}
   virtual bool DrawFrame();
   virtual void PresentScreen(bool force);
+  // Only these parts of the frame changed (none given: all of it).
+  virtual void PresentScreenParts(const std::vector<Rect>& parts);
   virtual void PreInit() {}
   virtual void RunMainLoop();
   virtual bool MainLoopStep(bool* updated);

@@ -432,7 +432,7 @@ HRESULT DDInterface::PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX
   return mPrimarySurface->Blt(&d, mDrawSurface, &s, DDBLT_WAIT | (fx->dwDDFX ? DDBLT_DDFX : 0), fx);
 }
 
-bool DDInterface::Redraw(const Rect* rect) {
+bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   AutoCrit lock(mCritSect);
   if (!mInitialized) return false;
   mInRedraw = true;
@@ -446,12 +446,10 @@ bool DDInterface::Redraw(const Rect* rect) {
   }
   const DisplaySettings settings = mApp->GetDisplaySettings();
   RECT src, dest;
-  if (!rect || mIsAspectCorrected) {
-    dest = ToRECT(mPresentationRect);
-    src = RECT{0, 0, mWidth, mHeight};
-  } else {
-    src = dest = ToRECT(*rect);
-  }
+  dest = ToRECT(mPresentationRect);
+  src = RECT{0, 0, mWidth, mHeight};
+  // Parts only where the frame is not scaled on its way to the window.
+  const bool partial = !rects.empty() && !mIsAspectCorrected && mPresentationRect == Rect(0, 0, mWidth, mHeight);
   DDBLTFX fx = ZeroFx();
   if (mIsAspectCorrected) fx.dwDDFX = DDBLTFX_ARITHSTRETCHY;
   const POINT origin = WindowOrigin();
@@ -470,11 +468,32 @@ bool DDInterface::Redraw(const Rect* rect) {
   HRESULT hr = DD_OK;
   const char* step = "Redraw Windowed";
   if (mIsWindowed && !mVideoOnlyDraw) {
+    std::vector<Rect> parts;
+    if (partial) {
+      parts = rects;
+      // The cursor drawn into the frame leaves its old place and takes its
+      // new one: both are shown.
+      if (mCursorImage) {
+        parts.push_back(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
+                             mCursorHeight));
+        parts.push_back(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
+      }
+    }
     mCursorDrawnX = mCursorX;
     mCursorDrawnY = mCursorY;
     DrawCursorTo(mDrawSurface, false);
     bool presented = false;
-    if (vsync && mScanLineFailCount < 3) {
+    if (partial) {
+      const Rect frame(0, 0, mWidth, mHeight);
+      for (const Rect& part : parts) {
+        const Rect r = part.Intersection(frame);
+        if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+        RECT s = ToRECT(r), d = ToRECT(r);
+        d.left += dest.left, d.right += dest.left, d.top += dest.top, d.bottom += dest.top;
+        hr = PresentFrameRect(d, s, &fx);
+      }
+      presented = true;
+    } else if (vsync && mScanLineFailCount < 3) {
       // Present the halves behind the beam; a device that does not report
       // its scan line counts as a failure and falls back to a plain blit.
       const int32_t half = settings.screenHeight / 2;

@@ -6,6 +6,7 @@
 // section, the display lock, serialises everything that touches its
 // surfaces: the main, loading and cursor threads all take it.
 #include <atomic>
+#include <vector>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,7 +106,9 @@ public:
   void Cleanup();
   // Shows the frame (or the given part of it); false with mErrorString set
   // when the present failed or before a successful Init.
-  bool Redraw(const Rect* rect = nullptr);
+  // Presents the frame; with rectangles (in frame coordinates) only those
+  // parts of it, where the frame goes to the window unscaled.
+  bool Redraw(const std::vector<Rect>& rects = {});
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.
   bool PresentPending();

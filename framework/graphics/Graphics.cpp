@@ -22,7 +22,8 @@ Graphics* Image::CreateGraphics() { return new Graphics(this); }
 Graphics::Graphics(Image* destImage) {
   mDestImage = destImage ? destImage : &EmptyImage();
   mIs3D = destImage ? DDImage::Check3D(destImage) : false;
-  mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
+  mBaseClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
+  mClipRect = mBaseClipRect;
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
@@ -51,10 +52,15 @@ void Graphics::SetScale(float scaleX, float scaleY, float origX, float origY) {
   mScaleOrigY = mTransY + origY;
 }
 
-void Graphics::ClearClipRect() { mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight()); }
+void Graphics::ClearClipRect() { mClipRect = mBaseClipRect; }
+
+void Graphics::SetBaseClipRect(const Rect& r) {
+  mBaseClipRect = r.Intersection(Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight()));
+  mClipRect = mBaseClipRect;
+}
 
 void Graphics::SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
-  mClipRect = Rect(TX(x), TY(y), width, height).Intersection(Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight()));
+  mClipRect = Rect(TX(x), TY(y), width, height).Intersection(mBaseClipRect);
 }
 
 void Graphics::ClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -35,6 +35,9 @@ public:
   float mScaleOrigX = 0;
   float mScaleOrigY = 0;
   Rect mClipRect;
+  // What no clip can reach beyond: the image, or the part of it a partial
+  // redraw repaints.
+  Rect mBaseClipRect;
   Color mColor;
   Font* mFont = nullptr;
   int32_t mDrawMode = 0;
@@ -80,6 +83,9 @@ public:
   // The origin is given untranslated and stored translated.
   void SetScale(float scaleX, float scaleY, float origX, float origY);
   void ClearClipRect();
+  // Confines every later draw, whatever clip is set or cleared, to r (in the
+  // image's own coordinates).
+  void SetBaseClipRect(const Rect& r);
   void SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height);
   void SetClipRect(const Rect& r) { SetClipRect(r.mX, r.mY, r.mWidth, r.mHeight); }
   void ClipRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -174,6 +174,10 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
   }
 }
 
+void WidgetContainer::MarkDirtyRect(const Rect& r) {
+  if (mParent != nullptr) mParent->MarkDirtyRect(Rect(r.mX + mX, r.mY + mY, r.mWidth, r.mHeight));
+}
+
 void WidgetContainer::MarkDirty() {
   if (mParent != nullptr)
     mParent->MarkChildAreaDirty(static_cast<Widget*>(this));

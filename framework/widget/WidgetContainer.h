@@ -87,6 +87,9 @@ public:
   virtual Point GetAbsolutePosition();
   virtual void MarkChildAreaDirty(Widget* child);
   virtual void MarkDirty();
+  // Only this part (in the node's own coordinates) has changed: the draw
+  // pass repaints it, with whatever lies over or under it, and no more.
+  virtual void MarkDirtyRect(const Rect& r);
   virtual void MarkChildAreaDirtyFull(Widget* child);
   virtual void MarkDirtyWithOverlaps();
   virtual void OnAddedToManager(WidgetManager* manager);

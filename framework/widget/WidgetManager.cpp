@@ -1,9 +1,12 @@
 #include "framework/widget/WidgetManager.h"
 
 #include <algorithm>
+#include <string>
+#include <typeinfo>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/widget/Widget.h"
 
@@ -442,41 +445,121 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
   }
 }
 
+void WidgetManager::MarkDirtyRect(const Rect& r) {
+  mRegion.Add(Rect(r.mX - mMouseDestRect.mX, r.mY - mMouseDestRect.mY, r.mWidth, r.mHeight));
+  mDirty = true;
+}
+
 bool WidgetManager::DrawDirtyWidgets() {
-  ModalFlags flags = InitModalFlags();
-  int dirtyCount = 0;
-  for (Widget* child : mWidgets)
-    if (child->mDirty) ++dirtyCount;
   mMinDeferredOverlayPriority = 0x7FFFFFFF;
   mDeferredOverlayWidgets.clear();
-
-  Graphics g(mImage);
-  mCurG = &g;
+  // Without a picture the pass still runs, into nothing.
+  const Rect bounds = mImage ? Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()) : Rect(0, 0, 1 << 20, 1 << 20);
+  if (!(mRegion.GetBounds() == bounds)) mRegion.SetBounds(bounds);
+  mDrawnRegion.SetBounds(bounds);
+  mDrawnRegion.Clear();
+  const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
   DDImage* surfaceImage = dynamic_cast<DDImage*>(mImage);
   const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
-
-  bool drew = false;
-  if (dirtyCount > 0) {
-    Graphics screenG(g);
-    screenG.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
-    const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
-    ForEachChild([&](Widget* child) {
-      if (child == mBaseModalWidget) flags.mIsOver = true;
-      if (!child->mDirty || !child->mVisible) return;
-      Graphics childG(screenG);
-      childG.SetFastScaling(!hardware);
-      childG.SetSmoothScaling(hardware);
-      childG.Translate(child->mX, child->mY);
-      child->DrawTree(&flags, &childG);
-      child->mDirty = false;
-      drew = true;
-    });
+  // A widget added while the pass draws is drawn in the same pass: a few
+  // rounds, each for what the one before made dirty.
+  for (int round = 0; round < 4; ++round) {
+    AddDirtyChildren(mRegion);
+    if (hardware && !mRegion.IsEmpty()) mRegion.AddAll();
+    if (mRegion.IsEmpty()) break;
+    DirtyRegion pass = mRegion;
+    mRegion.Clear();
+    mDirty = false;
+    for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
+    if (mCheckRegions) {
+      DrawPass(bounds);
+      CheckRegion(pass);
+    } else {
+      for (const Rect& r : pass.GetRects()) DrawPass(r);
+    }
   }
-  FlushDeferredOverlayWidgets(0x7FFFFFFF);
-
+  if (mCheckRegions && !mDrawnRegion.IsEmpty()) mDrawnRegion.AddAll();
   if (locked) surfaceImage->UnlockSurface();
+  return !mDrawnRegion.IsEmpty();
+}
+
+// A dirty child is repainted whole; one that draws beyond its own
+// rectangle, everywhere.
+void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
+  for (Widget* child : mWidgets) {
+    if (!child->mDirty) continue;
+    child->mDirty = false;
+    if (!child->mVisible) continue;
+    if (!child->mClip)
+      region.AddAll();
+    else
+      region.Add(Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight));
+  }
+}
+
+// Every visible child over the clip, back to front, then the overlays they
+// queued, all confined to the clip.
+void WidgetManager::DrawPass(const Rect& clip) {
+  ModalFlags flags = InitModalFlags();
+  Graphics g(mImage);
+  g.SetBaseClipRect(clip);
+  mCurG = &g;
+  Graphics screenG(g);
+  screenG.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+  const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
+  ForEachChild([&](Widget* child) {
+    if (child == mBaseModalWidget) flags.mIsOver = true;
+    if (!child->mVisible) return;
+    const Rect area(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
+    const Rect over = area.Intersection(clip);
+    if (child->mClip && (over.mWidth <= 0 || over.mHeight <= 0)) return;
+    Graphics childG(screenG);
+    childG.SetFastScaling(!hardware);
+    childG.SetSmoothScaling(hardware);
+    childG.Translate(child->mX, child->mY);
+    child->DrawTree(&flags, &childG);
+  });
+  FlushDeferredOverlayWidgets(0x7FFFFFFF);
+  mDeferredOverlayWidgets.clear();
+  mMinDeferredOverlayPriority = 0x7FFFFFFF;
   mCurG = nullptr;
-  return drew;
+}
+
+void WidgetManager::CheckRegion(const DirtyRegion& claimed) {
+  ++mRegionPasses;
+  auto* picture = dynamic_cast<MemoryImage*>(mImage);
+  const uint32_t* bits = picture ? picture->GetBits() : nullptr;
+  if (!bits) return;
+  const int w = picture->GetWidth(), h = picture->GetHeight();
+  const size_t count = static_cast<size_t>(w) * h;
+  if (mLastPicture.size() == count && !claimed.IsFull() && mRegionFault.empty()) {
+    // The bounding box of the pixels that changed where nothing was said
+    // to change.
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = bits + static_cast<size_t>(y) * w;
+      const uint32_t* last = mLastPicture.data() + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) {
+        if (((row[x] ^ last[x]) & 0x00FFFFFFu) == 0 || claimed.Contains(x, y)) continue;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+    if (x1 >= 0) {
+      std::string screen = "none";
+      for (Widget* child : mWidgets) {
+        const int cx = x0 + mMouseDestRect.mX - child->mX, cy = y0 + mMouseDestRect.mY - child->mY;
+        if (child->mVisible && cx >= 0 && cy >= 0 && cx < child->mWidth && cy < child->mHeight)
+          screen = typeid(*child).name();
+      }
+      mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": pixels changed in (" +
+                     std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," +
+                     std::to_string(y1) + ") outside the region reported:";
+      for (const Rect& r : claimed.GetRects())
+        mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
+                        std::to_string(r.mHeight) + ")";
+    }
+  }
+  mLastPicture.assign(bits, bits + count);
 }
 
 }  // namespace Plix

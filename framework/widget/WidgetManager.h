@@ -6,8 +6,11 @@
 // cut off input behind a modal widget, collects overlays to draw after the
 // tree and redraws its dirty direct children.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "framework/widget/DirtyRegion.h"
 #include "framework/widget/WidgetContainer.h"
 
 namespace Plix {
@@ -56,6 +59,12 @@ public:
   uint8_t mKeyDown[255] = {};
   int32_t mLastDownButtonId = 0;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
+  // The check of the partial redraws: every pass draws the whole screen and
+  // any pixel that changed outside the region the widgets reported is a
+  // fault (the first one is kept, with the pass and the screen).
+  bool mCheckRegions = false;
+  int32_t mRegionPasses = 0;
+  std::string mRegionFault;
 
   explicit WidgetManager(WidgetHost* app = nullptr);
   ~WidgetManager() override;
@@ -93,6 +102,11 @@ public:
   // Redraws the dirty direct children, each with its whole subtree, into
   // mImage; true when anything was drawn.
   bool DrawDirtyWidgets();
+  // Part of the screen changed (in manager coordinates).
+  void MarkDirtyRect(const Rect& r) override;
+  // What the last draw pass repainted, in the image's coordinates: the
+  // rectangles to present.
+  const DirtyRegion& GetDrawnRegion() const { return mDrawnRegion; }
 
   // The frontmost enabled widget that takes the mouse at (x, y), with the
   // point in its own coordinates; null for none.
@@ -112,6 +126,13 @@ public:
   void SetMousePosition(int x, int y);
 
 private:
+  void DrawPass(const Rect& clip);
+  void AddDirtyChildren(DirtyRegion& region);
+  void CheckRegion(const DirtyRegion& claimed);
+
+  DirtyRegion mRegion;       // reported since the last pass
+  DirtyRegion mDrawnRegion;  // repainted by the last pass
+  std::vector<uint32_t> mLastPicture;  // the check's previous picture
   Widget* FindWidgetAt(WidgetContainer* node, int flags, int x, int y, int* localX, int* localY);
   void EnterWidget(Widget* widget);
   void LeaveWidget(Widget* widget);

@@ -1,6 +1,9 @@
 #include "game/screens/MainMenu.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -8,6 +11,7 @@
 #include "framework/platform/CRand.h"
 #include "framework/util/Utilities.h"
 #include "framework/widget/WidgetManager.h"
+#include "game/app/ObjectList.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/Curve.h"
 #include "game/app/GameApp.h"
@@ -211,7 +215,69 @@ void MainMenu::Update() {
     mHelpCurrent = &mHelpIdle;
     mHelpCurrent->Reset();
   }
-  MarkDirty();
+  ReportChanges();
+}
+
+bool MainMenu::AllMoves() {
+  return mBuildingOffset > 0 || mBeachOffset > 0 || mHeroineOffset > 0 || mQuitOffset > 0 ||
+         mApp.GetFadeState() != 0;
+}
+
+void MainMenu::ReportChanges() {
+  const int building = static_cast<int>(mBuildingOffset);
+  const int heroine = static_cast<int>(mHeroineOffset);
+  size_t slot = 0;
+  auto track = [&](const Rect& r, uint64_t look) { mChanges.Track(slot++, r, look); };
+  auto sized = [](Image* image, int x, int y) { return Rect(x, y, WidthOf(image), HeightOf(image)); };
+  for (const Cloud& c : mClouds) {
+    // Drawn at a fractional x, which changes the picture as it grows: a
+    // pixel more on each side, and the position itself as the look.
+    uint32_t at = 0;
+    std::memcpy(&at, &c.x, sizeof at);
+    track(Rect(static_cast<int>(std::floor(c.x)) - 1, c.y - 1, WidthOf(c.image) + 3, HeightOf(c.image) + 2), at);
+  }
+  track(sized(IMAGE_MAIN_MENU_STORY_MODE_GLOW, 69, 16 + building), static_cast<uint64_t>(mStoryGlow));
+  track(sized(IMAGE_MAIN_MENU_HAPPY_MODE_GLOW, 520, 28 + building), static_cast<uint64_t>(mHappyGlow));
+  // The help figure stands where the help button is while it plays.
+  const int helpCel = mHelpCurrent ? mHelpCurrent->GetCurrentCel() : -1;
+  Rect help(668, 262 + building, 0, 0);
+  for (Image* figure : {IMAGE_MAIN_MENU_HELP_1, IMAGE_MAIN_MENU_HELP_2, IMAGE_MAIN_MENU_HELP_3}) {
+    help.mWidth = std::max(help.mWidth, WidthOf(figure));
+    help.mHeight = std::max(help.mHeight, HeightOf(figure));
+  }
+  track(help, static_cast<uint64_t>(helpCel + 1));
+  Image* blink = IMAGE_MAIN_MENU_PEMI_BLINKING;
+  track(Rect(91, 280 + heroine, blink ? blink->GetCellWidth() : 0, blink ? blink->GetCellHeight() : 0),
+        static_cast<uint64_t>(BlinkCel(mBlink) + 1));
+  const std::wstring welcome = GetWelcomeText();
+  track(Rect(549 - 200, 276 + building - 30, 400, 42), std::hash<std::wstring>{}(welcome));
+  for (int i : {0, 1}) {
+    const Butterfly& b = mButterflies[i];
+    Image* image = i == 0 ? IMAGE_MAIN_MENU_BUTTERFLY_1 : IMAGE_MAIN_MENU_BUTTERFLY_2;
+    const int cw = image ? image->GetCellWidth() : 0, ch = image ? image->GetCellHeight() : 0;
+    track(Rect(b.x - cw / 2, b.y - ch, cw, ch), static_cast<uint64_t>(b.flap.GetCurrentCel() + (b.facing == 1 ? 3 : 0)));
+  }
+  // The bubble and the text written into it.
+  const Rect bubble = sized(IMAGE_MAIN_MENU_BUBBLE, 184, 61);
+  const int noticeRight = std::max(bubble.mX + bubble.mWidth, 227 + 270);
+  const int noticeBottom = std::max(bubble.mY + bubble.mHeight, 92 + 90);
+  track(mNoticeShown > 0 ? Rect(184, 61, noticeRight - 184, noticeBottom - 61) : Rect(),
+        static_cast<uint64_t>(mNoticeShown));
+  ObjectListIterator it;
+  for (it.Begin(mButtons); !it.AtEnd(); it.Next()) {
+    auto* button = static_cast<AlphaButton*>(it.Get());
+    // Hover pictures may stand a few pixels off.
+    const Rect area(button->GetX() - 4, button->GetY() + ButtonOffsetY(button) - 4, button->GetWidth() + 8,
+                    button->GetHeight() + 8);
+    const bool shown = button->GetId() == kHelp ? mHelpCurrent == nullptr : button->IsVisible();
+    track(area, static_cast<uint64_t>(button->GetState()) | (shown ? 8u : 0u) | (button->IsActive() ? 16u : 0u));
+  }
+  if (AllMoves()) {
+    MarkDirty();
+    mChanges.Settle();
+  } else {
+    mChanges.MarkChanges(*this);
+  }
 }
 
 void MainMenu::OnFadeResult(int result) {
@@ -321,6 +387,17 @@ void MainMenu::MouseMove(int x, int y) {
   if (mApp.GetFadeState() == 2 || mPauseCount > 0) return;
   ScreenFrame::MouseMove(x, y);
   if (!mHovered || mHovered->GetId() != kHappyHour) mNoticeShown = mNoticeHover = 0;
+  ReportChanges();
+}
+
+void MainMenu::MouseDown(int x, int y, int clickCount) {
+  ScreenFrame::MouseDown(x, y, clickCount);
+  ReportChanges();
+}
+
+void MainMenu::MouseDrag(int x, int y) {
+  ScreenFrame::MouseDrag(x, y);
+  ReportChanges();
 }
 
 bool MainMenu::AcceptsPress(AlphaButton* button) {
@@ -331,6 +408,7 @@ bool MainMenu::AcceptsPress(AlphaButton* button) {
 void MainMenu::MouseUpAt(int x, int y) {
   ScreenFrame::MouseUpAt(x, y);
   mHelpCurrent = nullptr;
+  ReportChanges();
 }
 
 void MainMenu::OpenNewPlayerDialog(int pendingAction) {

@@ -6,6 +6,7 @@
 // resume it through the application when they close.
 #include <string>
 
+#include "framework/widget/DirtyTracker.h"
 #include "game/app/Animation.h"
 #include "game/screens/ScreenFrame.h"
 
@@ -48,6 +49,8 @@ public:
   void Draw(Graphics* g) override;
   void DrawOverlay(Graphics* g) override;
   void MouseMove(int x, int y) override;
+  void MouseDown(int x, int y, int clickCount) override;
+  void MouseDrag(int x, int y) override;
   void MouseUpAt(int x, int y) override;
 
   // The difficulty dialog's choice 0 to 2: the day starts at 1 to 3.
@@ -86,6 +89,11 @@ private:
   void OpenNewPlayerDialog(int pendingAction);
   void OpenDifficultyDialog();
   void StepButterfly(Butterfly& b);
+  // Whether everything moves (sliding in or out, a fade): the whole menu is
+  // drawn again then.
+  bool AllMoves();
+  // Marks where what moves on the menu was and is, or the whole menu.
+  void ReportChanges();
 
   float mBuildingOffset = 100;
   float mBeachOffset = 50;
@@ -108,6 +116,7 @@ private:
   int mDifficulty = 0;
   int mPendingAction = 0;
   MMPlayerDialog* mPlayerDialog = nullptr;  // the last one opened, not owned
+  DirtyTracker mChanges;
 };
 
 }  // namespace Plix

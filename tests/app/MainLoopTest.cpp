@@ -30,7 +30,7 @@ public:
     mClock->Advance(mDrawCostMs);
     return PlixAppBase::DrawFrame();
   }
-  void PresentScreen(bool) override {
+  void PresentScreenParts(const std::vector<Rect>&) override {
     mClock->AdvanceMicros(mPresentCostMicros);
     ++mPresents;
   }

@@ -54,6 +54,7 @@ protected:
   GameScreen* Current() { return CurrentScreen(Game()); }
   void CheckInvariants(int update) {
     SCOPED_TRACE("update " + std::to_string(update));
+    ASSERT_EQ(Widgets().mRegionFault, "");
     ASSERT_LE(ScreensUp(), 1);
     GameScreen* screen = Current();
     // On the floor every queued lesson holds the balloons of its pages
@@ -153,6 +154,9 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
   std::mt19937 rng(seed);
   Boot();
   ScreenGame& g = Game();
+  // Every frame drawn whole and checked against what the screens said had
+  // changed.
+  Widgets().mCheckRegions = true;
   g.SetCurrentProfile(g.CreateProfile(L"Sweep"));
   PlayerProfile* player = g.GetCurrentProfile();
   ASSERT_NE(player, nullptr);

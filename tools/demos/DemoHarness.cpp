@@ -17,6 +17,7 @@
 #include "framework/platform/CommandLine.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Threads.h"
+#include "framework/widget/WidgetManager.h"
 #include "game/app/InfoBalloon.h"
 #include "game/board/Board.h"
 #include "game/board/Tutorial.h"
@@ -243,12 +244,17 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
     error = "the game did not start playing " + demoFile;
     return false;
   }
-  // The playback's own skip to the end, drawing a frame now and then.
+  // The playback's own skip to the end, drawing a frame now and then, each
+  // checked against what the screens said had changed.
   game->mSkipToTick = INT32_MAX;
+  game->mAppWidgets->mCheckRegions = true;
+  game->mSkipDrawTicks = 20;
   game->Start();
   outcome = game->GetOutcome();
   const bool overran = game->Overran();
   const std::string unsaved = game->mUnsavedProfile;
+  const std::string stale = game->mAppWidgets->mRegionFault;
+  const int checked = game->mAppWidgets->mRegionPasses;
   game.reset();
   SetCommandLineArgs(0, nullptr);
   if (overran) {
@@ -257,6 +263,14 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   }
   if (!unsaved.empty()) {
     error = unsaved;
+    return false;
+  }
+  if (!stale.empty()) {
+    error = "a stale picture: " + stale;
+    return false;
+  }
+  if (checked == 0) {
+    error = "no frame was drawn";
     return false;
   }
   return true;

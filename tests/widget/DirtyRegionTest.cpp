@@ -1,0 +1,211 @@
+// Partial redraws: the region's rectangles, the clip no draw escapes, the
+// pass that repaints only the region, and the check that catches a screen
+// which changed more than it said.
+#include "framework/widget/DirtyRegion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widget/DirtyTracker.h"
+#include "framework/widget/Widget.h"
+#include "framework/widget/WidgetHost.h"
+#include "framework/widget/WidgetManager.h"
+#include "tests/widget/RecordingWidget.h"
+#include "tests/widget/WidgetTestSupport.h"
+
+namespace Plix {
+namespace {
+
+int64_t Covered(const DirtyRegion& region) {
+  int64_t sum = 0;
+  for (const Rect& r : region.GetRects()) sum += static_cast<int64_t>(r.mWidth) * r.mHeight;
+  return sum;
+}
+
+TEST(DirtyRegion, MergesWhatLiesCloseKeepsWhatLiesApartAndFillsUpWhenLarge) {
+  constexpr size_t kWhole = 0, kNothing = 1000;
+  const struct {
+    const char* name;
+    std::vector<Rect> added;
+    size_t rects;  // at most this many
+  } cases[] = {
+      {"one", {Rect(10, 10, 20, 20)}, 1},
+      {"overlapping", {Rect(10, 10, 40, 40), Rect(30, 30, 40, 40)}, 1},
+      {"touching", {Rect(10, 10, 20, 20), Rect(30, 10, 20, 20)}, 1},
+      {"far apart", {Rect(0, 0, 20, 20), Rect(700, 500, 20, 20)}, 2},
+      {"off the screen", {Rect(-50, -50, 40, 40), Rect(800, 0, 10, 10)}, kNothing},
+      {"half the screen", {Rect(0, 0, 800, 300)}, kWhole},
+      {"many small ones", {}, DirtyRegion::kMaxRects},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirtyRegion region;
+    region.SetBounds(Rect(0, 0, 800, 600));
+    std::vector<Rect> added = c.added;
+    if (added.empty())
+      for (int i = 0; i < 20; ++i) added.push_back(Rect(i * 40, (i % 2) * 550, 8, 8));
+    for (const Rect& r : added) region.Add(r);
+    if (c.rects == kNothing) {
+      EXPECT_TRUE(region.IsEmpty());
+      continue;
+    }
+    if (c.rects == kWhole) {
+      EXPECT_TRUE(region.IsFull());
+      EXPECT_EQ(region.GetRects(), std::vector<Rect>{Rect(0, 0, 800, 600)});
+      continue;
+    }
+    EXPECT_FALSE(region.IsFull());
+    EXPECT_LE(region.GetRects().size(), c.rects);
+    // Every pixel added is in the region, and the region stays on screen.
+    for (const Rect& r : added) {
+      const Rect on = r.Intersection(Rect(0, 0, 800, 600));
+      for (int y = on.mY; y < on.mY + on.mHeight; ++y)
+        for (int x = on.mX; x < on.mX + on.mWidth; ++x) ASSERT_TRUE(region.Contains(x, y)) << x << "," << y;
+    }
+    for (const Rect& r : region.GetRects()) EXPECT_EQ(r.Intersection(Rect(0, 0, 800, 600)), r);
+    EXPECT_LT(Covered(region), 800 * 600 / 2);
+  }
+}
+
+// No clip set or cleared inside a partial pass reaches beyond its part.
+TEST(DirtyRegion, TheBaseClipHoldsWhateverClipIsSetOrCleared) {
+  MemoryImage image;
+  image.Create(40, 30);
+  std::fill_n(image.GetBits(), 40 * 30, 0xFF000000u);
+  Graphics g(&image);
+  g.SetBaseClipRect(Rect(10, 5, 10, 10));
+  g.SetColor(Color(255, 255, 255));
+  g.ClearClipRect();
+  g.FillRect(0, 0, 40, 30);
+  g.SetClipRect(0, 0, 40, 30);
+  g.FillRect(0, 0, 40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = x >= 10 && x < 20 && y >= 5 && y < 15;
+      ASSERT_EQ(image.GetBits()[y * 40 + x] & 0xFFFFFF, inside ? 0xFFFFFFu : 0u) << x << "," << y;
+    }
+}
+
+// A backdrop and a box that moves over it; the box reports where it was
+// and where it is (or, when told to lie, only where it is).
+class Backdrop : public Widget {
+public:
+  void Draw(Graphics* g) override {
+    for (int y = 0; y < mHeight; y += 10)
+      for (int x = 0; x < mWidth; x += 10) {
+        g->SetColor(Color((x * 3) & 255, (y * 5) & 255, ((x + y) * 7) & 255));
+        g->FillRect(x, y, 10, 10);
+      }
+  }
+};
+class MovingBox : public Widget {
+public:
+  void Step(int dx, bool honest) {
+    const Rect before(mBoxX, 20, 16, 16);
+    mBoxX += dx;
+    if (honest) MarkDirtyRect(before);
+    MarkDirtyRect(Rect(mBoxX, 20, 16, 16));
+  }
+  void Draw(Graphics* g) override {
+    g->SetColor(Color(255, 255, 255, 200));  // translucent: a stale background would show
+    g->FillRect(mBoxX, 20, 16, 16);
+  }
+  int mBoxX = 10;
+};
+
+class PartialPass : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mScreen.Create(200, 100);
+    Testing::SizeManager(mManager);
+    mManager.mImage = &mScreen;
+    mBack.Resize(0, 0, 200, 100);
+    mBox.Resize(0, 0, 200, 100);
+    mBox.mHasTransparentParts = true;
+    mManager.AddWidget(&mBack);
+    mManager.AddWidget(&mBox);
+    mManager.MarkAllDirty();
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  }
+  void TearDown() override {
+    mManager.RemoveWidget(&mBox);
+    mManager.RemoveWidget(&mBack);
+  }
+  // The whole picture drawn from scratch, as a full redraw would.
+  std::vector<uint32_t> Whole() {
+    MemoryImage other;
+    other.Create(200, 100);
+    Image* mine = mManager.mImage;
+    mManager.mImage = &other;
+    mManager.MarkAllDirty();
+    mManager.DrawDirtyWidgets();
+    mManager.mImage = mine;
+    return std::vector<uint32_t>(other.GetBits(), other.GetBits() + 200 * 100);
+  }
+  std::vector<uint32_t> Shown() { return std::vector<uint32_t>(mScreen.GetBits(), mScreen.GetBits() + 200 * 100); }
+
+  FakeWidgetHost mHost;
+  ScopedWidgetHost mScopedHost{&mHost};
+  MemoryImage mScreen;
+  WidgetManager mManager;
+  Backdrop mBack;
+  MovingBox mBox;
+};
+
+TEST_F(PartialPass, RepaintsOnlyTheRegionAndEqualsAWholeRedraw) {
+  for (int step = 0; step < 10; ++step) {
+    SCOPED_TRACE(step);
+    mBox.Step(7, true);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    const DirtyRegion& drawn = mManager.GetDrawnRegion();
+    ASSERT_FALSE(drawn.IsFull());
+    EXPECT_LT(Covered(drawn), 200 * 100 / 4);
+    ASSERT_EQ(Shown(), Whole());
+  }
+  // Nothing reported, nothing drawn.
+  EXPECT_FALSE(mManager.DrawDirtyWidgets());
+}
+
+TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
+  mManager.mCheckRegions = true;
+  mBox.Step(7, true);
+  mManager.DrawDirtyWidgets();
+  mBox.Step(7, true);
+  mManager.DrawDirtyWidgets();
+  EXPECT_EQ(mManager.mRegionFault, "");
+  // The box forgets where it was: its old place changes unreported.
+  mBox.Step(30, false);
+  mManager.DrawDirtyWidgets();
+  const std::string& fault = mManager.mRegionFault;
+  ASSERT_NE(fault, "");
+  EXPECT_EQ(fault.rfind("pass 3, screen ", 0), 0u) << fault;
+  EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("(24,20)-(39,35)"), std::string::npos) << fault;
+}
+
+// The tracker marks where a slot was and is when it moved or changed its
+// look, and nothing for a slot that stands still.
+TEST_F(PartialPass, TheTrackerMarksOnlyWhatMovedOrChanged) {
+  DirtyTracker tracker;
+  tracker.Track(0, Rect(10, 10, 5, 5), 1);
+  tracker.Track(1, Rect(100, 50, 5, 5), 1);
+  tracker.Settle();
+  tracker.Track(0, Rect(10, 10, 5, 5), 1);   // still
+  tracker.Track(1, Rect(100, 50, 5, 5), 2);  // a new look in place
+  tracker.MarkChanges(mBox);
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{Rect(100, 50, 5, 5)});
+  tracker.Track(1, Rect(140, 50, 5, 5), 2);  // moved
+  tracker.MarkChanges(mBox);
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(100, 50));
+  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(144, 54));
+  EXPECT_FALSE(mManager.GetDrawnRegion().Contains(10, 10));
+}
+
+}  // namespace
+}  // namespace Plix
