@@ -212,6 +212,18 @@ void TurnAboutCentre(pixman_image_t* image) {
   pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
+// A picture drawn a fraction of a pixel off the grid, as a drifting cloud.
+constexpr float kDriftX = 40.37f, kDriftY = 30.61f;
+
+void ShiftByFraction(pixman_image_t* image) {
+  pixman_f_transform_t f;
+  pixman_f_transform_init_translate(&f, -kDriftX, -kDriftY);
+  pixman_transform_t t;
+  pixman_transform_from_pixman_f_transform(&t, &f);
+  pixman_image_set_transform(image, &t);
+  pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+}
+
 void PixmanOver(pixman_image_t* from, pixman_image_t* to, int x, int y, int w, int h) {
   pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, x, y, 0, 0, x, y, w, h);
 }
@@ -261,6 +273,10 @@ const std::vector<Case>& Cases() {
          },
          [](Theirs& t) { ScaleHalf(t.picture, PIXMAN_FILTER_NEAREST); },
          [](Theirs& t) { PixmanOver(t.picture, t.frame, 0, 0, kFrameW, kFrameH); }, {3, 1.25}},
+        {"drift",
+         [=](Ours& o) { o.frame->BlitF(o.bigPicture.get(), kDriftX, kDriftY, Rect(0, 0, 512, 384), frameRect, Color::White, 0); },
+         [](Theirs& t) { ShiftByFraction(t.bigPicture); },
+         [=](Theirs& t) { PixmanOver(t.bigPicture, t.frame, int(kDriftX), int(kDriftY), 512, 384); }, {32, 1.5}},
         {"rotate",
          [=](Ours& o) {
            o.frame->BlitRotated(o.bigPicture.get(), kAtX, kAtY, Rect(0, 0, 512, 384), frameRect, Color::White, 0,

@@ -589,6 +589,7 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
                          src->mColorTable ? src->mColorIndices.get() : nullptr, src->mWidth};
   const float cosA = static_cast<float>(std::cos(angle)), sinA = static_cast<float>(std::sin(angle));
   const int64_t du = Trunc(std::cos(angle) * 65536), dv = Trunc(std::sin(angle) * 65536);
+  const bool straight = du == 65536 && dv == 0;
   const int64_t w = srcRect.mWidth, h = srcRect.mHeight;
   const bool tinted = !color.IsWhite();
   const uint32_t a = static_cast<uint32_t>(color.mAlpha);
@@ -626,17 +627,33 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
       int64_t start = 0, end = Trunc(box.mWidth - 1);
       if (!narrow(uStart, du, w, start, end) || !narrow(vStart, dv, h, start, end) || start > end) continue;
       P* row = Row<P>(mLockedSurfaceDesc, top + r);
+      // The four corner weights, the same for the whole row when the picture
+      // is only moved (by a fraction of a pixel, as a drifting cloud is).
+      uint64_t b00 = 0, b10 = 0, b01 = 0, b11 = 0;
+      auto weights = [&](int64_t u, int64_t v) {
+        const uint64_t fu = (u & 0xFFFE) + 1, fv = (v & 0xFFFE) + 1;
+        b00 = ((65536 - fu) * (65536 - fv)) >> 16;
+        b10 = (fu * (65536 - fv)) >> 16;
+        b01 = ((65536 - fu) * fv) >> 16;
+        b11 = (fu * fv) >> 16;
+      };
+      if (straight) weights(uStart + start * du, vStart);
+      const bool blend = drawMode == DRAWMODE_NORMAL;
       for (int64_t i = start; i <= end; ++i) {
         const int64_t u = uStart + i * du, v = vStart + i * dv;
         const size_t at = static_cast<size_t>((srcRect.mY + (v >> 16)) * src->mWidth + srcRect.mX + (u >> 16));
         const uint32_t p00 = bits.At(at), p10 = bits.At(at + 1);
         const uint32_t p01 = bits.At(at + src->mWidth), p11 = bits.At(at + src->mWidth + 1);
-        const uint64_t fu = (u & 0xFFFE) + 1, fv = (v & 0xFFFE) + 1;
-        uint64_t w00 = ((((65536 - fu) * (65536 - fv)) >> 16) * (p00 >> 24)) >> 16;
-        uint64_t w10 = (((fu * (65536 - fv)) >> 16) * (p10 >> 24)) >> 16;
-        uint64_t w01 = ((((65536 - fu) * fv) >> 16) * (p01 >> 24)) >> 16;
-        uint64_t w11 = (((fu * fv) >> 16) * (p11 >> 24)) >> 16;
-        const bool blend = drawMode == DRAWMODE_NORMAL;
+        if (blend && ((p00 | p10 | p01 | p11) >> 24) == 0) {
+          // Nothing of the picture here: the pixel keeps its colour.
+          row[left + i] = static_cast<P>(row[left + i] & (l.m[0] | l.m[1] | l.m[2]));
+          continue;
+        }
+        if (!straight) weights(u, v);
+        uint64_t w00 = (b00 * (p00 >> 24)) >> 16;
+        uint64_t w10 = (b10 * (p10 >> 24)) >> 16;
+        uint64_t w01 = (b01 * (p01 >> 24)) >> 16;
+        uint64_t w11 = (b11 * (p11 >> 24)) >> 16;
         if (tinted && blend) {
           w00 = (w00 * a) >> 8;
           w10 = (w10 * a) >> 8;

@@ -120,7 +120,8 @@ TEST(RandomisedRender, FastPathsMatchPlainReference) {
         }
         default: {
           float x = float(dice.Real(-6, w)), y = float(dice.Real(-6, h));
-          double angle = dice.Real(-7, 7);
+          // Often not turned at all: a picture moved by a fraction of a pixel.
+          double angle = dice.Chance(0.3) ? 0.0 : dice.Real(-7, 7);
           float cx = float(dice.Real(0, sw)), cy = float(dice.Real(0, sh));
           Rect clip = dice.Chance(0.5) ? Rect(0, 0, w, h) : dice.AnyRect(w, h);
           what << "rotated " << angle << " at " << x << "," << y << " mode " << mode;
