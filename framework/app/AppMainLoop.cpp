@@ -316,6 +316,9 @@ bool PlixAppBase::DrawFrame() {
   // window the system uncovers asks for one with WM_PAINT).
   now = timeGetTime();
   if (!((drew || mRedrawAll) && static_cast<int32_t>(now - mNextDrawTime) >= 0)) {
+    // Drawn but not shown: the next present shows the whole frame, or the
+    // parts drawn now would never reach the window.
+    if (drew) mPresentWholeNext = true;
     mDrawWanted = false;
     mLastDrawEmpty = true;
     return false;
@@ -347,10 +350,11 @@ bool PlixAppBase::DrawFrame() {
   mLastDrawTime = t;
   // The overlays drawn over the frame here are not in the widgets' region.
   const DirtyRegion& drawn = mAppWidgets->GetDrawnRegion();
-  if (mRedrawAll || mFpsOverlayOn || drawn.IsFull())
+  if (mRedrawAll || mFpsOverlayOn || mPresentWholeNext || drawn.IsFull())
     PresentScreen(false);
   else
     PresentScreenParts(drawn.GetRects());
+  mPresentWholeNext = false;
   AccumulateElapsed();
   mScreenBltTime = static_cast<int32_t>(timeGetTime() - t);
 

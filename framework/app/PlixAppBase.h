@@ -172,6 +172,8 @@ public:
   // time); the demo checks draw often and at fixed ticks.
   int32_t mSkipDrawTicks = 0;
   int32_t mSkipDrawnTick = 0;
+  // A frame was drawn but not presented: the next present shows all of it.
+  bool mPresentWholeNext = false;
   double mTickBacklog = 0.0;
   uint32_t mLastPacingTime = 0;
   double mSmoothTimeAcc = 0.0;

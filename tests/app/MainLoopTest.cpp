@@ -30,10 +30,12 @@ public:
     mClock->Advance(mDrawCostMs);
     return PlixAppBase::DrawFrame();
   }
-  void PresentScreenParts(const std::vector<Rect>&) override {
+  void PresentScreenParts(const std::vector<Rect>& parts) override {
     mClock->AdvanceMicros(mPresentCostMicros);
     ++mPresents;
+    mParts.push_back(parts);
   }
+  std::vector<std::vector<Rect>> mParts;
   void OnLoadingDone() override { ++mLoadingDone; }
 };
 
@@ -73,6 +75,30 @@ TEST_F(MainLoopTest, TicksFollowRealTimeWhateverTheDrawCost) {
     EXPECT_NEAR(ticks, c.expectedPerSecond * 10, 2) << "speed " << c.speed << " draw " << c.drawCostMs;
     EXPECT_GT(app.mPresents, 0);
   }
+}
+
+// Only the parts drawn are presented; a frame drawn while a present was not
+// due yet makes the next present show the whole frame.
+TEST_F(MainLoopTest, APartDrawnButNotShownIsShownWithTheWholeFrameNext) {
+  auto& app = MakePacingApp();
+  app.mLoadingHookDone = true;
+  ProbeWidget& probe = AddProbe();
+  app.mAppWidgets->mImage = nullptr;
+  app.DrawFrame();
+  app.mParts.clear();
+  probe.MarkDirtyRect(Rect(10, 10, 20, 20));
+  ASSERT_TRUE(app.DrawFrame());
+  ASSERT_EQ(app.mParts.size(), 1u);
+  EXPECT_EQ(app.mParts[0], std::vector<Rect>{Rect(10, 10, 20, 20)});
+  probe.MarkDirtyRect(Rect(100, 10, 20, 20));
+  app.mNextDrawTime = timeGetTime() + 1000;  // not due
+  EXPECT_FALSE(app.DrawFrame());
+  EXPECT_EQ(app.mParts.size(), 1u);
+  app.mNextDrawTime = timeGetTime();
+  probe.MarkDirtyRect(Rect(200, 10, 20, 20));
+  ASSERT_TRUE(app.DrawFrame());
+  ASSERT_EQ(app.mParts.size(), 2u);
+  EXPECT_TRUE(app.mParts[1].empty());  // the whole frame
 }
 
 TEST_F(MainLoopTest, SlowFramesDrawAtLeastEveryTenTicks) {
