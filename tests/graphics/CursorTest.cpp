@@ -74,6 +74,34 @@ TEST_F(CursorTest, MovesLeaveNoTrace) {
   ExpectCursorAt(mDisplay->mPrimarySurface, 6, 66, 8, 100, 80);
 }
 
+// A present of parts copies only those parts of the frame, and the
+// cursor's old and new places, to the screen.
+TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
+  constexpr uint32_t kGreen = 0x0000FF00;
+  mDisplay->SetCursorImage(mCursor.get());
+  mDisplay->SetCursorPos(80, 60);
+  ASSERT_TRUE(mDisplay->Redraw());
+  FillSurface(mDisplay->mDrawSurface, kGreen);
+  mDisplay->mInRedraw = true;  // moved while the frame was drawn
+  mDisplay->SetCursorPos(20, 60);
+  mDisplay->mInRedraw = false;
+  ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
+      const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
+      const bool cursor = x >= 16 && x < 24 && y >= 56 && y < 64;
+      // The cursor's boxes are 64 x 64 around the mouse: both are shown.
+      const bool box = (x >= 20 - 32 && x < 20 + 32 && y >= 28) || (x >= 80 - 32 && y >= 28);
+      if (cursor)
+        ASSERT_EQ(p, kRed) << x << "," << y;
+      else if (part || box)
+        ASSERT_EQ(p, kGreen) << x << "," << y;
+      else
+        ASSERT_EQ(p, kBlue) << x << "," << y;
+    }
+}
+
 TEST_F(CursorTest, LargeImagesAreClippedToTheBox) {
   auto big = SolidImage(mDisplay.get(), 80, 80, 0xFFFF0000);
   mDisplay->SetCursorImage(big.get());
