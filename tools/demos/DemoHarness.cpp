@@ -248,7 +248,7 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   // checked against what the screens said had changed.
   game->mSkipToTick = INT32_MAX;
   game->mAppWidgets->mCheckRegions = true;
-  game->mSkipDrawTicks = 20;
+  game->mSkipDrawTicks = 40;
   game->Start();
   outcome = game->GetOutcome();
   const bool overran = game->Overran();
