@@ -14,6 +14,8 @@ namespace Plix {
 class DirtyRegion {
 public:
   static constexpr size_t kMaxRects = 6;
+  // Bounds that clip nothing away (until the screen's size is known).
+  static constexpr Rect kUnbounded{0, 0, 1 << 20, 1 << 20};
 
   // The bounds everything is clipped to; what the region holds is clipped
   // to the new ones.
@@ -32,8 +34,7 @@ private:
   static Rect Union(const Rect& a, const Rect& b);
   void Insert(Rect r);
 
-  // Until the screen's size is known, nothing is clipped away.
-  Rect mBounds{0, 0, 1 << 20, 1 << 20};
+  Rect mBounds = kUnbounded;
   std::vector<Rect> mRects;
   bool mFull = false;
 };

@@ -454,8 +454,8 @@ bool WidgetManager::DrawDirtyWidgets() {
   mMinDeferredOverlayPriority = 0x7FFFFFFF;
   mDeferredOverlayWidgets.clear();
   // Without a picture the pass still runs, into nothing.
-  const Rect bounds = mImage ? Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()) : Rect(0, 0, 1 << 20, 1 << 20);
-  if (!(mRegion.GetBounds() == bounds)) mRegion.SetBounds(bounds);
+  const Rect bounds = mImage ? Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()) : DirtyRegion::kUnbounded;
+  if (mRegion.GetBounds() != bounds) mRegion.SetBounds(bounds);
   mDrawnRegion.SetBounds(bounds);
   mDrawnRegion.Clear();
   const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
@@ -483,6 +483,10 @@ bool WidgetManager::DrawDirtyWidgets() {
   return !mDrawnRegion.IsEmpty();
 }
 
+Rect WidgetManager::ImageRect(const Widget* child) const {
+  return Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
+}
+
 // A dirty child is repainted whole; one that draws beyond its own
 // rectangle, everywhere.
 void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
@@ -493,7 +497,7 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
     if (!child->mClip)
       region.AddAll();
     else
-      region.Add(Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight));
+      region.Add(ImageRect(child));
   }
 }
 
@@ -510,8 +514,7 @@ void WidgetManager::DrawPass(const Rect& clip) {
   ForEachChild([&](Widget* child) {
     if (child == mBaseModalWidget) flags.mIsOver = true;
     if (!child->mVisible) return;
-    const Rect area(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
-    const Rect over = area.Intersection(clip);
+    const Rect over = ImageRect(child).Intersection(clip);
     if (child->mClip && (over.mWidth <= 0 || over.mHeight <= 0)) return;
     Graphics childG(screenG);
     childG.SetFastScaling(!hardware);
@@ -547,8 +550,9 @@ void WidgetManager::CheckRegion(const DirtyRegion& claimed) {
     if (x1 >= 0) {
       std::string screen = "none";
       for (Widget* child : mWidgets) {
-        const int cx = x0 + mMouseDestRect.mX - child->mX, cy = y0 + mMouseDestRect.mY - child->mY;
-        if (child->mVisible && cx >= 0 && cy >= 0 && cx < child->mWidth && cy < child->mHeight)
+        const Rect area = ImageRect(child);
+        if (child->mVisible && x0 >= area.mX && y0 >= area.mY && x0 < area.mX + area.mWidth &&
+            y0 < area.mY + area.mHeight)
           screen = typeid(*child).name();
       }
       mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": pixels changed in (" +

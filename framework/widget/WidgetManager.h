@@ -128,6 +128,8 @@ public:
 private:
   void DrawPass(const Rect& clip);
   void AddDirtyChildren(DirtyRegion& region);
+  // A child's rectangle in the picture's coordinates.
+  Rect ImageRect(const Widget* child) const;
   void CheckRegion(const DirtyRegion& claimed);
 
   DirtyRegion mRegion;       // reported since the last pass

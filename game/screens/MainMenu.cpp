@@ -16,6 +16,7 @@
 #include "game/app/Curve.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
+#include "game/app/PlayerProfile.h"
 #include "game/screens/DifficultyDialog.h"
 #include "game/screens/GameDialog.h"
 #include "game/screens/HelpDialog.h"
@@ -249,8 +250,9 @@ void MainMenu::ReportChanges() {
   Image* blink = IMAGE_MAIN_MENU_PEMI_BLINKING;
   track(Rect(91, 280 + heroine, blink ? blink->GetCellWidth() : 0, blink ? blink->GetCellHeight() : 0),
         static_cast<uint64_t>(BlinkCel(mBlink) + 1));
-  const std::wstring welcome = GetWelcomeText();
-  track(Rect(549 - 200, 276 + building - 30, 400, 42), std::hash<std::wstring>{}(welcome));
+  // The welcome text follows the current player's name.
+  const PlayerProfile* profile = mApp.GetCurrentProfile();
+  track(Rect(549 - 200, 276 + building - 30, 400, 42), profile ? std::hash<std::wstring>{}(profile->GetName()) + 1 : 0);
   for (int i : {0, 1}) {
     const Butterfly& b = mButterflies[i];
     Image* image = i == 0 ? IMAGE_MAIN_MENU_BUTTERFLY_1 : IMAGE_MAIN_MENU_BUTTERFLY_2;
