@@ -467,7 +467,14 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   const bool vsync = settings.waitForVSync && !settings.refreshWaitBySleep;
   HRESULT hr = DD_OK;
   const char* step = "Redraw Windowed";
-  if (mIsWindowed && !mVideoOnlyDraw) {
+  const bool flip = !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
+  if ((mIsWindowed || (flip && partial)) && !mVideoOnlyDraw) {
+    // A flip shows the whole back buffer: parts go straight to the front
+    // instead, after the same wait for the display a flip makes.
+    if (!mIsWindowed) {
+      EmulatedDisplay::Get().WaitForVerticalBlank();
+      step = "Redraw FullScreen Parts";
+    }
     std::vector<Rect> parts;
     if (partial) {
       parts = rects;
@@ -543,7 +550,7 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
     mCursorDrawnY = mCursorY;
     DrawCursorTo(mSecondarySurface, true);
     hr = mPrimarySurface->Blt(&dest, mSecondarySurface, &src, DDBLT_WAIT, &fx);
-  } else if (settings.allowPageFlip && !mApp->IsMessageBoxOpen()) {
+  } else if (flip) {
     if (!mVideoOnlyDraw) hr = mSecondarySurface->Blt(&dest, mDrawSurface, &src, DDBLT_WAIT, &fx);
     mCursorDrawnX = mCursorX;
     mCursorDrawnY = mCursorY;

@@ -172,7 +172,7 @@ HRESULT IDirectDrawSurface::LockImpl(RECT* rect, Desc* desc, DWORD flags) {
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = mPixels.data() + static_cast<size_t>(r.top) * mPitch + static_cast<size_t>(r.left) * BytesPerPixel();
   ++mLockCount;
-  if (!(flags & DDLOCK_READONLY)) MarkChanged();
+  if (!(flags & DDLOCK_READONLY)) MarkChanged(&r);
   return DD_OK;
 }
 
@@ -192,9 +192,21 @@ HRESULT IDirectDrawSurface::Unlock(void*) {
   return DD_OK;
 }
 
-void IDirectDrawSurface::MarkChanged() {
+void IDirectDrawSurface::MarkChanged(const RECT* rect) {
   EmulatedDisplay& d = EmulatedDisplay::Get();
-  if (d.mPrimary == this) d.mPrimaryChanged = true;
+  if (d.mPrimary == this) d.NotePrimaryChange(rect);
+}
+
+void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
+  constexpr size_t kMostParts = 32;
+  std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
+  if (!rect || mPrimaryParts.size() >= kMostParts) {
+    mPrimaryWhole = true;
+    mPrimaryParts.clear();
+  } else if (!mPrimaryWhole) {
+    mPrimaryParts.push_back(*rect);
+  }
+  mPrimaryChanged = true;
 }
 
 HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
@@ -216,7 +228,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* s
       uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch;
       for (int x = d.left; x < d.right; ++x) WritePixel(row + x * bytes, bytes, fx->dwFillColor);
     }
-    MarkChanged();
+    MarkChanged(&d);
     return DD_OK;
   }
   if (!src) return DDERR_INVALIDPARAMS;
@@ -267,7 +279,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* s
                             static_cast<size_t>(s.left + c.left - d.left) * bytes;
       std::memcpy(mPixels.data() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(c.left) * bytes, from, rowBytes);
     }
-    MarkChanged();
+    MarkChanged(&c);
     return DD_OK;
   }
   // A blit within one surface reads from a copy of the source.
@@ -292,7 +304,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* s
       WritePixel(drow + x * bytes, bytes, v);
     }
   }
-  MarkChanged();
+  MarkChanged(&c);
   return DD_OK;
 }
 
@@ -531,7 +543,7 @@ HRESULT IDirectDraw::CreateSurfaceImpl(DWORD flags, DWORD width, DWORD height, c
       primary->mBackBuffer = back;
     }
     d.mPrimary = primary;
-    d.mPrimaryChanged = true;
+    d.NotePrimaryChange(nullptr);
     *out = primary;
     return DD_OK;
   }
@@ -736,6 +748,7 @@ bool EmulatedDisplay::Present() {
   SdlWindow* window = SdlWindow::FromHandle(hwnd);
   if (!window) {
     mPrimaryChanged = false;
+    mPrimaryWhole = true;
     return false;
   }
   if (!window->IsOwnerThread()) return false;
@@ -750,6 +763,23 @@ bool EmulatedDisplay::Present() {
   const DDPIXELFORMAT& f = primary->mFormat;
   const bool direct = Inside(region, primary->mWidth, primary->mHeight) &&
                       (f.dwRGBBitCount == 32 || f.dwRGBBitCount == 16);
+  // The changed parts, in the frame's own coordinates; those outside it
+  // need no present at all.
+  std::vector<RECT> parts;
+  // A window moved over the desktop shows another part of it: whole.
+  const bool whole = mPrimaryWhole || !direct || std::memcmp(&region, &mShownRegion, sizeof region) != 0;
+  if (!whole) {
+    for (const RECT& p : mPrimaryParts) {
+      const RECT r{std::max(p.left, region.left) - region.left, std::max(p.top, region.top) - region.top,
+                   std::min(p.right, region.right) - region.left, std::min(p.bottom, region.bottom) - region.top};
+      if (r.left < r.right && r.top < r.bottom) parts.push_back(r);
+    }
+    if (parts.empty()) {
+      mPrimaryParts.clear();
+      mPrimaryChanged = false;
+      return true;
+    }
+  }
   bool ok;
   if (direct) {
     FrameLayout layout = f.dwRGBBitCount == 32    ? FrameLayout::X8R8G8B8
@@ -757,7 +787,7 @@ bool EmulatedDisplay::Present() {
                                                   : FrameLayout::X1R5G5B5;
     const uint8_t* p = primary->mPixels.data() + static_cast<size_t>(region.top) * primary->mPitch +
                        static_cast<size_t>(region.left) * primary->BytesPerPixel();
-    ok = window->PresentFrame(p, primary->mPitch, w, h, layout);
+    ok = window->PresentFrame(p, primary->mPitch, w, h, layout, whole ? nullptr : &parts);
   } else {
     // Partly off the desktop, or a format SDL is not handed directly:
     // convert into a black frame.
@@ -783,7 +813,12 @@ bool EmulatedDisplay::Present() {
     }
     ok = window->PresentFrame(frame.data(), w * 4, w, h, FrameLayout::X8R8G8B8);
   }
-  if (ok) mPrimaryChanged = false;
+  if (ok) {
+    mShownRegion = region;
+    mPrimaryChanged = false;
+    mPrimaryWhole = false;
+    mPrimaryParts.clear();
+  }
   return ok;
 }
 

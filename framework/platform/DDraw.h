@@ -388,7 +388,8 @@ private:
   template <class Desc>
   void Describe(Desc* desc) const;
   int BytesPerPixel() const { return static_cast<int>(mFormat.dwRGBBitCount + 7) / 8; }
-  void MarkChanged();
+  // Written to (in `rect`, or anywhere): the primary is shown again.
+  void MarkChanged(const RECT* rect = nullptr);
 
   IDirectDraw* mOwner;  // counted reference
   int mWidth;
@@ -525,6 +526,9 @@ public:
   bool Present();
   // Whether the primary changed since it was last presented.
   bool PrimaryChanged() const { return mPrimaryChanged.load(); }
+  // Waits for the next vertical blank of the emulated monitor (as a flip
+  // does).
+  void WaitForVerticalBlank();
 
   // Serialises the pixel work of Blt and Present, so that the cursor thread
   // composing into the primary never races the main thread presenting it.
@@ -538,8 +542,6 @@ private:
   HRESULT Fault(DDOp op);
   HRESULT CreateFault(DWORD caps);
   static DDPIXELFORMAT FormatForBits(int bits);
-  // Waits for the next vertical blank of the emulated monitor.
-  void WaitForVerticalBlank();
 
   struct Fault_ {
     HRESULT hr = DD_OK;
@@ -558,6 +560,12 @@ private:
   int mLiveSurfaces = 0;
   int mLiveObjects = 0;
   std::atomic<bool> mPrimaryChanged{false};
+  // What of the primary changed since it was last shown, under the pixel
+  // lock; too many rectangles, or a change anywhere, show it whole.
+  void NotePrimaryChange(const RECT* rect);
+  std::vector<RECT> mPrimaryParts;
+  bool mPrimaryWhole = true;
+  RECT mShownRegion;  // the part of the primary last shown
   uint32_t mVerticalBlankPhase = 0;
   uint32_t mLastVerticalBlank = 0;
   std::vector<IDirectDrawSurface*> mSurfaces;

@@ -346,45 +346,125 @@ void SdlWindow::DrawLastFrame() {
   SDL_RenderCopy(mRenderer, mTexture, nullptr, &dest);
 }
 
-bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format) {
+std::vector<uint32_t> SdlColours16(uint32_t from, uint32_t to, bool scaled) {
+  // Every 16-bit colour once, converted by the very blit SDL would present
+  // a frame with (its scaled and unscaled blits convert apart).
+  std::vector<uint16_t> all(65536);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+  const int side = scaled ? 512 : 256;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(all.data(), 256, 256, 16, 512, from);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, to);
+  std::vector<uint32_t> table;
+  if (src && dst) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_Rect d{0, 0, side, side};
+    if ((scaled ? SDL_BlitScaled(src, nullptr, dst, &d) : SDL_BlitSurface(src, nullptr, dst, &d)) == 0) {
+      table.resize(65536);
+      const int step = side / 256;
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+          table[static_cast<size_t>(y) * 256 + x] = reinterpret_cast<const uint32_t*>(
+              static_cast<const uint8_t*>(dst->pixels) + static_cast<size_t>(y * step) * dst->pitch)[x * step];
+    }
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+  return table;
+}
+
+const uint32_t* SdlWindow::Colours16(uint32_t from, uint32_t to, bool scaled) {
+  if (mColours.from != from || mColours.to != to || mColours.scaled != scaled || mColours.table.empty())
+    mColours = Colours{from, to, scaled, SdlColours16(from, to, scaled)};
+  return mColours.table.empty() ? nullptr : mColours.table.data();
+}
+
+bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
+                                 const std::vector<RECT>* parts) {
   SDL_Surface* target = SDL_GetWindowSurface(mWindow);
   if (!target) return false;
   // The same rectangle, black around and scaling as the software renderer.
   const FrameTransform t = Transform();
+  const Shown now{target, target->w, target->h, t.x, t.y, t.width, t.height, width, height, format};
+  const bool unscaled = t.width == width && t.height == height;
+  const uint32_t targetFormat = target->format->format;
+  const bool direct = targetFormat == format && !SDL_MUSTLOCK(target);
+  // Our scaler draws SDL's picture, faster, and any part of it alone: into
+  // a 32-bit surface, from a frame of its format or of 16 bits.
+  const uint32_t* colours16 = nullptr;
+  bool ownScaler = direct && SDL_BYTESPERPIXEL(format) == 4;
+  if (!SDL_MUSTLOCK(target) && SDL_BYTESPERPIXEL(targetFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat) &&
+      (format == SDL_PIXELFORMAT_RGB565 || format == SDL_PIXELFORMAT_RGB555)) {
+    colours16 = Colours16(format, targetFormat, !unscaled);
+    ownScaler = colours16 != nullptr;
+  }
+  const bool copy = unscaled && direct;
+  const bool partial = parts && now == mShown && (copy || ownScaler);
+  mShown = Shown{};
+  const auto* from = static_cast<const uint8_t*>(pixels);
+  auto* to = static_cast<uint8_t*>(target->pixels);
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  const RECT window{0, 0, target->w, target->h};
+  // A frame rectangle copied or scaled into the surface; the window
+  // rectangle it took.
+  auto put = [&](const RECT& part) {
+    RECT out = copy ? part : mScaler.Reach(part);
+    out = RECT{std::max(out.left + t.x, window.left), std::max(out.top + t.y, window.top),
+               std::min(out.right + t.x, window.right), std::min(out.bottom + t.y, window.bottom)};
+    if (out.left >= out.right || out.top >= out.bottom) return SDL_Rect{0, 0, 0, 0};
+    if (copy) {
+      for (int y = out.top; y < out.bottom; ++y)
+        std::memcpy(to + static_cast<size_t>(y) * target->pitch + static_cast<size_t>(out.left) * bytes,
+                    from + static_cast<size_t>(y - t.y) * pitch + static_cast<size_t>(out.left - t.x) * bytes,
+                    static_cast<size_t>(out.right - out.left) * bytes);
+    } else {
+      auto* origin = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(t.y) * target->pitch) + t.x;
+      mScaler.ScalePart(pixels, static_cast<size_t>(pitch), origin, static_cast<size_t>(target->pitch),
+                        RECT{out.left - t.x, out.top - t.y, out.right - t.x, out.bottom - t.y}, colours16);
+    }
+    return SDL_Rect{out.left, out.top, out.right - out.left, out.bottom - out.top};
+  };
+  if (!copy && ownScaler) mScaler.SetSizes(width, height, t.width, t.height);
+  if (partial) {
+    std::vector<SDL_Rect> shown;
+    for (const RECT& part : *parts) {
+      const SDL_Rect r = put(part);
+      if (r.w > 0 && r.h > 0) shown.push_back(r);
+    }
+    if (!shown.empty() && SDL_UpdateWindowSurfaceRects(mWindow, shown.data(), static_cast<int>(shown.size())) != 0)
+      return false;
+    mShown = now;
+    return true;
+  }
   const bool covers = t.x == 0 && t.y == 0 && target->w == t.width && target->h == t.height;
   if (!covers && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) return false;
   bool ok = true;
-  if (t.width == width && t.height == height && target->format->format == format && !SDL_MUSTLOCK(target)) {
-    // The usual case: rows copied straight, clipped to the surface.
-    const int bytes = SDL_BYTESPERPIXEL(format);
-    const int x0 = std::max(t.x, 0), x1 = std::min(t.x + width, target->w);
-    const int y0 = std::max(t.y, 0), y1 = std::min(t.y + height, target->h);
-    for (int y = y0; y < y1 && x0 < x1; ++y)
-      std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch +
-                      static_cast<size_t>(x0) * bytes,
-                  static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y - t.y) * pitch +
-                      static_cast<size_t>(x0 - t.x) * bytes,
-                  static_cast<size_t>(x1 - x0) * bytes);
+  if (copy || ownScaler) {
+    // The usual case: rows copied straight or scaled by us, clipped to the
+    // surface.
+    put(RECT{0, 0, width, height});
   } else {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), width, height,
                                                             SDL_BITSPERPIXEL(format), pitch, format);
     if (!frame) return false;
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_Rect dest{t.x, t.y, t.width, t.height};
-    ok = (t.width == width && t.height == height ? SDL_BlitSurface(frame, nullptr, target, &dest)
-                                                 : SDL_BlitScaled(frame, nullptr, target, &dest)) == 0;
+    ok = (unscaled ? SDL_BlitSurface(frame, nullptr, target, &dest) : SDL_BlitScaled(frame, nullptr, target, &dest)) ==
+         0;
     SDL_FreeSurface(frame);
   }
-  return SDL_UpdateWindowSurface(mWindow) == 0 && ok;
+  ok = SDL_UpdateWindowSurface(mWindow) == 0 && ok;
+  if (ok) mShown = now;
+  return ok;
 }
 
-bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout) {
+bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
+                             const std::vector<RECT>* parts) {
   if (!IsOwnerThread() || width <= 0 || height <= 0 || !EnsurePresenter()) return false;
   const uint32_t format = SdlFormat(layout);
   if (mUseSurface) {
     mFrameWidth = width;
     mFrameHeight = height;
-    return PresentToSurface(pixels, pitch, width, height, format);
+    return PresentToSurface(pixels, pitch, width, height, format, parts);
   }
   if (!mTexture || mFrameWidth != width || mFrameHeight != height || mTextureFormat != format) {
     if (mTexture) SDL_DestroyTexture(mTexture);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/platform/FrameScaler.h"
 #include "framework/platform/WinTypes.h"
 
 struct SDL_Window;
@@ -55,6 +56,11 @@ struct FrameTransform {
 
 // Pixel layouts a frame can be handed over in.
 enum class FrameLayout { X8R8G8B8, R5G6B5, X1R5G5B5 };
+
+// The 32-bit colour (SDL format `to`) SDL's scaled or unscaled blit makes
+// of each of the 65536 colours of the 16-bit SDL format `from`; empty when
+// SDL cannot say.
+std::vector<uint32_t> SdlColours16(uint32_t from, uint32_t to, bool scaled);
 
 class SdlWindow {
 public:
@@ -105,8 +111,12 @@ public:
   // Shows a frame in Transform()'s rectangle, black around: through a
   // streaming texture of an accelerated renderer, or copied (scaled) into
   // the window's own surface where there is none. False when not on the
-  // owner thread or presenting failed.
-  bool PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout);
+  // owner thread or presenting failed. `parts` (frame rectangles) name
+  // what changed since the last frame; the window's own surface then takes
+  // only those, scaled, where the frame stands where it stood (null: the
+  // whole frame).
+  bool PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
+                    const std::vector<RECT>* parts = nullptr);
   // The window's content as last presented, as 0xAARRGGBB words of the
   // window's output size (for screenshots of the window in tests).
   bool ReadPresentedPixels(std::vector<uint32_t>& argb, int& width, int& height);
@@ -118,13 +128,32 @@ private:
   SdlWindow() = default;
   bool EnsurePresenter();
   void DrawLastFrame();
-  bool PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format);
+  bool PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
+                        const std::vector<RECT>* parts);
 
   SDL_Window* mWindow = nullptr;
   SDL_Renderer* mRenderer = nullptr;
   SDL_Texture* mTexture = nullptr;
   uint32_t mTextureFormat = 0;
   bool mUseSurface = false;  // frames go into the window's surface
+  FrameScaler mScaler;
+  // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
+  // blit converts them.
+  const uint32_t* Colours16(uint32_t from, uint32_t to, bool scaled);
+  struct Colours {
+    uint32_t from = 0, to = 0;
+    bool scaled = false;
+    std::vector<uint32_t> table;
+  } mColours;
+  // What the window's surface shows: the surface, its size, the frame's
+  // place and format. Parts go only onto the same.
+  struct Shown {
+    const void* surface = nullptr;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    int x = 0, y = 0, width = 0, height = 0, frameWidth = 0, frameHeight = 0;
+    uint32_t format = 0;
+    bool operator==(const Shown&) const = default;
+  } mShown;
   // The size of the last frame.
   int mFrameWidth = 0;
   int mFrameHeight = 0;

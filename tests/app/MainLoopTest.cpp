@@ -152,9 +152,12 @@ TEST_F(MainLoopTest, RefreshLockIsDroppedWhenPresentingDoesNotWait) {
   // Every 100th tick that state 1 runs is a test (the other two thirds run
   // with the frame's fraction); the third fast period in a row drops it.
   EXPECT_LE(app.mTicksDone, 670);
-  const int before = app.mTicksDone;
+  const int before = app.mTicksDone, presents = app.mPresents;
   RunFor(10000);
   EXPECT_NEAR(app.mTicksDone - before, 1000, 3);
+  // Presents still follow the display (as a software window, which has no
+  // vertical sync, needs): one per refresh, never one per update.
+  EXPECT_NEAR(app.mPresents - presents, 600, 3);
 }
 
 TEST_F(MainLoopTest, WhileLoadingFramesAreThrottledAndTheHandOverRunsOnce) {

@@ -102,6 +102,47 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
     }
 }
 
+// Full screen, where a whole frame is flipped: a present of parts puts only
+// those and the cursor's boxes on the front buffer, and the next whole
+// frame is flipped whole again.
+TEST(Cursor, AFullScreenPartialPresentShowsOnlyItsPartsAndTheCursor) {
+  constexpr uint32_t kGreen = 0x0000FF00;
+  TestDisplay display(32, 640, 480);
+  display.mApp.mSettings.fullScreenBits = 32;
+  int window = 0;  // any handle: no window shows it
+  ASSERT_EQ(display.Init(&window, false), 0) << display->mErrorString;
+  auto cursor = SolidImage(display.get(), 8, 8, 0xFFFF0000);
+  FillSurface(display->mDrawSurface, kBlue);
+  display->SetCursorImage(cursor.get());
+  display->mInRedraw = true;
+  display->SetCursorPos(300, 200);
+  display->mInRedraw = false;
+  ASSERT_TRUE(display->Redraw());
+  FillSurface(display->mDrawSurface, kGreen);
+  display->mInRedraw = true;
+  display->SetCursorPos(100, 100);
+  display->mInRedraw = false;
+  ASSERT_TRUE(display->Redraw({Rect(400, 300, 50, 20)}));
+  IDirectDrawSurface* front = display->mPrimarySurface;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t p = SurfacePixel(front, x, y) & 0xFFFFFF;
+      const bool part = x >= 400 && x < 450 && y >= 300 && y < 320;
+      const bool cursor = x >= 96 && x < 104 && y >= 96 && y < 104;
+      const bool box = (x >= 100 - 32 && x < 100 + 32 && y >= 100 - 32 && y < 100 + 32) ||
+                       (x >= 300 - 32 && x < 300 + 32 && y >= 200 - 32 && y < 200 + 32);
+      if (cursor)
+        ASSERT_EQ(p, kRed) << x << "," << y;
+      else if (part || box)
+        ASSERT_EQ(p, kGreen) << x << "," << y;
+      else
+        ASSERT_EQ(p, kBlue) << x << "," << y;
+    }
+  ASSERT_TRUE(display->Redraw());
+  EXPECT_EQ(SurfacePixel(front, 600, 20) & 0xFFFFFF, kGreen);
+  EXPECT_EQ(SurfacePixel(front, 100, 100) & 0xFFFFFF, kRed);
+}
+
 TEST_F(CursorTest, LargeImagesAreClippedToTheBox) {
   auto big = SolidImage(mDisplay.get(), 80, 80, 0xFFFF0000);
   mDisplay->SetCursorImage(big.get());

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,122 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
   primary->Release();
   dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
   dd->Release();
+}
+
+// The window as a full scale of the whole primary would show it: black
+// bars around the frame scaled (and converted) by SDL's own blit.
+std::vector<uint32_t> WholeScale(SdlWindow& window, IDirectDrawSurface* primary, int ww, int wh) {
+  const FrameTransform t = window.Transform();
+  const bool deep = primary->Format().dwRGBBitCount == 32;
+  SDL_Surface* src =
+      SDL_CreateRGBSurfaceWithFormatFrom(primary->Pixels(), primary->Width(), primary->Height(), deep ? 32 : 16,
+                                         primary->Pitch(), deep ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, ww, wh, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_FillRect(dst, nullptr, 0);
+  SDL_Rect d{t.x, t.y, t.width, t.height};
+  const bool scaled = t.width != primary->Width() || t.height != primary->Height();
+  EXPECT_EQ(scaled ? SDL_BlitScaled(src, nullptr, dst, &d) : SDL_BlitSurface(src, nullptr, dst, &d), 0);
+  std::vector<uint32_t> out(static_cast<size_t>(ww) * wh);
+  for (int y = 0; y < wh; ++y)
+    for (int x = 0; x < ww; ++x)
+      out[static_cast<size_t>(y) * ww + x] =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch)[x] & 0xFFFFFF;
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+  return out;
+}
+
+// Frames that change in a few rectangles are shown by scaling only those
+// (a pixel written behind the display's back stays unshown), and after
+// each the window is what a full scale of the frame would show, whatever
+// the scale (larger, letter-boxed, smaller, none) and the frame's depth
+// (16 bits are converted as SDL converts them). A resized window is shown
+// whole again.
+TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
+  const struct {
+    int ww, wh, bits;
+  } windows[] = {{800, 600, 32}, {900, 450, 32}, {480, 400, 32}, {640, 480, 32}, {1024, 768, 16}, {640, 480, 16}};
+  for (const auto& c : windows) {
+    SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " from " << c.bits << " bits");
+    ScopedEmulatedDisplay scope;
+    auto window = MakeWindow(0, 0, c.ww, c.wh);
+    ASSERT_TRUE(window);
+    window->SyncSize();
+    ASSERT_EQ(window->ClientWidth(), c.ww);
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(640, 480, c.bits), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    std::mt19937 rng(3);
+    const int bytes = c.bits / 8;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t v = rng() & 0xFFFFFF;
+        std::memcpy(primary->Pixels() + y * primary->Pitch() + x * bytes, &v, bytes);
+      }
+    primary->Restore();  // changed everywhere
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+
+    std::vector<uint32_t> shot;
+    int w = 0, h = 0;
+    auto get = [&](int x, int y) {
+      uint32_t v = 0;
+      std::memcpy(&v, primary->Pixels() + y * primary->Pitch() + x * bytes, bytes);
+      return v;
+    };
+    auto set = [&](int x, int y, uint32_t v) { std::memcpy(primary->Pixels() + y * primary->Pitch() + x * bytes, &v, bytes); };
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      for (int n = 0; n < 3; ++n) {
+        const int x0 = static_cast<int>(rng() % 480), y0 = static_cast<int>(rng() % 340);
+        RECT r{x0, y0, x0 + 1 + static_cast<int>(rng() % 60), y0 + 1 + static_cast<int>(rng() % 60)};
+        DDBLTFX fx;
+        fx.dwSize = kDDBltFxSize;
+        fx.dwFillColor = rng() & 0xFFFFFF;
+        ASSERT_EQ(primary->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+      }
+      if (step == 8) {
+        window->SetClientSize(c.ww + 40, c.wh + 30);
+        SDL_PumpEvents();
+        window->SyncSize();
+      }
+      // Far from the changes and written behind the display's back (a
+      // pixel the scale shows): a partial present leaves it unshown.
+      int hx = 600, hy = 430;
+      uint32_t hidden = 0;
+      const int ww = window->ClientWidth(), wh = window->ClientHeight();
+      std::vector<uint32_t> before = WholeScale(*window, primary, ww, wh), after;
+      for (;; hx = hx == 639 ? 600 : hx + 1, hy += hx == 600) {
+        ASSERT_LT(hy, 480);
+        hidden = get(hx, hy);
+        set(hx, hy, ~hidden & 0xFFFFFF);
+        after = WholeScale(*window, primary, ww, wh);
+        if (after != before) break;
+        set(hx, hy, hidden);
+      }
+      ASSERT_TRUE(EmulatedDisplay::Get().Present());
+      ASSERT_TRUE(window->ReadPresentedPixels(shot, w, h));
+      ASSERT_EQ(w, ww);
+      ASSERT_EQ(h, wh);
+      for (auto& p : shot) p &= 0xFFFFFF;
+      if (step == 8) {
+        EXPECT_EQ(shot, after) << "a resized window is shown whole";
+        continue;
+      }
+      EXPECT_EQ(shot, before) << "the changed parts shown, the hidden pixel not";
+      set(hx, hy, hidden);
+    }
+    primary->Release();
+    dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
+    dd->Release();
+  }
 }
 
 // The pointer moved by another program (as a remote desktop or a test

@@ -1,0 +1,45 @@
+#pragma once
+// Nearest-neighbour scaling of a frame into a larger or smaller 32-bit
+// picture, each output pixel taking the frame pixel under its centre: the
+// same picture as SDL's own stretch, pixel for pixel. The column and row
+// maps are those of the whole picture, so any part of the output scaled
+// alone matches the whole (no seams between parts scaled apart). A 16-bit
+// frame is converted through a table of its 65536 colours.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/platform/WinTypes.h"
+
+namespace Plix {
+
+class FrameScaler {
+public:
+  // The frame's size and the scaled picture's; the maps are made again only
+  // when they change.
+  void SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight);
+  int OutWidth() const { return static_cast<int>(mColumns.size()); }
+  int OutHeight() const { return static_cast<int>(mRows.size()); }
+
+  // The output rectangle whose pixels read any pixel of `frame` (a
+  // rectangle of the frame), widened by a pixel for safety and clipped to
+  // the output.
+  RECT Reach(const RECT& frame) const;
+  // Scales the output rectangle `part` (clipped to the output) from
+  // `frame` into `out`, which points at the output picture's origin. The
+  // frame is 32 bits a pixel, or 16 with `colours16` its colours.
+  void ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes, const RECT& part,
+                 const uint32_t* colours16 = nullptr) const;
+  void Scale(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
+             const uint32_t* colours16 = nullptr) const {
+    ScalePart(frame, framePitchBytes, out, outPitchBytes, RECT{0, 0, OutWidth(), OutHeight()}, colours16);
+  }
+
+private:
+  int mFrameWidth = 0;
+  int mFrameHeight = 0;
+  std::vector<int> mColumns;  // output column -> frame column
+  std::vector<int> mRows;     // output row -> frame row
+};
+
+}  // namespace Plix
