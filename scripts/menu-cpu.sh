@@ -3,21 +3,55 @@
 # in turn on its own virtual screen with a fresh player folder, left until
 # the menu has slid in, then the CPU time its process uses over the
 # measured seconds is read from /proc. Run the builds to compare in one
-# go, on a machine otherwise quiet.
-#   scripts/menu-cpu.sh [seconds] [screen WxH] [zovad binary ...]
-# (defaults: 20 s, 800x600, build/release/run/zovad)
+# go, on a machine otherwise quiet. --full-screen starts the game full
+# screen (the picture scaled to the whole virtual screen); --day measures a
+# busy story day instead of the menu: day 42, from the starting players of
+# the demo recorded on it, begun by clicks (Story Mode, the uncle's note,
+# Play) and left to run unattended while its customers come and go.
+# (Recorded demos replay in the window mode they were recorded in.)
+#   scripts/menu-cpu.sh [--full-screen] [--day] [seconds] [screen WxH] [zovad binary ...]
+# (defaults: windowed, the menu, 20 s, 800x600, build/release/run/zovad)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+full=0 day=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --full-screen) full=1; shift ;;
+    --day) day=1; shift ;;
+    *) break ;;
+  esac
+done
 seconds=${1:-20}
 screen=${2:-800x600}
 shift $(( $# > 2 ? 2 : $# ))
 binaries=("$@")
 [ ${#binaries[@]} -gt 0 ] || binaries=(build/release/run/zovad)
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xvfb)"; exit 1; }
+[ $day = 0 ] || command -v xdotool >/dev/null || { echo "xdotool is needed (apt-get install xdotool)"; exit 1; }
+# Where a point of the 800 x 600 picture is on the screen: centred, scaled
+# to fit when full screen.
+sw=${screen%x*} sh=${screen#*x}
+clicks=()
+if [ $day = 1 ]; then
+  for p in 290,120 459,312 714,541; do
+    clicks+=("$(awk -v p=$p -v w=$sw -v h=$sh -v f=$full 'BEGIN {
+      split(p, a, ","); s = f ? (w / 800 < h / 600 ? w / 800 : h / 600) : 1
+      printf "%d,%d", (w - 800 * s) / 2 + a[1] * s, (h - 600 * s) / 2 + a[2] * s }')")
+  done
+fi
 
 measure() {
   local binary=$1 home
   home=$(mktemp -d)
+  if [ $full = 1 ]; then
+    local settings="$home/config/VARNOK/Zovad Uda Vodiz"
+    mkdir -p "$settings"
+    printf 'PlixRegistry 1\n[SOFTWARE\\VARNOK\\Zovad%%20Uda%%20Vodiz]\nScreenMode=dword:1\n' > "$settings/registry.txt"
+  fi
+  if [ $day = 1 ]; then
+    mkdir -p "$home/data/VARNOK/Zovad Uda Vodiz"
+    cp demos/area6-day42.start "$home/data/VARNOK/Zovad Uda Vodiz/profdatavx.bin"
+  fi
   # On its own display; the clock ticks of the process before and after.
   XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
@@ -25,12 +59,17 @@ measure() {
       "./$(basename "$1")" >/dev/null 2>&1 &
       pid=$!
       sleep 12  # the splash, the loading and the menu sliding in
+      for c in "${@:3}"; do
+        xdotool mousemove ${c%,*} ${c#*,} click 1
+        sleep 4
+      done
+      [ $# -lt 3 ] || sleep 4  # the day under way
       ticks() { awk "{print \$14 + \$15}" /proc/$pid/stat; }
       before=$(ticks)
       sleep "$2"
       after=$(ticks)
       kill -TERM $pid; wait $pid 2>/dev/null || true
-      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" > "$home/ticks"
+      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "${clicks[@]}" > "$home/ticks"
   local ticks hz
   ticks=$(cat "$home/ticks")
   hz=$(getconf CLK_TCK)
