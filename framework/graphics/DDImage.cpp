@@ -466,10 +466,14 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
     return;
   }
   if (SurfaceAllowed()) {
+    // Only what exists is drawn: the surface bounds the clip, the picture
+    // the source rectangle.
+    const Rect inImage = InSurface(clip);
+    const Rect sr = srcRect.Intersection(Rect(0, 0, src->GetWidth(), src->GetHeight()));
     FRect box;
-    if (!MemoryImage::RotatedDestBox(x, y, srcRect, clip, centerX, centerY, angle, box)) return;
+    if (!MemoryImage::RotatedDestBox(x, y, sr, inImage, centerX, centerY, angle, box)) return;
     auto* memSrc = dynamic_cast<MemoryImage*>(src);
-    if (memSrc) RotatedIntoSurface(memSrc, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+    if (memSrc) RotatedIntoSurface(memSrc, x, y, sr, inImage, color, drawMode, angle, centerX, centerY);
     DeleteAllNonSurfaceData();
     return;
   }
@@ -485,7 +489,7 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
   }
   Rect dest;
   FRect area;
-  if (!MemoryImage::ClipStretch(destRect, srcRect, clip, dest, area)) return;
+  if (!MemoryImage::ClipStretch(destRect, srcRect, InSurface(clip), dest, area)) return;
   auto* memSrc = dynamic_cast<MemoryImage*>(src);
   if (!fastStretch) {
     if (!SurfaceAllowed() || !memSrc) {
@@ -523,7 +527,7 @@ void DDImage::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& sr
   }
   Rect dest;
   FRect area;
-  if (!MemoryImage::ClipStretchMirror(destRect, srcRect, clip, dest, area)) return;
+  if (!MemoryImage::ClipStretchMirror(destRect, srcRect, InSurface(clip), dest, area)) return;
   auto* memSrc = dynamic_cast<MemoryImage*>(src);
   if (memSrc && src != this) NearestStretch(memSrc, dest, area, color, drawMode, true);
   DeleteAllNonSurfaceData();
@@ -540,7 +544,7 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, co
   if (!memSrc || !LockSurface()) return;
   // A 16-bit layout other than 5-6-5 or 5-5-5 has no rasteriser: nothing.
   if (int32_t format = SurfaceFormatCode())
-    MemoryImage::BlitMatrixRaster(memSrc, srcRect, x, y, matrix, clip, color, mLockedSurfaceDesc.lpSurface,
+    MemoryImage::BlitMatrixRaster(memSrc, srcRect, x, y, matrix, InSurface(clip), color, mLockedSurfaceDesc.lpSurface,
                                   mLockedSurfaceDesc.lPitch, format, smooth);
   UnlockSurface();
   DeleteAllNonSurfaceData();
@@ -557,7 +561,7 @@ void DDImage::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_
   auto* memSrc = dynamic_cast<MemoryImage*>(texture);
   if (!memSrc || !LockSurface()) return;
   if (int32_t format = SurfaceFormatCode())
-    MemoryImage::BlitTrianglesRaster(memSrc, vertices, triangleCount, clip, color, mLockedSurfaceDesc.lpSurface,
+    MemoryImage::BlitTrianglesRaster(memSrc, vertices, triangleCount, InSurface(clip), color, mLockedSurfaceDesc.lpSurface,
                                      mLockedSurfaceDesc.lPitch, format, offsetX, offsetY, smooth);
   UnlockSurface();
   DeleteAllNonSurfaceData();

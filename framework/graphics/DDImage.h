@@ -71,6 +71,8 @@ public:
                   int32_t drawMode) override;
   void StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                          const Color& color, int32_t drawMode, bool fastStretch) override;
+  // A clip cut to the surface: the surface renderers write only inside it.
+  Rect InSurface(const Rect& clip) const { return clip.Intersection(Rect(0, 0, mWidth, mHeight)); }
 
   // Memory image operations kept in step with the surface.
   void PurgeBits() override;

@@ -617,6 +617,10 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
     return true;
   };
   const int32_t left = Trunc(box.mX), top = Trunc(box.mY);
+  // The weight of each source alpha at the corners, for the corner weights
+  // they were made for.
+  uint64_t tb[4] = {~uint64_t{0}, 0, 0, 0};
+  uint32_t wt[4][256];
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
     for (int32_t r = 0; r < box.mHeight; ++r) {
@@ -639,6 +643,49 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
       };
       if (straight) weights(uStart + start * du, vStart);
       const bool blend = drawMode == DRAWMODE_NORMAL;
+      if (straight && blend && !tinted) {
+        // A picture only moved, as a drifting cloud: the same corner weights
+        // for every pixel, so each source alpha's weight comes from a table,
+        // the three channels are summed in one 64-bit word (21 bits each),
+        // and each source column is read once for two pixels.
+        if (b00 != tb[0] || b10 != tb[1] || b01 != tb[2] || b11 != tb[3]) {
+          tb[0] = b00, tb[1] = b10, tb[2] = b01, tb[3] = b11;
+          for (uint32_t alpha = 0; alpha < 256; ++alpha)
+            for (int q = 0; q < 4; ++q) wt[q][alpha] = static_cast<uint32_t>((tb[q] * alpha) >> 16);
+        }
+        auto spread = [](uint32_t p) {
+          return (uint64_t{(p >> 16) & 0xFF} << 42) | (uint64_t{(p >> 8) & 0xFF} << 21) | (p & 0xFF);
+        };
+        const uint32_t keep = l.m[0] | l.m[1] | l.m[2];
+        const size_t top0 = static_cast<size_t>((srcRect.mY + (vStart >> 16)) * src->mWidth + srcRect.mX +
+                                                ((uStart + start * du) >> 16));
+        const size_t below = static_cast<size_t>(src->mWidth);
+        uint32_t q00 = bits.At(top0), q01 = bits.At(top0 + below);
+        for (int64_t i = start; i <= end; ++i) {
+          const size_t at = top0 + static_cast<size_t>(i - start) + 1;
+          const uint32_t q10 = bits.At(at), q11 = bits.At(at + below);
+          const uint32_t p00 = q00, p01 = q01;
+          q00 = q10;
+          q01 = q11;
+          P& out = row[left + i];
+          if (((p00 | q10 | p01 | q11) >> 24) == 0) {
+            out = static_cast<P>(out & keep);
+            continue;
+          }
+          const uint32_t w00 = wt[0][p00 >> 24], w10 = wt[1][q10 >> 24], w01 = wt[2][p01 >> 24], w11 = wt[3][q11 >> 24];
+          const uint64_t sum = spread(p00) * w00 + spread(q10) * w10 + spread(p01) * w01 + spread(q11) * w11;
+          const uint32_t dw = 256 - std::min<uint32_t>(256, w00 + w10 + w01 + w11);
+          const uint32_t d = out;
+          uint32_t value = 0;
+          for (int c = 0; c < 3; ++c) {
+            const uint32_t lane = static_cast<uint32_t>(sum >> (42 - 21 * c)) & 0x1FFFFF;
+            const uint32_t kept = (((d & l.m[c]) >> l.s[c]) * dw) >> 8;
+            value |= (((lane >> (16 - l.b[c])) + kept) & ((1u << l.b[c]) - 1)) << l.s[c];
+          }
+          out = static_cast<P>(value);
+        }
+        continue;
+      }
       for (int64_t i = start; i <= end; ++i) {
         const int64_t u = uStart + i * du, v = vStart + i * dv;
         const size_t at = static_cast<size_t>((srcRect.mY + (v >> 16)) * src->mWidth + srcRect.mX + (u >> 16));

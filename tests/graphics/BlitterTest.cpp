@@ -7,6 +7,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Matrix3.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
 namespace Plix {
@@ -250,6 +251,34 @@ TEST(SurfaceRotate, QuarterTurnAndVideoMemory) {
   DDImage* video = d->GetScreenImage();
   video->BlitRotated(src.get(), 4.0f, 6.0f, Rect(0, 0, 8, 4), Rect(0, 0, 16, 16), Color::White, 0, 0.5, 4.0f, 2.0f);
   EXPECT_EQ(SurfacePixel(d->mSecondarySurface, 8, 6), 0u);
+}
+
+// A clip reaching past the surface, or a source rectangle past the
+// picture, draws only what is inside both (turned and moved pictures once
+// wrote past the surface's last row and read past the picture).
+TEST(SurfaceRotate, AClipOrSourceRectangleOutsideIsCutToWhatExists) {
+  for (int bits : {32, 16}) {
+    TestDisplay d(bits, 16, 12);
+    ASSERT_EQ(d.Init(), 0);
+    auto src = SolidImage(d.get(), 8, 8, 0xFFFFFFFF);
+    DDImage* screen = d->GetScreenImage();
+    for (double angle : {0.0, 0.3}) {
+      screen->BlitRotated(src.get(), 10.5f, 7.5f, Rect(0, 0, 8, 8), Rect(-20, -20, 100, 100), Color::White, 0, angle,
+                          4.0f, 4.0f);
+      screen->BlitRotated(src.get(), -3.5f, -2.5f, Rect(0, 0, 12, 12), Rect(0, 0, 16, 12), Color::White, 0, angle,
+                          4.0f, 4.0f);
+    }
+    for (bool fast : {true, false}) {
+      screen->StretchBlit(src.get(), Rect(12, 9, 16, 16), Rect(0, 0, 8, 8), Rect(-20, -20, 100, 100), Color::White, 0,
+                          fast);
+      screen->StretchBlitMirror(src.get(), Rect(-8, 9, 16, 16), Rect(0, 0, 8, 8), Rect(-20, -20, 100, 100),
+                                Color::White, 0, fast);
+    }
+    Matrix3 m;
+    screen->BlitMatrix(src.get(), 14.0f, 10.0f, m, Rect(-20, -20, 100, 100), Color::White, 0, Rect(0, 0, 8, 8), true);
+    EXPECT_NE(SurfacePixel(d->mDrawSurface, 14, 10), 0u) << bits;
+    EXPECT_NE(SurfacePixel(d->mDrawSurface, 0, 0), 0u) << bits;
+  }
 }
 
 TEST(SurfaceSpans, CoverageWeights) {
