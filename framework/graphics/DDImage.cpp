@@ -544,8 +544,8 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, co
   if (!memSrc || !LockSurface()) return;
   // A 16-bit layout other than 5-6-5 or 5-5-5 has no rasteriser: nothing.
   if (int32_t format = SurfaceFormatCode())
-    MemoryImage::BlitMatrixRaster(memSrc, srcRect, x, y, matrix, InSurface(clip), color, mLockedSurfaceDesc.lpSurface,
-                                  mLockedSurfaceDesc.lPitch, format, smooth);
+    MemoryImage::BlitMatrixRaster(memSrc, srcRect, x, y, matrix, InSurface(clip), color,
+                                  mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, format, smooth);
   UnlockSurface();
   DeleteAllNonSurfaceData();
 }
@@ -561,8 +561,9 @@ void DDImage::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_
   auto* memSrc = dynamic_cast<MemoryImage*>(texture);
   if (!memSrc || !LockSurface()) return;
   if (int32_t format = SurfaceFormatCode())
-    MemoryImage::BlitTrianglesRaster(memSrc, vertices, triangleCount, InSurface(clip), color, mLockedSurfaceDesc.lpSurface,
-                                     mLockedSurfaceDesc.lPitch, format, offsetX, offsetY, smooth);
+    MemoryImage::BlitTrianglesRaster(memSrc, vertices, triangleCount, InSurface(clip), color,
+                                     mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, format, offsetX, offsetY,
+                                     smooth);
   UnlockSurface();
   DeleteAllNonSurfaceData();
 }
