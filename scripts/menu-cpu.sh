@@ -3,20 +3,22 @@
 # in turn on its own virtual screen with a fresh player folder, left until
 # the menu has slid in, then the CPU time its process uses over the
 # measured seconds is read from /proc. Run the builds to compare in one
-# go, on a machine otherwise quiet. --full-screen starts the game full
-# screen (the picture scaled to the whole virtual screen); --day measures a
+# go, on a machine otherwise quiet. A fresh player's game starts full
+# screen (the picture scaled to the whole virtual screen); --windowed
+# starts it in a window, --full-screen says the default. --day measures a
 # busy story day instead of the menu: day 42, from the starting players of
 # the demo recorded on it, begun by clicks (Story Mode, the uncle's note,
 # Play) and left to run unattended while its customers come and go.
 # (Recorded demos replay in the window mode they were recorded in.)
-#   scripts/menu-cpu.sh [--full-screen] [--day] [seconds] [screen WxH] [zovad binary ...]
-# (defaults: windowed, the menu, 20 s, 800x600, build/release/run/zovad)
+#   scripts/menu-cpu.sh [--full-screen|--windowed] [--day] [seconds] [screen WxH] [zovad binary ...]
+# (defaults: full screen, the menu, 20 s, 800x600, build/release/run/zovad)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-full=0 day=0
+full=1 day=0
 while [ $# -gt 0 ]; do
   case $1 in
     --full-screen) full=1; shift ;;
+    --windowed) full=0; shift ;;
     --day) day=1; shift ;;
     *) break ;;
   esac
@@ -43,11 +45,10 @@ fi
 measure() {
   local binary=$1 home
   home=$(mktemp -d)
-  if [ $full = 1 ]; then
-    local settings="$home/config/VARNOK/Zovad Uda Vodiz"
-    mkdir -p "$settings"
-    printf 'PlixRegistry 1\n[SOFTWARE\\VARNOK\\Zovad%%20Uda%%20Vodiz]\nScreenMode=dword:1\n' > "$settings/registry.txt"
-  fi
+  local settings="$home/config/VARNOK/Zovad Uda Vodiz"
+  mkdir -p "$settings"
+  printf 'PlixRegistry 1\n[SOFTWARE\\VARNOK\\Zovad%%20Uda%%20Vodiz]\nScreenMode=dword:%d\n' $full \
+    > "$settings/registry.txt"
   if [ $day = 1 ]; then
     mkdir -p "$home/data/VARNOK/Zovad Uda Vodiz"
     cp demos/area6-day42.start "$home/data/VARNOK/Zovad Uda Vodiz/profdatavx.bin"
