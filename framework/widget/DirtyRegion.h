@@ -1,7 +1,8 @@
 #pragma once
 // The part of the screen a draw pass must repaint: a short list of
 // rectangles inside the screen's bounds. Rectangles that overlap or lie
-// close are merged; past a handful of rectangles, or once they cover half
+// close are merged; past kMaxRects the two whose union wastes least are
+// joined (a glow's ring around its sign takes four); once they cover half
 // the screen, the region becomes the whole screen, which is drawn in one
 // pass like any full redraw.
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace Plix {
 
 class DirtyRegion {
 public:
-  static constexpr size_t kMaxRects = 6;
+  static constexpr size_t kMaxRects = 16;
   // Bounds that clip nothing away (until the screen's size is known).
   static constexpr Rect kUnbounded{0, 0, 1 << 20, 1 << 20};
 

@@ -142,6 +142,19 @@ void AlphaButton::Draw(Graphics& g) {
   if (mBadgeShown && mPendingClicks != 0) DrawBadge(g);
 }
 
+bool AlphaButton::DrawsOpaque(Image*& image, int& x, int& y, int& column, int& row) const {
+  // As Draw draws it: tinted translucent when active (unless highlighted)
+  // or under a fading overlay.
+  if (!mVisible || !ValidState(mState) || (mActive && mState != 1) || (mOverlayOn && mOverlayColor.mAlpha < 255))
+    return false;
+  image = mStateImage[mState];
+  x = mState == 1 ? mX + mHoverOffsetX : mX;
+  y = mState == 1 ? mY + mHoverOffsetY : mY;
+  column = mStateCell[mState][0];
+  row = mStateCell[mState][1];
+  return image != nullptr;
+}
+
 int AlphaButton::BadgeX(const Image* marker) const { return mX + (mWidth - marker->GetCellWidth()) / 2; }
 
 int AlphaButton::BadgeY(const Image* marker) const { return mY + (mHeight - marker->GetCellHeight()) / 2; }

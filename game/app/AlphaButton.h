@@ -117,6 +117,9 @@ public:
   }
   void UpdateAppear();
   bool IsOverlayOn() const { return mOverlayOn; }
+  // Where it is drawn now and with which cell: false when hidden or drawn
+  // translucent (what lies under its opaque pixels then shows nowhere).
+  bool DrawsOpaque(Image*& image, int& x, int& y, int& column, int& row) const;
   int GetGlowLevel() const { return mGlowLevel; }
   int GetGlowCount() const { return mGlowCount; }
 

@@ -8,6 +8,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/CRand.h"
 #include "framework/util/Utilities.h"
 #include "framework/widget/WidgetManager.h"
@@ -219,6 +220,36 @@ void MainMenu::Update() {
   ReportChanges();
 }
 
+Rect MainMenu::OpaqueInside(Image* image, int column, int row) {
+  const auto key = std::make_tuple(image, column, row);
+  if (auto found = mOpaqueInside.find(key); found != mOpaqueInside.end()) return found->second;
+  Rect inside;
+  auto* memory = dynamic_cast<MemoryImage*>(image);
+  const uint32_t* bits = memory ? memory->GetBits() : nullptr;
+  if (bits) {
+    const int cw = image->GetCellWidth(), ch = image->GetCellHeight();
+    const int x0 = column * cw, y0 = row * ch, stride = image->GetWidth();
+    auto opaque = [&](int inset) {
+      for (int y = y0 + inset; y < y0 + ch - inset; ++y)
+        for (int x = x0 + inset; x < x0 + cw - inset; ++x)
+          if ((bits[static_cast<size_t>(y) * stride + x] >> 24) != 255) return false;
+      return true;
+    };
+    // The least inset that leaves only opaque pixels (a larger one does too).
+    int low = 0, high = (std::min(cw, ch) + 1) / 2;
+    if (opaque(high - 1) || high == 0) {
+      while (low < high) {
+        const int mid = (low + high) / 2;
+        if (opaque(mid)) high = mid;
+        else low = mid + 1;
+      }
+      if (2 * low < std::min(cw, ch)) inside = Rect(low, low, cw - 2 * low, ch - 2 * low);
+    }
+  }
+  mOpaqueInside[key] = inside;
+  return inside;
+}
+
 bool MainMenu::AllMoves() {
   return mBuildingOffset > 0 || mBeachOffset > 0 || mHeroineOffset > 0 || mQuitOffset > 0 ||
          mApp.GetFadeState() != 0;
@@ -237,8 +268,27 @@ void MainMenu::ReportChanges() {
     std::memcpy(&at, &c.x, sizeof at);
     track(Rect(static_cast<int>(std::floor(c.x)) - 1, c.y - 1, WidthOf(c.image) + 3, HeightOf(c.image) + 2), at);
   }
-  track(sized(IMAGE_MAIN_MENU_STORY_MODE_GLOW, 69, 16 + building), static_cast<uint64_t>(mStoryGlow));
-  track(sized(IMAGE_MAIN_MENU_HAPPY_MODE_GLOW, 520, 28 + building), static_cast<uint64_t>(mHappyGlow));
+  // A glow pulses behind its sign: where the sign is opaque its change
+  // shows nowhere, so only the ring around the sign is repainted.
+  auto glow = [&](Image* image, int x, int y, int id, int alpha) {
+    const Rect whole = sized(image, x, y);
+    Rect hole;
+    Image* face = nullptr;
+    int fx = 0, fy = 0, column = 0, row = 0;
+    if (AlphaButton* sign = FindButton(id); sign && sign->DrawsOpaque(face, fx, fy, column, row)) {
+      hole = OpaqueInside(face, column, row);
+      hole = Rect(hole.mX + fx, hole.mY + fy + ButtonOffsetY(sign), hole.mWidth, hole.mHeight).Intersection(whole);
+    }
+    if (hole.mWidth <= 0 || hole.mHeight <= 0) hole = Rect(whole.mX, whole.mY, 0, 0);
+    const int holeBottom = hole.mY + hole.mHeight, wholeBottom = whole.mY + whole.mHeight;
+    const uint64_t look = static_cast<uint64_t>(alpha);
+    track(Rect(whole.mX, whole.mY, whole.mWidth, hole.mY - whole.mY), look);
+    track(Rect(whole.mX, holeBottom, whole.mWidth, wholeBottom - holeBottom), look);
+    track(Rect(whole.mX, hole.mY, hole.mX - whole.mX, hole.mHeight), look);
+    track(Rect(hole.mX + hole.mWidth, hole.mY, whole.mX + whole.mWidth - hole.mX - hole.mWidth, hole.mHeight), look);
+  };
+  glow(IMAGE_MAIN_MENU_STORY_MODE_GLOW, 69, 16 + building, kStoryMode, mStoryGlow);
+  glow(IMAGE_MAIN_MENU_HAPPY_MODE_GLOW, 520, 28 + building, kHappyHour, mHappyGlow);
   // The help figure stands where the help button is while it plays.
   const int helpCel = mHelpCurrent ? mHelpCurrent->GetCurrentCel() : -1;
   Rect help(668, 262 + building, 0, 0);

@@ -4,7 +4,9 @@
 // the current player, and the seven signs: Story Mode, Happy Hour, best
 // sellers, change player, options, help and quit. Its dialogs pause it and
 // resume it through the application when they close.
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "framework/widget/DirtyTracker.h"
 #include "game/app/Animation.h"
@@ -117,6 +119,10 @@ private:
   int mPendingAction = 0;
   MMPlayerDialog* mPlayerDialog = nullptr;  // the last one opened, not owned
   DirtyTracker mChanges;
+  // The largest rectangle, inset alike from each side of a cell, where the
+  // cell is wholly opaque (empty when there is none), by image and cell.
+  Rect OpaqueInside(Image* image, int column, int row);
+  std::map<std::tuple<Image*, int, int>, Rect> mOpaqueInside;
 };
 
 }  // namespace Plix

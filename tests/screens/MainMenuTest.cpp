@@ -235,6 +235,43 @@ TEST_F(MainMenuTest, AMenuMadeWithoutFocusStartsPausedAndResumesOnceWithIt) {
   EXPECT_EQ(menu->GetPauseCount(), 0);
 }
 
+// The glows pulse behind the Story Mode and Happy Hour signs every update;
+// where a sign is opaque the glow shows nowhere, so a frame repaints the
+// ring around each sign and not the sign itself, hovered or not, and each
+// frame is still the picture a whole redraw makes.
+TEST_F(MainMenuTest, TheGlowsRepaintTheRingAroundTheirSignsNotTheSigns) {
+  MainMenu& menu = Boot();
+  // Once everything has slid in, a frame repaints only what changed.
+  ASSERT_TRUE(TickUntil([&] {
+    return !Widgets().GetDrawnRegion().IsFull() && !Widgets().GetDrawnRegion().IsEmpty();
+  }));
+  for (int id : {MainMenu::kStoryMode, MainMenu::kHappyHour}) {
+    AlphaButton* sign = menu.FindButton(id);
+    ASSERT_NE(sign, nullptr);
+    const int cx = sign->GetX() + sign->GetWidth() / 2, cy = sign->GetY() + sign->GetHeight() / 2;
+    for (bool hover : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "sign " << id << (hover ? " hovered" : ""));
+      Move(hover ? cx : 5, hover ? cy : 590);
+      Tick(3);
+      int clear = 0;
+      for (int i = 0; i < 60; ++i) {
+        Tick();
+        ASSERT_FALSE(Widgets().GetDrawnRegion().IsEmpty());
+        clear += !Widgets().GetDrawnRegion().Contains(cx, cy);
+      }
+      // (A cloud passing behind the sign repaints it for a while.)
+      EXPECT_GT(clear, 30);
+      // Checked frames are drawn whole (so they say nothing of what was
+      // repainted), each compared with the one before.
+      Widgets().MarkAllDirty();
+      Widgets().mCheckRegions = true;
+      Tick(60);
+      Widgets().mCheckRegions = false;
+      ASSERT_EQ(Widgets().mRegionFault, "");
+    }
+  }
+}
+
 TEST_F(MainMenuTest, BlinkCelsFollowTheCount) {
   EXPECT_EQ(MainMenu::BlinkCel(0), -1);
   EXPECT_EQ(MainMenu::BlinkCel(1), -1);
