@@ -57,6 +57,39 @@ void WithPixelType(const DDSURFACEDESC& d, F&& f) {
   else if (d.ddpfPixelFormat.dwRGBBitCount == 32) f(static_cast<uint32_t*>(nullptr));
 }
 
+// The two layouts nearly every surface has, as constants, so that a kernel
+// written once over a layout compiles to fixed shifts for them.
+struct XrgbLayout {
+  static constexpr uint32_t m[3] = {0xFF0000, 0xFF00, 0xFF};
+  static constexpr int32_t s[3] = {16, 8, 0};
+  static constexpr int32_t b[3] = {8, 8, 8};
+};
+struct Rgb565Layout {
+  static constexpr uint32_t m[3] = {0xF800, 0x07E0, 0x001F};
+  static constexpr int32_t s[3] = {11, 5, 0};
+  static constexpr int32_t b[3] = {5, 6, 5};
+};
+
+// Calls f with the pixel type's null pointer and the layout: a constant one
+// where it is one of those two, else the surface's own.
+template <class F>
+void WithLayout(const DDSURFACEDESC& d, const Layout& l, F&& f) {
+  auto is = [&](const auto& fixed) {
+    return l.m[0] == fixed.m[0] && l.m[1] == fixed.m[1] && l.m[2] == fixed.m[2] && l.s[0] == fixed.s[0] &&
+           l.s[1] == fixed.s[1] && l.s[2] == fixed.s[2] && l.b[0] == fixed.b[0] && l.b[1] == fixed.b[1] &&
+           l.b[2] == fixed.b[2];
+  };
+  WithPixelType(d, [&](auto* tag) {
+    using P = std::remove_pointer_t<decltype(tag)>;
+    if (sizeof(P) == 4 && is(XrgbLayout{}))
+      f(tag, XrgbLayout{});
+    else if (sizeof(P) == 2 && is(Rgb565Layout{}))
+      f(tag, Rgb565Layout{});
+    else
+      f(tag, l);
+  });
+}
+
 uint32_t KPrime(int32_t k, int32_t a) { return static_cast<uint32_t>(k * a / 255); }
 
 uint32_t ColorK(const Color& c, int ch) {
@@ -546,7 +579,10 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
   const bool tinted = !color.IsWhite();
   uint32_t k[3];
   for (int c = 0; c < 3; ++c) k[c] = KPrime(static_cast<int32_t>(ColorK(color, c)), color.mAlpha);
-  WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
+  // Untinted, a channel adds whole: as if scaled by 256.
+  uint32_t scale[3];
+  for (int c = 0; c < 3; ++c) scale[c] = tinted ? k[c] : 256;
+  WithLayout(mLockedSurfaceDesc, l, [&](auto* tag, const auto& f) {
     using P = std::remove_pointer_t<decltype(tag)>;
     for (int32_t r = 0; r < srcRect.mHeight; ++r) {
       P* row = Row<P>(mLockedSurfaceDesc, y + r);
@@ -560,10 +596,11 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
             P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
             uint32_t out = 0;
             for (int c = 0; c < 3; ++c) {
-              const uint32_t d = (p & l.m[c]) >> l.s[c];
-              const uint32_t s = (n & l.m[c]) >> l.s[c];
-              const uint32_t sum = tinted ? ((s * k[c]) >> 8) + d : ((p & l.m[c]) + (n & l.m[c])) >> l.s[c];
-              out |= static_cast<uint32_t>(l.t[c][sum]) << l.s[c];
+              const uint32_t d = (p & f.m[c]) >> f.s[c];
+              const uint32_t s = (n & f.m[c]) >> f.s[c];
+              // Saturated at the channel's top (the add table's rule).
+              const uint32_t sum = std::min(((s * scale[c]) >> 8) + d, (1u << f.b[c]) - 1);
+              out |= sum << f.s[c];
             }
             p = static_cast<P>(out);
           }
@@ -621,7 +658,7 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
   // they were made for.
   uint64_t tb[4] = {~uint64_t{0}, 0, 0, 0};
   uint32_t wt[4][256];
-  WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
+  WithLayout(mLockedSurfaceDesc, l, [&](auto* tag, const auto& f) {
     using P = std::remove_pointer_t<decltype(tag)>;
     for (int32_t r = 0; r < box.mHeight; ++r) {
       const float fa = static_cast<float>(left) - centerX - x;
@@ -656,7 +693,7 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
         auto spread = [](uint32_t p) {
           return (uint64_t{(p >> 16) & 0xFF} << 42) | (uint64_t{(p >> 8) & 0xFF} << 21) | (p & 0xFF);
         };
-        const uint32_t keep = l.m[0] | l.m[1] | l.m[2];
+        const uint32_t keep = f.m[0] | f.m[1] | f.m[2];
         const size_t top0 = static_cast<size_t>((srcRect.mY + (vStart >> 16)) * src->mWidth + srcRect.mX +
                                                 ((uStart + start * du) >> 16));
         const size_t below = static_cast<size_t>(src->mWidth);
@@ -679,8 +716,8 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
           uint32_t value = 0;
           for (int c = 0; c < 3; ++c) {
             const uint32_t lane = static_cast<uint32_t>(sum >> (42 - 21 * c)) & 0x1FFFFF;
-            const uint32_t kept = (((d & l.m[c]) >> l.s[c]) * dw) >> 8;
-            value |= (((lane >> (16 - l.b[c])) + kept) & ((1u << l.b[c]) - 1)) << l.s[c];
+            const uint32_t kept = (((d & f.m[c]) >> f.s[c]) * dw) >> 8;
+            value |= (((lane >> (16 - f.b[c])) + kept) & ((1u << f.b[c]) - 1)) << f.s[c];
           }
           out = static_cast<P>(value);
         }
