@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/platform/SdlBlitPixels.h"
+
 namespace Plix {
 namespace {
 
@@ -18,20 +20,7 @@ std::vector<uint32_t> Noise(int w, int h, uint32_t seed) {
 
 // SDL's own stretch of the whole frame: the picture players saw before.
 std::vector<uint32_t> SdlScale(const std::vector<uint32_t>& frame, int fw, int fh, int ow, int oh) {
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), fw, fh, 32, fw * 4,
-                                                        SDL_PIXELFORMAT_RGB888);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_Rect d{0, 0, ow, oh};
-  EXPECT_EQ(SDL_BlitScaled(src, nullptr, dst, &d), 0);
-  std::vector<uint32_t> out(static_cast<size_t>(ow) * oh);
-  for (int y = 0; y < oh; ++y)
-    for (int x = 0; x < ow; ++x)
-      out[static_cast<size_t>(y) * ow + x] =
-          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch)[x] & 0xFFFFFF;
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
-  return out;
+  return Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, ow, oh, SDL_Rect{0, 0, ow, oh});
 }
 
 // Scaled whole, the picture is SDL's; scaled again in parts after the frame

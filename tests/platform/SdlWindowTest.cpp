@@ -12,6 +12,7 @@
 
 #include "framework/platform/DDraw.h"
 #include "framework/platform/WindowSystem.h"
+#include "tests/platform/SdlBlitPixels.h"
 
 namespace Plix {
 namespace {
@@ -173,23 +174,9 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
 std::vector<uint32_t> WholeScale(SdlWindow& window, IDirectDrawSurface* primary, int ww, int wh) {
   const FrameTransform t = window.Transform();
   const bool deep = primary->Format().dwRGBBitCount == 32;
-  SDL_Surface* src =
-      SDL_CreateRGBSurfaceWithFormatFrom(primary->Pixels(), primary->Width(), primary->Height(), deep ? 32 : 16,
-                                         primary->Pitch(), deep ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, ww, wh, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_FillRect(dst, nullptr, 0);
-  SDL_Rect d{t.x, t.y, t.width, t.height};
-  const bool scaled = t.width != primary->Width() || t.height != primary->Height();
-  EXPECT_EQ(scaled ? SDL_BlitScaled(src, nullptr, dst, &d) : SDL_BlitSurface(src, nullptr, dst, &d), 0);
-  std::vector<uint32_t> out(static_cast<size_t>(ww) * wh);
-  for (int y = 0; y < wh; ++y)
-    for (int x = 0; x < ww; ++x)
-      out[static_cast<size_t>(y) * ww + x] =
-          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch)[x] & 0xFFFFFF;
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
-  return out;
+  return Testing::SdlBlitPixels(primary->Pixels(), primary->Width(), primary->Height(), primary->Pitch(),
+                                deep ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565, ww, wh,
+                                SDL_Rect{t.x, t.y, t.width, t.height});
 }
 
 // Frames that change in a few rectangles are shown by scaling only those
