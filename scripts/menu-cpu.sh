@@ -30,14 +30,16 @@ binaries=("$@")
 [ ${#binaries[@]} -gt 0 ] || binaries=(build/release/run/zovad)
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xvfb)"; exit 1; }
 [ $day = 0 ] || command -v xdotool >/dev/null || { echo "xdotool is needed (apt-get install xdotool)"; exit 1; }
-# Where a point of the 800 x 600 picture is on the screen: centred, scaled
-# to fit when full screen.
+# The clicks find the picture where full screen puts it.
+[ $day = 0 ] || [ $full = 1 ] || { echo "--day is measured full screen"; exit 1; }
+# Where a point of the 800 x 600 picture is on the screen: centred and
+# scaled to fit.
 sw=${screen%x*} sh=${screen#*x}
 clicks=()
 if [ $day = 1 ]; then
   for p in 290,120 459,312 714,541; do
-    clicks+=("$(awk -v p=$p -v w=$sw -v h=$sh -v f=$full 'BEGIN {
-      split(p, a, ","); s = f ? (w / 800 < h / 600 ? w / 800 : h / 600) : 1
+    clicks+=("$(awk -v p=$p -v w=$sw -v h=$sh 'BEGIN {
+      split(p, a, ","); s = w / 800 < h / 600 ? w / 800 : h / 600
       printf "%d,%d", (w - 800 * s) / 2 + a[1] * s, (h - 600 * s) / 2 + a[2] * s }')")
   done
 fi
@@ -69,7 +71,11 @@ measure() {
       before=$(ticks)
       sleep "$2"
       after=$(ticks)
-      kill -TERM $pid; wait $pid 2>/dev/null || true
+      # Asked to close; a game that waits on a question is stopped.
+      kill -TERM $pid
+      for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+      kill -KILL $pid 2>/dev/null || true
+      wait $pid 2>/dev/null || true
       echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "${clicks[@]}" > "$home/ticks"
   local ticks hz
   ticks=$(cat "$home/ticks")
