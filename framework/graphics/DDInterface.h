@@ -6,10 +6,10 @@
 // section, the display lock, serialises everything that touches its
 // surfaces: the main, loading and cursor threads all take it.
 #include <atomic>
-#include <vector>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/NativeDisplay.h"
@@ -104,10 +104,9 @@ public:
   // mErrorString naming the failing step.
   int Init(HWND hwnd, bool isWindowed);
   void Cleanup();
-  // Shows the frame (or the given part of it); false with mErrorString set
-  // when the present failed or before a successful Init.
-  // Presents the frame; with rectangles (in frame coordinates) only those
-  // parts of it, where the frame goes to the window unscaled.
+  // Shows the frame; with rectangles (in frame coordinates) only those parts
+  // of it, where the frame goes to the window unscaled. False with
+  // mErrorString set when the present failed or before a successful Init.
   bool Redraw(const std::vector<Rect>& rects = {});
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.

@@ -767,7 +767,7 @@ bool EmulatedDisplay::Present() {
   // need no present at all.
   std::vector<RECT> parts;
   // A window moved over the desktop shows another part of it: whole.
-  const bool whole = mPrimaryWhole || !direct || std::memcmp(&region, &mShownRegion, sizeof region) != 0;
+  const bool whole = mPrimaryWhole || !direct || region != mShownRegion;
   if (!whole) {
     for (const RECT& p : mPrimaryParts) {
       const RECT r{std::max(p.left, region.left) - region.left, std::max(p.top, region.top) - region.top,

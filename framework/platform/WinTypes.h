@@ -33,6 +33,7 @@ struct RECT {
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 // Macros, as on the original platform, so that libjpeg's own (same

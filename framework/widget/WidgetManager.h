@@ -6,7 +6,6 @@
 // cut off input behind a modal widget, collects overlays to draw after the
 // tree and redraws its dirty direct children.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -236,7 +236,14 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
       }
       if (step == 8) {
         window->SetClientSize(c.ww + 40, c.wh + 30);
-        SDL_PumpEvents();
+        // Until SDL has taken the new size in (its surface is made anew
+        // then), bounded.
+        for (int i = 0; i < 400; ++i) {
+          SDL_PumpEvents();
+          const SDL_Surface* surface = SDL_GetWindowSurface(window->Native());
+          if (surface && surface->w == c.ww + 40 && surface->h == c.wh + 30) break;
+          SDL_Delay(5);
+        }
         window->SyncSize();
       }
       // Far from the changes and written behind the display's back (a
