@@ -487,35 +487,75 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
     mDDInterface->mD3DInterface->StretchBlit(src, destRect, srcRect, clip, color, drawMode, fastStretch);
     return;
   }
-  Rect dest;
+  Rect whole, dest;
   FRect area;
-  if (!MemoryImage::ClipStretch(destRect, srcRect, InSurface(clip), dest, area)) return;
+  if (!MemoryImage::StretchParts(destRect, srcRect, Rect(0, 0, mWidth, mHeight), clip, false, whole, area, dest))
+    return;
   auto* memSrc = dynamic_cast<MemoryImage*>(src);
   if (!fastStretch) {
     if (!SurfaceAllowed() || !memSrc) {
       MemoryImage::StretchBlit(src, destRect, srcRect, clip, color, drawMode, false);
       return;
     }
-    MemoryImage temp;
-    temp.Create(dest.mWidth, dest.mHeight);
-    temp.GetBits();
-    temp.StretchBlitFiltered(memSrc, Rect(0, 0, dest.mWidth, dest.mHeight), area);
-    Blit(&temp, dest.mX, dest.mY, Rect(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
+    if (MemoryImage* stretched = FilteredStretchOf(memSrc, whole, area))
+      Blit(stretched, dest.mX, dest.mY, Rect(dest.mX - whole.mX, dest.mY - whole.mY, dest.mWidth, dest.mHeight), color,
+           drawMode);
     return;
   }
   if (!memSrc) return;
   auto* ddSrc = dynamic_cast<DDImage*>(src);
   if (ddSrc && color.IsWhite() && drawMode == DRAWMODE_NORMAL && (ddSrc->mSurface || ddSrc->CreateSurface()) &&
       !ddSrc->mHasAlpha) {
-    const int32_t left = Trunc(area.mX), top = Trunc(area.mY);
-    const bool relocked = HardwareBlit(
-        ddSrc, RECT{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight},
-        RECT{left, top, Trunc(area.mX + area.mWidth), Trunc(area.mY + area.mHeight)});
-    if (relocked) DeleteAllNonSurfaceData();
+    const RECT from{Trunc(area.mX), Trunc(area.mY), Trunc(area.mX + area.mWidth), Trunc(area.mY + area.mHeight)};
+    if (dest == whole) {
+      const bool relocked =
+          HardwareBlit(ddSrc, RECT{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight}, from);
+      if (relocked) DeleteAllNonSurfaceData();
+    } else if (from.right > from.left && from.bottom > from.top) {
+      // DirectDraw's stretch has no clip: its samples, cut here.
+      NearestStretch(memSrc, whole, area, dest, color, drawMode, false, &from);
+      DeleteAllNonSurfaceData();
+    }
     return;
   }
-  NearestStretch(memSrc, dest, area, color, drawMode, false);
+  NearestStretch(memSrc, whole, area, dest, color, drawMode, false);
   DeleteAllNonSurfaceData();
+}
+
+MemoryImage* DDImage::FilteredStretchOf(MemoryImage* src, const Rect& whole, const FRect& area) {
+  ++mStretchUses;
+  for (StretchedPicture& p : mStretched) {
+    if (p.mSerial == src->mSerial && p.mChanges == src->mBitsChangedCount && p.mWidth == whole.mWidth &&
+        p.mHeight == whole.mHeight && p.mArea == area) {
+      p.mLastUse = mStretchUses;
+      return p.mImage.get();
+    }
+  }
+  // A few flights' sizes; the longest unused goes first.
+  constexpr size_t kKept = 48;
+  constexpr int64_t kKeptPixels = int64_t{1} << 21;
+  int64_t pixels = int64_t{whole.mWidth} * whole.mHeight;
+  if (pixels > kKeptPixels) return nullptr;
+  for (const StretchedPicture& p : mStretched) pixels += int64_t{p.mWidth} * p.mHeight;
+  while (!mStretched.empty() && (mStretched.size() >= kKept || pixels > kKeptPixels)) {
+    auto oldest = std::min_element(mStretched.begin(), mStretched.end(),
+                                   [](const StretchedPicture& a, const StretchedPicture& b) { return a.mLastUse < b.mLastUse; });
+    pixels -= int64_t{oldest->mWidth} * oldest->mHeight;
+    mStretched.erase(oldest);
+  }
+  StretchedPicture p;
+  p.mSerial = src->mSerial;
+  p.mChanges = src->mBitsChangedCount;
+  p.mWidth = whole.mWidth;
+  p.mHeight = whole.mHeight;
+  p.mArea = area;
+  p.mLastUse = mStretchUses;
+  p.mImage = std::make_unique<MemoryImage>();
+  p.mImage->Create(whole.mWidth, whole.mHeight);
+  p.mImage->GetBits();
+  p.mImage->StretchBlitFiltered(src, Rect(0, 0, whole.mWidth, whole.mHeight), area);
+  mStretched.push_back(std::move(p));
+  return mStretched.back().mImage.get();
 }
 
 void DDImage::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -525,11 +565,11 @@ void DDImage::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& sr
     mDDInterface->mD3DInterface->StretchBlit(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
     return;
   }
-  Rect dest;
+  Rect whole, dest;
   FRect area;
-  if (!MemoryImage::ClipStretchMirror(destRect, srcRect, InSurface(clip), dest, area)) return;
+  if (!MemoryImage::StretchParts(destRect, srcRect, Rect(0, 0, mWidth, mHeight), clip, true, whole, area, dest)) return;
   auto* memSrc = dynamic_cast<MemoryImage*>(src);
-  if (memSrc && src != this) NearestStretch(memSrc, dest, area, color, drawMode, true);
+  if (memSrc && src != this) NearestStretch(memSrc, whole, area, dest, color, drawMode, true);
   DeleteAllNonSurfaceData();
 }
 
@@ -542,10 +582,12 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, co
   }
   auto* memSrc = dynamic_cast<MemoryImage*>(src);
   if (!memSrc || !LockSurface()) return;
+  const Rect surface(0, 0, mWidth, mHeight);
   // A 16-bit layout other than 5-6-5 or 5-5-5 has no rasteriser: nothing.
   if (int32_t format = SurfaceFormatCode())
     MemoryImage::BlitMatrixRaster(memSrc, srcRect, x, y, matrix, InSurface(clip), color,
-                                  mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, format, smooth);
+                                  mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, format, smooth,
+                                  DRAWMODE_NORMAL, &surface);
   UnlockSurface();
   DeleteAllNonSurfaceData();
 }
@@ -560,10 +602,11 @@ void DDImage::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_
   }
   auto* memSrc = dynamic_cast<MemoryImage*>(texture);
   if (!memSrc || !LockSurface()) return;
+  const Rect surface(0, 0, mWidth, mHeight);
   if (int32_t format = SurfaceFormatCode())
     MemoryImage::BlitTrianglesRaster(memSrc, vertices, triangleCount, InSurface(clip), color,
                                      mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, format, offsetX, offsetY,
-                                     smooth);
+                                     smooth, DRAWMODE_NORMAL, &surface);
   UnlockSurface();
   DeleteAllNonSurfaceData();
 }

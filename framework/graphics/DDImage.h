@@ -7,6 +7,8 @@
 // drawing into the surface the surface holds the only current pixels; the
 // memory forms are freed and read back from the surface on demand.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/DDraw.h"
@@ -114,9 +116,27 @@ private:
   void BlitVolatile(MemoryImage* src, int32_t x, int32_t y, const Rect& srcRect);
   void RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect& clip,
                           const Color& color, int32_t drawMode, double angle, float centerX, float centerY);
-  void NearestStretch(MemoryImage* src, const Rect& dest, const FRect& srcArea, const Color& color,
-                      int32_t drawMode, bool mirror);
+  // Samples the whole destination, writes the part. With a blitter
+  // source rectangle, it samples as DirectDraw's stretch of that rectangle
+  // to the whole does.
+  void NearestStretch(MemoryImage* src, const Rect& whole, const FRect& srcArea, const Rect& part,
+                      const Color& color, int32_t drawMode, bool mirror, const RECT* blitter = nullptr);
+  // The whole filtered stretch of a source area to a size, from the
+  // pictures made lately (a flight draws the few sizes of its path over
+  // and over) or made now.
+  MemoryImage* FilteredStretchOf(MemoryImage* src, const Rect& whole, const FRect& srcArea);
   int32_t SurfaceFormatCode() const;
+
+  struct StretchedPicture {
+    uint64_t mSerial = 0;
+    int32_t mChanges = 0;
+    int32_t mWidth = 0, mHeight = 0;
+    FRect mArea;
+    uint64_t mLastUse = 0;
+    std::unique_ptr<MemoryImage> mImage;
+  };
+  std::vector<StretchedPicture> mStretched;
+  uint64_t mStretchUses = 0;
 };
 
 // The pixels of a locked surface as 0xAARRGGBB words. A pixel equal to the

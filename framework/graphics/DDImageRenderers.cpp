@@ -617,8 +617,12 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
 
 void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect& srcRect, const Rect& clip,
                                  const Color& color, int32_t drawMode, double angle, float centerX, float centerY) {
+  // Rows, columns and samples come from the whole draw's box, so that a
+  // clip only chooses which of its pixels are written.
   FRect box;
-  if (!MemoryImage::RotatedDestBox(x, y, srcRect, clip, centerX, centerY, angle, box)) return;
+  if (clip.mWidth <= 0 || clip.mHeight <= 0 ||
+      !MemoryImage::RotatedDestBox(x, y, srcRect, Rect(0, 0, mWidth, mHeight), centerX, centerY, angle, box))
+    return;
   src->UpdateAlphaFlags();
   if (!LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
@@ -654,18 +658,23 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
     return true;
   };
   const int32_t left = Trunc(box.mX), top = Trunc(box.mY);
+  const int64_t firstRow = std::max<int64_t>(0, int64_t{clip.mY} - top);
+  const int64_t lastRow =
+      std::min<int64_t>(static_cast<int64_t>(std::ceil(box.mHeight)) - 1, int64_t{clip.mY} + clip.mHeight - 1 - top);
+  const int64_t clipStart = std::max<int64_t>(0, int64_t{clip.mX} - left);
+  const int64_t clipEnd = std::min<int64_t>(Trunc(box.mWidth - 1), int64_t{clip.mX} + clip.mWidth - 1 - left);
   // The weight of each source alpha at the corners, for the corner weights
   // they were made for.
   uint64_t tb[4] = {~uint64_t{0}, 0, 0, 0};
   uint32_t wt[4][256];
   WithLayout(mLockedSurfaceDesc, l, [&](auto* tag, const auto& f) {
     using P = std::remove_pointer_t<decltype(tag)>;
-    for (int32_t r = 0; r < box.mHeight; ++r) {
+    for (int64_t r = firstRow; r <= lastRow; ++r) {
       const float fa = static_cast<float>(left) - centerX - x;
       const float fb = static_cast<float>(top + r) - centerY - y;
       const int64_t uStart = Trunc((fa * cosA - fb * sinA + centerX) * 65536);
       const int64_t vStart = Trunc((fa * sinA + fb * cosA + centerY) * 65536);
-      int64_t start = 0, end = Trunc(box.mWidth - 1);
+      int64_t start = clipStart, end = clipEnd;
       if (!narrow(uStart, du, w, start, end) || !narrow(vStart, dv, h, start, end) || start > end) continue;
       P* row = Row<P>(mLockedSurfaceDesc, top + r);
       // The four corner weights, the same for the whole row when the picture
@@ -767,9 +776,9 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
   UnlockSurface();
 }
 
-void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& srcArea, const Color& color,
-                             int32_t drawMode, bool mirror) {
-  if (dest.mWidth <= 0 || dest.mHeight <= 0 || !GetSurface() || !LockSurface()) return;
+void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& srcArea, const Rect& part,
+                             const Color& color, int32_t drawMode, bool mirror, const RECT* blitter) {
+  if (part.mWidth <= 0 || part.mHeight <= 0 || !GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
   const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
                            src->mWidth};
@@ -782,13 +791,21 @@ void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& sr
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
     const uint32_t wordMask = sizeof(P) == 2 ? 0xFFFF : 0xFFFFFFFF;
-    int64_t v = vStart;
-    for (int32_t r = 0; r < dest.mHeight; ++r, v += dv) {
+    // The samples of the whole destination; the part's columns are those
+    // indexes (counted from the right when mirrored).
+    const int32_t firstRow = part.mY - dest.mY;
+    const int32_t firstIndex = mirror ? dest.mX + dest.mWidth - part.mX - part.mWidth : part.mX - dest.mX;
+    int64_t v = vStart + firstRow * dv;
+    for (int32_t r = firstRow; r < firstRow + part.mHeight; ++r, v += dv) {
       P* row = Row<P>(mLockedSurfaceDesc, dest.mY + r);
-      const size_t base = static_cast<size_t>(v >> 16) * native.width;
-      int64_t u = uStart;
-      for (int32_t i = 0; i < dest.mWidth; ++i, u += du) {
-        const uint32_t n = native.At(base + static_cast<size_t>(u >> 16));
+      const int64_t sourceRow =
+          blitter ? blitter->top + int64_t{r} * (blitter->bottom - blitter->top) / dest.mHeight : v >> 16;
+      const size_t base = static_cast<size_t>(sourceRow) * native.width;
+      int64_t u = uStart + firstIndex * du;
+      for (int32_t i = firstIndex; i < firstIndex + part.mWidth; ++i, u += du) {
+        const int64_t column =
+            blitter ? blitter->left + int64_t{i} * (blitter->right - blitter->left) / dest.mWidth : u >> 16;
+        const uint32_t n = native.At(base + static_cast<size_t>(column));
         P& p = row[mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i];
         uint32_t out = 0;
         if (drawMode == DRAWMODE_NORMAL) {

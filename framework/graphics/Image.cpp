@@ -1,5 +1,6 @@
 #include "framework/graphics/Image.h"
 
+#include <atomic>
 #include <numeric>
 
 namespace Plix {
@@ -47,6 +48,11 @@ Image::Image(const Image& other)
 }
 
 Image::~Image() = default;
+
+uint64_t Image::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Image::CopyAttributes(const Image& other) {
   mCelColumns = other.mCelColumns;

@@ -66,6 +66,9 @@ constexpr int32_t DRAWMODE_ADDITIVE = 1;
 class Image {
 public:
   bool mDrawn = false;  // set on the source by every blit
+  // Different for every image the process makes, copies included: a draw
+  // recorder tells pictures apart by it, as an address can be reused.
+  const uint64_t mSerial = NextSerial();
   std::string mName;
   int32_t mWidth = 0;
   int32_t mHeight = 0;
@@ -79,6 +82,8 @@ public:
   Image(const Image& other);
   Image& operator=(const Image&) = delete;
   virtual ~Image();
+
+  static uint64_t NextSerial();
 
   int32_t GetWidth() const { return mWidth; }
   int32_t GetHeight() const { return mHeight; }

@@ -108,16 +108,27 @@ public:
                           FRect& srcArea);
   static bool ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const Rect& clip, Rect& clippedDest,
                                 FRect& srcArea);
-  // Filtered stretch of a source area into destRect of this image's bits.
+  // A stretch as drawn whole (cut only to the bounds, the destination's
+  // own) and the part of it the clip leaves: the kernels sample the whole
+  // and write the part, so that a clip never changes a pixel it leaves.
+  static bool StretchParts(const Rect& destRect, const Rect& srcRect, const Rect& bounds, const Rect& clip,
+                           bool mirror, Rect& whole, FRect& srcArea, Rect& part);
+  // Filtered stretch of a source area into destRect of this image's bits,
+  // writing only the part given (inside both).
   void StretchBlitFiltered(MemoryImage* src, const Rect& destRect, const FRect& srcArea);
+  void StretchBlitFiltered(MemoryImage* src, const Rect& destRect, const FRect& srcArea, const Rect& part);
   // Rasterise a matrix blit or textured triangles into any pixel buffer of
-  // format 0x8888, 0x888, 0x565 or 0x555.
+  // format 0x8888, 0x888, 0x565 or 0x555. The polygons are cut to the
+  // bounds (the buffer's own rectangle; the clip when none is given) and
+  // only the pixels inside the clip are written, so that a clip inside the
+  // bounds never changes a pixel it leaves.
   static void BlitMatrixRaster(MemoryImage* src, const Rect& srcRect, float x, float y, const Matrix3& matrix,
                                const Rect& clip, const Color& color, void* dest, int32_t pitch, int32_t format,
-                               bool smooth, int32_t drawMode = DRAWMODE_NORMAL);
+                               bool smooth, int32_t drawMode = DRAWMODE_NORMAL, const Rect* bounds = nullptr);
   static void BlitTrianglesRaster(MemoryImage* texture, const TriVertex* vertices, int32_t triangleCount,
                                   const Rect& clip, const Color& color, void* dest, int32_t pitch, int32_t format,
-                                  float offsetX, float offsetY, bool smooth, int32_t drawMode = DRAWMODE_NORMAL);
+                                  float offsetX, float offsetY, bool smooth, int32_t drawMode = DRAWMODE_NORMAL,
+                                  const Rect* bounds = nullptr);
 
   // The pixel format code the rasterisers get for this image's bits.
   int32_t GetRasterFormat() const;

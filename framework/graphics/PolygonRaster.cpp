@@ -176,11 +176,16 @@ void FillTriangle(const RasterVertex* tri, const RasterContext& ctx) {
     int64_t fy = y << 16;
     int64_t xa = EdgeX(v0, v2, fy);
     int64_t xb = fy < v1.y ? EdgeX(v0, v1, fy) : EdgeX(v1, v2, fy);
-    int64_t left = std::max<int64_t>(CeilPixel(std::min(xa, xb)), ctx.clipLeft);
+    const int64_t rowStart = CeilPixel(std::min(xa, xb));
+    int64_t left = std::max<int64_t>(rowStart, ctx.clipLeft);
     int64_t right = std::min<int64_t>(CeilPixel(std::max(xa, xb)) - 1, ctx.clipRight);
     if (left > right) continue;
+    // Stepped from the row's own start, wherever the clip begins it.
     int64_t at[kAttribs];
-    for (int i = 0; i < kAttribs; ++i) at[i] = TruncInt64(base[i] + (double(left) - x0) * dx[i] + (double(y) - y0) * dy[i]);
+    for (int i = 0; i < kAttribs; ++i) {
+      at[i] = TruncInt64(base[i] + (double(rowStart) - x0) * dx[i] + (double(y) - y0) * dy[i]);
+      at[i] += (left - rowStart) * step[i];
+    }
     uint8_t* d = ctx.dest + size_t(y) * size_t(ctx.pitch) + size_t(left) * (Format == 0x8888 || Format == 0x888 ? 4 : 2);
     for (int64_t x = left; x <= right; ++x) {
       uint32_t s = 0xFFFFFFFF;
@@ -266,6 +271,7 @@ int ClipAgainst(const PolyVertex* in, int count, PolyVertex* out, float line, bo
 
 struct PolygonJob {
   const Rect* clip;
+  const Rect* bounds;  // what the polygons are cut to
   const Color* color;
   MemoryImage* texture;
   void* dest;
@@ -281,8 +287,9 @@ void FillClipped(const PolygonJob& job, const RasterContext& ctx, Rasteriser fil
   // are whole coordinates and the fill rule leaves a polygon's right and
   // bottom edges out, so lines through the last pixels' centres would lose
   // the last column and row.
-  float left = float(job.clip->mX), top = float(job.clip->mY);
-  float right = float(job.clip->mX + job.clip->mWidth), bottom = float(job.clip->mY + job.clip->mHeight);
+  const Rect& cut = *job.bounds;
+  float left = float(cut.mX), top = float(cut.mY);
+  float right = float(cut.mX + cut.mWidth), bottom = float(cut.mY + cut.mHeight);
   PolyVertex pool[80];  // each pass writes at most one vertex more than it reads
   PolyVertex* a = pool;
   PolyVertex* b = pool + 40;
@@ -322,7 +329,7 @@ void RenderPolygon(const PolygonJob& job, const PolyVertex* vertices, int count)
   int offset = FormatOffset(job.format);
   if (count < 3 || offset < 0 || job.dest == nullptr) return;
   if (job.drawMode != DRAWMODE_NORMAL && job.drawMode != DRAWMODE_ADDITIVE) return;
-  Rect clip = *job.clip;
+  Rect clip = job.clip->Intersection(*job.bounds);
   if (clip.mWidth <= 0 || clip.mHeight <= 0) return;
 
   RasterContext ctx{};
@@ -373,7 +380,7 @@ void RenderPolygon(const PolygonJob& job, const PolyVertex* vertices, int count)
 
 void MemoryImage::BlitMatrixRaster(MemoryImage* src, const Rect& srcRect, float x, float y, const Matrix3& matrix,
                                    const Rect& clip, const Color& color, void* dest, int32_t pitch, int32_t format,
-                                   bool smooth, int32_t drawMode) {
+                                   bool smooth, int32_t drawMode, const Rect* bounds) {
   if (src == nullptr || src->mWidth <= 0 || src->mHeight <= 0) return;
   float w = float(srcRect.mWidth), h = float(srcRect.mHeight);
   float u0 = float(srcRect.mX) / src->mWidth, u1 = float(srcRect.mX + srcRect.mWidth) / src->mWidth;
@@ -387,13 +394,14 @@ void MemoryImage::BlitMatrixRaster(MemoryImage* src, const Rect& srcRect, float 
     p.x = t.mX + x - 0.5f;
     p.y = t.mY + y - 0.5f;
   }
-  PolygonJob job{&clip, &color, src, dest, pitch, format, smooth, false, drawMode};
+  PolygonJob job{&clip, bounds ? bounds : &clip, &color, src, dest, pitch, format, smooth, false, drawMode};
   RenderPolygon(job, quad, 4);
 }
 
 void MemoryImage::BlitTrianglesRaster(MemoryImage* texture, const TriVertex* vertices, int32_t triangleCount,
                                       const Rect& clip, const Color& color, void* dest, int32_t pitch,
-                                      int32_t format, float offsetX, float offsetY, bool smooth, int32_t drawMode) {
+                                      int32_t format, float offsetX, float offsetY, bool smooth, int32_t drawMode,
+                                      const Rect* bounds) {
   if (texture == nullptr || vertices == nullptr) return;
   for (int32_t t = 0; t < triangleCount; ++t) {
     PolyVertex tri[3];
@@ -403,7 +411,7 @@ void MemoryImage::BlitTrianglesRaster(MemoryImage* texture, const TriVertex* ver
       tri[i] = PolyVertex{v.mX + offsetX, v.mY + offsetY, v.mU, v.mV, v.mColor};
       vertexColors |= v.mColor != 0;
     }
-    PolygonJob job{&clip, &color, texture, dest, pitch, format, smooth, vertexColors, drawMode};
+    PolygonJob job{&clip, bounds ? bounds : &clip, &color, texture, dest, pitch, format, smooth, vertexColors, drawMode};
     RenderPolygon(job, tri, 3);
   }
 }
@@ -413,9 +421,9 @@ void MemoryImage::BlitMatrix(Image* srcImage, float x, float y, const Matrix3& m
   srcImage->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(srcImage);
   if (src == nullptr) return;
-  Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
-  BlitMatrixRaster(src, srcRect, x, y, matrix, inImage, color, GetBits(), mWidth * 4, GetRasterFormat(), smooth,
-                   drawMode);
+  const Rect whole(0, 0, mWidth, mHeight);
+  BlitMatrixRaster(src, srcRect, x, y, matrix, clip.Intersection(whole), color, GetBits(), mWidth * 4,
+                   GetRasterFormat(), smooth, drawMode, &whole);
   OnBitsChanged();
 }
 
@@ -425,9 +433,9 @@ void MemoryImage::BlitTrianglesTex(Image* textureImage, const TriVertex* vertice
   textureImage->mDrawn = true;
   auto* texture = dynamic_cast<MemoryImage*>(textureImage);
   if (texture == nullptr) return;
-  Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
-  BlitTrianglesRaster(texture, vertices, triangleCount, inImage, color, GetBits(), mWidth * 4, GetRasterFormat(),
-                      offsetX, offsetY, smooth, drawMode);
+  const Rect whole(0, 0, mWidth, mHeight);
+  BlitTrianglesRaster(texture, vertices, triangleCount, clip.Intersection(whole), color, GetBits(), mWidth * 4,
+                      GetRasterFormat(), offsetX, offsetY, smooth, drawMode, &whole);
   OnBitsChanged();
 }
 

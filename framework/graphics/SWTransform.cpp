@@ -52,7 +52,7 @@ bool NarrowRow(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t W, int64_t 
   } else {
     if ((u >> 16) < 0) return false;
     int64_t f = (w16 - u - 0x27FFF) / du;
-    if (f >= 0) first = f;
+    if (f >= 0) first = std::max(first, f);
     last = std::min(last, (0x7FFF - u) / du);
   }
   if (dv >= 1) {
@@ -131,8 +131,12 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
   if (src == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return;
   Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
   Rect sr = srcRect.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
+  // Rows, columns and samples come from the whole draw's box, so that a
+  // clip only chooses which of its pixels are written.
   FRect box;
-  if (!RotatedDestBox(x, y, srcRect, inImage, centerX, centerY, angle, box)) return;
+  if (inImage.mWidth <= 0 || inImage.mHeight <= 0 ||
+      !RotatedDestBox(x, y, srcRect, Rect(0, 0, mWidth, mHeight), centerX, centerY, angle, box))
+    return;
   uint32_t* bits = GetBits();
 
   double cs = std::cos(angle), sn = std::sin(angle);
@@ -144,22 +148,29 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
 
   int32_t x0 = TruncInt(box.mX), y0 = TruncInt(box.mY);
   int64_t lastColumn = TruncInt(box.mWidth - 1), lastRow = TruncInt(box.mHeight - 1);
+  const int64_t firstRow = std::max<int64_t>(0, int64_t{inImage.mY} - y0);
+  lastRow = std::min<int64_t>(lastRow, int64_t{inImage.mY} + inImage.mHeight - 1 - y0);
+  const int64_t clipFirst = std::max<int64_t>(0, int64_t{inImage.mX} - x0);
+  lastColumn = std::min<int64_t>(lastColumn, int64_t{inImage.mX} + inImage.mWidth - 1 - x0);
   int64_t W = sr.mWidth, H = sr.mHeight;
   WithSource(*src, [&](const auto& source) {
-    for (int64_t j = 0; j <= lastRow; ++j) {
+    for (int64_t j = firstRow; j <= lastRow; ++j) {
       double px = double(x0) - centerX - x, py = double(y0 + j) - centerY - y;
       int64_t u = TruncInt64((px * cs - py * sn + centerX) * 65536);
       int64_t v = TruncInt64((py * cs + px * sn + centerY) * 65536);
-      int64_t first = 0, last = lastColumn;
+      int64_t first = clipFirst, last = lastColumn;
       if (!NarrowRow(u, v, du, dv, W, H, first, last)) continue;
-      u += first * du;
-      v += first * dv;
-      // The run is linear: both its ends inside means all of it is.
-      int64_t uEnd = u + (last - first) * du, vEnd = v + (last - first) * dv;
-      auto inside = [&](int64_t uu, int64_t vv) {
+      // The samples inside lie in one run (the source is convex): the
+      // narrowed ends may still round outside, so they are cut back.
+      auto inside = [&](int64_t i) {
+        const int64_t uu = u + i * du, vv = v + i * dv;
         return uu >= 0 && vv >= 0 && (uu >> 16) + 1 < W && (vv >> 16) + 1 < H;
       };
-      if (!inside(u, v) || !inside(uEnd, vEnd)) continue;
+      while (first <= last && !inside(first)) ++first;
+      while (last >= first && !inside(last)) --last;
+      if (first > last) continue;
+      u += first * du;
+      v += first * dv;
       uint32_t* d = bits + size_t(y0 + j) * size_t(mWidth) + size_t(x0);
       for (int64_t i = first; i <= last; ++i, u += du, v += dv) {
         RotatedPixel(d + i, source, sr.mX + int32_t(u >> 16), sr.mY + int32_t(v >> 16), uint32_t(u & 0xFFFE) + 1,
@@ -191,6 +202,13 @@ bool MemoryImage::ClipStretchMirror(const Rect& destRect, const Rect& srcRect, c
   return true;
 }
 
+bool MemoryImage::StretchParts(const Rect& destRect, const Rect& srcRect, const Rect& bounds, const Rect& clip,
+                               bool mirror, Rect& whole, FRect& srcArea, Rect& part) {
+  if (!(mirror ? ClipStretchMirror : ClipStretch)(destRect, srcRect, bounds, whole, srcArea)) return false;
+  part = whole.Intersection(clip);
+  return part.mWidth > 0 && part.mHeight > 0;
+}
+
 namespace {
 
 // The whole pixels under a source area, cut to the image.
@@ -214,17 +232,20 @@ inline void GatherSamples(uint32_t* out, const PaletteSource& src, int32_t row, 
   for (int32_t i = 0; i < n; ++i) out[i] = s[columns[i]];
 }
 
-// Nearest-sample stretch; tinted as the plain blit tints.
+// Nearest-sample stretch of the whole destination, written in the part;
+// tinted as the plain blit tints.
 template <typename Src>
-void FastStretch(uint32_t* bits, int32_t pitch, const Rect& dest, const Src& src, const FRect& area,
-                 int32_t left, int32_t top, int32_t right, int32_t bottom, const Color& color) {
-  double sx = area.mWidth / dest.mWidth, sy = area.mHeight / dest.mHeight;
+void FastStretch(uint32_t* bits, int32_t pitch, const Rect& whole, const Rect& dest, const Src& src,
+                 const FRect& area, int32_t left, int32_t top, int32_t right, int32_t bottom, const Color& color) {
+  double sx = area.mWidth / whole.mWidth, sy = area.mHeight / whole.mHeight;
+  const int32_t dx = dest.mX - whole.mX, dy = dest.mY - whole.mY;
   std::vector<int32_t> columns(size_t(dest.mWidth));
-  for (int32_t i = 0; i < dest.mWidth; ++i) columns[i] = std::clamp(TruncInt(area.mX + i * sx), left, right - 1);
+  for (int32_t i = 0; i < dest.mWidth; ++i)
+    columns[i] = std::clamp(TruncInt(area.mX + (i + dx) * sx), left, right - 1);
   std::vector<uint32_t> samples(size_t(dest.mWidth)), terms;
   bool white = color.IsWhite();
   Channels c(color);
-  auto rowOf = [&](int32_t j) { return std::clamp(TruncInt(area.mY + j * sy), top, bottom - 1); };
+  auto rowOf = [&](int32_t j) { return std::clamp(TruncInt(area.mY + (j + dy) * sy), top, bottom - 1); };
   for (int32_t j = 0; j < dest.mHeight;) {
     // The destination rows that show the same source row blend one sample row.
     const int32_t row = rowOf(j);
@@ -306,11 +327,25 @@ Taps BuildTaps(double from, double length, int32_t low, int32_t high, int32_t co
 // Separable resampling: each source row is resampled across into channel
 // sums (units of 257, so a sum fits 16 bits), then rows are mixed down
 // (units of 256) and the channels are (sum >> 16).
+// The taps of count destination indexes from the first.
+Taps SliceTaps(const Taps& t, int32_t first, int32_t count) {
+  if (first == 0 && count + 1 == int32_t(t.start.size())) return t;
+  Taps s;
+  const int32_t base = t.start[size_t(first)], end = t.start[size_t(first + count)];
+  for (int32_t i = 0; i <= count; ++i) s.start.push_back(t.start[size_t(first + i)] - base);
+  s.index.assign(t.index.begin() + base, t.index.begin() + end);
+  s.weight.assign(t.weight.begin() + base, t.weight.begin() + end);
+  return s;
+}
+
+// The weights are those of the whole destination; the part is written.
 template <typename Src>
-void FilteredStretch(uint32_t* bits, int32_t pitch, const Rect& dest, const Src& src, const FRect& area,
-                     int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Taps across = BuildTaps(area.mX, area.mWidth, left, right, dest.mWidth, 257);
-  Taps down = BuildTaps(area.mY, area.mHeight, top, bottom, dest.mHeight, 256);
+void FilteredStretch(uint32_t* bits, int32_t pitch, const Rect& whole, const Rect& dest, const Src& src,
+                     const FRect& area, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Taps across = SliceTaps(BuildTaps(area.mX, area.mWidth, left, right, whole.mWidth, 257), dest.mX - whole.mX,
+                          dest.mWidth);
+  Taps down = SliceTaps(BuildTaps(area.mY, area.mHeight, top, bottom, whole.mHeight, 256), dest.mY - whole.mY,
+                        dest.mHeight);
   // Work rows: per source row four sums per destination column, in the
   // pixel's byte order (b, g, r, a). Destination rows take their source
   // rows in increasing order, a few at a time: a ring of work rows, each
@@ -386,13 +421,17 @@ void FilteredStretch(uint32_t* bits, int32_t pitch, const Rect& dest, const Src&
 }  // namespace
 
 void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& destRect, const FRect& srcArea) {
-  Rect dest = destRect.Intersection(Rect(0, 0, mWidth, mHeight));
-  if (dest != destRect || dest.mWidth <= 0 || dest.mHeight <= 0) return;
+  StretchBlitFiltered(src, destRect, srcArea, destRect);
+}
+
+void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& destRect, const FRect& srcArea, const Rect& part) {
+  Rect dest = part.Intersection(Rect(0, 0, mWidth, mHeight)).Intersection(destRect);
+  if (dest != part || dest.mWidth <= 0 || dest.mHeight <= 0) return;
   int32_t left, top, right, bottom;
   if (!WholePixels(srcArea, *src, left, top, right, bottom)) return;
   uint32_t* bits = GetBits();
   WithSource(*src, [&](const auto& source) {
-    FilteredStretch(bits, mWidth, dest, source, srcArea, left, top, right, bottom);
+    FilteredStretch(bits, mWidth, destRect, dest, source, srcArea, left, top, right, bottom);
   });
 }
 
@@ -401,19 +440,19 @@ void MemoryImage::StretchBlit(Image* srcImage, const Rect& destRect, const Rect&
   srcImage->mDrawn = true;
   auto* src = dynamic_cast<MemoryImage*>(srcImage);
   if (src == nullptr) return;
-  Rect dest;
+  Rect whole, dest;
   FRect area;
-  if (!ClipStretch(destRect, srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dest, area)) return;
+  if (!StretchParts(destRect, srcRect, Rect(0, 0, mWidth, mHeight), clip, false, whole, area, dest)) return;
   if (fastStretch) {
     int32_t left, top, right, bottom;
     if (WholePixels(area, *src, left, top, right, bottom)) {
       uint32_t* bits = GetBits();
       WithSource(*src, [&](const auto& source) {
-        FastStretch(bits, mWidth, dest, source, area, left, top, right, bottom, color);
+        FastStretch(bits, mWidth, whole, dest, source, area, left, top, right, bottom, color);
       });
     }
   } else {
-    StretchBlitFiltered(src, dest, area);
+    StretchBlitFiltered(src, whole, area, dest);
   }
   OnBitsChanged();
 }

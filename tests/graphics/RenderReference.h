@@ -96,12 +96,15 @@ inline void Blit(uint32_t* dest, int dw, int dh, bool destOpaque, MemoryImage& s
     }
 }
 
-// The rotated blit, one destination pixel at a time.
+// The rotated blit, one destination pixel at a time: the rows, columns
+// and samples of the whole draw, written inside the clip.
 inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, float y, const Rect& sr,
                     const Rect& clip, const Color& color, int mode, double angle, float cx, float cy) {
   if (mode != 0 && mode != 1) return;
   FRect box;
-  if (!MemoryImage::RotatedDestBox(x, y, sr, clip.Intersection(Rect(0, 0, dw, dh)), cx, cy, angle, box)) return;
+  const Rect in = clip.Intersection(Rect(0, 0, dw, dh));
+  if (in.mWidth <= 0 || in.mHeight <= 0) return;
+  if (!MemoryImage::RotatedDestBox(x, y, sr, Rect(0, 0, dw, dh), cx, cy, angle, box)) return;
   double cs = std::cos(angle), sn = std::sin(angle);
   int64_t du = int64_t(cs * 65536), dv = int64_t(sn * 65536);
   int64_t W = sr.mWidth, H = sr.mHeight;
@@ -109,9 +112,10 @@ inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, f
   uint32_t tint[3] = {uint32_t(color.mRed), uint32_t(color.mGreen), uint32_t(color.mBlue)};
   int x0 = int(box.mX), y0 = int(box.mY);
   for (int j = 0; j <= int(box.mHeight - 1); ++j) {
+    if (y0 + j < in.mY || y0 + j >= in.mY + in.mHeight) continue;
     double px = double(x0) - cx - x, py = double(y0 + j) - cy - y;
     int64_t u0 = int64_t((px * cs - py * sn + cx) * 65536), v0 = int64_t((py * cs + px * sn + cy) * 65536);
-    int64_t first = 0, last = int64_t(box.mWidth - 1);
+    int64_t first = std::max(0, in.mX - x0), last = std::min(int64_t(box.mWidth - 1), int64_t(in.mX + in.mWidth - 1 - x0));
     bool skip = false;
     if (du > 0) {
       skip |= (u0 >> 16) >= W - 1;
@@ -121,7 +125,7 @@ inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, f
       skip |= u0 < 0 || u0 >= (W << 16) - 0x10000;
     } else {
       skip |= (u0 >> 16) < 0;
-      if (((W << 16) - u0 - 0x27FFF) / du >= 0) first = ((W << 16) - u0 - 0x27FFF) / du;
+      if (((W << 16) - u0 - 0x27FFF) / du >= 0) first = std::max(first, ((W << 16) - u0 - 0x27FFF) / du);
       last = std::min(last, (0x7FFF - u0) / du);
     }
     if (dv > 0) {
@@ -138,6 +142,8 @@ inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, f
     if (skip) continue;
     for (int64_t i = first; i <= last; ++i) {
       int64_t u = u0 + i * du, v = v0 + i * dv;
+      // Only samples wholly inside the source.
+      if (u < 0 || v < 0 || (u >> 16) + 1 >= W || (v >> 16) + 1 >= H) continue;
       int sx = sr.mX + int(u >> 16), sy = sr.mY + int(v >> 16);
       uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
       uint32_t p[4] = {SourcePixel(src, sx, sy), SourcePixel(src, sx + 1, sy), SourcePixel(src, sx, sy + 1),
@@ -172,16 +178,19 @@ inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, f
   }
 }
 
-// The fast stretch into the clipped destination of (dest rect, src rect, clip).
+// The fast stretch of (dest rect, src rect) cut to the destination, written
+// inside the clip.
 inline void FastStretch(uint32_t* dest, int dw, int dh, MemoryImage& src, const Rect& dr, const Rect& sr,
                         const Rect& clip, const Color& color) {
-  Rect c = dr.Intersection(clip).Intersection(Rect(0, 0, dw, dh));
+  Rect c = dr.Intersection(Rect(0, 0, dw, dh));
   if (dr.mWidth <= 0 || dr.mHeight <= 0 || c.mWidth <= 0 || c.mHeight <= 0) return;
   double scaleX = double(sr.mWidth) / dr.mWidth, scaleY = double(sr.mHeight) / dr.mHeight;
   double ax = sr.mX + (c.mX - dr.mX) * scaleX, ay = sr.mY + (c.mY - dr.mY) * scaleY;
   double aw = sr.mWidth + (c.mWidth - dr.mWidth) * scaleX, ah = sr.mHeight + (c.mHeight - dr.mHeight) * scaleY;
   for (int j = 0; j < c.mHeight; ++j)
     for (int i = 0; i < c.mWidth; ++i) {
+      const int X = c.mX + i, Y = c.mY + j;
+      if (X < clip.mX || Y < clip.mY || X >= clip.mX + clip.mWidth || Y >= clip.mY + clip.mHeight) continue;
       uint32_t p = SourcePixel(src, int(ax + i * (aw / c.mWidth)), int(ay + j * (ah / c.mHeight)));
       uint32_t& d = dest[(c.mY + j) * dw + c.mX + i];
       if (color.IsWhite())
@@ -212,7 +221,7 @@ inline uint32_t FilterWeight(int k, int i, double from, double length, int low, 
 
 inline void FilteredStretch(uint32_t* dest, int dw, int dh, MemoryImage& src, const Rect& dr, const Rect& sr,
                             const Rect& clip) {
-  Rect c = dr.Intersection(clip).Intersection(Rect(0, 0, dw, dh));
+  Rect c = dr.Intersection(Rect(0, 0, dw, dh));
   if (dr.mWidth <= 0 || dr.mHeight <= 0 || c.mWidth <= 0 || c.mHeight <= 0) return;
   double scaleX = double(sr.mWidth) / dr.mWidth, scaleY = double(sr.mHeight) / dr.mHeight;
   double ax = sr.mX + (c.mX - dr.mX) * scaleX, ay = sr.mY + (c.mY - dr.mY) * scaleY;
@@ -222,6 +231,8 @@ inline void FilteredStretch(uint32_t* dest, int dw, int dh, MemoryImage& src, co
   if (left >= right || top >= bottom) return;
   for (int j = 0; j < c.mHeight; ++j)
     for (int i = 0; i < c.mWidth; ++i) {
+      const int X = c.mX + i, Y = c.mY + j;
+      if (X < clip.mX || Y < clip.mY || X >= clip.mX + clip.mWidth || Y >= clip.mY + clip.mHeight) continue;
       uint32_t sum[4] = {0, 0, 0, 0};
       for (int r = top; r < bottom; ++r) {
         uint32_t wy = FilterWeight(r, j, ay, ah, top, bottom, c.mHeight, 256);

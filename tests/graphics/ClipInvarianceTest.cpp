@@ -1,0 +1,204 @@
+// A clip decides only where a draw writes, never what: inside any clip, a
+// draw leaves the pixels a whole draw leaves there. Partial redraws repaint
+// a screen piece by piece, and a seam would show where a piece ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Matrix3.h"
+#include "framework/graphics/MemoryImage.h"
+#include "tests/graphics/DisplayTestSupport.h"
+
+namespace Plix {
+namespace {
+
+using Testing::SetSurfacePixel;
+using Testing::SurfacePixel;
+using Testing::TestDisplay;
+
+constexpr int kW = 96, kH = 72;
+
+class Dice {
+public:
+  explicit Dice(uint32_t seed) : mGen(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mGen); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(mGen); }
+  uint32_t Word() { return mGen(); }
+  // Opaque pictures take other paths (a surface's own stretch).
+  std::vector<uint32_t> Sprite(int w, int h, bool opaque) {
+    std::vector<uint32_t> bits(static_cast<size_t>(w) * h);
+    for (uint32_t& p : bits) {
+      const int kind = opaque ? 9 : Int(0, 9);
+      const uint32_t alpha = kind < 3 ? 0 : kind < 9 ? 255 : opaque ? 255 : static_cast<uint32_t>(Int(1, 254));
+      p = alpha << 24 | (Word() & 0xFFFFFF);
+    }
+    return bits;
+  }
+
+private:
+  std::mt19937 mGen;
+};
+
+// One draw, given the clip, into the destination.
+using DrawOp = std::function<void(Image& dest, Image* src, const Rect& clip)>;
+
+struct Kind {
+  const char* name;
+  std::function<DrawOp(Dice&, int, int)> make;  // from the dice and the source's size
+};
+
+std::vector<Kind> Kinds() {
+  auto color = [](Dice& d) {
+    return d.Int(0, 1) ? Color::White : Color(d.Int(0, 255), d.Int(0, 255), d.Int(0, 255), d.Int(40, 255));
+  };
+  return {
+      {"moved",
+       [=](Dice& d, int, int) -> DrawOp {
+         const float x = d.Real(-20, kW), y = d.Real(-20, kH);
+         const Color c = color(d);
+         const int mode = d.Int(0, 1);
+         return [=](Image& dest, Image* src, const Rect& clip) {
+           dest.BlitF(src, x, y, Rect(0, 0, src->GetWidth(), src->GetHeight()), clip, c, mode);
+         };
+       }},
+      {"turned",
+       [=](Dice& d, int w, int h) -> DrawOp {
+         const float x = d.Real(-20, kW), y = d.Real(-20, kH);
+         const double angle = d.Real(-3.2f, 3.2f);
+         const Color c = color(d);
+         const int mode = d.Int(0, 1);
+         return [=](Image& dest, Image* src, const Rect& clip) {
+           dest.BlitRotated(src, x, y, Rect(0, 0, w, h), clip, c, mode, angle, w / 2.0f, h / 2.0f);
+         };
+       }},
+      {"stretched",
+       [=](Dice& d, int w, int h) -> DrawOp {
+         const Rect to(d.Int(-20, kW), d.Int(-20, kH), d.Int(3, 70), d.Int(3, 70));
+         const Color c = color(d);
+         const bool fast = d.Int(0, 1), mirror = d.Int(0, 1);
+         return [=](Image& dest, Image* src, const Rect& clip) {
+           if (mirror)
+             dest.StretchBlitMirror(src, to, Rect(0, 0, w, h), clip, c, 0, fast);
+           else
+             dest.StretchBlit(src, to, Rect(0, 0, w, h), clip, c, 0, fast);
+         };
+       }},
+      {"triangles",
+       [=](Dice& d, int, int) -> DrawOp {
+         std::vector<TriVertex> v(6);
+         for (TriVertex& t : v) t = TriVertex{d.Real(-10, kW + 10), d.Real(-10, kH + 10), d.Real(0, 1), d.Real(0, 1), 0};
+         const bool smooth = d.Int(0, 1);
+         const Color c = color(d);
+         return [=](Image& dest, Image* src, const Rect& clip) {
+           dest.BlitTrianglesTex(src, v.data(), 2, clip, c, 0, 0.5f, 0.25f, smooth);
+         };
+       }},
+      {"matrix",
+       [=](Dice& d, int w, int h) -> DrawOp {
+         Matrix3 m;
+         m.Scale(d.Real(0.5f, 2), d.Real(0.5f, 2));
+         m.Rotate(d.Real(-3, 3));
+         const float x = d.Real(0, kW), y = d.Real(0, kH);
+         const bool smooth = d.Int(0, 1);
+         const Color c = color(d);
+         return [=](Image& dest, Image* src, const Rect& clip) {
+           dest.BlitMatrix(src, x, y, m, clip, c, 0, Rect(0, 0, w, h), smooth);
+         };
+       }},
+  };
+}
+
+// Draws whole, and again under a clip over the same background: inside
+// the clip the two must be equal, outside it the clipped draw writes nothing.
+template <typename Target>
+void CheckEveryKind(Target& target, const std::string& where) {
+  for (const Kind& kind : Kinds()) {
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+      Dice dice(seed);
+      const int w = dice.Int(3, 28), h = dice.Int(3, 28);
+      auto src = target.Source(w, h, dice.Sprite(w, h, seed % 3 == 0));
+      const DrawOp op = kind.make(dice, w, h);
+      const Rect all(0, 0, kW, kH);
+      const Rect clip = Rect(dice.Int(-5, kW - 1), dice.Int(-5, kH - 1), dice.Int(1, 50), dice.Int(1, 50)).Intersection(all);
+      target.Background(seed);
+      const std::vector<uint32_t> background = target.Pixels();
+      op(target.Dest(), src.get(), all);
+      const std::vector<uint32_t> whole = target.Pixels();
+      target.Background(seed);
+      op(target.Dest(), src.get(), clip);
+      const std::vector<uint32_t> part = target.Pixels();
+      int differ = 0, first = -1;
+      for (int i = 0; i < kW * kH; ++i) {
+        const int x = i % kW, y = i / kW;
+        const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
+        // (What a surface's unused top byte holds does not count.)
+        if (((part[i] ^ (inside ? whole[i] : background[i])) & 0x00FFFFFFu) == 0) continue;
+        ++differ;
+        if (first < 0) first = i;
+      }
+      EXPECT_EQ(differ, 0) << where << ", " << kind.name << ", seed " << seed << ": first at (" << first % kW << ","
+                           << first / kW << ") under the clip (" << clip.mX << "," << clip.mY << " " << clip.mWidth
+                           << "x" << clip.mHeight << ")";
+      if (differ != 0) break;  // the next kind
+    }
+  }
+}
+
+struct MemoryTarget {
+  MemoryImage dest;
+  MemoryTarget() { dest.Create(kW, kH); }
+  std::unique_ptr<Image> Source(int w, int h, const std::vector<uint32_t>& bits) {
+    auto image = std::make_unique<MemoryImage>();
+    image->SetBits(bits.data(), w, h);
+    return image;
+  }
+  void Background(uint32_t seed) {
+    Dice dice(seed + 1000);
+    uint32_t* bits = dest.GetBits();
+    for (int i = 0; i < kW * kH; ++i) bits[i] = 0xFF000000u | (dice.Word() & 0xFFFFFF);
+    dest.OnBitsChanged();
+  }
+  Image& Dest() { return dest; }
+  std::vector<uint32_t> Pixels() { return std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + kW * kH); }
+};
+
+struct SurfaceTarget {
+  TestDisplay display;
+  explicit SurfaceTarget(int bits) : display(bits, kW, kH) { EXPECT_EQ(display.Init(), 0); }
+  std::unique_ptr<Image> Source(int w, int h, const std::vector<uint32_t>& bits) {
+    return Testing::MakeImage(display.get(), w, h, bits);
+  }
+  void Background(uint32_t seed) {
+    Dice dice(seed + 1000);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) SetSurfacePixel(display->mDrawSurface, x, y, dice.Word());
+  }
+  Image& Dest() { return *display->GetScreenImage(); }
+  std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(SurfacePixel(display->mDrawSurface, x, y));
+    return out;
+  }
+};
+
+TEST(ClipInvariance, AMemoryImageDrawsTheSameInsideAnyClip) {
+  MemoryTarget target;
+  CheckEveryKind(target, "memory image");
+}
+
+TEST(ClipInvariance, ASurfaceDrawsTheSameInsideAnyClip) {
+  for (int bits : {32, 16}) {
+    SurfaceTarget target(bits);
+    CheckEveryKind(target, std::to_string(bits) + "-bit surface");
+  }
+}
+
+}  // namespace
+}  // namespace Plix
