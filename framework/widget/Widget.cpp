@@ -211,6 +211,12 @@ void Widget::QueueOverlay() {
   if (mWidgetManager != nullptr) mWidgetManager->AddDeferredOverlay(this, 1);
 }
 
+void Widget::SetRepaintsChangesOnly(bool on) {
+  if (on == (mDrawChanges != nullptr)) return;
+  mDrawChanges = on ? std::make_unique<DrawRecorder>() : nullptr;
+  MarkDirty();
+}
+
 void Widget::Layout(Widget* reference, Widget* widget, int32_t flags, int32_t leftPad, int32_t topPad) {
   int32_t refX = reference->mX, refY = reference->mY;
   if (reference == widget->mParent) refX = refY = 0;

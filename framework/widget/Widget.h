@@ -3,10 +3,12 @@
 // focus, hover and press state (kept by the widget manager), a colour table,
 // insets, tab neighbours and the input handlers that subclasses override.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/Color.h"
+#include "framework/graphics/DrawRecorder.h"
 #include "framework/widget/WidgetContainer.h"
 
 namespace Plix {
@@ -74,6 +76,10 @@ public:
   bool mWantsFocus = false;
   Widget* mTabPrev = nullptr;
   Widget* mTabNext = nullptr;
+  // Set (SetRepaintsChangesOnly) on a screen of the manager that draws a
+  // few moving things over a still picture and marks itself dirty whole:
+  // the manager records its draws and repaints only where they changed.
+  std::unique_ptr<DrawRecorder> mDrawChanges;
 
   Widget();
   ~Widget() override;
@@ -136,6 +142,7 @@ public:
 
   // Asks the manager to call DrawOverlay after the whole tree is drawn.
   void QueueOverlay();
+  void SetRepaintsChangesOnly(bool on);
   // Places a widget relative to a reference widget (LayoutFlags).
   void Layout(Widget* reference, Widget* widget, int32_t flags, int32_t leftPad, int32_t topPad);
   // Leaving the tree: the manager forgets the widget and its children.

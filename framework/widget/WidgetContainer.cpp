@@ -63,6 +63,8 @@ void WidgetContainer::AddWidget(Widget* widget) {
   InsertByZOrder(widget, mWidgets.end());
   widget->mWidgetManager = mWidgetManager;
   widget->mParent = this;
+  // What it drew before it left is no longer on the screen.
+  if (widget->mDrawChanges) widget->mDrawChanges->Forget();
   if (mWidgetManager != nullptr) {
     widget->OnAddedToManager(mWidgetManager);
     widget->MarkDirtyWithOverlaps();
@@ -162,6 +164,8 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
   MarkDirty();
   child->mDirty = true;
   if (mParent != nullptr) return;
+  // Its changes are repainted with every widget over them.
+  if (child->mDrawChanges) return;
   if (child->mTranslucent) {
     MarkChildAreaDirtyFull(child);
     return;
@@ -189,6 +193,10 @@ void WidgetContainer::MarkChildAreaDirtyFull(Widget* child) {
   MarkDirtyWithOverlaps();
   child->mDirty = true;
   if (mParent != nullptr) return;
+  // Where it stands now, before it moves, hides or leaves: what is behind
+  // may repaint only what changed in it.
+  constexpr int32_t kFar = 1 << 28;
+  MarkDirtyRect(child->StaysInside() ? child->GetRect() : Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
   auto pos = Find(child);
   if (pos == mWidgets.end()) return;
 

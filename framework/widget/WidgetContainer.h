@@ -58,6 +58,10 @@ public:
   // Marking it dirty also marks what lies behind it.
   bool mTranslucent = false;
   bool mClip = true;
+  // It draws beyond its rectangle even so (a veil over the screen): the
+  // manager repaints all when it changes, and draws it in every pass.
+  bool mDrawsOutside = false;
+  bool StaysInside() const { return mClip && !mDrawsOutside; }
   FlagsMod mWidgetFlagsMod;
   // Deferred overlays of lower priority are drawn before this node.
   int32_t mPriority = 0;

@@ -450,6 +450,13 @@ void WidgetManager::MarkDirtyRect(const Rect& r) {
   mDirty = true;
 }
 
+void WidgetManager::MarkAllDirty() {
+  WidgetContainer::MarkAllDirty();
+  // A screen that reports only its changes is repainted whole as well.
+  for (Widget* child : mWidgets)
+    if (child->mDrawChanges) child->mDrawChanges->Forget();
+}
+
 bool WidgetManager::DrawDirtyWidgets() {
   mMinDeferredOverlayPriority = 0x7FFFFFFF;
   mDeferredOverlayWidgets.clear();
@@ -471,12 +478,8 @@ bool WidgetManager::DrawDirtyWidgets() {
     mRegion.Clear();
     mDirty = false;
     for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
-    if (mCheckRegions) {
-      DrawPass(bounds);
-      CheckRegion(pass);
-    } else {
-      for (const Rect& r : pass.GetRects()) DrawPass(r);
-    }
+    for (const Rect& r : pass.GetRects()) DrawPass(r);
+    if (mCheckRegions) CheckRegion(pass, bounds);
   }
   if (mCheckRegions && !mDrawnRegion.IsEmpty()) mDrawnRegion.AddAll();
   if (locked) surfaceImage->UnlockSurface();
@@ -490,32 +493,55 @@ Rect WidgetManager::ImageRect(const Widget* child) const {
 // A dirty child is repainted whole; one that draws beyond its own
 // rectangle, everywhere.
 void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
+  const bool record = mImage != nullptr && !GetGraphicsHost()->IsHardwareDrawing();
   for (Widget* child : mWidgets) {
     if (!child->mDirty) continue;
     child->mDirty = false;
-    if (!child->mVisible) continue;
-    if (!child->mClip)
+    if (!child->mVisible || !record) {
+      // Not drawn, or not drawn by our software: its next recording starts afresh.
+      if (child->mDrawChanges) child->mDrawChanges->Forget();
+      if (!child->mVisible) continue;
+    }
+    if (!child->StaysInside())
       region.AddAll();
+    else if (child->mDrawChanges && record)
+      AddDrawChanges(child, region);
     else
       region.Add(ImageRect(child));
   }
 }
 
-// Every visible child over the clip, back to front, then the overlays they
-// queued, all confined to the clip.
+void WidgetManager::AddDrawChanges(Widget* child, DirtyRegion& region) {
+  DrawRecorder& recorder = *child->mDrawChanges;
+  recorder.Start(mImage->GetWidth(), mImage->GetHeight());
+  Graphics g(&recorder);
+  DrawChildren(g, Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()), child);
+  std::vector<Rect> changed;
+  if (!recorder.Finish(changed)) {
+    region.Add(ImageRect(child));
+    return;
+  }
+  for (const Rect& r : changed) region.Add(r);
+}
+
+// Confined to the clip.
 void WidgetManager::DrawPass(const Rect& clip) {
-  ModalFlags flags = InitModalFlags();
   Graphics g(mImage);
   g.SetBaseClipRect(clip);
+  DrawChildren(g, clip, nullptr);
+}
+
+void WidgetManager::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
+  ModalFlags flags = InitModalFlags();
   mCurG = &g;
   Graphics screenG(g);
   screenG.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
   const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
   ForEachChild([&](Widget* child) {
     if (child == mBaseModalWidget) flags.mIsOver = true;
-    if (!child->mVisible) return;
+    if (!child->mVisible || (only != nullptr && child != only)) return;
     const Rect over = ImageRect(child).Intersection(clip);
-    if (child->mClip && (over.mWidth <= 0 || over.mHeight <= 0)) return;
+    if (child->StaysInside() && (over.mWidth <= 0 || over.mHeight <= 0)) return;
     Graphics childG(screenG);
     childG.SetFastScaling(!hardware);
     childG.SetSmoothScaling(hardware);
@@ -528,42 +554,40 @@ void WidgetManager::DrawPass(const Rect& clip) {
   mCurG = nullptr;
 }
 
-void WidgetManager::CheckRegion(const DirtyRegion& claimed) {
+void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
   ++mRegionPasses;
   auto* picture = dynamic_cast<MemoryImage*>(mImage);
-  const uint32_t* bits = picture ? picture->GetBits() : nullptr;
-  if (!bits) return;
+  const uint32_t* bits = picture && !claimed.IsFull() ? picture->GetBits() : nullptr;
+  if (!bits || !mRegionFault.empty()) return;
   const int w = picture->GetWidth(), h = picture->GetHeight();
-  const size_t count = static_cast<size_t>(w) * h;
-  if (mLastPicture.size() == count && !claimed.IsFull() && mRegionFault.empty()) {
-    // The bounding box of the pixels that changed where nothing was said
-    // to change.
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* row = bits + static_cast<size_t>(y) * w;
-      const uint32_t* last = mLastPicture.data() + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        if (((row[x] ^ last[x]) & 0x00FFFFFFu) == 0 || claimed.Contains(x, y)) continue;
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-    }
-    if (x1 >= 0) {
-      std::string screen = "none";
-      for (Widget* child : mWidgets) {
-        const Rect area = ImageRect(child);
-        if (child->mVisible && x0 >= area.mX && y0 >= area.mY && x0 < area.mX + area.mWidth &&
-            y0 < area.mY + area.mHeight)
-          screen = typeid(*child).name();
-      }
-      mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": pixels changed in (" +
-                     std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," +
-                     std::to_string(y1) + ") outside the region reported:";
-      for (const Rect& r : claimed.GetRects())
-        mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
-                        std::to_string(r.mHeight) + ")";
+  const std::vector<uint32_t> partial(bits, bits + static_cast<size_t>(w) * h);
+  DrawPass(bounds);
+  bits = picture->GetBits();
+  // The bounding box of the pixels where the partial redraw and the whole
+  // one differ.
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = bits + static_cast<size_t>(y) * w;
+    const uint32_t* part = partial.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      if (((row[x] ^ part[x]) & 0x00FFFFFFu) == 0) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
   }
-  mLastPicture.assign(bits, bits + count);
+  if (x1 < 0) return;
+  std::string screen = "none";
+  for (Widget* child : mWidgets) {
+    const Rect area = ImageRect(child);
+    if (child->mVisible && x0 >= area.mX && y0 >= area.mY && x0 < area.mX + area.mWidth &&
+        y0 < area.mY + area.mHeight)
+      screen = typeid(*child).name();
+  }
+  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": the partial redraw differs from " +
+                 "a whole one in (" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," +
+                 std::to_string(y1) + "); the region reported:";
+  for (const Rect& r : claimed.GetRects())
+    mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
+                    std::to_string(r.mHeight) + ")";
 }
 
 }  // namespace Plix

@@ -58,9 +58,10 @@ public:
   uint8_t mKeyDown[255] = {};
   int32_t mLastDownButtonId = 0;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
-  // The check of the partial redraws: every pass draws the whole screen and
-  // any pixel that changed outside the region the widgets reported is a
-  // fault (the first one is kept, with the pass and the screen).
+  // The check of the partial redraws: every partial pass is followed by a
+  // whole redraw of the screen, and any pixel where the two differ is a
+  // fault (the first one is kept, with the pass, the screen and the region).
+  // The screen is left as the whole redraw drew it.
   bool mCheckRegions = false;
   int32_t mRegionPasses = 0;
   std::string mRegionFault;
@@ -103,6 +104,8 @@ public:
   bool DrawDirtyWidgets();
   // Part of the screen changed (in manager coordinates).
   void MarkDirtyRect(const Rect& r) override;
+  // Every widget is repainted whole, also one that reports its changes.
+  void MarkAllDirty() override;
   // What the last draw pass repainted, in the image's coordinates: the
   // rectangles to present.
   const DirtyRegion& GetDrawnRegion() const { return mDrawnRegion; }
@@ -126,14 +129,18 @@ public:
 
 private:
   void DrawPass(const Rect& clip);
+  // Every visible child over the clip (or only the one given), back to
+  // front, then the overlays they queued.
+  void DrawChildren(Graphics& g, const Rect& clip, Widget* only);
   void AddDirtyChildren(DirtyRegion& region);
+  // Records the child's draws and adds where they changed.
+  void AddDrawChanges(Widget* child, DirtyRegion& region);
   // A child's rectangle in the picture's coordinates.
   Rect ImageRect(const Widget* child) const;
-  void CheckRegion(const DirtyRegion& claimed);
+  void CheckRegion(const DirtyRegion& claimed, const Rect& bounds);
 
   DirtyRegion mRegion;       // reported since the last pass
   DirtyRegion mDrawnRegion;  // repainted by the last pass
-  std::vector<uint32_t> mLastPicture;  // the check's previous picture
   Widget* FindWidgetAt(WidgetContainer* node, int flags, int x, int y, int* localX, int* localY);
   void EnterWidget(Widget* widget);
   void LeaveWidget(Widget* widget);

@@ -58,6 +58,8 @@ void StopIfPlaying(SoundInstance* sound) {
 }  // namespace
 
 Board::Board(GameApp& app, int mode, int day) : mMode(mode), mApp(app) {
+  // The floor stands still under a few moving people and things.
+  SetRepaintsChangesOnly(true);
   mApp.LoadAndBindGroup("Game", false);
   mApp.LoadAndBindGroup(mode != 0 ? "HappyHourCustomers" : "StoryModeCustomers", false);
 

@@ -34,6 +34,8 @@ GameDialog::GameDialog(GameApp& app, int id, Image* picture, Image* componentIma
       mApp(app),
       mTargetY((kScreenHeight - HeightOf(picture)) / 2) {
   mContentInsets = Insets{97, 82, 97, 64};
+  // The veil (DrawVeil) covers the whole screen.
+  mDrawsOutside = true;
   SetDisabled(true);
 }
 

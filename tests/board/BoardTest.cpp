@@ -55,9 +55,17 @@ TEST_P(BoardDay, TicksItsClockPausesAndLeavesThroughTheFade) {
   board.Resume();
   board.Resume();  // never below 0
   EXPECT_FALSE(board.IsPaused());
+  // A paused board draws nothing new, so the loop wakes only every few
+  // frames and runs the ticks it slept through together: those owed when
+  // the board resumes outside the loop (a player's click resumes it inside)
+  // run after it.
+  RunFor(100);
+  EXPECT_GE(board.mTickCount - ticks, 310);
+  const int resumed = board.mTickCount;
+  const int resumedClock = board.mSeconds * 100 + board.mSecondTicks;
   RunFor(500);
-  EXPECT_EQ(board.mTickCount - ticks, 350);
-  EXPECT_EQ(board.mSeconds * 100 + board.mSecondTicks - clock, 350);
+  EXPECT_EQ(board.mTickCount - resumed, 50);
+  EXPECT_EQ(board.mSeconds * 100 + board.mSecondTicks - resumedClock, 50);
 
   board.ExitLevel(mode == 0 ? 4 : 3);
   board.mMoney = 77;

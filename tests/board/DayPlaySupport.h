@@ -86,16 +86,14 @@ protected:
     mGame->SetScreenFactory(mScreens.get());
   }
 
-  // A tick of the game as the main loop runs it, without the frame drawn
-  // but while the screen fades (a fade-out hands over only once its black
-  // frame has been shown).
+  // One tick of the game as the main loop runs it, its frame drawn only
+  // while the screen fades (a fade-out hands over once its black frame has
+  // been drawn). Always one tick: the loop's own pacing would run several
+  // at once when it catches up, and the player would miss what they did.
   void Tick() override {
-    if (mGame->GetFadeState() != Fade::kNone) {
-      RunFor(10);
-      return;
-    }
     mGame->UpdateTick();
     mGame->UpdateSmooth(1.0f);
+    if (mGame->GetFadeState() != Fade::kNone) mGame->DrawFrame();
     mGame->FlushDeferredDeletes();
   }
 

@@ -261,8 +261,8 @@ TEST_F(MainMenuTest, TheGlowsRepaintTheRingAroundTheirSignsNotTheSigns) {
       }
       // (A cloud passing behind the sign repaints it for a while.)
       EXPECT_GT(clear, 30);
-      // Checked frames are drawn whole (so they say nothing of what was
-      // repainted), each compared with the one before.
+      // Checked frames end drawn whole (so they say nothing of what was
+      // repainted), each partial redraw compared with a whole one.
       Widgets().MarkAllDirty();
       Widgets().mCheckRegions = true;
       Tick(60);

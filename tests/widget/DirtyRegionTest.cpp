@@ -207,5 +207,109 @@ TEST_F(PartialPass, TheTrackerMarksOnlyWhatMovedOrChanged) {
   EXPECT_FALSE(mManager.GetDrawnRegion().Contains(10, 10));
 }
 
+
+// A floor that draws its tiles and a square moving over them, marking
+// itself dirty whole: the manager records its draws and repaints where
+// they changed.
+class Floor : public Backdrop {
+public:
+  Floor() { SetRepaintsChangesOnly(true); }
+  void Step(int dx) {
+    mSquareX += dx;
+    MarkDirty();
+  }
+  void Draw(Graphics* g) override {
+    Backdrop::Draw(g);
+    g->SetColor(Color(250, 250, 0, 180));
+    g->FillRect(mSquareX, 60, 12, 12);
+  }
+  int mSquareX = 20;
+};
+
+// Over the floor: an opaque card, or one whose veil darkens the whole
+// screen beyond its rectangle.
+class Card : public Widget {
+public:
+  void Draw(Graphics* g) override {
+    if (mDrawsOutside) {
+      g->ClearClipRect();
+      g->SetColor(Color(0, 0, 32, 120));
+      g->FillRect(-mX, -mY, 200, 100);
+    }
+    g->SetColor(Color(200, 30, 30));
+    g->FillRect(0, 0, mWidth, mHeight);
+  }
+};
+
+class ChangesOnly : public PartialPass {
+protected:
+  void SetUp() override {
+    PartialPass::SetUp();
+    mManager.RemoveWidget(&mBox);
+    mManager.RemoveWidget(&mBack);
+    mFloor.Resize(0, 0, 200, 100);
+    mCard.Resize(150, 10, 30, 20);
+    mManager.AddWidget(&mFloor);
+    mManager.AddWidget(&mCard);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  }
+  void TearDown() override {
+    mManager.RemoveWidget(&mCard);
+    mManager.RemoveWidget(&mFloor);
+  }
+  Floor mFloor;
+  Card mCard;
+};
+
+TEST_F(ChangesOnly, TheFloorRepaintsWhereItsDrawsChanged) {
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    mFloor.Step(9);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    const DirtyRegion& drawn = mManager.GetDrawnRegion();
+    // Where the square was and is, nothing more.
+    EXPECT_TRUE(drawn.Contains(mFloor.mSquareX - 9, 60));
+    EXPECT_TRUE(drawn.Contains(mFloor.mSquareX + 11, 71));
+    EXPECT_LE(Covered(drawn), 2 * 21 * 12);
+    ASSERT_EQ(Shown(), Whole());
+  }
+  // Marked dirty with nothing changed: nothing drawn.
+  mFloor.Step(0);
+  EXPECT_FALSE(mManager.DrawDirtyWidgets());
+}
+
+// A widget over such a floor that moves, hides or leaves must have its
+// old place repainted: the floor's own changes do not cover it.
+TEST_F(ChangesOnly, ACardsOldPlaceIsRepaintedWhenItMovesHidesOrLeaves) {
+  for (const char* change : {"moves", "hides", "leaves"}) {
+    SCOPED_TRACE(change);
+    mManager.AddWidget(&mCard);
+    mCard.SetVisible(true);
+    mCard.Resize(150, 10, 30, 20);
+    mManager.DrawDirtyWidgets();
+    ASSERT_EQ(Shown(), Whole());
+    if (change[0] == 'm') mCard.Resize(100, 40, 30, 20);
+    if (change[0] == 'h') mCard.SetVisible(false);
+    if (change[0] == 'l') mManager.RemoveWidget(&mCard);
+    mFloor.Step(3);
+    mManager.DrawDirtyWidgets();
+    EXPECT_EQ(Shown(), Whole());
+  }
+}
+
+// A card whose veil covers the whole screen is drawn in every pass, also
+// in one that repaints only the floor's square far from the card.
+TEST_F(ChangesOnly, AVeilBeyondTheCardsRectangleIsDrawnInEveryPass) {
+  mCard.mDrawsOutside = true;
+  mCard.MarkDirty();
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  for (int step = 0; step < 3; ++step) {
+    mFloor.Step(7);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+    ASSERT_EQ(Shown(), Whole()) << step;
+  }
+}
+
 }  // namespace
 }  // namespace Plix

@@ -45,12 +45,10 @@ protected:
     return mOwned.back().get();
   }
 
+  // Draws what adding the widgets made dirty, and forgets it.
   void ClearDirty() {
-    std::function<void(WidgetContainer&)> clear = [&](WidgetContainer& node) {
-      node.mDirty = false;
-      for (Widget* w : node.mWidgets) clear(*w);
-    };
-    clear(mManager);
+    mManager.DrawDirtyWidgets();
+    mLog.clear();
   }
 
   FakeWidgetHost mHost;

@@ -1,0 +1,310 @@
+#include "framework/graphics/DrawRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "framework/graphics/Matrix3.h"
+#include "framework/graphics/MemoryImage.h"
+
+namespace Plix {
+
+// A running 64-bit hash of a draw's parameters.
+class DrawRecorder::Key {
+public:
+  explicit Key(uint32_t operation) { Mix(operation); }
+  Key& Mix(uint64_t v) {
+    mHash = (mHash ^ v) * 0x100000001B3ull;
+    mHash ^= mHash >> 29;
+    return *this;
+  }
+  Key& Mix(int32_t v) { return Mix(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  Key& Mix(uint32_t v) { return Mix(static_cast<uint64_t>(v)); }
+  Key& Mix(bool v) { return Mix(static_cast<uint64_t>(v)); }
+  Key& Mix(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Mix(bits);
+  }
+  Key& Mix(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Mix(bits);
+  }
+  Key& Mix(const Rect& r) { return Mix(r.mX).Mix(r.mY).Mix(r.mWidth).Mix(r.mHeight); }
+  Key& Mix(const Color& c) { return Mix(c.mRed).Mix(c.mGreen).Mix(c.mBlue).Mix(c.mAlpha); }
+  Key& Mix(const Image* image) {
+    if (image == nullptr) return Mix(uint64_t{0});
+    Mix(image->mSerial);
+    if (const auto* memory = dynamic_cast<const MemoryImage*>(image)) Mix(memory->mBitsChangedCount);
+    return *this;
+  }
+  Key& MixBytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (; size >= 8; size -= 8, p += 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      Mix(v);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, size);
+    return Mix(tail ^ (uint64_t{size} << 56));
+  }
+  uint64_t Value() const { return mHash; }
+
+private:
+  uint64_t mHash = 0xCBF29CE484222325ull;
+};
+
+namespace {
+
+enum Operation : uint32_t {
+  kFillRect = 1,
+  kDrawRect,
+  kClearRect,
+  kLine,
+  kLineAA,
+  kSpans,
+  kSpansCoverage,
+  kBlit,
+  kBlitF,
+  kBlitRotated,
+  kStretch,
+  kMatrix,
+  kTriangles,
+  kMirror,
+  kStretchMirror,
+};
+
+// The whole pixels a box of real coordinates touches, widened by a margin
+// for filtering and rounding.
+Rect CoverOf(double minX, double minY, double maxX, double maxY, int32_t margin) {
+  if (!(minX <= maxX) || !(minY <= maxY)) return Rect();
+  constexpr double kFar = 1 << 28;
+  minX = std::clamp(std::floor(minX), -kFar, kFar) - margin;
+  minY = std::clamp(std::floor(minY), -kFar, kFar) - margin;
+  maxX = std::clamp(std::ceil(maxX), -kFar, kFar) + margin;
+  maxY = std::clamp(std::ceil(maxY), -kFar, kFar) + margin;
+  return Rect(static_cast<int32_t>(minX), static_cast<int32_t>(minY), static_cast<int32_t>(maxX - minX) + 1,
+              static_cast<int32_t>(maxY - minY) + 1);
+}
+
+Rect Normalized(const Rect& r) {
+  Rect n = r;
+  if (n.mWidth < 0) n.mX += n.mWidth, n.mWidth = -n.mWidth;
+  if (n.mHeight < 0) n.mY += n.mHeight, n.mHeight = -n.mHeight;
+  return n;
+}
+
+Rect Widened(const Rect& r, int32_t margin) {
+  return Rect(r.mX - margin, r.mY - margin, r.mWidth + 2 * margin, r.mHeight + 2 * margin);
+}
+
+Rect SpanCover(const Span* spans, int32_t count) {
+  if (spans == nullptr || count <= 0) return Rect();
+  int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (int32_t i = 0; i < count; ++i) {
+    if (spans[i].mWidth <= 0) continue;
+    x0 = std::min<int64_t>(x0, spans[i].mX);
+    x1 = std::max<int64_t>(x1, int64_t{spans[i].mX} + spans[i].mWidth);
+    y0 = std::min<int64_t>(y0, spans[i].mY);
+    y1 = std::max<int64_t>(y1, int64_t{spans[i].mY} + 1);
+  }
+  if (x1 <= x0) return Rect();
+  return Rect(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+              static_cast<int32_t>(y1 - y0));
+}
+
+// The entries of a sequence that keep their order: a longest increasing
+// subsequence of the values (patience sorting), marked in keep.
+void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>& keep) {
+  std::vector<int32_t> tails;  // index into values of the smallest tail of each length
+  std::vector<int32_t> previous(values.size(), -1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] < 0) continue;
+    auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+                               [&](int32_t index, int32_t v) { return values[static_cast<size_t>(index)] < v; });
+    if (at != tails.begin()) previous[i] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(static_cast<int32_t>(i));
+    else
+      *at = static_cast<int32_t>(i);
+  }
+  for (int32_t i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[static_cast<size_t>(i)])
+    keep[static_cast<size_t>(i)] = 1;
+}
+
+}  // namespace
+
+void DrawRecorder::Start(int32_t width, int32_t height) {
+  mWidth = width;
+  mHeight = height;
+  mEntries.clear();
+}
+
+void DrawRecorder::Forget() {
+  mBefore.clear();
+  mHaveBefore = false;
+}
+
+bool DrawRecorder::Finish(std::vector<Rect>& changed) {
+  const bool hadBefore = mHaveBefore;
+  if (hadBefore) {
+    // Each draw now takes the first draw before with the same key that no
+    // earlier one took.
+    std::vector<std::pair<uint64_t, int32_t>> before(mBefore.size());
+    for (size_t i = 0; i < mBefore.size(); ++i) before[i] = {mBefore[i].mKey, static_cast<int32_t>(i)};
+    std::sort(before.begin(), before.end());
+    std::vector<int32_t> taken(before.size(), 0);
+    std::vector<char> oldMatched(mBefore.size(), 0);
+    std::vector<int32_t> match(mEntries.size(), -1);
+    for (size_t j = 0; j < mEntries.size(); ++j) {
+      const uint64_t key = mEntries[j].mKey;
+      auto group = std::lower_bound(before.begin(), before.end(), std::make_pair(key, INT32_MIN));
+      if (group == before.end() || group->first != key) continue;
+      const size_t g = static_cast<size_t>(group - before.begin());
+      const size_t at = g + static_cast<size_t>(taken[g]);
+      if (at >= before.size() || before[at].first != key) continue;
+      ++taken[g];
+      match[j] = before[at].second;
+      oldMatched[static_cast<size_t>(before[at].second)] = 1;
+    }
+    std::vector<char> inOrder(mEntries.size(), 0);
+    MarkLongestIncreasing(match, inOrder);
+    for (size_t j = 0; j < mEntries.size(); ++j)
+      if (!inOrder[j]) changed.push_back(mEntries[j].mRect);
+    for (size_t i = 0; i < mBefore.size(); ++i)
+      if (!oldMatched[i]) changed.push_back(mBefore[i].mRect);
+  }
+  mBefore.swap(mEntries);
+  mEntries.clear();
+  mHaveBefore = true;
+  return hadBefore;
+}
+
+void DrawRecorder::Add(const Key& key, const Rect& area) {
+  const Rect inside = Normalized(area).Intersection(Rect(0, 0, mWidth, mHeight));
+  if (inside.mWidth <= 0 || inside.mHeight <= 0) return;
+  mEntries.push_back({key.Value(), inside});
+}
+
+bool DrawRecorder::FillPolygonAccel(const Point* vertices, int32_t count, const Rect* clip, const Color& color,
+                                    int32_t drawMode, int32_t offsetX, int32_t offsetY) {
+  // Not taken: the caller then fills spans, which are recorded.
+  (void)vertices, (void)count, (void)clip, (void)color, (void)drawMode, (void)offsetX, (void)offsetY;
+  return false;
+}
+
+void DrawRecorder::FillRect(const Rect& rect, const Color& color, int32_t drawMode) {
+  Add(Key(kFillRect).Mix(rect).Mix(color).Mix(drawMode), rect);
+}
+
+void DrawRecorder::DrawRect(const Rect& rect, const Color& color, int32_t drawMode) {
+  Add(Key(kDrawRect).Mix(rect).Mix(color).Mix(drawMode), Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1));
+}
+
+void DrawRecorder::ClearRect(const Rect& rect) { Add(Key(kClearRect).Mix(rect), rect); }
+
+void DrawRecorder::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
+  Add(Key(kLine).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
+      CoverOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 1));
+}
+
+void DrawRecorder::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
+  Add(Key(kLineAA).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
+      CoverOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
+}
+
+void DrawRecorder::FillSpans(const Span* spans, int32_t count, const Color& color, int32_t drawMode) {
+  Key key(kSpans);
+  key.Mix(color).Mix(drawMode);
+  if (spans != nullptr && count > 0) key.MixBytes(spans, sizeof(Span) * static_cast<size_t>(count));
+  Add(key, SpanCover(spans, count));
+}
+
+void DrawRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const Color& color, int32_t drawMode,
+                                         const uint8_t* coverage, int32_t coverX, int32_t coverY, int32_t coverWidth,
+                                         int32_t coverHeight) {
+  Key key(kSpansCoverage);
+  key.Mix(color).Mix(drawMode).Mix(coverX).Mix(coverY).Mix(coverWidth).Mix(coverHeight);
+  if (spans != nullptr && count > 0) key.MixBytes(spans, sizeof(Span) * static_cast<size_t>(count));
+  if (coverage != nullptr && coverWidth > 0 && coverHeight > 0)
+    key.MixBytes(coverage, static_cast<size_t>(coverWidth) * static_cast<size_t>(coverHeight));
+  Add(key, SpanCover(spans, count));
+}
+
+void DrawRecorder::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) {
+  Add(Key(kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode),
+      Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+}
+
+void DrawRecorder::BlitF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                         int32_t drawMode) {
+  Add(Key(kBlitF).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode),
+      CoverOf(x, y, double(x) + srcRect.mWidth, double(y) + srcRect.mHeight, 1).Intersection(clip));
+}
+
+void DrawRecorder::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                               int32_t drawMode, double angle, float centerX, float centerY) {
+  Key key(kBlitRotated);
+  key.Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(angle).Mix(centerX).Mix(centerY);
+  FRect box;
+  const Rect far(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
+  if (!MemoryImage::RotatedDestBox(x, y, srcRect, far, centerX, centerY, angle, box)) return;
+  Add(key, CoverOf(box.mX, box.mY, box.mX + box.mWidth, box.mY + box.mHeight, 2).Intersection(clip));
+}
+
+void DrawRecorder::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                               const Color& color, int32_t drawMode, bool fastStretch) {
+  Add(Key(kStretch).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
+      Widened(Normalized(destRect), 1).Intersection(clip));
+}
+
+void DrawRecorder::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
+                              const Color& color, int32_t drawMode, const Rect& srcRect, bool smooth) {
+  Key key(kMatrix);
+  key.Mix(src).Mix(x).Mix(y).Mix(clip).Mix(color).Mix(drawMode).Mix(srcRect).Mix(smooth);
+  for (const auto& row : matrix.m)
+    for (float v : row) key.Mix(v);
+  const float w = float(srcRect.mWidth) / 2, h = float(srcRect.mHeight) / 2;
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (const float cx : {-w, w})
+    for (const float cy : {-h, h}) {
+      const Vector2 p = matrix.TransformPoint(cx, cy);
+      x0 = std::min(x0, double(p.mX) + x), x1 = std::max(x1, double(p.mX) + x);
+      y0 = std::min(y0, double(p.mY) + y), y1 = std::max(y1, double(p.mY) + y);
+    }
+  Add(key, CoverOf(x0, y0, x1, y1, 2).Intersection(clip));
+}
+
+void DrawRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_t triangleCount,
+                                    const Rect& clip, const Color& color, int32_t drawMode, float offsetX,
+                                    float offsetY, bool smooth) {
+  Key key(kTriangles);
+  key.Mix(texture).Mix(clip).Mix(color).Mix(drawMode).Mix(offsetX).Mix(offsetY).Mix(smooth);
+  if (vertices == nullptr || triangleCount <= 0) return;
+  const size_t count = static_cast<size_t>(triangleCount) * 3;
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (size_t i = 0; i < count; ++i) {
+    const TriVertex& v = vertices[i];
+    key.Mix(v.mX).Mix(v.mY).Mix(v.mU).Mix(v.mV).Mix(v.mColor);
+    x0 = std::min(x0, double(v.mX) + offsetX), x1 = std::max(x1, double(v.mX) + offsetX);
+    y0 = std::min(y0, double(v.mY) + offsetY), y1 = std::max(y1, double(v.mY) + offsetY);
+  }
+  Add(key, CoverOf(x0, y0, x1, y1, 2).Intersection(clip));
+}
+
+void DrawRecorder::BlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                              int32_t drawMode) {
+  Add(Key(kMirror).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode),
+      Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+}
+
+void DrawRecorder::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                     const Color& color, int32_t drawMode, bool fastStretch) {
+  Add(Key(kStretchMirror).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
+      Widened(Normalized(destRect), 1).Intersection(clip));
+}
+
+}  // namespace Plix

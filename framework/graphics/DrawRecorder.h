@@ -1,0 +1,72 @@
+#pragma once
+// A destination that draws nothing and writes down every draw made into it:
+// the rectangle it would cover and a key of everything that decides its
+// pixels (the operation, the picture and its content, positions, colour,
+// mode, clip). Comparing two recordings of the same widget gives the
+// rectangles whose pixels can differ between them: those of the draws that
+// came or went, and of those drawn in another order. A pixel outside them
+// meets the same draws in the same order in both, so it comes out the same.
+// Pictures are told apart by their serial and, for memory images, by how
+// often their bits changed.
+#include <cstdint>
+#include <vector>
+
+#include "framework/graphics/Image.h"
+
+namespace Plix {
+
+class DrawRecorder : public Image {
+public:
+  struct Entry {
+    uint64_t mKey = 0;
+    Rect mRect;
+  };
+
+  // Starts a recording for a destination of the given size.
+  void Start(int32_t width, int32_t height);
+  const std::vector<Entry>& GetEntries() const { return mEntries; }
+  // Appends the rectangles where this recording differs from the one before
+  // (the last one finished), and keeps this one for the next comparison.
+  // False, appending nothing, when there was none before: all is new.
+  bool Finish(std::vector<Rect>& changed);
+  // Forgets the recording before: what it drew is no longer there.
+  void Forget();
+
+  bool FillPolygonAccel(const Point* vertices, int32_t count, const Rect* clip, const Color& color, int32_t drawMode,
+                        int32_t offsetX, int32_t offsetY) override;
+  void FillRect(const Rect& rect, const Color& color, int32_t drawMode) override;
+  void DrawRect(const Rect& rect, const Color& color, int32_t drawMode) override;
+  void ClearRect(const Rect& rect) override;
+  void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) override;
+  void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) override;
+  void FillSpans(const Span* spans, int32_t count, const Color& color, int32_t drawMode) override;
+  void FillSpansWithCoverage(const Span* spans, int32_t count, const Color& color, int32_t drawMode,
+                             const uint8_t* coverage, int32_t coverX, int32_t coverY, int32_t coverWidth,
+                             int32_t coverHeight) override;
+  void Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) override;
+  void BlitF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+             int32_t drawMode) override;
+  void BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                   int32_t drawMode, double angle, float centerX, float centerY) override;
+  void StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                   int32_t drawMode, bool fastStretch) override;
+  void BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                  int32_t drawMode, const Rect& srcRect, bool smooth) override;
+  void BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_t triangleCount, const Rect& clip,
+                        const Color& color, int32_t drawMode, float offsetX, float offsetY, bool smooth) override;
+  void BlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                  int32_t drawMode) override;
+  void StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                         int32_t drawMode, bool fastStretch) override;
+
+private:
+  class Key;
+  // Keeps a draw covering area (cut to the destination), if any of it is left.
+  void Add(const Key& key, const Rect& area);
+
+  std::vector<Entry> mEntries;
+  std::vector<Entry> mBefore;
+  bool mHaveBefore = false;
+};
+
+}  // namespace Plix

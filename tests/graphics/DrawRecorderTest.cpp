@@ -1,0 +1,228 @@
+// The draw recorder: repainting only the rectangles where two recordings of
+// a scene differ must give the picture a whole redraw of the new scene
+// gives, whatever changed between them.
+#include "framework/graphics/DrawRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "tests/graphics/PixelTestUtil.h"
+
+namespace Plix {
+namespace {
+
+using Testing::MakeImage;
+using Testing::Pixels;
+
+constexpr int kW = 160, kH = 120;
+
+enum Kind { kPlain, kTinted, kAdditive, kMirror, kMoved, kTurned, kStretched, kFill, kClipped, kKinds };
+
+struct Draw {
+  Kind kind = kPlain;
+  int image = 0;
+  int x = 0, y = 0;
+  float fx = 0, fy = 0;
+  Color color = Color::White;
+  double angle = 0;
+  Rect rect;  // the stretch's size, the fill's rectangle or the clip
+};
+
+struct Scene {
+  std::vector<std::unique_ptr<MemoryImage>> images;
+  std::vector<Draw> draws;
+};
+
+void Paint(Scene& scene, Graphics& g) {
+  g.SetColor(Color(20, 40, 60));
+  g.FillRect(0, 0, kW, kH);
+  for (const Draw& d : scene.draws) {
+    Graphics h(g);
+    Image* image = scene.images[static_cast<size_t>(d.image)].get();
+    h.SetColor(d.color);
+    h.SetColorizeImages(d.kind == kTinted || d.kind == kAdditive);
+    if (d.kind == kAdditive) h.SetDrawMode(DRAWMODE_ADDITIVE);
+    switch (d.kind) {
+      case kPlain:
+      case kTinted:
+      case kAdditive: h.DrawImage(image, d.x, d.y); break;
+      case kMirror: h.DrawImageMirror(image, d.x, d.y); break;
+      case kMoved: h.DrawImageF(image, d.fx, d.fy); break;
+      case kTurned: h.DrawImageRotated(image, d.x, d.y, d.angle); break;
+      case kStretched:
+        h.SetFastScaling(false);
+        h.SetSmoothScaling(true);
+        h.DrawImageStretched(image, d.x, d.y, d.rect.mWidth, d.rect.mHeight);
+        break;
+      case kFill: h.FillRect(d.rect); break;
+      case kClipped:
+        h.ClipRect(d.rect);
+        h.DrawImage(image, d.x, d.y);
+        break;
+      case kKinds: break;
+    }
+  }
+}
+
+class Dice {
+public:
+  explicit Dice(uint32_t seed) : mGen(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mGen); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(mGen); }
+  Color AnyColor() { return Color(Int(0, 255), Int(0, 255), Int(0, 255), Int(60, 255)); }
+  std::unique_ptr<MemoryImage> Sprite() {
+    const int w = Int(6, 30), h = Int(6, 30);
+    std::vector<uint32_t> bits(static_cast<size_t>(w) * h);
+    for (uint32_t& p : bits) {
+      const int kind = Int(0, 9);
+      const uint32_t alpha = kind < 3 ? 0 : kind < 8 ? 255 : static_cast<uint32_t>(Int(1, 254));
+      p = alpha << 24 | (mGen() & 0xFFFFFF);
+    }
+    return MakeImage(w, h, bits);
+  }
+  Draw AnyDraw(int images) {
+    Draw d;
+    d.kind = static_cast<Kind>(Int(0, kKinds - 1));
+    d.image = Int(0, images - 1);
+    d.x = Int(-20, kW), d.y = Int(-20, kH);
+    d.fx = Real(-20, kW), d.fy = Real(-20, kH);
+    d.color = d.kind == kPlain || d.kind == kMirror || d.kind == kClipped ? Color::White : AnyColor();
+    d.angle = Real(-3.2f, 3.2f);
+    d.rect = d.kind == kStretched ? Rect(0, 0, Int(4, 60), Int(4, 60))
+                                  : Rect(Int(-10, kW), Int(-10, kH), Int(1, 70), Int(1, 70));
+    return d;
+  }
+
+private:
+  std::mt19937 mGen;
+};
+
+// What the scene's second state repainted in the first one's changed
+// rectangles looks like, against a whole redraw of the second state.
+struct Outcome {
+  std::vector<uint32_t> repainted, whole;
+  std::vector<Rect> changed;
+};
+
+Outcome RepaintChanges(Scene& scene, const std::vector<Draw>& next, bool changeAnImage = false) {
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  auto picture = MakeImage(kW, kH, 0xFF000000u);
+  {
+    Graphics g(picture.get());
+    Paint(scene, g);
+    recorder.Start(kW, kH);
+    Graphics r(&recorder);
+    Paint(scene, r);
+    EXPECT_FALSE(recorder.Finish(changed));
+    EXPECT_TRUE(changed.empty());
+  }
+  scene.draws = next;
+  if (changeAnImage) {
+    // New pixels in a picture in use, as an image that is drawn into does.
+    MemoryImage& image = *scene.images[0];
+    image.GetBits()[0] ^= 0x00FFFFFF;
+    image.GetBits()[0] |= 0xFF000000;
+    image.OnBitsChanged();
+  }
+  recorder.Start(kW, kH);
+  Graphics r(&recorder);
+  Paint(scene, r);
+  EXPECT_TRUE(recorder.Finish(changed));
+  for (const Rect& rect : changed) {
+    Graphics g(picture.get());
+    g.SetBaseClipRect(rect);
+    Paint(scene, g);
+  }
+  auto whole = MakeImage(kW, kH, 0xFF000000u);
+  Graphics w(whole.get());
+  Paint(scene, w);
+  return {Pixels(*picture), Pixels(*whole), changed};
+}
+
+// "" when equal, else the first pixel that differs and the draws' kinds.
+std::string Difference(const Outcome& o, const Scene& scene) {
+  for (size_t i = 0; i < o.whole.size(); ++i) {
+    if (o.repainted[i] == o.whole[i]) continue;
+    std::string text = "differs first at (" + std::to_string(i % kW) + "," + std::to_string(i / kW) + "); kinds:";
+    for (const Draw& d : scene.draws) text += " " + std::to_string(d.kind);
+    text += "; changed:";
+    for (const Rect& r : o.changed)
+      text += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
+              std::to_string(r.mHeight) + ")";
+    return text;
+  }
+  return "";
+}
+
+TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
+  enum Change { kNothing, kMove, kRemove, kAdd, kSwap, kRecolour, kReplaceImage, kImageBits, kEverything };
+  const char* names[] = {"nothing", "move", "remove", "add", "swap", "recolour", "new image", "image bits", "all"};
+  for (int change = kNothing; change <= kEverything; ++change) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(testing::Message() << names[change] << ", seed " << seed);
+      Dice dice(seed * 7919 + change);
+      Scene scene;
+      for (int i = 0; i < 4; ++i) scene.images.push_back(dice.Sprite());
+      for (int i = dice.Int(2, 14); i > 0; --i) scene.draws.push_back(dice.AnyDraw(4));
+      std::vector<Draw> next = scene.draws;
+      const size_t one = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
+      const size_t other = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
+      switch (change) {
+        case kMove:
+          next[one].x += dice.Int(-5, 5), next[one].y += dice.Int(1, 5);
+          next[one].fx += dice.Real(0.1f, 3), next[one].angle += 0.2;
+          next[one].rect.mX += 2;
+          break;
+        case kRemove: next.erase(next.begin() + static_cast<std::ptrdiff_t>(one)); break;
+        case kAdd: next.insert(next.begin() + static_cast<std::ptrdiff_t>(one), dice.AnyDraw(4)); break;
+        case kSwap: std::swap(next[one], next[other]); break;
+        case kRecolour: next[one].color = dice.AnyColor(); break;
+        case kReplaceImage: {
+          // A picture of the same size made anew where another was (an
+          // address may come back): the recorder must not take it for the old.
+          const int w = scene.images[0]->mWidth, h = scene.images[0]->mHeight;
+          scene.images[0].reset();
+          scene.images[0] = MakeImage(w, h, 0xFF00FF00u);
+          break;
+        }
+        case kEverything:
+          for (Draw& d : next) d = dice.AnyDraw(4);
+          break;
+        default: break;
+      }
+      const Outcome outcome = RepaintChanges(scene, next, change == kImageBits);
+      ASSERT_EQ(Difference(outcome, scene), "");
+      if (change == kNothing) {
+        EXPECT_TRUE(outcome.changed.empty());
+      }
+    }
+  }
+}
+
+TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
+  Scene scene;
+  scene.images.push_back(MakeImage(10, 10, 0xFFFF0000u));
+  scene.images.push_back(MakeImage(10, 10, 0xFF0000FFu));
+  Draw still;
+  still.x = 100, still.y = 80;
+  Draw moving = still;
+  moving.image = 1, moving.x = 20, moving.y = 30;
+  scene.draws = {still, moving};
+  std::vector<Draw> next = scene.draws;
+  next[1].x = 24;
+  const Outcome outcome = RepaintChanges(scene, next);
+  EXPECT_EQ(outcome.repainted, outcome.whole);
+  std::vector<Rect> expected = {Rect(24, 30, 10, 10), Rect(20, 30, 10, 10)};
+  EXPECT_EQ(outcome.changed, expected);
+}
+
+}  // namespace
+}  // namespace Plix
