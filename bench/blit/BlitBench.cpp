@@ -1,7 +1,10 @@
 // The memory image's renderers against pixman on identical seeded inputs:
 // sprites with per-pixel alpha, a full translucent image, additive and
 // tinted sprites, a 2x stretch (filtered and fast) and a 17 degree bilinear
-// rotation, all onto an opaque 800 x 600 frame. Ends with one line per case:
+// rotation, all onto an opaque 800 x 600 frame; and the screen's own
+// kernels (the run-length alpha blit, the additive glow, the drifting and
+// the turned picture) onto the emulated display's 32-bit (windowed) and
+// 16-bit (full screen) surface. Ends with one line per case:
 // "ratio <case> <our time / pixman's time>". Once per run each case is
 // drawn by both sides onto the same frame and the results compared; the
 // program fails when they differ by more than the case's tolerance (the
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <cstdio>
 #include <map>
@@ -20,7 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/DDraw.h"
 
 namespace {
 
@@ -116,24 +124,130 @@ const Scene& TheScene() {
   return scene;
 }
 
-// Our side.
-struct Ours {
-  std::unique_ptr<MemoryImage> frame = std::make_unique<MemoryImage>();
-  std::vector<std::unique_ptr<MemoryImage>> sprites;
-  std::unique_ptr<MemoryImage> translucent = std::make_unique<MemoryImage>();
-  std::unique_ptr<MemoryImage> picture = std::make_unique<MemoryImage>();
-  std::unique_ptr<MemoryImage> bigPicture = std::make_unique<MemoryImage>();
+uint16_t To565(uint32_t p) {
+  return static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+}
 
-  Ours() {
-    const Scene& s = TheScene();
-    frame->SetBits(s.frame.data(), kFrameW, kFrameH);
-    for (const auto& bits : s.sprites) {
-      sprites.push_back(std::make_unique<MemoryImage>());
-      sprites.back()->SetBits(bits.data(), kSprite, kSprite);
+// The emulated display in a window of the given depth, its screen 800 x 600,
+// as the game draws in software.
+class Screen {
+public:
+  explicit Screen(int bits) : mScope(Config(bits)), mHostScope(&mHost) {
+    mApp.mSettings.screenWidth = kFrameW;
+    mApp.mSettings.screenHeight = kFrameH;
+    mDisplay = std::make_unique<DDInterface>(&mApp);
+    mHost.mDisplay = mDisplay.get();
+    if (mDisplay->Init(nullptr, true) != 0 || !mDisplay->GetScreenImage()) {
+      std::fprintf(stderr, "FAILED: no emulated %d-bit display\n", bits);
+      std::exit(1);
     }
-    translucent->SetBits(s.translucent.data(), kFrameW, kFrameH);
-    picture->SetBits(s.picture.data(), 400, 300);
-    bigPicture->SetBits(s.bigPicture.data(), 512, 384);
+  }
+  ~Screen() { mDisplay.reset(); }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  DDImage* Image() { return mDisplay->GetScreenImage(); }
+  DDInterface* Display() { return mDisplay.get(); }
+  IDirectDrawSurface* Surface() { return mDisplay->mDrawSurface; }
+  // Writes the scene's frame into the surface.
+  void Fill(const std::vector<uint32_t>& frame) {
+    IDirectDrawSurface* s = Surface();
+    const bool wide = s->Format().dwRGBBitCount == 32;
+    for (int y = 0; y < kFrameH; ++y) {
+      uint8_t* row = s->Pixels() + static_cast<size_t>(y) * s->Pitch();
+      for (int x = 0; x < kFrameW; ++x) {
+        const uint32_t p = frame[size_t(y) * kFrameW + x];
+        if (wide) {
+          std::memcpy(row + x * 4, &p, 4);
+        } else {
+          const uint16_t q = To565(p);
+          std::memcpy(row + x * 2, &q, 2);
+        }
+      }
+    }
+  }
+  // The surface's words: X8R8G8B8 as they are, R5G6B5 in the low half.
+  std::vector<uint32_t> Words() {
+    IDirectDrawSurface* s = Surface();
+    const bool wide = s->Format().dwRGBBitCount == 32;
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kFrameH; ++y) {
+      const uint8_t* row = s->Pixels() + static_cast<size_t>(y) * s->Pitch();
+      for (int x = 0; x < kFrameW; ++x) {
+        uint32_t p = 0;
+        std::memcpy(&p, row + x * (wide ? 4 : 2), wide ? 4 : 2);
+        out.push_back(p);
+      }
+    }
+    return out;
+  }
+
+private:
+  static EmulatedDisplayConfig Config(int bits) {
+    EmulatedDisplayConfig c;
+    c.desktopBits = bits;
+    return c;
+  }
+  struct Host : DisplayHost {
+    DisplaySettings mSettings;
+    DisplaySettings GetDisplaySettings() override { return mSettings; }
+  };
+  Host mApp;
+  FakeGraphicsHost mHost;
+  ScopedEmulatedDisplay mScope;
+  ScopedGraphicsHost mHostScope;
+  std::unique_ptr<DDInterface> mDisplay;
+};
+
+// Our side: a memory frame, or (surfaceBits 32 or 16) the screen.
+struct Ours {
+  std::unique_ptr<Screen> screen;
+  std::unique_ptr<MemoryImage> memoryFrame;
+  Image* frame = nullptr;
+  std::vector<std::unique_ptr<MemoryImage>> sprites;
+  std::unique_ptr<MemoryImage> translucent, picture, bigPicture;
+
+  explicit Ours(int surfaceBits = 0) {
+    const Scene& s = TheScene();
+    if (surfaceBits != 0) {
+      screen = std::make_unique<Screen>(surfaceBits);
+      screen->Fill(s.frame);
+      frame = screen->Image();
+    } else {
+      memoryFrame = std::make_unique<MemoryImage>();
+      memoryFrame->SetBits(s.frame.data(), kFrameW, kFrameH);
+      frame = memoryFrame.get();
+    }
+    // The screen draws the game's pictures, which are display images.
+    auto make = [&](const std::vector<uint32_t>& bits, int w, int h) -> std::unique_ptr<MemoryImage> {
+      std::unique_ptr<MemoryImage> image;
+      if (screen)
+        image = std::make_unique<DDImage>(screen->Display());
+      else
+        image = std::make_unique<MemoryImage>();
+      image->SetBits(bits.data(), w, h);
+      return image;
+    };
+    for (const auto& bits : s.sprites) sprites.push_back(make(bits, kSprite, kSprite));
+    translucent = make(s.translucent, kFrameW, kFrameH);
+    picture = make(s.picture, 400, 300);
+    bigPicture = make(s.bigPicture, 512, 384);
+  }
+  ~Ours() {
+    // The pictures go before the display they belong to.
+    sprites.clear();
+    translucent.reset();
+    picture.reset();
+    bigPicture.reset();
+    memoryFrame.reset();
+  }
+  Ours(const Ours&) = delete;
+  Ours& operator=(const Ours&) = delete;
+  // The frame's pixels: 0x00RRGGBB, or R5G6B5 words from a 16-bit screen.
+  std::vector<uint32_t> Words() {
+    if (screen) return screen->Words();
+    const uint32_t* bits = memoryFrame->GetBits();
+    return std::vector<uint32_t>(bits, bits + kFrameW * kFrameH);
   }
   void Sprites(const Color& color, int mode) {
     const auto& positions = TheScene().positions;
@@ -143,9 +257,11 @@ struct Ours {
   }
 };
 
-// Pixman's side: premultiplied copies of the same pixels.
+// Pixman's side: premultiplied copies of the same pixels, onto an x8r8g8b8
+// frame or (frameBits 16) an r5g6b5 one.
 struct Theirs {
   std::vector<uint32_t> frameBits;
+  std::vector<uint16_t> frame16;
   std::vector<std::vector<uint32_t>> spriteBits;
   std::vector<uint32_t> translucentBits, pictureBits, bigPictureBits;
   std::vector<std::vector<uint32_t>> tintedBits;
@@ -156,10 +272,16 @@ struct Theirs {
   static pixman_image_t* Wrap(std::vector<uint32_t>& bits, int w, int h, pixman_format_code_t format) {
     return pixman_image_create_bits(format, w, h, bits.data(), w * 4);
   }
-  Theirs() {
+  explicit Theirs(int bits = 32) {
     const Scene& s = TheScene();
     frameBits = s.frame;
-    frame = Wrap(frameBits, kFrameW, kFrameH, PIXMAN_x8r8g8b8);
+    if (bits == 16) {
+      for (uint32_t p : s.frame) frame16.push_back(To565(p));
+      frame = pixman_image_create_bits(PIXMAN_r5g6b5, kFrameW, kFrameH, reinterpret_cast<uint32_t*>(frame16.data()),
+                                       kFrameW * 2);
+    } else {
+      frame = Wrap(frameBits, kFrameW, kFrameH, PIXMAN_x8r8g8b8);
+    }
     for (const auto& bits : s.sprites) spriteBits.push_back(Premultiplied(bits));
     for (auto& bits : spriteBits) sprites.push_back(Wrap(bits, kSprite, kSprite, PIXMAN_a8r8g8b8));
     translucentBits = Premultiplied(s.translucent);
@@ -177,6 +299,10 @@ struct Theirs {
     for (auto* image : sprites) pixman_image_unref(image);
     for (auto* image : tintedSprites) pixman_image_unref(image);
     for (auto* image : {frame, translucent, picture, bigPicture}) pixman_image_unref(image);
+  }
+  std::vector<uint32_t> Words() const {
+    if (frame16.empty()) return frameBits;
+    return std::vector<uint32_t>(frame16.begin(), frame16.end());
   }
   void Sprites(pixman_op_t op, bool tinted) {
     const auto& positions = TheScene().positions;
@@ -242,7 +368,8 @@ struct Case {
   std::function<void(Ours&)> ours;
   std::function<void(Theirs&)> setUp;  // pixman's per-image settings, once
   std::function<void(Theirs&)> theirs;
-  Difference tolerance;
+  Difference tolerance;  // per channel, in 8-bit steps
+  int surfaceBits = 0;   // 0: onto a memory image
 };
 
 const std::vector<Case>& Cases() {
@@ -252,7 +379,7 @@ const std::vector<Case>& Cases() {
     FRect box;
     MemoryImage::RotatedDestBox(kAtX, kAtY, Rect(0, 0, 512, 384), frameRect, kCenterX, kCenterY, kAngle, box);
     const int bx = int(box.mX), by = int(box.mY), bw = int(box.mWidth), bh = int(box.mHeight);
-    return std::vector<Case>{
+    std::vector<Case> list{
         {"sprites", [](Ours& o) { o.Sprites(Color::White, 0); }, none,
          [](Theirs& t) { t.Sprites(PIXMAN_OP_OVER, false); }, {6, 0.25}},
         {"translucent",
@@ -285,6 +412,41 @@ const std::vector<Case>& Cases() {
          [](Theirs& t) { TurnAboutCentre(t.bigPicture); },
          [=](Theirs& t) { PixmanOver(t.bigPicture, t.frame, bx, by, bw, bh); }, {32, 1.5}},
     };
+    // The screen's kernels, at the two depths the game draws in. A 16-bit
+    // channel step is 8 (green 4) of the 8-bit ones, and each blend into
+    // five bits rounds by up to a step where 500 sprites pile up.
+    // (The names live as long as the cases, which hold their characters.)
+    static std::vector<std::string> names;
+    names.reserve(8);
+    for (int bits : {32, 16}) {
+      const bool wide = bits == 32;
+      auto named = [&](const char* what) { return std::string("screen") + std::to_string(bits) + "_" + what; };
+      names.push_back(named("sprites"));
+      list.push_back({names.back().c_str(), [](Ours& o) { o.Sprites(Color::White, 0); }, none,
+                      [](Theirs& t) { t.Sprites(PIXMAN_OP_OVER, false); }, {wide ? 6 : 48, wide ? 0.25 : 1.0}, bits});
+      names.push_back(named("additive"));
+      list.push_back({names.back().c_str(), [](Ours& o) { o.Sprites(Color::White, 1); }, none,
+                      [](Theirs& t) { t.Sprites(PIXMAN_OP_ADD, false); }, {wide ? 8 : 48, wide ? 0.25 : 1.0}, bits});
+      names.push_back(named("drift"));
+      list.push_back({names.back().c_str(),
+                      [=](Ours& o) {
+                        o.frame->BlitF(o.bigPicture.get(), kDriftX, kDriftY, Rect(0, 0, 512, 384), frameRect,
+                                       Color::White, 0);
+                      },
+                      [](Theirs& t) { ShiftByFraction(t.bigPicture); },
+                      [=](Theirs& t) { PixmanOver(t.bigPicture, t.frame, int(kDriftX), int(kDriftY), 512, 384); },
+                      {32, wide ? 1.5 : 2.5}, bits});
+      names.push_back(named("rotate"));
+      list.push_back({names.back().c_str(),
+                      [=](Ours& o) {
+                        o.frame->BlitRotated(o.bigPicture.get(), kAtX, kAtY, Rect(0, 0, 512, 384), frameRect,
+                                             Color::White, 0, kAngle, kCenterX, kCenterY);
+                      },
+                      [](Theirs& t) { TurnAboutCentre(t.bigPicture); },
+                      [=](Theirs& t) { PixmanOver(t.bigPicture, t.frame, bx, by, bw, bh); }, {32, wide ? 1.5 : 2.5},
+                      bits});
+    }
+    return list;
   }();
   return cases;
 }
@@ -292,30 +454,34 @@ const std::vector<Case>& Cases() {
 // Draws the case once on each side from the same frame and measures the
 // largest and the mean colour channel difference of the results.
 Difference Compare(const Case& c) {
-  Ours ours;
-  Theirs theirs;
+  Ours ours(c.surfaceBits);
+  Theirs theirs(c.surfaceBits);
   c.setUp(theirs);
   c.ours(ours);
   c.theirs(theirs);
-  const uint32_t* a = ours.frame->GetBits();
+  const std::vector<uint32_t> a = ours.Words(), b = theirs.Words();
+  // Channels as (shift, bits): 8-bit ones, or R5G6B5's.
+  const bool narrow = c.surfaceBits == 16;
+  const int fields[3][2] = {{narrow ? 11 : 16, narrow ? 5 : 8}, {narrow ? 5 : 8, narrow ? 6 : 8}, {0, narrow ? 5 : 8}};
   Difference out;
   double sum = 0;
-  for (size_t i = 0; i < theirs.frameBits.size(); ++i)
-    for (int shift : {16, 8, 0}) {
-      const int d = std::abs(int((a[i] >> shift) & 0xFF) - int((theirs.frameBits[i] >> shift) & 0xFF));
+  for (size_t i = 0; i < b.size(); ++i)
+    for (const auto& f : fields) {
+      const int mask = (1 << f[1]) - 1;
+      const int d = std::abs(int((a[i] >> f[0]) & mask) - int((b[i] >> f[0]) & mask)) << (8 - f[1]);
       out.largest = std::max(out.largest, d);
       sum += d;
     }
-  out.mean = sum / (3.0 * double(theirs.frameBits.size()));
+  out.mean = sum / (3.0 * double(b.size()));
   return out;
 }
 
 void RunOurs(benchmark::State& state, const Case* c) {
-  Ours ours;
+  Ours ours(c->surfaceBits);
   for (auto _ : state) c->ours(ours);
 }
 void RunPixman(benchmark::State& state, const Case* c) {
-  Theirs theirs;
+  Theirs theirs(c->surfaceBits);
   c->setUp(theirs);
   for (auto _ : state) c->theirs(theirs);
 }

@@ -591,6 +591,29 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
       while (i < srcRect.mWidth) {
         const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
         if ((native.At(base + i) & 0xFFFFFF) != 0) {
+          if (sizeof(P) == 4 && !tinted && f.s[0] == 16 && f.s[1] == 8 && f.s[2] == 0 && f.b[0] == 8 &&
+              f.b[1] == 8 && f.b[2] == 8) {
+            // X8R8G8B8 untinted: the three bytes add at once, each held at
+            // 255 (bit 7's carry out marks the bytes that overflowed).
+            auto add = [](uint32_t d, uint32_t n) {
+              const uint32_t a = d & 0xFFFFFF, b = n & 0xFFFFFF;
+              const uint32_t low = (a & 0x7F7F7F) + (b & 0x7F7F7F), high = (a ^ b) & 0x808080;
+              const uint32_t carry = ((a & b) | (high & low)) & 0x808080;
+              return (low ^ high) | ((carry >> 7) * 0xFF);
+            };
+            if (!native.indices && !mirror) {
+              const uint32_t* from = native.words + base + i;
+              P* to = row + x + i;
+              for (int32_t j = 0; j < length; ++j) to[j] = static_cast<P>(add(static_cast<uint32_t>(to[j]), from[j]));
+            } else {
+              for (int32_t j = i; j < i + length; ++j) {
+                P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
+                p = static_cast<P>(add(static_cast<uint32_t>(p), native.At(base + j)));
+              }
+            }
+            i += length;
+            continue;
+          }
           for (int32_t j = i; j < i + length; ++j) {
             const uint32_t n = native.At(base + j);
             P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
