@@ -497,9 +497,18 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
       MemoryImage::StretchBlit(src, destRect, srcRect, clip, color, drawMode, false);
       return;
     }
-    if (MemoryImage* stretched = FilteredStretchOf(memSrc, whole, area))
+    if (MemoryImage* stretched = FilteredStretchOf(memSrc, whole, area)) {
       Blit(stretched, dest.mX, dest.mY, Rect(dest.mX - whole.mX, dest.mY - whole.mY, dest.mWidth, dest.mHeight), color,
            drawMode);
+      return;
+    }
+    // Large: only the part drawn, with the whole stretch's weights.
+    MemoryImage part;
+    part.Create(dest.mWidth, dest.mHeight);
+    part.GetBits();
+    part.StretchBlitFiltered(memSrc, Rect(whole.mX - dest.mX, whole.mY - dest.mY, whole.mWidth, whole.mHeight), area,
+                             Rect(0, 0, dest.mWidth, dest.mHeight));
+    Blit(&part, dest.mX, dest.mY, Rect(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
     return;
   }
   if (!memSrc) return;
@@ -531,11 +540,12 @@ MemoryImage* DDImage::FilteredStretchOf(MemoryImage* src, const Rect& whole, con
       return p.mImage.get();
     }
   }
-  // A few flights' sizes; the longest unused goes first.
+  // A few flights' sizes, small pictures; the longest unused goes first.
+  // A large stretch (a banner, the whole screen) is made for each draw.
   constexpr size_t kKept = 48;
-  constexpr int64_t kKeptPixels = int64_t{1} << 21;
+  constexpr int64_t kKeptPixels = int64_t{1} << 20, kLargest = int64_t{1} << 16;
   int64_t pixels = int64_t{whole.mWidth} * whole.mHeight;
-  if (pixels > kKeptPixels) return nullptr;
+  if (pixels > kLargest) return nullptr;
   for (const StretchedPicture& p : mStretched) pixels += int64_t{p.mWidth} * p.mHeight;
   while (!mStretched.empty() && (mStretched.size() >= kKept || pixels > kKeptPixels)) {
     auto oldest = std::min_element(mStretched.begin(), mStretched.end(),

@@ -121,9 +121,9 @@ private:
   // to the whole does.
   void NearestStretch(MemoryImage* src, const Rect& whole, const FRect& srcArea, const Rect& part,
                       const Color& color, int32_t drawMode, bool mirror, const RECT* blitter = nullptr);
-  // The whole filtered stretch of a source area to a size, from the
+  // The whole filtered stretch of a source area to a small size, from the
   // pictures made lately (a flight draws the few sizes of its path over
-  // and over) or made now.
+  // and over) or made now; null for a large one.
   MemoryImage* FilteredStretchOf(MemoryImage* src, const Rect& whole, const FRect& srcArea);
   int32_t SurfaceFormatCode() const;
 

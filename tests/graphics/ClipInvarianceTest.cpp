@@ -200,5 +200,44 @@ TEST(ClipInvariance, ASurfaceDrawsTheSameInsideAnyClip) {
   }
 }
 
+// A stretch too large to keep (a banner, the whole screen) is made for
+// the part drawn, with the whole stretch's weights.
+TEST(ClipInvariance, ALargeFilteredStretchOnASurfaceDrawsTheSameInsideAnyClip) {
+  constexpr int w = 320, h = 240;
+  for (int bits : {32, 16}) {
+    TestDisplay display(bits, w, h);
+    ASSERT_EQ(display.Init(), 0);
+    Dice dice(7);
+    auto src = Testing::MakeImage(display.get(), 30, 30, dice.Sprite(30, 30, false));
+    Image& screen = *display->GetScreenImage();
+    auto pixels = [&] {
+      std::vector<uint32_t> out;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(SurfacePixel(display->mDrawSurface, x, y) & 0xFFFFFF);
+      return out;
+    };
+    auto background = [&] {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetSurfacePixel(display->mDrawSurface, x, y, 0x203040u + uint32_t(x * 7 + y));
+    };
+    const Rect to(-10, 4, 310, 236), all(0, 0, w, h);
+    background();
+    screen.StretchBlit(src.get(), to, Rect(0, 0, 30, 30), all, Color::White, 0, false);
+    const std::vector<uint32_t> whole = pixels();
+    for (int round = 0; round < 6; ++round) {
+      const Rect clip(dice.Int(0, w - 1), dice.Int(0, h - 1), dice.Int(1, 120), dice.Int(1, 120));
+      background();
+      const std::vector<uint32_t> before = pixels();
+      screen.StretchBlit(src.get(), to, Rect(0, 0, 30, 30), clip.Intersection(all), Color::White, 0, false);
+      const std::vector<uint32_t> part = pixels();
+      for (int i = 0; i < w * h; ++i) {
+        const int x = i % w, y = i / w;
+        const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
+        ASSERT_EQ(part[i], inside ? whole[i] : before[i]) << bits << " bits, round " << round << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Plix
