@@ -548,8 +548,9 @@ MemoryImage* DDImage::FilteredStretchOf(MemoryImage* src, const Rect& whole, con
   if (pixels > kLargest) return nullptr;
   for (const StretchedPicture& p : mStretched) pixels += int64_t{p.mWidth} * p.mHeight;
   while (!mStretched.empty() && (mStretched.size() >= kKept || pixels > kKeptPixels)) {
-    auto oldest = std::min_element(mStretched.begin(), mStretched.end(),
-                                   [](const StretchedPicture& a, const StretchedPicture& b) { return a.mLastUse < b.mLastUse; });
+    auto oldest = std::min_element(
+        mStretched.begin(), mStretched.end(),
+        [](const StretchedPicture& a, const StretchedPicture& b) { return a.mLastUse < b.mLastUse; });
     pixels -= int64_t{oldest->mWidth} * oldest->mHeight;
     mStretched.erase(oldest);
   }

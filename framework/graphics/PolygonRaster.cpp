@@ -411,7 +411,8 @@ void MemoryImage::BlitTrianglesRaster(MemoryImage* texture, const TriVertex* ver
       tri[i] = PolyVertex{v.mX + offsetX, v.mY + offsetY, v.mU, v.mV, v.mColor};
       vertexColors |= v.mColor != 0;
     }
-    PolygonJob job{&clip, bounds ? bounds : &clip, &color, texture, dest, pitch, format, smooth, vertexColors, drawMode};
+    PolygonJob job{&clip, bounds ? bounds : &clip, &color, texture, dest, pitch, format, smooth, vertexColors,
+                   drawMode};
     RenderPolygon(job, tri, 3);
   }
 }

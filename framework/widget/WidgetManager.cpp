@@ -490,8 +490,9 @@ Rect WidgetManager::ImageRect(const Widget* child) const {
   return Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
 }
 
-// A dirty child is repainted whole; one that draws beyond its own
-// rectangle, everywhere.
+// A dirty child is repainted whole, or where its draws changed when it
+// reports only its changes; one that draws beyond its own rectangle,
+// everywhere.
 void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
   const bool record = mImage != nullptr && !GetGraphicsHost()->IsHardwareDrawing();
   for (Widget* child : mWidgets) {
@@ -502,12 +503,14 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
       if (child->mDrawChanges) child->mDrawChanges->Forget();
       if (!child->mVisible) continue;
     }
-    if (!child->StaysInside())
+    if (!child->StaysInside()) {
       region.AddAll();
-    else if (child->mDrawChanges && record)
+      if (child->mDrawChanges) child->mDrawChanges->Forget();
+    } else if (child->mDrawChanges && record) {
       AddDrawChanges(child, region);
-    else
+    } else {
       region.Add(ImageRect(child));
+    }
   }
 }
 

@@ -92,7 +92,8 @@ std::vector<Kind> Kinds() {
       {"triangles",
        [=](Dice& d, int, int) -> DrawOp {
          std::vector<TriVertex> v(6);
-         for (TriVertex& t : v) t = TriVertex{d.Real(-10, kW + 10), d.Real(-10, kH + 10), d.Real(0, 1), d.Real(0, 1), 0};
+         for (TriVertex& t : v)
+           t = TriVertex{d.Real(-10, kW + 10), d.Real(-10, kH + 10), d.Real(0, 1), d.Real(0, 1), 0};
          const bool smooth = d.Int(0, 1);
          const Color c = color(d);
          return [=](Image& dest, Image* src, const Rect& clip) {
@@ -125,7 +126,8 @@ void CheckEveryKind(Target& target, const std::string& where) {
       auto src = target.Source(w, h, dice.Sprite(w, h, seed % 3 == 0));
       const DrawOp op = kind.make(dice, w, h);
       const Rect all(0, 0, kW, kH);
-      const Rect clip = Rect(dice.Int(-5, kW - 1), dice.Int(-5, kH - 1), dice.Int(1, 50), dice.Int(1, 50)).Intersection(all);
+      const Rect clip =
+          Rect(dice.Int(-5, kW - 1), dice.Int(-5, kH - 1), dice.Int(1, 50), dice.Int(1, 50)).Intersection(all);
       target.Background(seed);
       const std::vector<uint32_t> background = target.Pixels();
       op(target.Dest(), src.get(), all);
@@ -233,7 +235,8 @@ TEST(ClipInvariance, ALargeFilteredStretchOnASurfaceDrawsTheSameInsideAnyClip) {
       for (int i = 0; i < w * h; ++i) {
         const int x = i % w, y = i / w;
         const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
-        ASSERT_EQ(part[i], inside ? whole[i] : before[i]) << bits << " bits, round " << round << " at " << x << "," << y;
+        ASSERT_EQ(part[i], inside ? whole[i] : before[i])
+            << bits << " bits, round " << round << " at " << x << "," << y;
       }
     }
   }

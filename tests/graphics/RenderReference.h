@@ -115,7 +115,8 @@ inline void Rotated(uint32_t* dest, int dw, int dh, MemoryImage& src, float x, f
     if (y0 + j < in.mY || y0 + j >= in.mY + in.mHeight) continue;
     double px = double(x0) - cx - x, py = double(y0 + j) - cy - y;
     int64_t u0 = int64_t((px * cs - py * sn + cx) * 65536), v0 = int64_t((py * cs + px * sn + cy) * 65536);
-    int64_t first = std::max(0, in.mX - x0), last = std::min(int64_t(box.mWidth - 1), int64_t(in.mX + in.mWidth - 1 - x0));
+    int64_t first = std::max(0, in.mX - x0);
+    int64_t last = std::min(int64_t(box.mWidth - 1), int64_t(in.mX + in.mWidth - 1 - x0));
     bool skip = false;
     if (du > 0) {
       skip |= (u0 >> 16) >= W - 1;
