@@ -115,8 +115,20 @@ std::vector<Kind> Kinds() {
   };
 }
 
-// Draws whole, and again under a clip over the same background: inside
-// the clip the two must be equal, outside it the clipped draw writes nothing.
+// The first pixel a draw under the clip got wrong: inside the clip one the
+// whole draw left otherwise, outside one that is not the background's;
+// -1 for none. (What a surface's unused top byte holds does not count.)
+int FirstWrongPixel(const std::vector<uint32_t>& part, const std::vector<uint32_t>& whole,
+                    const std::vector<uint32_t>& background, const Rect& clip, int width) {
+  for (size_t i = 0; i < part.size(); ++i) {
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
+    if (((part[i] ^ (inside ? whole[i] : background[i])) & 0x00FFFFFFu) != 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Draws whole, and again under a clip over the same background.
 template <typename Target>
 void CheckEveryKind(Target& target, const std::string& where) {
   for (const Kind& kind : Kinds()) {
@@ -134,20 +146,11 @@ void CheckEveryKind(Target& target, const std::string& where) {
       const std::vector<uint32_t> whole = target.Pixels();
       target.Background(seed);
       op(target.Dest(), src.get(), clip);
-      const std::vector<uint32_t> part = target.Pixels();
-      int differ = 0, first = -1;
-      for (int i = 0; i < kW * kH; ++i) {
-        const int x = i % kW, y = i / kW;
-        const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
-        // (What a surface's unused top byte holds does not count.)
-        if (((part[i] ^ (inside ? whole[i] : background[i])) & 0x00FFFFFFu) == 0) continue;
-        ++differ;
-        if (first < 0) first = i;
-      }
-      EXPECT_EQ(differ, 0) << where << ", " << kind.name << ", seed " << seed << ": first at (" << first % kW << ","
-                           << first / kW << ") under the clip (" << clip.mX << "," << clip.mY << " " << clip.mWidth
+      const int wrong = FirstWrongPixel(target.Pixels(), whole, background, clip, kW);
+      EXPECT_EQ(wrong, -1) << where << ", " << kind.name << ", seed " << seed << ": first at (" << wrong % kW << ","
+                           << wrong / kW << ") under the clip (" << clip.mX << "," << clip.mY << " " << clip.mWidth
                            << "x" << clip.mHeight << ")";
-      if (differ != 0) break;  // the next kind
+      if (wrong >= 0) break;  // the next kind
     }
   }
 }
@@ -172,20 +175,23 @@ struct MemoryTarget {
 
 struct SurfaceTarget {
   TestDisplay display;
-  explicit SurfaceTarget(int bits) : display(bits, kW, kH) { EXPECT_EQ(display.Init(), 0); }
+  int width, height;
+  SurfaceTarget(int bits, int w = kW, int h = kH) : display(bits, w, h), width(w), height(h) {
+    EXPECT_EQ(display.Init(), 0);
+  }
   std::unique_ptr<Image> Source(int w, int h, const std::vector<uint32_t>& bits) {
     return Testing::MakeImage(display.get(), w, h, bits);
   }
   void Background(uint32_t seed) {
     Dice dice(seed + 1000);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) SetSurfacePixel(display->mDrawSurface, x, y, dice.Word());
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) SetSurfacePixel(display->mDrawSurface, x, y, dice.Word());
   }
   Image& Dest() { return *display->GetScreenImage(); }
   std::vector<uint32_t> Pixels() {
     std::vector<uint32_t> out;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) out.push_back(SurfacePixel(display->mDrawSurface, x, y));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) out.push_back(SurfacePixel(display->mDrawSurface, x, y));
     return out;
   }
 };
@@ -207,37 +213,21 @@ TEST(ClipInvariance, ASurfaceDrawsTheSameInsideAnyClip) {
 TEST(ClipInvariance, ALargeFilteredStretchOnASurfaceDrawsTheSameInsideAnyClip) {
   constexpr int w = 320, h = 240;
   for (int bits : {32, 16}) {
-    TestDisplay display(bits, w, h);
-    ASSERT_EQ(display.Init(), 0);
+    SurfaceTarget target(bits, w, h);
     Dice dice(7);
-    auto src = Testing::MakeImage(display.get(), 30, 30, dice.Sprite(30, 30, false));
-    Image& screen = *display->GetScreenImage();
-    auto pixels = [&] {
-      std::vector<uint32_t> out;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(SurfacePixel(display->mDrawSurface, x, y) & 0xFFFFFF);
-      return out;
-    };
-    auto background = [&] {
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) SetSurfacePixel(display->mDrawSurface, x, y, 0x203040u + uint32_t(x * 7 + y));
-    };
+    auto src = target.Source(30, 30, dice.Sprite(30, 30, false));
     const Rect to(-10, 4, 310, 236), all(0, 0, w, h);
-    background();
-    screen.StretchBlit(src.get(), to, Rect(0, 0, 30, 30), all, Color::White, 0, false);
-    const std::vector<uint32_t> whole = pixels();
+    target.Background(1);
+    const std::vector<uint32_t> background = target.Pixels();
+    target.Dest().StretchBlit(src.get(), to, Rect(0, 0, 30, 30), all, Color::White, 0, false);
+    const std::vector<uint32_t> whole = target.Pixels();
     for (int round = 0; round < 6; ++round) {
-      const Rect clip(dice.Int(0, w - 1), dice.Int(0, h - 1), dice.Int(1, 120), dice.Int(1, 120));
-      background();
-      const std::vector<uint32_t> before = pixels();
-      screen.StretchBlit(src.get(), to, Rect(0, 0, 30, 30), clip.Intersection(all), Color::White, 0, false);
-      const std::vector<uint32_t> part = pixels();
-      for (int i = 0; i < w * h; ++i) {
-        const int x = i % w, y = i / w;
-        const bool inside = x >= clip.mX && y >= clip.mY && x < clip.mX + clip.mWidth && y < clip.mY + clip.mHeight;
-        ASSERT_EQ(part[i], inside ? whole[i] : before[i])
-            << bits << " bits, round " << round << " at " << x << "," << y;
-      }
+      const Rect clip =
+          Rect(dice.Int(0, w - 1), dice.Int(0, h - 1), dice.Int(1, 120), dice.Int(1, 120)).Intersection(all);
+      target.Background(1);
+      target.Dest().StretchBlit(src.get(), to, Rect(0, 0, 30, 30), clip, Color::White, 0, false);
+      const int wrong = FirstWrongPixel(target.Pixels(), whole, background, clip, w);
+      EXPECT_EQ(wrong, -1) << bits << " bits, round " << round << " at " << wrong % w << "," << wrong / w;
     }
   }
 }
