@@ -101,7 +101,7 @@ bool FontData::LoadImageAndWidths(MemoryImage* image, const std::string& path) {
   WidthsReader reader(bytes);
   int spaceWidth = 0;
   if (reader.ReadInt(&spaceWidth)) {
-    layer->mCharData[' '].mWidth = spaceWidth;
+    layer->mCharData[static_cast<unsigned char>(' ')].mWidth = spaceWidth;
     int ascent = 0;
     if (reader.ReadInt(&ascent)) layer->mAscent = ascent;
   }

@@ -98,6 +98,8 @@ public:
   void PopModalBase(Widget* widget);
 
   bool UpdateTick();
+  // The whole tree's smooth step (a widget's own takes a double).
+  using WidgetContainer::UpdateSmooth;
   bool UpdateSmooth(float fraction);
   // Redraws the dirty direct children, each with its whole subtree, into
   // mImage; true when anything was drawn.

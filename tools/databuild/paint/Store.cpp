@@ -20,7 +20,7 @@ namespace {
 constexpr double kCounterX0 = 380, kCounterX1 = 592, kCounterTop = 390, kCounterFront = 406,
                  kCounterFoot = 500;
 // The shopkeeper's cel on screen.
-constexpr double kKeeperX = 396, kKeeperY = 219;
+constexpr double kKeeperY = 219;  // the keeper's cel stands at (396, 219)
 
 const Rgb kBamboo = Hex(0xe8c878);
 const Rgb kThatch = Hex(0xd8a850);
