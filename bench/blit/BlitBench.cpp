@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameScene.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/GraphicsHost.h"
@@ -133,8 +134,7 @@ uint16_t To565(uint32_t p) {
 class Screen {
 public:
   explicit Screen(int bits) : mScope(Config(bits)), mHostScope(&mHost) {
-    mApp.mSettings.screenWidth = kFrameW;
-    mApp.mSettings.screenHeight = kFrameH;
+    static_assert(kFrameW == Bench::kFrameWidth && kFrameH == Bench::kFrameHeight);
     mDisplay = std::make_unique<DDInterface>(&mApp);
     mHost.mDisplay = mDisplay.get();
     if (mDisplay->Init(nullptr, true) != 0 || !mDisplay->GetScreenImage()) {
@@ -188,11 +188,7 @@ private:
     c.desktopBits = bits;
     return c;
   }
-  struct Host : DisplayHost {
-    DisplaySettings mSettings;
-    DisplaySettings GetDisplaySettings() override { return mSettings; }
-  };
-  Host mApp;
+  Bench::FrameDisplayHost mApp;  // an 800 x 600 screen
   FakeGraphicsHost mHost;
   ScopedEmulatedDisplay mScope;
   ScopedGraphicsHost mHostScope;

@@ -534,8 +534,8 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
 MemoryImage* DDImage::FilteredStretchOf(MemoryImage* src, const Rect& whole, const FRect& area) {
   ++mStretchUses;
   for (StretchedPicture& p : mStretched) {
-    if (p.mSerial == src->mSerial && p.mChanges == src->mBitsChangedCount && p.mWidth == whole.mWidth &&
-        p.mHeight == whole.mHeight && p.mArea == area) {
+    if (p.mSerial == src->mSerial && p.mChanges == src->mBitsChangedCount && p.mImage->mWidth == whole.mWidth &&
+        p.mImage->mHeight == whole.mHeight && p.mArea == area) {
       p.mLastUse = mStretchUses;
       return p.mImage.get();
     }
@@ -546,19 +546,18 @@ MemoryImage* DDImage::FilteredStretchOf(MemoryImage* src, const Rect& whole, con
   constexpr int64_t kKeptPixels = int64_t{1} << 20, kLargest = int64_t{1} << 16;
   int64_t pixels = int64_t{whole.mWidth} * whole.mHeight;
   if (pixels > kLargest) return nullptr;
-  for (const StretchedPicture& p : mStretched) pixels += int64_t{p.mWidth} * p.mHeight;
+  auto size = [](const StretchedPicture& p) { return int64_t{p.mImage->mWidth} * p.mImage->mHeight; };
+  for (const StretchedPicture& p : mStretched) pixels += size(p);
   while (!mStretched.empty() && (mStretched.size() >= kKept || pixels > kKeptPixels)) {
     auto oldest = std::min_element(
         mStretched.begin(), mStretched.end(),
         [](const StretchedPicture& a, const StretchedPicture& b) { return a.mLastUse < b.mLastUse; });
-    pixels -= int64_t{oldest->mWidth} * oldest->mHeight;
+    pixels -= size(*oldest);
     mStretched.erase(oldest);
   }
   StretchedPicture p;
   p.mSerial = src->mSerial;
   p.mChanges = src->mBitsChangedCount;
-  p.mWidth = whole.mWidth;
-  p.mHeight = whole.mHeight;
   p.mArea = area;
   p.mLastUse = mStretchUses;
   p.mImage = std::make_unique<MemoryImage>();

@@ -130,7 +130,6 @@ private:
   struct StretchedPicture {
     uint64_t mSerial = 0;
     int32_t mChanges = 0;
-    int32_t mWidth = 0, mHeight = 0;
     FRect mArea;
     uint64_t mLastUse = 0;
     std::unique_ptr<MemoryImage> mImage;

@@ -471,7 +471,7 @@ bool WidgetManager::DrawDirtyWidgets() {
   // A widget added while the pass draws is drawn in the same pass: a few
   // rounds, each for what the one before made dirty.
   for (int round = 0; round < 4; ++round) {
-    AddDirtyChildren(mRegion);
+    AddDirtyChildren(mRegion, hardware);
     if (hardware && !mRegion.IsEmpty()) mRegion.AddAll();
     if (mRegion.IsEmpty()) break;
     DirtyRegion pass = mRegion;
@@ -493,8 +493,8 @@ Rect WidgetManager::ImageRect(const Widget* child) const {
 // A dirty child is repainted whole, or where its draws changed when it
 // reports only its changes; one that draws beyond its own rectangle,
 // everywhere.
-void WidgetManager::AddDirtyChildren(DirtyRegion& region) {
-  const bool record = mImage != nullptr && !GetGraphicsHost()->IsHardwareDrawing();
+void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
+  const bool record = mImage != nullptr && !hardware;
   for (Widget* child : mWidgets) {
     if (!child->mDirty) continue;
     child->mDirty = false;

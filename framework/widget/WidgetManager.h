@@ -134,7 +134,7 @@ private:
   // Every visible child over the clip (or only the one given), back to
   // front, then the overlays they queued.
   void DrawChildren(Graphics& g, const Rect& clip, Widget* only);
-  void AddDirtyChildren(DirtyRegion& region);
+  void AddDirtyChildren(DirtyRegion& region, bool hardware);
   // Records the child's draws and adds where they changed.
   void AddDrawChanges(Widget* child, DirtyRegion& region);
   // A child's rectangle in the picture's coordinates.

@@ -221,7 +221,7 @@ void MainMenu::Update() {
 }
 
 Rect MainMenu::OpaqueInside(Image* image, int column, int row) {
-  const auto key = std::make_tuple(image, column, row);
+  const auto key = std::make_tuple(image->mSerial, column, row);
   if (auto found = mOpaqueInside.find(key); found != mOpaqueInside.end()) return found->second;
   Rect inside;
   auto* memory = dynamic_cast<MemoryImage*>(image);

@@ -122,7 +122,7 @@ private:
   // The largest rectangle, inset alike from each side of a cell, where the
   // cell is wholly opaque (empty when there is none), by image and cell.
   Rect OpaqueInside(Image* image, int column, int row);
-  std::map<std::tuple<Image*, int, int>, Rect> mOpaqueInside;
+  std::map<std::tuple<uint64_t, int, int>, Rect> mOpaqueInside;
 };
 
 }  // namespace Plix

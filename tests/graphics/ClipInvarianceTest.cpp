@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,37 +12,19 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
+#include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
 namespace Plix {
 namespace {
 
+using Testing::Dice;
 using Testing::SetSurfacePixel;
+using Testing::SpritePixels;
 using Testing::SurfacePixel;
 using Testing::TestDisplay;
 
 constexpr int kW = 96, kH = 72;
-
-class Dice {
-public:
-  explicit Dice(uint32_t seed) : mGen(seed) {}
-  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mGen); }
-  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(mGen); }
-  uint32_t Word() { return mGen(); }
-  // Opaque pictures take other paths (a surface's own stretch).
-  std::vector<uint32_t> Sprite(int w, int h, bool opaque) {
-    std::vector<uint32_t> bits(static_cast<size_t>(w) * h);
-    for (uint32_t& p : bits) {
-      const int kind = opaque ? 9 : Int(0, 9);
-      const uint32_t alpha = kind < 3 ? 0 : kind < 9 ? 255 : opaque ? 255 : static_cast<uint32_t>(Int(1, 254));
-      p = alpha << 24 | (Word() & 0xFFFFFF);
-    }
-    return bits;
-  }
-
-private:
-  std::mt19937 mGen;
-};
 
 // One draw, given the clip, into the destination.
 using DrawOp = std::function<void(Image& dest, Image* src, const Rect& clip)>;
@@ -70,7 +51,7 @@ std::vector<Kind> Kinds() {
       {"turned",
        [=](Dice& d, int w, int h) -> DrawOp {
          const float x = d.Real(-20, kW), y = d.Real(-20, kH);
-         const double angle = d.Real(-3.2f, 3.2f);
+         const double angle = d.Real(-3.2, 3.2);
          const Color c = color(d);
          const int mode = d.Int(0, 1);
          return [=](Image& dest, Image* src, const Rect& clip) {
@@ -93,7 +74,8 @@ std::vector<Kind> Kinds() {
        [=](Dice& d, int, int) -> DrawOp {
          std::vector<TriVertex> v(6);
          for (TriVertex& t : v)
-           t = TriVertex{d.Real(-10, kW + 10), d.Real(-10, kH + 10), d.Real(0, 1), d.Real(0, 1), 0};
+           t = TriVertex{float(d.Real(-10, kW + 10)), float(d.Real(-10, kH + 10)), float(d.Real(0, 1)),
+                         float(d.Real(0, 1)), 0};
          const bool smooth = d.Int(0, 1);
          const Color c = color(d);
          return [=](Image& dest, Image* src, const Rect& clip) {
@@ -103,8 +85,8 @@ std::vector<Kind> Kinds() {
       {"matrix",
        [=](Dice& d, int w, int h) -> DrawOp {
          Matrix3 m;
-         m.Scale(d.Real(0.5f, 2), d.Real(0.5f, 2));
-         m.Rotate(d.Real(-3, 3));
+         m.Scale(float(d.Real(0.5, 2)), float(d.Real(0.5, 2)));
+         m.Rotate(float(d.Real(-3, 3)));
          const float x = d.Real(0, kW), y = d.Real(0, kH);
          const bool smooth = d.Int(0, 1);
          const Color c = color(d);
@@ -135,7 +117,7 @@ void CheckEveryKind(Target& target, const std::string& where) {
     for (uint32_t seed = 1; seed <= 120; ++seed) {
       Dice dice(seed);
       const int w = dice.Int(3, 28), h = dice.Int(3, 28);
-      auto src = target.Source(w, h, dice.Sprite(w, h, seed % 3 == 0));
+      auto src = target.Source(w, h, SpritePixels(dice, w, h, seed % 3 == 0));
       const DrawOp op = kind.make(dice, w, h);
       const Rect all(0, 0, kW, kH);
       const Rect clip =
@@ -215,7 +197,7 @@ TEST(ClipInvariance, ALargeFilteredStretchOnASurfaceDrawsTheSameInsideAnyClip) {
   for (int bits : {32, 16}) {
     SurfaceTarget target(bits, w, h);
     Dice dice(7);
-    auto src = target.Source(30, 30, dice.Sprite(30, 30, false));
+    auto src = target.Source(30, 30, SpritePixels(dice, 30, 30));
     const Rect to(-10, 4, 310, 236), all(0, 0, w, h);
     target.Background(1);
     const std::vector<uint32_t> background = target.Pixels();

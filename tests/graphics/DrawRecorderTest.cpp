@@ -6,20 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "tests/graphics/Dice.h"
 #include "tests/graphics/PixelTestUtil.h"
 
 namespace Plix {
 namespace {
 
+using Testing::Dice;
 using Testing::MakeImage;
 using Testing::Pixels;
+using Testing::SpritePixels;
 
 constexpr int kW = 160, kH = 120;
 
@@ -71,38 +73,23 @@ void Paint(Scene& scene, Graphics& g) {
   }
 }
 
-class Dice {
-public:
-  explicit Dice(uint32_t seed) : mGen(seed) {}
-  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mGen); }
-  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(mGen); }
-  Color AnyColor() { return Color(Int(0, 255), Int(0, 255), Int(0, 255), Int(60, 255)); }
-  std::unique_ptr<MemoryImage> Sprite() {
-    const int w = Int(6, 30), h = Int(6, 30);
-    std::vector<uint32_t> bits(static_cast<size_t>(w) * h);
-    for (uint32_t& p : bits) {
-      const int kind = Int(0, 9);
-      const uint32_t alpha = kind < 3 ? 0 : kind < 8 ? 255 : static_cast<uint32_t>(Int(1, 254));
-      p = alpha << 24 | (mGen() & 0xFFFFFF);
-    }
-    return MakeImage(w, h, bits);
-  }
-  Draw AnyDraw(int images) {
-    Draw d;
-    d.kind = static_cast<Kind>(Int(0, kKinds - 1));
-    d.image = Int(0, images - 1);
-    d.x = Int(-20, kW), d.y = Int(-20, kH);
-    d.fx = Real(-20, kW), d.fy = Real(-20, kH);
-    d.color = d.kind == kPlain || d.kind == kMirror || d.kind == kClipped ? Color::White : AnyColor();
-    d.angle = Real(-3.2f, 3.2f);
-    d.rect = d.kind == kStretched ? Rect(0, 0, Int(4, 60), Int(4, 60))
-                                  : Rect(Int(-10, kW), Int(-10, kH), Int(1, 70), Int(1, 70));
-    return d;
-  }
+std::unique_ptr<MemoryImage> AnySprite(Dice& dice) {
+  const int w = dice.Int(6, 30), h = dice.Int(6, 30);
+  return MakeImage(w, h, SpritePixels(dice, w, h));
+}
 
-private:
-  std::mt19937 mGen;
-};
+Draw AnyDraw(Dice& dice, int images) {
+  Draw d;
+  d.kind = static_cast<Kind>(dice.Int(0, kKinds - 1));
+  d.image = dice.Int(0, images - 1);
+  d.x = dice.Int(-20, kW), d.y = dice.Int(-20, kH);
+  d.fx = static_cast<float>(dice.Real(-20, kW)), d.fy = static_cast<float>(dice.Real(-20, kH));
+  d.color = d.kind == kPlain || d.kind == kMirror || d.kind == kClipped ? Color::White : dice.AnyColor();
+  d.angle = dice.Real(-3.2, 3.2);
+  d.rect = d.kind == kStretched ? Rect(0, 0, dice.Int(4, 60), dice.Int(4, 60))
+                                : Rect(dice.Int(-10, kW), dice.Int(-10, kH), dice.Int(1, 70), dice.Int(1, 70));
+  return d;
+}
 
 // What the scene's second state repainted in the first one's changed
 // rectangles looks like, against a whole redraw of the second state.
@@ -170,19 +157,19 @@ TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
       SCOPED_TRACE(testing::Message() << names[change] << ", seed " << seed);
       Dice dice(seed * 7919 + change);
       Scene scene;
-      for (int i = 0; i < 4; ++i) scene.images.push_back(dice.Sprite());
-      for (int i = dice.Int(2, 14); i > 0; --i) scene.draws.push_back(dice.AnyDraw(4));
+      for (int i = 0; i < 4; ++i) scene.images.push_back(AnySprite(dice));
+      for (int i = dice.Int(2, 14); i > 0; --i) scene.draws.push_back(AnyDraw(dice, 4));
       std::vector<Draw> next = scene.draws;
       const size_t one = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
       const size_t other = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
       switch (change) {
         case kMove:
           next[one].x += dice.Int(-5, 5), next[one].y += dice.Int(1, 5);
-          next[one].fx += dice.Real(0.1f, 3), next[one].angle += 0.2;
+          next[one].fx += static_cast<float>(dice.Real(0.1, 3)), next[one].angle += 0.2;
           next[one].rect.mX += 2;
           break;
         case kRemove: next.erase(next.begin() + static_cast<std::ptrdiff_t>(one)); break;
-        case kAdd: next.insert(next.begin() + static_cast<std::ptrdiff_t>(one), dice.AnyDraw(4)); break;
+        case kAdd: next.insert(next.begin() + static_cast<std::ptrdiff_t>(one), AnyDraw(dice, 4)); break;
         case kSwap: std::swap(next[one], next[other]); break;
         case kRecolour: next[one].color = dice.AnyColor(); break;
         case kReplaceImage: {
@@ -194,7 +181,7 @@ TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
           break;
         }
         case kEverything:
-          for (Draw& d : next) d = dice.AnyDraw(4);
+          for (Draw& d : next) d = AnyDraw(dice, 4);
           break;
         default: break;
       }
