@@ -13,8 +13,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
+#include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
 
 using namespace Plix::DataBuild;
@@ -67,6 +70,45 @@ TEST(DataSet, EveryImageHasItsDeclaredSizeAndAlpha) {
     EXPECT_EQ(uint8_t(png[24]), 8);  // bit depth
     EXPECT_EQ(uint8_t(png[25]), 6);  // RGBA
   }
+}
+
+TEST(DataSet, TheBuilderRefusesAFullScreenBackgroundThatIsNotOpaque) {
+  std::map<std::string, ImageDecl> byId;
+  for (auto& d : Images()) byId[d.id] = d;
+  struct Case {
+    const char* id;
+    int x, y;        // the one pixel changed, -1 for none
+    uint32_t pixel;
+    bool refused;
+  } cases[] = {
+      {"IMAGE_STORE", -1, -1, 0, false},
+      {"IMAGE_STORE", 15, 26, 0x00000000, true},
+      {"IMAGE_STORE", 799, 599, 0xfe808080, true},
+      {"IMAGE_BACKGROUND_3", 0, 0, 0x00000000, true},
+      {"IMAGE_MAIN_MENU_BUILDING", 0, 0, 0x00000000, false},  // drawn over the backdrop
+  };
+  for (const Case& c : cases) {
+    const ImageDecl& d = byId.at(c.id);
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+    // Rows padded as cairo may pad them.
+    const int stride = d.Width() + 3;
+    std::vector<uint32_t> pixels(size_t(stride) * d.Height(), 0xff336699);
+    if (c.x >= 0) pixels[size_t(c.y) * stride + c.x] = c.pixel;
+    if (!c.refused) {
+      EXPECT_NO_THROW(CheckOpaqueBackground(d, pixels.data(), stride * 4));
+      continue;
+    }
+    try {
+      CheckOpaqueBackground(d, pixels.data(), stride * 4);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(d.file), std::string::npos) << what;
+      EXPECT_NE(what.find(std::to_string(c.x) + "," + std::to_string(c.y)), std::string::npos) << what;
+    }
+  }
+  EXPECT_FALSE(IsFullScreenBackground(byId.at("IMAGE_DIALOG_BIG")));
+  EXPECT_FALSE(IsFullScreenBackground(byId.at("IMAGE_BG5_WATER")));
 }
 
 TEST(DataSet, SizeRulesThatTheDrawingCodeRelyOn) {

@@ -17,6 +17,7 @@
 #include "framework/resources/PakInterface.h"
 #include "game/app/LevelTable.h"
 #include "tests/support/TestSupport.h"
+#include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
 
 using namespace Plix;
@@ -72,6 +73,27 @@ TEST_F(DataPakTest, EveryImageDecodesAtItsDeclaredSize) {
     EXPECT_EQ(image->GetWidth(), d.Width());
     EXPECT_EQ(image->GetHeight(), d.Height());
   }
+}
+
+// A screen draws its background first without clearing: any pixel that is
+// not wholly opaque keeps what the last frame left there.
+TEST_F(DataPakTest, EveryFullScreenBackgroundIsOpaque) {
+  int backgrounds = 0;
+  for (const auto& d : DataBuild::ReadImageTable(Testing::SourceDir() + "/data/images.txt")) {
+    if (!DataBuild::IsFullScreenBackground(d)) continue;
+    SCOPED_TRACE(d.id);
+    ++backgrounds;
+    auto image = ImageLib::LoadImageFile(d.file);
+    ASSERT_TRUE(image != nullptr);
+    const uint32_t* bits = image->GetBits();
+    int seeThrough = 0;
+    for (int i = 0; i < image->GetWidth() * image->GetHeight(); ++i)
+      if ((bits[i] >> 24) != 0xff) ++seeThrough;
+    EXPECT_EQ(seeThrough, 0);
+    EXPECT_NO_THROW(DataBuild::CheckOpaqueBackground(d, bits, image->GetWidth() * 4));
+  }
+  // Eight screens' backdrops and six areas' floors.
+  EXPECT_EQ(backgrounds, 14);
 }
 
 TEST_F(DataPakTest, EveryFontDescriptionLoads) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Painters.h"
 #include "tools/databuild/Png.h"
 
@@ -54,6 +55,14 @@ cairo_surface_t* PaintImage(const ImageDecl& d) {
         throw std::runtime_error(d.id + ": cairo: " + cairo_status_to_string(cairo_status(cr)));
       cairo_destroy(cr);
     }
+  }
+  cairo_surface_flush(s);
+  try {
+    CheckOpaqueBackground(d, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)),
+                          cairo_image_surface_get_stride(s));
+  } catch (...) {
+    cairo_surface_destroy(s);
+    throw;
   }
   return s;
 }

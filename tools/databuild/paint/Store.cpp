@@ -536,6 +536,10 @@ PAINTER("IMAGE_STORE_SALESPERSON", PaintSalesPerson);
 // ---------------------------------------------------------------- the room
 
 void BambooWall(cairo_t* cr, double y0, double y1) {
+  // The dark seams between the poles: the wall is a backdrop and has no
+  // see-through pixel.
+  cairo_rectangle(cr, 0, y0, 800, y1 - y0);
+  Fill(cr, Darker(kBamboo, 0.5));
   Rand rnd(11);
   for (double x = -6; x < 800; x += 22) {
     Rgb c = Mix(kBamboo, Darker(kBamboo, 0.15), rnd.Uniform(0, 1));
