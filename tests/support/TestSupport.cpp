@@ -7,22 +7,65 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "framework/platform/AudioMixer.h"
 
 namespace Plix::Testing {
 
+namespace {
+
+// The folders alive in this process and the process that made each: a
+// death test's child ends with exit() and never runs the destructors, so
+// it removes its own folders at exit, and a forked child leaves its
+// parent's alone.
+struct LiveFolders {
+  std::mutex mutex;
+  std::vector<std::pair<pid_t, std::string>> folders;
+};
+
+void RemoveFoldersLeftAtExit();
+
+LiveFolders& Live() {
+  static LiveFolders* live = [] {
+    auto* folders = new LiveFolders;
+    std::atexit(RemoveFoldersLeftAtExit);
+    return folders;
+  }();
+  return *live;
+}
+
+void RemoveFoldersLeftAtExit() {
+  LiveFolders& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  for (const auto& [pid, path] : live.folders) {
+    std::error_code ec;
+    if (pid == ::getpid()) std::filesystem::remove_all(path, ec);
+  }
+  live.folders.clear();
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "plix-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   mPath = tmpl;
+  LiveFolders& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.folders.emplace_back(::getpid(), mPath);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(mPath, ec);
+  LiveFolders& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  std::erase_if(live.folders, [&](const auto& f) { return f.second == mPath; });
 }
 
 ScopedCwd::ScopedCwd(const std::string& dir) : mOld(std::filesystem::current_path().string()) {
