@@ -3,8 +3,11 @@
 # Sourced by play.sh and test.sh; needs root or sudo when anything is missing.
 set -euo pipefail
 
+# Every package the scripts need, named: they are installed without the
+# packages Debian recommends, so nothing may come in only as a
+# recommendation (clang's sanitizer and libFuzzer runtimes do).
 PLIX_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libopenjp2-7-dev
