@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "framework/platform/DebugOutput.h"
 #include "framework/resources/DecodeAhead.h"
 #include "framework/resources/J2KCodec.h"
 #include "framework/resources/PakInterface.h"
+#include "framework/util/Utilities.h"
 
 namespace Plix::ImageLib {
 
@@ -15,9 +17,6 @@ namespace Plix::ImageLib {
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-// Larger images are refused before anything is allocated.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 bool SameExtension(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -102,8 +101,21 @@ uint32_t gAlphaComposeColor = 0xFFFFFF;
 
 Image::~Image() { delete[] mBits; }
 
+bool ImageSizeAllowed(const std::string& path, int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || (width <= kMaxImageSide && height <= kMaxImageSide &&
+                                    width * height <= kMaxImagePixels))
+    return true;
+  TellPlayer(StrFormat("The picture %s is %lld x %lld pixels, larger than any the game uses (at most %lld pixels, "
+                       "%lld on a side): it is not read.",
+                       path.c_str(), static_cast<long long>(width), static_cast<long long>(height),
+                       static_cast<long long>(kMaxImagePixels), static_cast<long long>(kMaxImageSide)));
+  return false;
+}
+
 std::unique_ptr<Image> CreateImage(int width, int height) {
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      int64_t(width) * height > kMaxImagePixels)
+    return nullptr;
   auto image = std::make_unique<Image>();
   image->mWidth = width;
   image->mHeight = height;
@@ -164,7 +176,7 @@ std::unique_ptr<Image> GetJPEG2000Image(const std::string& path) {
       int width = 0, height = 0, components = 0;
       std::unique_ptr<Image> image;
       if (gJ2K.mGetInfo(j2k, &width, &height, &components) == 0 &&
-          gJ2K.mGetResolutionDimensions(j2k, 0, &width, &height) == 0 &&
+          gJ2K.mGetResolutionDimensions(j2k, 0, &width, &height) == 0 && ImageSizeAllowed(path, width, height) &&
           (image = CreateImage(width, height)) &&
           gJ2K.mDecode(j2k, reinterpret_cast<uint8_t*>(image->mBits), width * height * 4, "bpp=4,rl=0",
                        width * 4) == 0) {

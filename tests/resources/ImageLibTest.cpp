@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/platform/DebugOutput.h"
 #include "tests/resources/ImageTestSupport.h"
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -336,6 +337,68 @@ TEST_F(ImageFilesTest, Jpeg2000ThroughTheCodec) {
   EXPECT_EQ(LoadImageFile(mDir / "loose/rgb.j2k"), nullptr);
   ImageLib::LoadJpeg2000Codec();
   EXPECT_NE(LoadImageFile(mDir / "loose/rgb.j2k"), nullptr);
+}
+
+// A picture larger than any the game draws is refused from its header, in
+// every format, and the player is told the file and its size: a small file
+// must not make the game allocate what its header claims.
+TEST_F(ImageFilesTest, PicturesLargerThanTheGameUsesAreRefusedWithTheirSize) {
+  auto le16 = [](std::string bytes, size_t at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+    return bytes;
+  };
+  auto be16 = [](std::string bytes, size_t at, int value) {
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & 0xFF);
+    return bytes;
+  };
+  // One-bit grey PNGs: 2048 x 2048 compresses to a few kilobytes.
+  auto greyPng = [](int w, int h) {
+    return Testing::PngBytes({w, h, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<uint8_t>(size_t((w + 7) / 8) * h)});
+  };
+  std::string jpeg = Testing::GrayJpegBytes(16, 16, std::vector<uint8_t>(256, 128));
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  std::string gif = Testing::GifBytes({8, 8, {0xFF0000, 0x00FF00}, std::vector<uint8_t>(64, 1)});
+  const size_t descAt = 6 + 7 + 6 + 9 + 1;
+  // Screen and frame 2048 x 2048, with bytes enough behind to hold them.
+  gif = le16(le16(le16(le16(gif, 6, 2048), 8, 2048), descAt + 4, 2048), descAt + 6, 2048) + std::string(400, '\0');
+  std::string j2k = Testing::J2kBytes(12, 10, Pattern(12, 10), false, false);
+  for (size_t at : {8u, 12u, 24u, 28u}) j2k.replace(at, 4, std::string("\0\0\x05\xDC", 4));  // 1500 x 1500
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* size;
+  } kCases[] = {
+      {"bomb.png", greyPng(2048, 2048), "2048 x 2048"},
+      {"strip.png", greyPng(16385, 1), "16385 x 1"},
+      {"bomb.jpg", be16(be16(jpeg, sof + 5, 2100), sof + 7, 2100), "2100 x 2100"},
+      {"bomb.gif", gif, "2048 x 2048"},
+      {"bomb.tga", Testing::TgaBytes(2048, 2048, 32, 0x28, {}), "2048 x 2048"},
+      {"bomb.j2k", j2k, "1500 x 1500"},
+  };
+  for (const auto& c : kCases) Put(c.name, c.bytes);
+  Put("largest.png", greyPng(2048, 1024));  // exactly at the bound
+
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    EXPECT_EQ(Load(c.name), nullptr);
+    // Once for the loose file and once for the packed one, each by name.
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find(std::string("loose/") + c.name), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find(std::string("packed\\") + c.name), std::string::npos) << told[1];
+    for (const std::string& line : told) EXPECT_NE(line.find(std::string(c.size) + " pixels"), std::string::npos) << line;
+  }
+  told.clear();
+  auto largest = Load("largest.png");
+  SetPlayerOutputSink(nullptr);
+  ASSERT_NE(largest, nullptr);
+  EXPECT_EQ(largest->mWidth, 2048);
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(ImageFilesTest, ExtensionSearchOrder) {
