@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "framework/platform/DebugOutput.h"
 #include "framework/resources/DecodeAhead.h"
@@ -169,6 +170,16 @@ std::unique_ptr<Image> GetJPEG2000Image(const std::string& path) {
   if (!gJ2KModule) return nullptr;
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
+  // The size from the stream's size marker, before the codec reads on (a
+  // JP2 file's header boxes come first, a few hundred bytes). The codec
+  // checks the whole stream again.
+  std::vector<uint8_t> head(65536);
+  head.resize(PakFRead(head.data(), 1, head.size(), file));
+  J2K::StreamShape shape;
+  if (J2K::ReadStreamShape(head.data(), head.size(), shape) && !ImageSizeAllowed(path, shape.mWidth, shape.mHeight)) {
+    PakFClose(file);
+    return nullptr;
+  }
   std::unique_ptr<Image> result;
   if (BindJ2K()) {
     J2K::Callbacks callbacks{J2KSeek, J2KRead, J2KNothing};
@@ -176,7 +187,7 @@ std::unique_ptr<Image> GetJPEG2000Image(const std::string& path) {
       int width = 0, height = 0, components = 0;
       std::unique_ptr<Image> image;
       if (gJ2K.mGetInfo(j2k, &width, &height, &components) == 0 &&
-          gJ2K.mGetResolutionDimensions(j2k, 0, &width, &height) == 0 && ImageSizeAllowed(path, width, height) &&
+          gJ2K.mGetResolutionDimensions(j2k, 0, &width, &height) == 0 &&
           (image = CreateImage(width, height)) &&
           gJ2K.mDecode(j2k, reinterpret_cast<uint8_t*>(image->mBits), width * height * 4, "bpp=4,rl=0",
                        width * 4) == 0) {
