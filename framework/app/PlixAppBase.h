@@ -43,6 +43,7 @@ class Dialog;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class PakInterface;
 class PlixAppBase;
 class ResourceManager;
 class SoundManager;
@@ -83,6 +84,8 @@ public:
   std::string mRegKeyPath;
   std::string mStartFolder;
   std::string mArchiveError;  // why main.pak was not added at start-up
+  // The file layer main.pak was added to, so that the end takes it away.
+  PakInterface* mArchiveAddedTo = nullptr;
   // What the program ends with when its main loop returns: an error that
   // stops the run without Exit sets it to 1, so that launchers can tell.
   int mExitCode = 0;
