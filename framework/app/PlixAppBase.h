@@ -249,6 +249,7 @@ public:
   // Playback: the pending record was acted on; the next header is unread.
   bool mDemoNeedHeader = true;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
+  bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
   bool mDemoShortForm = false;
   int mDemoRecordType = 0;
   // Playback: the recording's loading-done record was reached.
@@ -561,6 +562,7 @@ private:
   void WriteDemoRecordType(int type);
   bool TakeDemoRecord(int type);
   void ReportDemoMismatch(const char* expected);
+  void ReportDemoOutOfStep(const std::string& text);
   // Playback answers a one-bit outcome from the demo (true: `answer` holds
   // it); recording stores it.
   bool ReplayDemoFlag(int type, bool closedAnswer, bool& answer);
