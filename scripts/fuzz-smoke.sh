@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target with clang (build/fuzz, as scripts/fuzz.sh
-# does) and runs each for a few seconds on a copy of its corpus, from
-# another working folder and with a relative path, as scripts/fuzz.sh may, so that a change that breaks the
-# clang build or a target is seen at once. A target whose corpus did not
-# load fails.
+# Builds the libFuzzer targets with clang (build/fuzz, as scripts/fuzz.sh
+# does: the targets and the code they use, not the rest) and runs each for
+# a few seconds on a copy of its corpus, from another working folder and
+# with a relative path, as scripts/fuzz.sh may, so that a change that breaks
+# the clang build or a target is seen at once. A target whose corpus did
+# not load fails.
 #   scripts/fuzz-smoke.sh [seconds per target, default 3]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DPLIX_FUZZ=ON -DPLIX_TESTS=OFF >/dev/null
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z0-9_]*_fuzz\): .*/\1/p' |
                        grep -v '^cmake_' | sort -u)
-cmake --build "$build"
+cmake --build "$build" --target "${targets[@]}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
