@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target with clang (build/fuzz, as scripts/fuzz.sh
-# does) and runs each for a few seconds on a copy of its corpus, so that a
-# change that breaks the clang build or a target is seen at once.
+# Builds the libFuzzer targets with clang (build/fuzz, as scripts/fuzz.sh
+# does: the targets and the code they use, not the rest) and runs each for
+# a few seconds on a copy of its corpus, from another working folder and
+# with a relative path, as scripts/fuzz.sh may, so that a change that breaks
+# the clang build or a target is seen at once. A target whose corpus did
+# not load fails.
 #   scripts/fuzz-smoke.sh [seconds per target, default 3]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,21 +12,32 @@ seconds=${1:-3}
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLIX_FUZZ=ON -DPLIX_TESTS=OFF >/dev/null
-cmake --build "$build"
+mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z0-9_]*_fuzz\): .*/\1/p' |
+                       grep -v '^cmake_' | sort -u)
+cmake --build "$build" --target "${targets[@]}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
-for exe in $(find "$build" -name '*_fuzz' -type f | sort); do
-  target=$(basename "$exe" _fuzz)
+for name in "${targets[@]}"; do
+  target=${name%_fuzz}
+  exe=$(realpath "$(find "$build" -name "$name" -type f | head -n 1)")
   mkdir -p "$scratch/$target"
   cp -r "fuzz/corpus/$target/." "$scratch/$target/"
-  if PLIX_FUZZ_SCRATCH="$scratch" "$exe" -max_total_time="$seconds" -print_final_stats=0 \
-       "$scratch/$target" >"$scratch/$target.log" 2>&1; then
-    echo "fuzz $target: ok"
+  # libFuzzer passes over empty files.
+  files=$(find "$scratch/$target" -type f -size +0c | wc -l)
+  log="$scratch/$target.log"
+  if (cd "$scratch" && PLIX_FUZZ_SCRATCH="$scratch" "$exe" -max_total_time="$seconds" -print_final_stats=0 \
+        "$target" >"$log" 2>&1); then
+    # Every seed read, and the run started from them.
+    if grep -q "INFO: seed corpus: files: $files " "$log" && grep -Eq '#[0-9]+[[:space:]]+INITED .* corp: [1-9]' "$log"; then
+      echo "fuzz $target: ok"
+      continue
+    fi
+    echo "fuzz $target: FAILED, its corpus of $files files did not load"
   else
     echo "fuzz $target: FAILED"
-    tail -n 30 "$scratch/$target.log"
-    failed=1
   fi
+  tail -n 30 "$log"
+  failed=1
 done
 exit $failed

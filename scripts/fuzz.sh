@@ -22,4 +22,4 @@ cmake --build "$build" --target "${target}_fuzz"
 exe=$(find "$build" -name "${target}_fuzz" -type f | head -n 1)
 work="$build/corpus/$target"
 mkdir -p "$work"
-"$exe" -max_total_time="$seconds" "$work" "fuzz/corpus/$target"
+"$exe" -max_total_time="$seconds" "$PWD/$work" "$PWD/fuzz/corpus/$target"

@@ -58,6 +58,7 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   mDemoRecordTime = 0;
   mDemoNeedHeader = true;
   mDemoEndUnchecked = true;
+  mDemoOutOfStepTold = false;
   return true;
 }
 
@@ -150,8 +151,19 @@ void PlixAppBase::ReportDemoMismatch(const char* expected) {
   if (!mDemoNeedHeader)
     found = StrFormat("a %s record of type %d due at update %d", mDemoShortForm ? "short" : "long", mDemoRecordType,
                       mDemoRecordTime);
-  OutputDebugStringA(
-      StrFormat("Demo out of step at update %d: a %s was asked for, %s is next\r\n", mTicksDone, expected, found.c_str()));
+  ReportDemoOutOfStep(
+      StrFormat("Demo out of step at update %d: a %s was asked for, %s is next", mTicksDone, expected, found.c_str()));
+}
+
+void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
+  OutputDebugStringA(text + "\r\n");
+  // The player hears of it once: the rest follows from the first. What the
+  // program does as it ends after a close the recording never saw is no
+  // fault of the file.
+  if (mDemoOutOfStepTold || mShuttingDown) return;
+  mDemoOutOfStepTold = true;
+  TellPlayer("The demo " + mDemoFilePath + " does not fit this game (damaged, or from another version): it plays "
+             "on out of step. " + text + ".");
 }
 
 // --------------------------------------------------------------- replay
@@ -159,14 +171,15 @@ void PlixAppBase::ReportDemoMismatch(const char* expected) {
 void PlixAppBase::ReplayDemoStep() {
   if (!mDemoPlaying || !DemoOnThisThread()) return;
   // Past the recorded end with no records left and the program still
-  // running: the file lost its end, the close among it.
+  // running: the file lost its end, the close among it (not told again to
+  // a player told the playback is out of step).
   if (mDemoEndUnchecked && !mShuttingDown && mDemoNeedHeader && !DemoRecordsRemain(mDemoBuffer) &&
       static_cast<int64_t>(mTicksDone) > static_cast<int64_t>(mDemoLength)) {
     mDemoEndUnchecked = false;
     const std::string text =
         StrFormat("The demo ends early: its records stop at update %d of %u.", mDemoRecordTime, mDemoLength);
     OutputDebugStringA(text + "\n");
-    ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
+    if (!mDemoOutOfStepTold) ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
   }
   // Records behind the loading-done record belong to the hand-over: they
   // wait until it has run here too.
@@ -226,7 +239,15 @@ void PlixAppBase::ReplayDemoStep() {
         mMouseInside = false;
         ApplyCursor();
         break;
-      case DEMO_LOADING_DONE: mDemoLoadingSeen = true; break;
+      case DEMO_LOADING_DONE:
+        // Before loading has begun (or a second time) it would hold the
+        // updates for a hand-over that never comes.
+        if (mLoaderStarted && !mDemoLoadingSeen)
+          mDemoLoadingSeen = true;
+        else
+          ReportDemoOutOfStep(StrFormat("Demo out of step at update %d: loading done where none is under way",
+                                        mTicksDone));
+        break;
       case DEMO_MOUSE_WHEEL: mAppWidgets->MouseWheel(static_cast<int8_t>(b.ReadBits(8))); break;
       case DEMO_DISPLAY:
         mWindowedMode = b.ReadBoolean();

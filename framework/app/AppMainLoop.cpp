@@ -179,10 +179,13 @@ bool PlixAppBase::Process(bool allowSleep) {
         }
         if (RunUpdateTicks()) {
           mStepPhase = 2;
-        } else if (gScreenSaverIdle) {
-          // Suspended for the screen saver: wait instead of spinning, and
-          // go on to the draw pass, whose idle check is the only way out
-          // (before the load is handed over nothing else leads there).
+        } else if (gScreenSaverIdle || mDemoPlaying) {
+          // Suspended for the screen saver, or a played demo waiting for
+          // the loading its records say is done: wait instead of spinning,
+          // and go on to the draw pass, whose idle check is the only way
+          // out of the first (before the load is handed over nothing else
+          // leads there), and back to the message pump, so that a close or
+          // the session's end is heard while the second waits.
           if (allowSleep) {
             ++mSleepsDone;
             Sleep(static_cast<uint32_t>(mTickMs));

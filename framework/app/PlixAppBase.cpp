@@ -334,6 +334,9 @@ PlixAppBase::~PlixAppBase() {
   if (mDragCursor) DestroyCursor(mDragCursor);
   gApp = nullptr;
   EndDemo();
+  // The archives as the application found them: a process that runs one
+  // after another keeps no archive mapped for each.
+  if (mArchiveAddedTo && mArchiveAddedTo == GetPakInterface()) mArchiveAddedTo->RemovePakFile("main.pak");
   if (mInstanceMutex) CloseHandle(mInstanceMutex);
   mHosts.reset();
 }
@@ -371,7 +374,12 @@ void PlixAppBase::Init() {
   if (!HandleChangeDir(mStartFolder) && !mStartFolder.empty()) Fs::ChangeDirectory(mStartFolder);
   // Loose files may stand in for a missing archive: why it was not added
   // is told only when the manifest then cannot be read.
-  if (PakInterface* pak = GetPakInterface(); pak && !pak->AddPakFile("main.pak")) mArchiveError = pak->GetErrorText();
+  if (PakInterface* pak = GetPakInterface()) {
+    if (pak->AddPakFile("main.pak"))
+      mArchiveAddedTo = pak;
+    else
+      mArchiveError = pak->GetErrorText();
+  }
 
   mNotifyMessageId = RegisterWindowMessageW(StringToWString(mProductTitle) + L"Notify");
   mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true);

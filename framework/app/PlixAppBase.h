@@ -43,6 +43,7 @@ class Dialog;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class PakInterface;
 class PlixAppBase;
 class ResourceManager;
 class SoundManager;
@@ -83,6 +84,8 @@ public:
   std::string mRegKeyPath;
   std::string mStartFolder;
   std::string mArchiveError;  // why main.pak was not added at start-up
+  // The file layer main.pak was added to, so that the end takes it away.
+  PakInterface* mArchiveAddedTo = nullptr;
   // What the program ends with when its main loop returns: an error that
   // stops the run without Exit sets it to 1, so that launchers can tell.
   int mExitCode = 0;
@@ -246,6 +249,7 @@ public:
   // Playback: the pending record was acted on; the next header is unread.
   bool mDemoNeedHeader = true;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
+  bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
   bool mDemoShortForm = false;
   int mDemoRecordType = 0;
   // Playback: the recording's loading-done record was reached.
@@ -558,6 +562,7 @@ private:
   void WriteDemoRecordType(int type);
   bool TakeDemoRecord(int type);
   void ReportDemoMismatch(const char* expected);
+  void ReportDemoOutOfStep(const std::string& text);
   // Playback answers a one-bit outcome from the demo (true: `answer` holds
   // it); recording stores it.
   bool ReplayDemoFlag(int type, bool closedAnswer, bool& answer);

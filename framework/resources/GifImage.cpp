@@ -14,7 +14,7 @@ constexpr int kMaxCodes = 4096;
 
 class GifReader {
 public:
-  explicit GifReader(PakHandle* file) : mFile(file) {}
+  GifReader(PakHandle* file, const std::string& path) : mFile(file), mPath(path) {}
   std::unique_ptr<Image> Read();
 
 private:
@@ -35,6 +35,7 @@ private:
   void DecodePixels(Image& image, int codeSize, bool interlaced);
 
   PakHandle* mFile;
+  const std::string& mPath;
   uint32_t mGlobal[256] = {};
   uint32_t mLocal[256] = {};
   const uint32_t* mPalette = mGlobal;
@@ -198,7 +199,7 @@ std::unique_ptr<Image> GifReader::Read() {
   // no more pixels than the bytes left could encode (a code of at least two
   // bits stands for at most 4096 of them).
   const int screenWidth = screen[0] | screen[1] << 8, screenHeight = screen[2] | screen[3] << 8;
-  if (width > screenWidth || height > screenHeight) return nullptr;
+  if (width > screenWidth || height > screenHeight || !ImageSizeAllowed(mPath, width, height)) return nullptr;
   const long here = PakFTell(mFile);
   PakFSeek(mFile, 0, SEEK_END);
   const long end = PakFTell(mFile);
@@ -217,7 +218,7 @@ std::unique_ptr<Image> GifReader::Read() {
 std::unique_ptr<Image> GetGIFImage(const std::string& path) {
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
-  std::unique_ptr<Image> image = GifReader(file).Read();
+  std::unique_ptr<Image> image = GifReader(file, path).Read();
   PakFClose(file);
   return image;
 }

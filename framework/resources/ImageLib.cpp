@@ -4,10 +4,13 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
+#include "framework/platform/DebugOutput.h"
 #include "framework/resources/DecodeAhead.h"
 #include "framework/resources/J2KCodec.h"
 #include "framework/resources/PakInterface.h"
+#include "framework/util/Utilities.h"
 
 namespace Plix::ImageLib {
 
@@ -15,9 +18,6 @@ namespace Plix::ImageLib {
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-// Larger images are refused before anything is allocated.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 bool SameExtension(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -102,8 +102,21 @@ uint32_t gAlphaComposeColor = 0xFFFFFF;
 
 Image::~Image() { delete[] mBits; }
 
+bool ImageSizeAllowed(const std::string& path, int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || (width <= kMaxImageSide && height <= kMaxImageSide &&
+                                    width * height <= kMaxImagePixels))
+    return true;
+  TellPlayer(StrFormat("The picture %s is %lld x %lld pixels, larger than any the game uses (at most %lld pixels, "
+                       "%lld on a side): it is not read.",
+                       path.c_str(), static_cast<long long>(width), static_cast<long long>(height),
+                       static_cast<long long>(kMaxImagePixels), static_cast<long long>(kMaxImageSide)));
+  return false;
+}
+
 std::unique_ptr<Image> CreateImage(int width, int height) {
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      int64_t(width) * height > kMaxImagePixels)
+    return nullptr;
   auto image = std::make_unique<Image>();
   image->mWidth = width;
   image->mHeight = height;
@@ -157,6 +170,16 @@ std::unique_ptr<Image> GetJPEG2000Image(const std::string& path) {
   if (!gJ2KModule) return nullptr;
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
+  // The size from the stream's size marker, before the codec reads on (a
+  // JP2 file's header boxes come first, a few hundred bytes). The codec
+  // checks the whole stream again.
+  std::vector<uint8_t> head(65536);
+  head.resize(PakFRead(head.data(), 1, head.size(), file));
+  J2K::StreamShape shape;
+  if (J2K::ReadStreamShape(head.data(), head.size(), shape) && !ImageSizeAllowed(path, shape.mWidth, shape.mHeight)) {
+    PakFClose(file);
+    return nullptr;
+  }
   std::unique_ptr<Image> result;
   if (BindJ2K()) {
     J2K::Callbacks callbacks{J2KSeek, J2KRead, J2KNothing};

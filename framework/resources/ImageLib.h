@@ -34,9 +34,21 @@ public:
   }
 };
 
+// The largest picture read: the largest the data builder writes (a
+// character's strip of cels, 9300 x 140, 1.3 million pixels) with room to
+// spare. A decoder refuses a larger size from the file's header, before any
+// pixel is allocated.
+constexpr int64_t kMaxImagePixels = int64_t(1) << 21;
+constexpr int64_t kMaxImageSide = 16384;
+
+// True when a picture of that size may be read; otherwise the player is
+// told, naming the file and its size. Every decoder asks before it
+// allocates.
+bool ImageSizeAllowed(const std::string& path, int64_t width, int64_t height);
+
 // A new image of that size with unset pixels (decoders write every one, so
-// nothing is cleared first); null for an empty size or one too large to be
-// a sound image.
+// nothing is cleared first); null for an empty size or one beyond the
+// bounds above.
 std::unique_ptr<Image> CreateImage(int width, int height);
 
 // The colour of an image made from an alpha image alone (24-bit RGB).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/platform/Files.h"
+#include "framework/resources/ImageLib.h"
 
 namespace Plix::J2K {
 
@@ -23,17 +24,50 @@ const char* const kErrorTexts[] = {
     "Decoding failed", "Invalid arguments",     "Image too large",
 };
 
-// Sizes no game image has are refused from the header, before the codec
-// spends time and memory on the data: the largest picture (a character's
-// strip of cels) is 9300 x 140, 1.3 million pixels.
-constexpr int64_t kMaxPixels = int64_t(1) << 22;
-constexpr OPJ_UINT32 kMaxSide = 16384;
+// Sizes no game image has are refused from the size marker, before the
+// codec spends time and memory on the header or the data. OpenJPEG sets up
+// every tile while it reads the header: the largest picture in tiles of
+// 128 x 128 has 146 of them.
+constexpr uint64_t kMaxTiles = 256;
+constexpr uint32_t kMaxComponents = 4;
 
 thread_local int gLastError = kOk;
 
 int Fail(int code) {
   gLastError = code;
   return code;
+}
+
+uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Big16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+
+bool IsJp2(const uint8_t* data, size_t size) { return size >= 12 && std::memcmp(data + 4, "jP  ", 4) == 0; }
+
+// The codestream a JP2 file holds: the body of its "jp2c" box, or as much
+// of it as the bytes hold.
+bool FindCodestream(const uint8_t*& data, size_t& size) {
+  size_t at = 0;
+  while (size - at >= 8) {
+    uint64_t length = Big32(data + at);
+    size_t header = 8;
+    if (length == 1) {
+      if (size - at < 16) return false;
+      length = uint64_t(Big32(data + at + 8)) << 32 | Big32(data + at + 12);
+      header = 16;
+    } else if (length == 0) {
+      length = size - at;  // the last box runs to the end
+    }
+    if (length < header) return false;
+    // The stream's start is enough: the bytes may be a file's first part.
+    if (std::memcmp(data + at + 4, "jp2c", 4) == 0) {
+      data += at + header;
+      size = static_cast<size_t>(std::min<uint64_t>(length, size - at)) - header;
+      return true;
+    }
+    if (length > size - at) return false;
+    at += static_cast<size_t>(length);
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,6 +85,24 @@ struct Image {
     if (mCodec) opj_destroy_codec(mCodec);
   }
 };
+
+bool ReadStreamShape(const uint8_t* data, size_t size, StreamShape& shape) {
+  if (IsJp2(data, size) && !FindCodestream(data, size)) return false;
+  // SOC, then SIZ: its length, capabilities, the image's and the tiles'
+  // extent and origin, the component count.
+  constexpr size_t kSizFields = 38;
+  if (size < 4 + kSizFields || Big16(data) != 0xFF4F || Big16(data + 2) != 0xFF51) return false;
+  const uint8_t* siz = data + 4;
+  const uint32_t x1 = Big32(siz + 4), y1 = Big32(siz + 8), x0 = Big32(siz + 12), y0 = Big32(siz + 16);
+  const uint32_t tileW = Big32(siz + 20), tileH = Big32(siz + 24), tileX0 = Big32(siz + 28), tileY0 = Big32(siz + 32);
+  if (Big16(siz) < kSizFields || x1 <= x0 || y1 <= y0 || tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0)
+    return false;
+  shape.mWidth = x1 - x0;
+  shape.mHeight = y1 - y0;
+  shape.mTiles = ((uint64_t(x1) - tileX0 + tileW - 1) / tileW) * ((uint64_t(y1) - tileY0 + tileH - 1) / tileH);
+  shape.mComponents = Big16(siz + 36);
+  return true;
+}
 
 namespace {
 
@@ -102,12 +154,23 @@ Image* OpenCustom(const Callbacks* callbacks, void* userData) {
   const uint8_t* d = img->mData.data();
   size_t size = img->mData.size();
   OPJ_CODEC_FORMAT format;
-  if (size >= 12 && std::memcmp(d + 4, "jP  ", 4) == 0)
+  if (IsJp2(d, size))
     format = OPJ_CODEC_JP2;
   else if (size >= 4 && d[0] == 0xFF && d[1] == 0x4F && d[2] == 0xFF && d[3] == 0x51)
     format = OPJ_CODEC_J2K;
   else {
     Fail(kUnknownFormat);
+    return nullptr;
+  }
+  StreamShape shape;
+  if (!ReadStreamShape(d, size, shape) || shape.mComponents == 0) {
+    Fail(kBadHeader);
+    return nullptr;
+  }
+  if (shape.mWidth > ImageLib::kMaxImageSide || shape.mHeight > ImageLib::kMaxImageSide ||
+      int64_t(shape.mWidth) * shape.mHeight > ImageLib::kMaxImagePixels || shape.mTiles > kMaxTiles ||
+      shape.mComponents > kMaxComponents) {
+    Fail(kTooLarge);
     return nullptr;
   }
   img->mCodec = opj_create_decompress(format);
@@ -127,8 +190,12 @@ Image* OpenCustom(const Callbacks* callbacks, void* userData) {
     Fail(kBadHeader);
     return nullptr;
   }
-  const OPJ_UINT32 width = img->mImage->x1 - img->mImage->x0, height = img->mImage->y1 - img->mImage->y0;
-  if (width > kMaxSide || height > kMaxSide || int64_t(width) * height > kMaxPixels || img->mImage->numcomps > 4) {
+  // What OpenJPEG read must be what the marker said.
+  if (img->mImage->x1 - img->mImage->x0 != shape.mWidth || img->mImage->y1 - img->mImage->y0 != shape.mHeight) {
+    Fail(kBadHeader);
+    return nullptr;
+  }
+  if (img->mImage->numcomps > kMaxComponents) {
     Fail(kTooLarge);
     return nullptr;
   }

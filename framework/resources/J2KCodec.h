@@ -2,6 +2,7 @@
 // The JPEG-2000 codec library, as the image reader binds it: a module that
 // is loaded, whose functions are looked up by their export names, and that
 // is freed again. The codec behind it is OpenJPEG.
+#include <cstddef>
 #include <cstdint>
 
 namespace Plix::J2K {
@@ -31,6 +32,19 @@ using GetErrorStrFn = const char* (*)(int code);
 constexpr int kVersion = 0x250000;
 
 struct Module;
+
+// What a stream's size marker (SIZ) says, read from the bytes alone: of a
+// raw codestream, or of the one a JP2 file's "jp2c" box holds. The size is
+// checked from it before OpenJPEG reads the header, which sets up every
+// tile and component the marker asks for.
+struct StreamShape {
+  uint32_t mWidth = 0;
+  uint32_t mHeight = 0;
+  uint64_t mTiles = 0;
+  uint32_t mComponents = 0;
+};
+// False when the bytes hold no size marker where one must be.
+bool ReadStreamShape(const uint8_t* data, size_t size, StreamShape& shape);
 
 // The "j2k-codec" library; null when it cannot be had.
 Module* LoadLibrary();

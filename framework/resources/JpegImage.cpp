@@ -88,7 +88,7 @@ struct JpegRead {
   std::vector<JSAMPLE> mRow;
 };
 
-bool Decode(JpegRead& r, PakHandle* file) {
+bool Decode(JpegRead& r, PakHandle* file, const std::string& path) {
   InstallErrors(r.mErr);
   r.mInfo.err = &r.mErr.mPub;
   if (setjmp(r.mErr.mJump)) return false;
@@ -103,6 +103,7 @@ bool Decode(JpegRead& r, PakHandle* file) {
   r.mSource.mPub.next_input_byte = nullptr;
   r.mInfo.src = &r.mSource.mPub;
   jpeg_read_header(&r.mInfo, TRUE);
+  if (!ImageSizeAllowed(path, r.mInfo.image_width, r.mInfo.image_height)) return false;
   r.mImage = CreateImage(static_cast<int>(r.mInfo.image_width), static_cast<int>(r.mInfo.image_height));
   if (!r.mImage) return false;
   jpeg_start_decompress(&r.mInfo);
@@ -164,7 +165,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& path) {
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
   JpegRead r{};
-  bool ok = Decode(r, file);
+  bool ok = Decode(r, file, path);
   jpeg_destroy_decompress(&r.mInfo);
   PakFClose(file);
   return ok ? std::move(r.mImage) : nullptr;

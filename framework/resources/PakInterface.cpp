@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "framework/graphics/DataFiles.h"
 #include "framework/platform/DebugOutput.h"
@@ -183,13 +184,48 @@ bool PakInterface::AddPakFile(const std::string& path) {
   mArchives.push_back(std::move(archive));
   // The archive itself is readable like any file of it, under the key its
   // own name normalises to.
-  PakEntry& self = mTable[NormalizePakPath(path)];
+  a->mKey = NormalizePakPath(path);
+  PakEntry& self = mTable[a->mKey];
   self = PakEntry{a, path, 0, 0, static_cast<int32_t>(file.Size())};
   for (PakDirEntry& d : dir) {
     PakEntry& e = mTable[StringToUpper(d.mName)];
     e = PakEntry{a, std::move(d.mName), d.mFileTime, d.mStartPos, d.mSize};
   }
   mErrorText.clear();
+  return true;
+}
+
+bool PakInterface::RemovePakFile(const std::string& path) {
+  auto found = std::find_if(mArchives.rbegin(), mArchives.rend(),
+                            [&](const std::unique_ptr<PakArchive>& a) { return a->mPath == path; });
+  if (found == mArchives.rend()) return false;
+  const auto goneAt = std::prev(found.base());
+  const PakArchive* gone = goneAt->get();
+  // Its names that no later archive has taken over.
+  std::set<std::string> orphans;
+  for (auto it = mTable.begin(); it != mTable.end();) {
+    if (it->second.mArchive == gone) {
+      orphans.insert(it->first);
+      it = mTable.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Each served again as the last archive before it defined it.
+  for (auto earlier = goneAt; earlier != mArchives.begin() && !orphans.empty();) {
+    PakArchive* a = (--earlier)->get();
+    if (orphans.erase(a->mKey))
+      mTable[a->mKey] = PakEntry{a, a->mPath, 0, 0, static_cast<int32_t>(a->mFile->Size())};
+    std::vector<PakDirEntry> dir;
+    std::string why;
+    if (!ReadPakDirectory(a->mFile->Data(), a->mFile->Size(), dir, why)) continue;
+    // Within one archive the last record under a name is the one that won.
+    for (auto d = dir.rbegin(); d != dir.rend(); ++d) {
+      std::string key = StringToUpper(d->mName);
+      if (orphans.erase(key)) mTable[key] = PakEntry{a, std::move(d->mName), d->mFileTime, d->mStartPos, d->mSize};
+    }
+  }
+  mArchives.erase(goneAt);
   return true;
 }
 

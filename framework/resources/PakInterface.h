@@ -23,10 +23,20 @@ constexpr uint32_t kPakMagic = 0xBAC04AC0;
 constexpr uint32_t kPakVersion = 0;
 constexpr uint8_t kPakEndFlag = 0x80;
 
-// One mapped archive; it stays mapped as long as its interface lives.
+// One record of an archive directory, with its start offset resolved.
+struct PakDirEntry {
+  std::string mName;
+  int32_t mStartPos = 0;
+  int32_t mSize = 0;
+  uint64_t mFileTime = 0;
+};
+
+// One mapped archive; it stays mapped until it is removed or its interface
+// goes.
 struct PakArchive {
   std::unique_ptr<Fs::MappedFile> mFile;
   std::string mPath;
+  std::string mKey;  // its own name in the table
 };
 
 // One file of the table.
@@ -59,14 +69,6 @@ struct PakFindData {
 constexpr DWORD kFileAttributeDirectory = 0x10;
 
 struct PakFindHandle;
-
-// One record of an archive directory, with its start offset resolved.
-struct PakDirEntry {
-  std::string mName;
-  int32_t mStartPos = 0;
-  int32_t mSize = 0;
-  uint64_t mFileTime = 0;
-};
 
 // Reads the header and directory of an archive's bytes. Every entry must
 // lie inside the `size` bytes; a wrong magic or version, a directory cut
@@ -108,6 +110,10 @@ public:
   // there is replaced: the last definition wins). False when the file
   // cannot be mapped or is no sound archive; GetErrorText says why.
   bool AddPakFile(const std::string& path);
+  // Takes away the archive added last under that path: it is unmapped, its
+  // names go, and a name it had replaced is served again by the archive
+  // added before it. False when no archive was added under that path.
+  bool RemovePakFile(const std::string& path);
   const std::string& GetErrorText() const { return mErrorText; }
 
   // Modes "r", "rb" and "rt" (any case) look in the table first; other

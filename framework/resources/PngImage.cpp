@@ -30,7 +30,7 @@ struct PngRead {
   std::vector<png_bytep> mRows;
 };
 
-bool Decode(PngRead& r, PakHandle* file) {
+bool Decode(PngRead& r, PakHandle* file, const std::string& path) {
   r.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, QuietWarning);
   if (!r.mPng) return false;
   r.mInfo = png_create_info_struct(r.mPng);
@@ -41,6 +41,7 @@ bool Decode(PngRead& r, PakHandle* file) {
   png_uint_32 width = png_get_image_width(r.mPng, r.mInfo);
   png_uint_32 height = png_get_image_height(r.mPng, r.mInfo);
   int colorType = png_get_color_type(r.mPng, r.mInfo);
+  if (!ImageSizeAllowed(path, width, height)) return false;
 
   png_set_expand(r.mPng);
   if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.mPng, r.mInfo, PNG_INFO_tRNS))
@@ -92,7 +93,7 @@ std::unique_ptr<Image> GetPNGImage(const std::string& path) {
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
   PngRead r;
-  bool ok = Decode(r, file);
+  bool ok = Decode(r, file, path);
   png_destroy_read_struct(&r.mPng, &r.mInfo, nullptr);
   PakFClose(file);
   return ok ? std::move(r.mImage) : nullptr;

@@ -20,7 +20,7 @@ std::unique_ptr<Image> GetTGAImage(const std::string& path) {
     uint8_t descriptor = header[17];
     // Uncompressed true colour; 8 alpha bits, top-left origin. The pixels
     // follow the ID field and any colour map.
-    if (imageType == 2 && depth == 32 && descriptor == 0x28) {
+    if (imageType == 2 && depth == 32 && descriptor == 0x28 && ImageSizeAllowed(path, width, height)) {
       PakFSeek(file, 18 + idLength + header[1] * mapLength * ((mapEntryBits + 7) / 8), SEEK_SET);
       image = CreateImage(width, height);
       // Short pixel data is a broken file, not a partial image.

@@ -83,10 +83,10 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName) {
   BassMusicInfo info;
   if (ext == "wav" || ext == "ogg" || ext == "mp3") {
     info.mHStream = mBass->BASS_StreamCreateFile(FALSE, fileName.c_str(), 0, 0, 0);
-    if (!info.mHStream) return false;
+    if (!info.mHStream) return SongUnreadable(fileName);
   } else {
     PakHandle* f = PakFOpen(fileName, "rb");
-    if (!f) return false;
+    if (!f) return SongUnreadable(fileName);
     PakFClose(f);
     if (mBass->mVersion2)
       info.mHMusic = reinterpret_cast<BassFn::MusicLoad>(mBass->BASS_MusicLoad)(
@@ -94,7 +94,7 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName) {
     else
       info.mHMusic = reinterpret_cast<BassFn::MusicLoadOld>(mBass->BASS_MusicLoad)(
           FALSE, fileName.c_str(), 0, 0, kMusicLoadFlags);
-    if (!info.mHMusic) return false;
+    if (!info.mHMusic) return SongUnreadable(fileName);
   }
   AutoCrit lock(mLock);
   if (!mMusicMap.emplace(songId, info).second) {

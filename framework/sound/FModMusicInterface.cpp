@@ -131,7 +131,7 @@ FSOUND_SAMPLE* FModMusicInterface::LoadCachedSample(const std::string& fileName)
 bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName) {
   FModMusicInfo info;
   info.mHMusic = mFMod->FMUSIC_LoadSong(fileName.c_str());
-  if (!info.mHMusic) return false;
+  if (!info.mHMusic) return SongUnreadable(fileName);
   Insert(songId, info);
   return true;
 }
@@ -139,7 +139,7 @@ bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName) {
 bool FModMusicInterface::LoadSampleMusic(int songId, const std::string& fileName, bool sampleLoops) {
   FModMusicInfo info;
   info.mHSample = LoadCachedSample(fileName);
-  if (!info.mHSample) return false;
+  if (!info.mHSample) return SongUnreadable(fileName);
   info.mRepeats = sampleLoops;
   Insert(songId, info);
   return true;

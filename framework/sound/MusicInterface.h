@@ -7,7 +7,10 @@
 // Volumes, limits and fade speeds are fractions of full volume; a speed is
 // the change per Update. Offsets are byte positions in a stream (-1: keep
 // the position when fading in).
+#include <set>
 #include <string>
+
+#include "framework/platform/DebugOutput.h"
 
 namespace Plix {
 
@@ -63,6 +66,19 @@ public:
   virtual void SetVolume(double volume) {}
   virtual void SetAmplification(int songId, double amplification) {}
   virtual void Update() {}
+
+protected:
+  // A song a player interface could not read plays nothing: the player is
+  // told once for each file, by its name, not at every screen that asks.
+  bool SongUnreadable(const std::string& fileName) {
+    if (mToldUnreadable.insert(fileName).second)
+      TellPlayer("The song " + fileName + " could not be read (missing, empty, not a file or not Ogg Vorbis): "
+                 "it is not played.");
+    return false;
+  }
+
+private:
+  std::set<std::string> mToldUnreadable;
 };
 
 }  // namespace Plix

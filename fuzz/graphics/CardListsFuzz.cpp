@@ -15,20 +15,24 @@
 
 namespace {
 
+// The lists are read from the working folder: each input is run in a
+// folder of its own and the working folder given back afterwards, so that
+// libFuzzer's relative corpus paths keep meaning what they meant.
 struct Folder {
-  std::filesystem::path previous = std::filesystem::current_path();
   std::string path;
   Folder() {
     char pattern[] = "/tmp/plix_card_lists_fuzz_XXXXXX";
     const char* root = mkdtemp(pattern);
     if (!root) std::abort();
     path = root;
-    std::filesystem::current_path(path);
   }
-  ~Folder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
+  ~Folder() { std::filesystem::remove_all(path); }
+};
+
+struct Inside {
+  std::filesystem::path previous = std::filesystem::current_path();
+  explicit Inside(const Folder& folder) { std::filesystem::current_path(folder.path); }
+  ~Inside() { std::filesystem::current_path(previous); }
 };
 
 void Write(const char* name, const std::string& bytes, bool present) {
@@ -44,6 +48,7 @@ void Write(const char* name, const std::string& bytes, bool present) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Folder folder;
+  Inside inside(folder);
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t first = input.find('\0');
   const size_t second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);

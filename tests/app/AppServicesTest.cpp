@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "framework/widget/Dialog.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "tools/paktool/PakWriter.h"
 
 namespace Plix::Testing {
 namespace {
@@ -145,6 +148,51 @@ TEST_F(AppServicesTest, ABrokenArchiveIsNamedWithItsReason) {
   const std::wstring& text = mBackend.mBoxes[0].text;
   EXPECT_EQ(text.rfind(L"Pak archive main.pak refused: ", 0), 0u);
   EXPECT_NE(text.find(L"\nResource file not found: "), std::wstring::npos);
+}
+
+// An application adds main.pak as it starts and takes it away at its end:
+// a process that runs many in turn (a test replaying demos) keeps neither
+// the archive mapped nor its names, and what was there before is there
+// again, the names the archive had replaced among it.
+TEST_F(AppServicesTest, AnApplicationsEndLeavesTheArchivesAsItFoundThem) {
+  auto archive = [](const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<PakFile> list;
+    for (const auto& [name, content] : files) list.push_back({name, {content.begin(), content.end()}, 0});
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(BuildPakArchive(list, out, error)) << error;
+    return std::string(out.begin(), out.end());
+  };
+  WriteFile(mDir / "main.pak", archive({{"probe.txt", "main"}, {"only.txt", "main"}}));
+  WriteFile(mDir / "older.pak", archive({{"probe.txt", "older"}}));
+  auto read = [](const std::string& name) {
+    std::vector<uint8_t> bytes;
+    return ReadPakFile(name, bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+  };
+  auto mappings = [](const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+      if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) ++count;
+    return count;
+  };
+  const std::string mainPak = std::filesystem::canonical(std::string(mDir / "main.pak")).string();
+  PakInterface pak;
+  PakInterface* old = ReplacePakInterface(&pak);
+  ASSERT_TRUE(pak.AddPakFile("older.pak")) << pak.GetErrorText();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Make();
+    ASSERT_EQ(InitApp(), -1);
+    EXPECT_EQ(read("probe.txt"), "main");
+    EXPECT_EQ(read("only.txt"), "main");
+    EXPECT_EQ(mappings(mainPak), 1);
+    mApp.reset();
+    EXPECT_EQ(read("probe.txt"), "older");
+    EXPECT_EQ(read("only.txt"), "(none)");
+    EXPECT_EQ(mappings(mainPak), 0);
+  }
+  ReplacePakInterface(old);
 }
 
 TEST_F(AppServicesTest, DialogsArePlacedKeyedByIdAndRouteTheirButtons) {

@@ -6,12 +6,18 @@
 // the files alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/app/DemoFile.h"
 #include "framework/platform/CRand.h"
 #include "framework/platform/CommandLine.h"
 #include "framework/platform/DebugOutput.h"
@@ -274,6 +280,131 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
                            "loaded, file 1, stored 1", "draw "}) {
     EXPECT_NE(all.find(what), std::string::npos) << what << "\n" << all;
   }
+}
+
+// A damaged demo can never keep the program from ending. The playback runs
+// on a thread of its own with a generous bound, so that a soft lock fails
+// the test instead of hanging it.
+class DamagedDemoTest : public DemoSessionTest {
+protected:
+  ~DamagedDemoTest() override {
+    mLoaderRelease = true;
+    EndRun();
+  }
+
+  // Plays `records` (the demo claims `length` updates) with the loading
+  // thread held until the end, or not started at all; `whenWaiting` is
+  // queued once the playback waits for the loading its records say is
+  // done. False when the playback could not start.
+  bool Play(const Buffer& records, uint32_t length, bool startLoader, UINT whenWaiting,
+            const std::function<void()>& beforeStart = {}) {
+    mLoaderRelease = false;
+    mBackend2 = std::make_unique<ScriptedBackend>();
+    mBackend2->mFocusNewWindows = true;
+    mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
+    auto& app = Make<HeldLoaderApp>();
+    app.mRelease = &mLoaderRelease;
+    app.mLoaderStartsWithLoop = startLoader;
+    DemoFile file;
+    file.mVersionText = app.mProductVersion;
+    file.mLength = length;
+    file.mRecords.assign(records.GetDataPtr(), records.GetDataPtr() + records.GetDataLen());
+    const std::vector<uint8_t> bytes = SerializeDemoFile(file);
+    WriteFile(mDir / "damaged.dmo", std::string(bytes.begin(), bytes.end()));
+    SetCommandLineText("app -play \"-demofile=" + (mDir / "damaged.dmo") + "\"");
+    if (InitApp() != -1) return false;
+    mBackend2->mClock = &mClock;
+    mBackend2->mStart = mClock.Milliseconds();
+    if (whenWaiting != 0)
+      mBackend2->mScript = {{0, [this, whenWaiting] {
+                               if (!mApp->mDemoLoadingSeen || mApp->mLoadingHookDone) return false;
+                               mBackend2->Queue(whenWaiting, 1, 0, mApp->mMainWindow);
+                               return true;
+                             }}};
+    if (beforeStart) beforeStart();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool ended = false;
+    // Time passes as it does for the game, whatever the loop does.
+    std::thread watchdog([&] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      std::unique_lock<std::mutex> hold(lock);
+      while (!changed.wait_for(hold, std::chrono::milliseconds(1), [&] { return ended; })) {
+        mClock.Advance(1);
+        if (std::chrono::steady_clock::now() < limit) continue;
+        std::fprintf(stderr, "The playback of a damaged demo never ended.\n");
+        std::abort();
+      }
+    });
+    app.Start();
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ended = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    mLoaderRelease = true;
+    return true;
+  }
+
+  class HeldLoaderApp : public SessionApp {
+  public:
+    void LoadOnThread() override {
+      while (!*mRelease) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The end waits for the loading thread.
+    void OnShutdown() override {
+      *mRelease = true;
+      SessionApp::OnShutdown();
+    }
+    std::atomic<bool>* mRelease = nullptr;
+  };
+
+  static void Record(Buffer& b, int delta, int type) {
+    b.WriteBits(static_cast<uint32_t>(delta), 4);
+    b.WriteBits(0, 1);
+    b.WriteBits(static_cast<uint32_t>(type), 5);
+  }
+
+  std::atomic<bool> mLoaderRelease{false};
+};
+
+// While a playback holds its updates (its records say loading is done and
+// the loading thread still works, or no loading ever comes), a close or the
+// end of the session (the quit a SIGTERM becomes) still ends the program.
+TEST_F(DamagedDemoTest, HeldUpdatesStillHearACloseOrTheSessionsEnd) {
+  for (bool loading : {true, false})
+    for (UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_ENDSESSION)}) {
+      SCOPED_TRACE(std::to_string(loading) + " " + std::to_string(message));
+      Buffer records;
+      Record(records, 2, loading ? DEMO_LOADING_DONE : DEMO_FILLER);
+      Record(records, 15, DEMO_FILLER);
+      Record(records, 3, DEMO_CLOSE);
+      // Without loading, the hand-over is waited for from the start.
+      ASSERT_TRUE(Play(records, 20, loading, message, [&] { mApp->mDemoLoadingSeen = !loading; }));
+      EXPECT_TRUE(mApp->mShuttingDown);
+      EXPECT_EQ(mApp->mTicksDone, loading ? 2 : 0);
+      EndRun();
+    }
+}
+
+// A loading-done record before loading has begun (a damaged record) is out
+// of step: the player is told once, by the demo's name, and the playback
+// goes on to the demo's close.
+TEST_F(DamagedDemoTest, LoadingDoneBeforeLoadingBeganIsToldOnceAndPlayedPast) {
+  Buffer records;
+  Record(records, 2, DEMO_LOADING_DONE);
+  Record(records, 3, DEMO_LOADING_DONE);
+  Record(records, 15, DEMO_CLOSE);
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  const bool ended = Play(records, 20, false, 0);
+  SetPlayerOutputSink(nullptr);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(mApp->mTicksDone, 20);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(mDir / "damaged.dmo"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("update 2"), std::string::npos) << told[0];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -94,6 +95,19 @@ TEST_F(DataPakTest, EveryFullScreenBackgroundIsOpaque) {
   }
   // Eight screens' backdrops and six areas' floors.
   EXPECT_EQ(backgrounds, 14);
+}
+
+// The readers refuse pictures beyond a bound taken from the largest the
+// data builder writes: that one stays well inside it.
+TEST(GameReadsData, TheLargestPictureLeavesRoomUnderTheReadersBound) {
+  int64_t largest = 0, longestSide = 0;
+  for (const auto& d : DataBuild::ReadImageTable(Testing::SourceDir() + "/data/images.txt")) {
+    largest = std::max<int64_t>(largest, int64_t(d.Width()) * d.Height());
+    longestSide = std::max<int64_t>(longestSide, std::max(d.Width(), d.Height()));
+  }
+  EXPECT_GT(largest, 0);
+  EXPECT_LE(largest * 3 / 2, ImageLib::kMaxImagePixels);
+  EXPECT_LE(longestSide * 3 / 2, ImageLib::kMaxImageSide);
 }
 
 TEST_F(DataPakTest, EveryFontDescriptionLoads) {

@@ -7,12 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "framework/platform/DebugOutput.h"
 #include "tools/demos/DemoHarness.h"
 #include "tests/support/TestSupport.h"
 
@@ -64,6 +71,38 @@ TEST(DemoFolder, HoldsEveryRun) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_TRUE(std::filesystem::exists(Demos::DemoFolder() + "/" + name + ".expect")) << name;
   }
+}
+
+// A damaged copy of the store demo (eight bits flipped; among them a
+// record that says loading is done while the title is still up) plays on
+// out of step to an end of its own, and the player is told once.
+TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
+  const std::string demo = Testing::SourceDir() + "/tests/demos/store-damaged.dmo";
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) {
+    if (line.find(demo) != std::string::npos) told.push_back(line);
+  });
+  std::mutex lock;
+  std::condition_variable changed;
+  bool ended = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> hold(lock);
+    if (changed.wait_for(hold, std::chrono::seconds(120), [&] { return ended; })) return;
+    std::fprintf(stderr, "The damaged demo's playback never ended.\n");
+    std::abort();
+  });
+  Demos::Outcome played;
+  std::string error;
+  Demos::ReplayDemo(demo, Demos::DemoFolder() + "/store.start", played, error);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    ended = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  SetPlayerOutputSink(nullptr);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("out of step"), std::string::npos) << told[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/platform/DebugOutput.h"
 #include "tests/resources/ImageTestSupport.h"
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -336,6 +337,151 @@ TEST_F(ImageFilesTest, Jpeg2000ThroughTheCodec) {
   EXPECT_EQ(LoadImageFile(mDir / "loose/rgb.j2k"), nullptr);
   ImageLib::LoadJpeg2000Codec();
   EXPECT_NE(LoadImageFile(mDir / "loose/rgb.j2k"), nullptr);
+}
+
+// A codestream of a few dozen bytes: SIZ (size, tiles, components), COD
+// and QCD, with no tile behind them.
+std::string SmallCodestream(uint32_t w, uint32_t h, uint32_t tileW, uint32_t tileH, int components, int levels) {
+  std::string s;
+  auto u16 = [&](uint32_t v) {
+    s += static_cast<char>(v >> 8);
+    s += static_cast<char>(v);
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(v >> 16);
+    u16(v & 0xFFFF);
+  };
+  s += "\xFF\x4F\xFF\x51";
+  u16(38 + 3 * components);
+  u16(0);
+  for (uint32_t v : {w, h, 0u, 0u, tileW, tileH, 0u, 0u}) u32(v);
+  u16(components);
+  for (int c = 0; c < components; ++c) s += std::string("\x07\x01\x01", 3);
+  s += "\xFF\x52";
+  u16(12);
+  s += std::string("\0\0\0\x01\0", 5);
+  s += static_cast<char>(levels);
+  s += std::string("\x04\x04\0\0", 4);
+  s += "\xFF\x5C";
+  u16(3 + 3 * levels + 1);
+  s += std::string(3 * levels + 2, '\x40');
+  s += "\xFF\xD9";
+  return s;
+}
+
+// The same codestream in a JP2 file: signature, file type, header, stream.
+std::string SmallJp2(const std::string& codestream, uint32_t w, uint32_t h, int components) {
+  auto box = [](const char* type, const std::string& body) {
+    const uint32_t n = static_cast<uint32_t>(body.size() + 8);
+    return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                       static_cast<char>(n)} +
+           type + body;
+  };
+  auto be = [](uint32_t v, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  const std::string ihdr = box("ihdr", be(h, 4) + be(w, 4) + be(components, 2) + std::string("\x07\x07\0\0", 4));
+  const std::string colr = box("colr", std::string("\x01\0\0", 3) + be(16, 4));
+  return box("jP  ", "\x0D\x0A\x87\x0A") + box("ftyp", "jp2 " + be(0, 4) + "jp2 ") + box("jp2h", ihdr + colr) +
+         box("jp2c", codestream);
+}
+
+// A header that would have OpenJPEG set up tens of thousands of tiles, or
+// more components than a picture has, is refused from its size marker
+// before OpenJPEG reads it: a file of a few dozen bytes costs nothing.
+TEST_F(ImageFilesTest, Jpeg2000HeadersAskingForTooMuchAreRefusedFromTheirSizeMarker) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
+      {"tiles.j2k", SmallCodestream(255, 257, 1, 1, 3, 5)},
+      {"tiles.jp2", SmallJp2(SmallCodestream(255, 257, 1, 1, 3, 5), 255, 257, 3)},
+      {"components.j2k", SmallCodestream(64, 64, 64, 64, 200, 5)},
+      {"wide.j2k", SmallCodestream(65536, 16, 65536, 16, 3, 5)},
+  };
+  J2K::Module* codec = J2K::LoadLibrary();
+  ASSERT_NE(codec, nullptr);
+  auto open = reinterpret_cast<J2K::OpenFileFn>(J2K::GetProcAddress(codec, "_J2K_OpenFile@4"));
+  auto lastError = reinterpret_cast<J2K::GetLastErrorFn>(J2K::GetProcAddress(codec, "_J2K_getLastError@0"));
+  auto errorText = reinterpret_cast<J2K::GetErrorStrFn>(J2K::GetProcAddress(codec, "_J2K_getErrorStr@4"));
+  auto close = reinterpret_cast<J2K::CloseFn>(J2K::GetProcAddress(codec, "_J2K_Close@4"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.bytes.size(), 1024u);
+    Put(c.name, c.bytes);
+    const std::string path = mDir / ("loose/" + std::string(c.name));
+    Testing::WriteFile(path, c.bytes);
+    J2K::Image* image = open(path.c_str());
+    EXPECT_EQ(image, nullptr);
+    if (image) close(image);
+    EXPECT_STREQ(errorText(lastError()), "Image too large");
+  }
+  J2K::FreeLibrary(codec);
+  for (const auto& c : kCases) EXPECT_EQ(Load(c.name), nullptr) << c.name;
+}
+
+// A picture larger than any the game draws is refused from its header, in
+// every format, and the player is told the file and its size: a small file
+// must not make the game allocate what its header claims.
+TEST_F(ImageFilesTest, PicturesLargerThanTheGameUsesAreRefusedWithTheirSize) {
+  auto le16 = [](std::string bytes, size_t at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+    return bytes;
+  };
+  auto be16 = [](std::string bytes, size_t at, int value) {
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & 0xFF);
+    return bytes;
+  };
+  // One-bit grey PNGs: 2048 x 2048 compresses to a few kilobytes.
+  auto greyPng = [](int w, int h) {
+    return Testing::PngBytes({w, h, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<uint8_t>(size_t((w + 7) / 8) * h)});
+  };
+  std::string jpeg = Testing::GrayJpegBytes(16, 16, std::vector<uint8_t>(256, 128));
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  std::string gif = Testing::GifBytes({8, 8, {0xFF0000, 0x00FF00}, std::vector<uint8_t>(64, 1)});
+  const size_t descAt = 6 + 7 + 6 + 9 + 1;
+  // Screen and frame 2048 x 2048, with bytes enough behind to hold them.
+  gif = le16(le16(le16(le16(gif, 6, 2048), 8, 2048), descAt + 4, 2048), descAt + 6, 2048) + std::string(400, '\0');
+  std::string j2k = Testing::J2kBytes(12, 10, Pattern(12, 10), false, false);
+  for (size_t at : {8u, 12u, 24u, 28u}) j2k.replace(at, 4, std::string("\0\0\x05\xDC", 4));  // 1500 x 1500
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* size;
+  } kCases[] = {
+      {"bomb.png", greyPng(2048, 2048), "2048 x 2048"},
+      {"strip.png", greyPng(16385, 1), "16385 x 1"},
+      {"bomb.jpg", be16(be16(jpeg, sof + 5, 2100), sof + 7, 2100), "2100 x 2100"},
+      {"bomb.gif", gif, "2048 x 2048"},
+      {"bomb.tga", Testing::TgaBytes(2048, 2048, 32, 0x28, {}), "2048 x 2048"},
+      {"bomb.j2k", j2k, "1500 x 1500"},
+  };
+  for (const auto& c : kCases) Put(c.name, c.bytes);
+  Put("largest.png", greyPng(2048, 1024));  // exactly at the bound
+
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    EXPECT_EQ(Load(c.name), nullptr);
+    // Once for the loose file and once for the packed one, each by name.
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find(std::string("loose/") + c.name), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find(std::string("packed\\") + c.name), std::string::npos) << told[1];
+    for (const std::string& line : told) EXPECT_NE(line.find(std::string(c.size) + " pixels"), std::string::npos) << line;
+  }
+  told.clear();
+  auto largest = Load("largest.png");
+  SetPlayerOutputSink(nullptr);
+  ASSERT_NE(largest, nullptr);
+  EXPECT_EQ(largest->mWidth, 2048);
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(ImageFilesTest, ExtensionSearchOrder) {

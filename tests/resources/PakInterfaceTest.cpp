@@ -91,6 +91,25 @@ TEST_F(PakTest, LastDefinitionWins) {
   EXPECT_EQ(ReadEntry("y.txt"), "y2");
 }
 
+// Removing takes away the archive added last under the path (as two
+// applications in turn add main.pak); the names it had replaced come back
+// as the archives before it defined them.
+TEST_F(PakTest, RemovingAnArchiveBringsBackWhatItReplaced) {
+  Add("one.pak", {{"x.txt", "x1"}, {"y.txt", "y1"}, {"Y.TXT", "y2"}});
+  Add("two.pak", {{"x.txt", "x2"}, {"z.txt", "z2"}});
+  ASSERT_TRUE(mPak->AddPakFile(mDir / "one.pak"));
+  EXPECT_EQ(ReadEntry("x.txt"), "x1");
+  EXPECT_TRUE(mPak->RemovePakFile(mDir / "one.pak"));
+  EXPECT_EQ(ReadEntry("x.txt"), "x2");
+  EXPECT_EQ(ReadEntry("y.txt"), "y2");
+  EXPECT_TRUE(mPak->RemovePakFile(mDir / "two.pak"));
+  EXPECT_EQ(ReadEntry("x.txt"), "x1");
+  EXPECT_EQ(ReadEntry("z.txt"), "<none>");
+  EXPECT_TRUE(mPak->RemovePakFile(mDir / "one.pak"));
+  EXPECT_FALSE(mPak->RemovePakFile(mDir / "one.pak"));
+  for (const char* name : {"x.txt", "y.txt"}) EXPECT_EQ(ReadEntry(name), "<none>") << name;
+}
+
 TEST_F(PakTest, DiskServesOtherNamesAndWritingModes) {
   Add("main.pak", {{"data\\a.txt", "archived"}});
   Testing::ScopedCwd cwd(mDir.Path());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/platform/AudioLibraries.h"
 #include "framework/platform/AudioMixer.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/sound/BassLoader.h"
 #include "framework/sound/BassMusicInterface.h"
 #include "tests/sound/SoundTestSupport.h"
@@ -316,6 +318,31 @@ TEST(SilentMusic, DoesNothing) {
   music.FadeIn(1, -1, 0.01, false);
   music.Update();
   EXPECT_FALSE(music.IsPlaying(1));
+}
+
+// A song that cannot be read (empty, a folder, another format) plays
+// nothing, and the player is told so once for each file, by its name.
+TEST(RealBass, ASongThatCannotBeReadIsNamedOnce) {
+  Testing::OfflineAudio offline;
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "empty.ogg", "");
+  std::filesystem::create_directory(std::string(dir / "folder.ogg"));
+  Testing::WriteFile(dir / "song.mp3", "ID3 not really");
+  Testing::WriteFile(dir / "tune.it", "IMPM not really");
+  Testing::WriteFile(dir / "text.ogg", "plain text, no Ogg pages");
+  const std::vector<std::string> unreadable = {dir / "empty.ogg", dir / "folder.ogg", dir / "song.mp3",
+                                               dir / "tune.it", dir / "text.ogg"};
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  {
+    BassMusicInterface music(kWindow);
+    for (int round = 0; round < 2; ++round)
+      for (const std::string& file : unreadable) EXPECT_FALSE(music.LoadMusic(1, file)) << file;
+    EXPECT_TRUE(music.LoadMusic(2, Testing::OggFixture("loop")));
+  }
+  SetPlayerOutputSink(nullptr);
+  ASSERT_EQ(told.size(), unreadable.size());
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_NE(told[i].find(unreadable[i]), std::string::npos) << told[i];
 }
 
 // The compiled-in library: Ogg streams from disk or the archive; modules
