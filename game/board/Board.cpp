@@ -152,13 +152,11 @@ Board::~Board() {
 }
 
 bool Board::BookFlightsUnderWay() {
-  const bool any = mFlyingStar.mPath || mFlyingGoldenIceCream.mPath;
-  PlayerProfile& profile = Profile();
-  if (mFlyingStar.mPath) profile.AddReputationStar();
-  if (mFlyingGoldenIceCream.mPath) profile.AddGoldenIceCream();
+  const bool star = mFlyingStar.mPath != nullptr;
+  if (star) Profile().AddReputationStar();
   mFlyingStar.mPath.reset();
   mFlyingGoldenIceCream.mPath.reset();
-  return any;
+  return star;
 }
 
 PlayerProfile& Board::Profile() {
@@ -443,8 +441,8 @@ void Board::HandleFadeResult() {
       mApp.BoardToMainMenu();
       break;
   }
-  // A star or golden ice cream still flying is the player's (booked as the
-  // board goes): the file the screen change wrote must hold it too.
+  // A star still flying is the player's (booked as the board goes): the
+  // file the screen change wrote must hold it too.
   if (BookFlightsUnderWay()) mApp.SaveProfiles();
 }
 

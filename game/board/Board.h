@@ -405,8 +405,10 @@ public:
   // A passed day is booked: what the helpers still hold out of a stock goes
   // back to it.
   void ReturnHeldStock();
-  // Books a reputation star and a golden ice cream still in the air into
-  // the profile; whether there was any.
+  // Books a reputation star still in the air into the profile, as one that
+  // landed was; whether there was one. A golden ice cream in the air goes
+  // with the board: the day's golden ice creams are booked only by the
+  // day's success, never by a quit, whether they landed or not.
   bool BookFlightsUnderWay();
   void UpdateGoldenIceCreamFlight();
   void DrawFlyingStar(Graphics& g);
