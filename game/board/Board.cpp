@@ -258,8 +258,13 @@ void Board::UpdateShake() {
 
 bool Board::TutorialHoldsFloor() const { return mTutorial && mTutorial->HoldsFloor(); }
 
+bool Board::IsUncleVisiting() const { return mUncle && !mUncle->IsIdle(); }
+
 void Board::StartQueuedTutorial() {
-  if (mTutorial || mQueuedTutorials.IsEmpty() || !mGirl->IsIdle()) return;
+  // Not while the uncle is on the floor: the lesson's balloon would replace
+  // his, and its table step would wait for a click the tables do not take
+  // while he is there.
+  if (mTutorial || mQueuedTutorials.IsEmpty() || !mGirl->IsIdle() || IsUncleVisiting()) return;
   // The trash and napkin lessons keep the floor until Vurez has run the
   // errand they ask for, so they start, as they were offered, only once he
   // has no errand of his own left: one still queued could wait at the

@@ -340,6 +340,8 @@ public:
   int GetLevelWMode() const { return mLevelModeWord; }
   // A running tutorial holds the customers' waiting time.
   bool AreCustomersHeld() const;
+  // The uncle is on the floor for an award: the day stands still.
+  bool IsUncleVisiting() const;
   void SetServingMonkeyDone() { mServingMonkeyDone = true; }
   bool ServingMonkeyNotWaiting();
   bool CanTakeCounterTray();
