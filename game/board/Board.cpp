@@ -530,8 +530,9 @@ void Board::CloseSucceededDay(PlayerProfile& profile) {
   if (mGoldenIceCreams == 5 && profile.GetFlavorCount() >= 1 && profile.GetFlavorCount() <= 5) {
     profile.ClearGoldenIceCreams();
     mApp.BoardToFlavorContest();
-  } else if (profile.GetStoryDays() >= 50 && !profile.GetFlag(67)) {
-    profile.SetFlag(67, true);
+  } else if (profile.GetStoryDays() >= 50 && !profile.GetFlag(PlayerProfile::kFlagStoryCompleted)) {
+    // The ending marks the story completed once it reaches the best
+    // sellers; until then the map leads back to it.
     mApp.BoardToHotel();
   } else {
     mApp.BoardToMap(mAwardGiven ? 1 : 0, mDay, !mReplay);
