@@ -210,8 +210,15 @@ void BassMusicInterface::FadeOut(int songId, bool stopWhenFaded, double speed) {
   AutoCrit lock(mLock);
   BassMusicInfo* song = Find(songId);
   if (!song) return;
-  if (song->mVolume != 0.0) song->mVolumeAdd = -speed;
   song->mStopOnFade = stopWhenFaded;
+  if (song->mVolume != 0.0) {
+    song->mVolumeAdd = -speed;
+  } else if (stopWhenFaded) {
+    // Already silent (the uncle's visit sets it so): no fade is left to
+    // reach silence and stop it, so it stops now rather than play on unheard.
+    song->mVolumeAdd = 0.0;
+    mBass->BASS_ChannelStop(song->GetHandle());
+  }
 }
 
 void BassMusicInterface::FadeOutAll(bool stopWhenFaded, double speed) {

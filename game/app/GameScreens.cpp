@@ -139,6 +139,11 @@ void GameScreens::MapToHotel() {
   Show(mHotel, mFactory->CreateHotel(65));
 }
 
+void GameScreens::MapToEnding() {
+  Leave(mMap, Particles::kClear);
+  Show(mHotel, mFactory->CreateHotel(0));
+}
+
 void GameScreens::RestartStory() {
   Leave(mMap, Particles::kClear);
   if (PlayerProfile* profile = mHost->GetCurrentProfile()) profile->ResetStory();
@@ -229,6 +234,10 @@ void GameScreens::TheEndMapToBestSellers() {
   PlayerProfile* profile = mHost->GetCurrentProfile();
   const int score = profile ? profile->GetTotalScore() : 0;
   const int stars = profile ? profile->GetReputationStars() : 0;
+  // The story counts as completed from here on, in the same save as its
+  // best-seller row: a game closed before leaves the ending to be played
+  // again (the map leads to it), not a completed story without its row.
+  if (profile) profile->SetFlag(PlayerProfile::kFlagStoryCompleted, true);
   Show(mBestSellersScreen, mFactory->CreateBestSellers(5, score, stars, 0));
 }
 

@@ -80,6 +80,8 @@ public:
   void MapToCircus();
   void MapToTrophyRoom();
   void MapToHotel();
+  // The story's ending again, when it was cut short before the best sellers.
+  void MapToEnding();
   void RestartStory();
   void HotelToBoard();
   void HotelToTheEndMap();

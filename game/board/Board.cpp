@@ -152,13 +152,11 @@ Board::~Board() {
 }
 
 bool Board::BookFlightsUnderWay() {
-  const bool any = mFlyingStar.mPath || mFlyingGoldenIceCream.mPath;
-  PlayerProfile& profile = Profile();
-  if (mFlyingStar.mPath) profile.AddReputationStar();
-  if (mFlyingGoldenIceCream.mPath) profile.AddGoldenIceCream();
+  const bool star = mFlyingStar.mPath != nullptr;
+  if (star) Profile().AddReputationStar();
   mFlyingStar.mPath.reset();
   mFlyingGoldenIceCream.mPath.reset();
-  return any;
+  return star;
 }
 
 PlayerProfile& Board::Profile() {
@@ -260,8 +258,13 @@ void Board::UpdateShake() {
 
 bool Board::TutorialHoldsFloor() const { return mTutorial && mTutorial->HoldsFloor(); }
 
+bool Board::IsUncleVisiting() const { return mUncle && !mUncle->IsIdle(); }
+
 void Board::StartQueuedTutorial() {
-  if (mTutorial || mQueuedTutorials.IsEmpty() || !mGirl->IsIdle()) return;
+  // Not while the uncle is on the floor: the lesson's balloon would replace
+  // his, and its table step would wait for a click the tables do not take
+  // while he is there.
+  if (mTutorial || mQueuedTutorials.IsEmpty() || !mGirl->IsIdle() || IsUncleVisiting()) return;
   // The trash and napkin lessons keep the floor until Vurez has run the
   // errand they ask for, so they start, as they were offered, only once he
   // has no errand of his own left: one still queued could wait at the
@@ -443,8 +446,8 @@ void Board::HandleFadeResult() {
       mApp.BoardToMainMenu();
       break;
   }
-  // A star or golden ice cream still flying is the player's (booked as the
-  // board goes): the file the screen change wrote must hold it too.
+  // A star still flying is the player's (booked as the board goes): the
+  // file the screen change wrote must hold it too.
   if (BookFlightsUnderWay()) mApp.SaveProfiles();
 }
 
@@ -527,8 +530,9 @@ void Board::CloseSucceededDay(PlayerProfile& profile) {
   if (mGoldenIceCreams == 5 && profile.GetFlavorCount() >= 1 && profile.GetFlavorCount() <= 5) {
     profile.ClearGoldenIceCreams();
     mApp.BoardToFlavorContest();
-  } else if (profile.GetStoryDays() >= 50 && !profile.GetFlag(67)) {
-    profile.SetFlag(67, true);
+  } else if (profile.GetStoryDays() >= 50 && !profile.GetFlag(PlayerProfile::kFlagStoryCompleted)) {
+    // The ending marks the story completed once it reaches the best
+    // sellers; until then the map leads back to it.
     mApp.BoardToHotel();
   } else {
     mApp.BoardToMap(mAwardGiven ? 1 : 0, mDay, !mReplay);

@@ -340,6 +340,8 @@ public:
   int GetLevelWMode() const { return mLevelModeWord; }
   // A running tutorial holds the customers' waiting time.
   bool AreCustomersHeld() const;
+  // The uncle is on the floor for an award: the day stands still.
+  bool IsUncleVisiting() const;
   void SetServingMonkeyDone() { mServingMonkeyDone = true; }
   bool ServingMonkeyNotWaiting();
   bool CanTakeCounterTray();
@@ -405,8 +407,10 @@ public:
   // A passed day is booked: what the helpers still hold out of a stock goes
   // back to it.
   void ReturnHeldStock();
-  // Books a reputation star and a golden ice cream still in the air into
-  // the profile; whether there was any.
+  // Books a reputation star still in the air into the profile, as one that
+  // landed was; whether there was one. A golden ice cream in the air goes
+  // with the board: the day's golden ice creams are booked only by the
+  // day's success, never by a quit, whether they landed or not.
   bool BookFlightsUnderWay();
   void UpdateGoldenIceCreamFlight();
   void DrawFlyingStar(Graphics& g);

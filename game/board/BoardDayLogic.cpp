@@ -145,7 +145,7 @@ void Board::UpdateExpertBanner() {
 }
 
 void Board::UpdateHintTriggers() {
-  if (mTutorial || !mQueuedTutorials.IsEmpty()) return;
+  if (mTutorial || !mQueuedTutorials.IsEmpty() || IsUncleVisiting()) return;
   if (!mTrashTutorialTable && !mNapkinTutorialTable) return;
   if (!(mMonkey ? mMonkey->IsIdle() : true) || !mGirl->IsIdle()) return;
   PlayerProfile& profile = Profile();

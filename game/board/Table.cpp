@@ -295,6 +295,9 @@ void Table::UpdateDishes() {
     mDirtyTicks = 0;
     return;
   }
+  // The dish's time counts only while the day runs: not during the uncle's
+  // visit, when the floor stands still.
+  if (mBoard && mBoard->IsUncleVisiting()) return;
   if (++mDirtyTicks > 2000) {
     mDirtyTicks = 0;
     mBoard->RearmTrashHint(this);

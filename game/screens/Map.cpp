@@ -224,6 +224,10 @@ void Map::OnFadeResult(int result) {
       RemoveAndQueueDelete();
       mApp.MapToHotel();
       break;
+    case kResultEnding:
+      RemoveAndQueueDelete();
+      mApp.MapToEnding();
+      break;
     default:
       break;
   }
@@ -234,9 +238,9 @@ void Map::OnButton(int id) {
   switch (id) {
     case kPlay:
       if (GetDaysCompleted() >= kDayCount) {
-        mHoveredDay = kDayCount - 1;
-        MarkerPoint(kDayCount - 1, x, y);
-        Leave(kResultReplay, x, y);
+        // Every day is done but the ending was cut short (the game closed
+        // before the best sellers): it is played again, at the hotel.
+        Leave(kResultEnding, 378, 306);
       } else {
         MarkerPoint(GetDaysCompleted(), x, y);
         Leave(kResultNextDay, x, y);

@@ -21,7 +21,7 @@ public:
   static constexpr int kDayCount = 50;
   enum ButtonId { kPlay = 1, kBack = 2, kNewGame = 3, kStore = 4, kHotel = 5, kCircus = 6 };
   enum Result { kResultNextDay = 1, kResultMainMenu = 2, kResultRestart = 3, kResultStore = 4, kResultTrophyRoom = 5,
-                kResultCircus = 6, kResultReplay = 7, kResultHotel = 65 };
+                kResultCircus = 6, kResultReplay = 7, kResultEnding = 8, kResultHotel = 65 };
   // Talk balloons with an action after they close.
   enum BalloonId { kArrival = 100, kInvitation = 101, kSaveHint = 256 };
   // Top-left corners of the day markers, by level index.

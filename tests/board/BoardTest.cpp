@@ -236,7 +236,10 @@ TEST_F(BoardFixture, QuitFromHappyHourGoesToTheMainMenu) {
   EXPECT_EQ(mLog.front(), "create MainMenu()");
 }
 
-TEST_F(BoardFixture, FlightsUnderWayAreCreditedWhenTheBoardGoes) {
+// A star still flying is credited as the board goes, as one that landed
+// was; a golden ice cream still flying is not, as none that landed is on
+// a day left unfinished.
+TEST_F(BoardFixture, AStarUnderWayIsCreditedWhenTheBoardGoesAGoldenIsNot) {
   Player().SetReputationStars(1);
   Player().SetGoldenIceCreams(2);
   {
@@ -245,12 +248,13 @@ TEST_F(BoardFixture, FlightsUnderWayAreCreditedWhenTheBoardGoes) {
     board.mFlyingGoldenIceCream.mPath = std::make_unique<Curve3D>();
   }
   EXPECT_EQ(Player().GetReputationStars(), 2);
-  EXPECT_EQ(Player().GetGoldenIceCreams(), 3);
+  EXPECT_EQ(Player().GetGoldenIceCreams(), 2);
 }
 
 // Left through the game menu while a star and a golden ice cream fly: the
-// players' file written at that screen change holds both, as the game does.
-TEST_F(BoardFixture, FlightsUnderWayReachTheFileAtTheScreenChange) {
+// players' file written at that screen change holds the star, as the game
+// does, and the golden ice creams the day began with.
+TEST_F(BoardFixture, AStarUnderWayReachesTheFileAtTheScreenChange) {
   Player().SetReputationStars(1);
   Player().SetGoldenIceCreams(2);
   Board& board = Open(0);
@@ -260,12 +264,12 @@ TEST_F(BoardFixture, FlightsUnderWayReachTheFileAtTheScreenChange) {
   board.ExitLevel(4);
   ASSERT_TRUE(RunUntilBoardLeaves());
   EXPECT_EQ(Player().GetReputationStars(), 2);
-  EXPECT_EQ(Player().GetGoldenIceCreams(), 3);
+  EXPECT_EQ(Player().GetGoldenIceCreams(), 2);
   ProfileManager file;
   file.LoadProfiles(mGame->GetLevels());
   ASSERT_NE(file.GetProfile(0), nullptr);
   EXPECT_EQ(file.GetProfile(0)->GetReputationStars(), 2);
-  EXPECT_EQ(file.GetProfile(0)->GetGoldenIceCreams(), 3);
+  EXPECT_EQ(file.GetProfile(0)->GetGoldenIceCreams(), 2);
 }
 
 // A seed fixes a day, whatever ran before it in the process: each day

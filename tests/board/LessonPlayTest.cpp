@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "framework/platform/CRand.h"
+#include "framework/graphics/Image.h"
 #include "framework/sound/MusicInterface.h"
+#include "game/app/GameResources.h"
 #include "game/app/ProfileManager.h"
 #include "game/board/ArrivalSchedule.h"
 #include "game/board/ItemHolder.h"
@@ -22,6 +24,7 @@
 #include "game/characters/CustomerManager.h"
 #include "game/characters/Girl.h"
 #include "game/characters/Monkey.h"
+#include "tests/board/DayPlaySupport.h"
 #include "tests/board/PlaySupport.h"
 
 namespace Plix {
@@ -196,6 +199,11 @@ TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
   IceCream plate = IceCream::CreateOfKind(kItemPlate);
   plate.AddScoop(kItemVanilla);
   board.mLevelModeWord = -1;
+  // The first guest takes the one-seat table in the middle; the plate's
+  // guest sits at a table of two on the left, which she can pass.
+  IceCream blocker = IceCream::CreateOfKind(kItemCup);
+  blocker.AddScoop(kItemVanilla);
+  ASSERT_NE(customers.SpawnCustomerOfKind(0, blocker), nullptr);
   Customer* guest = customers.SpawnCustomerOfKind(3, plate);
   ASSERT_NE(guest, nullptr);
   Table* table = guest->GetTable();
@@ -371,6 +379,107 @@ TEST_F(StoryPlay, TheTrashLessonWaitsUntilVurezHasRunHisErrands) {
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 5));
   EXPECT_TRUE(Player().GetFlag(16));
 }
+
+// A dish left on a table re-arms the trash hint after 20 s; a payment
+// brings the uncle a second and a half before that, the heroine standing
+// beyond the table, where the lesson's balloon opens at once, or on the
+// counter's side, where it walks her round first. While he is on the floor
+// the day stands still: no lesson starts and his balloon stays until the
+// player has read it. Once he has gone the hint comes, its lesson is played
+// as it asks, and the day is played on to its report; the file holds the
+// trophy and the lesson seen.
+class UncleAndLessonDay : public Testing::DayPlay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UncleAndLessonDay, AHintDueDuringTheUnclesVisitWaitsUntilHeHasGone) {
+  constexpr int kDay = 1;
+  constexpr int kLead = 150;  // ticks between his arrival and the hint's re-arm
+  constexpr int kRead = 300;  // ticks he is on the floor before the player reads him
+  constexpr int kTrashLesson = 16;
+  const bool farSide = GetParam();
+  PrepareMorning(kDay);
+  PlayerProfile& p = Player();
+  p.SetShowTutorials(true);
+  for (int flag = 0; flag <= 32; ++flag) p.SetFlag(flag, true);  // every lesson seen, the trash hint too
+  p.SetHintCounter(1, 0);  // the trash hint may come again
+  p.SetHintCounter(2, 2);  // the napkin hint may not
+  // The plate's guest served fast counts one more; the next earns the bronze.
+  while (p.GetTrophyCounter(17) < 48) p.CountFastDeliveries();
+  ASSERT_TRUE(mGame->SaveProfiles());
+  Board& board = StartDay(kDay, farSide ? 61 : 60);
+  ASSERT_EQ(board.GetDay(), kDay);
+  CustomerManager& customers = *board.GetCustomerManager();
+  Girl& pemi = *board.GetGirl();
+
+  // A plate eaten up: its dish stays on the table when the guest goes.
+  IceCream plate = IceCream::CreateOfKind(kItemPlate);
+  plate.AddScoop(kItemVanilla);
+  board.mLevelModeWord = -1;
+  // The first guest takes the one-seat table in the middle; the plate's
+  // guest sits at a table of two on the left, which she can pass.
+  IceCream blocker = IceCream::CreateOfKind(kItemCup);
+  blocker.AddScoop(kItemVanilla);
+  ASSERT_NE(customers.SpawnCustomerOfKind(0, blocker), nullptr);
+  Customer* guest = customers.SpawnCustomerOfKind(3, plate);
+  ASSERT_NE(guest, nullptr);
+  Table* table = guest->GetTable();
+  ASSERT_TRUE(RunUntil([&] { return guest->GetState() == Customer::kWaiting; }, 30));
+  guest->ReceiveItem(&plate);
+  ASSERT_TRUE(RunUntil([&] { return table->GetDirtyTicks() > 0; }, 60));
+
+  // She takes her place meanwhile: where the lesson would walk her to
+  // the table first, or already where its balloon opens.
+  const int centre = table->GetX() + table->GetWidth() / 2;
+  const int reach = IMAGE_BALLOON_SMALL ? IMAGE_BALLOON_SMALL->GetWidth() : 0;
+  const int x = centre < 400 ? (farSide ? centre + reach + 20 : centre) : (farSide ? centre - reach - 20 : centre);
+  ASSERT_TRUE(pemi.EnqueueWalkByCounter(x));
+  ASSERT_TRUE(RunUntil([&] { return pemi.IsIdle(); }, 30));
+  const int standsAt = static_cast<int>(pemi.GetX());
+  EXPECT_EQ(farSide, centre < 400 ? standsAt >= centre + reach : standsAt <= centre - reach)
+      << "she stands at " << standsAt << ", the table at " << centre << ", the balloon " << reach << " wide";
+
+  // A fast delivery brings him just before the hint is due.
+  ASSERT_TRUE(RunUntil([&] { return table->GetDirtyTicks() >= 2000 - kLead; }, 60));
+  ASSERT_EQ(board.mTutorial, nullptr);
+  ASSERT_FALSE(board.mTrashHintRearmedToday);
+  board.CheckFastDeliveryTrophy(5);
+  Uncle& uncle = *board.mUncle;
+  ASSERT_FALSE(uncle.IsIdle());
+  int onFloor = 0;
+  bool read = false;
+  while (!uncle.IsIdle()) {
+    ASSERT_LT(++onFloor, 3000) << "he never leaves";
+    ASSERT_EQ(board.mTutorial, nullptr) << "a lesson started while he was on the floor, tick " << onFloor;
+    if (uncle.GetState() == Uncle::kTalking) {
+      ASSERT_NE(board.GetBalloon(), nullptr) << "his balloon went, tick " << onFloor;
+      ASSERT_EQ(board.mBalloonSpeaker, 1) << "his balloon was replaced, tick " << onFloor;
+      if (onFloor >= kRead && !read) {
+        ASSERT_TRUE(ReadBalloon());
+        read = true;
+      }
+    }
+    Tick();
+  }
+  EXPECT_TRUE(read);
+
+  // Once he has gone the hint comes and its lesson is played; the day
+  // goes on to its end.
+  ASSERT_TRUE(RunUntil([&] { return board.mTutorial && board.mTutorial->GetId() == kTrashLesson; }, 60));
+  Testing::ScriptedPlayer player(Widgets());
+  ASSERT_TRUE(PlayToReport(player, mGame->GetLevel(kDay)->arrivalSpan + 900));
+  EXPECT_TRUE(p.GetFlag(kTrashLesson));
+  ASSERT_TRUE(PressContinue());
+  auto stored = ReadBack();
+  PlayerProfile* back = stored->GetProfile(0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->GetFlag(kTrashLesson));
+  EXPECT_GE(back->GetTrophyGrade(9), 1);
+  EXPECT_EQ(back->GetLevelTries(kDay), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, UncleAndLessonDay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "BeyondTheTable" : "OnTheCountersSide");
+                         });
 
 }  // namespace
 }  // namespace Plix

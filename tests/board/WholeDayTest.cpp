@@ -12,6 +12,7 @@
 #include "framework/app/Buffer.h"
 #include "game/app/GameApp.h"
 #include "game/app/LevelTable.h"
+#include "game/board/IceCream.h"
 #include "tests/board/DayPlaySupport.h"
 
 namespace Plix {
@@ -173,6 +174,59 @@ TEST_F(WholeDay, ADayLeftThroughTheGameMenuBooksNothing) {
   back->Save(after);
   ASSERT_EQ(after.GetDataLen(), now.GetDataLen());
   EXPECT_EQ(std::memcmp(after.GetDataPtr(), now.GetDataPtr(), now.GetDataLen()), 0);
+}
+
+// A golden ice cream picked up from the belt by a click, then the day left
+// through the game menu, once the golden has landed in the row and once
+// while it still flies, on the day due and on a replay: a day left
+// unfinished keeps none of its golden ice creams, and a replay never
+// changes their count. The profile file is read back each time.
+TEST_F(WholeDay, ADayLeftThroughTheGameMenuKeepsNoneOfItsGoldenIceCreams) {
+  constexpr int kDay = 6;
+  const struct {
+    const char* name;
+    bool replay, landed;
+  } cases[] = {{"due, landed", false, true},
+               {"due, in flight", false, false},
+               {"replay, landed", true, true},
+               {"replay, in flight", true, false}};
+  unsigned seed = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareMorning(c.replay ? kDay + 1 : kDay);
+    PlayerProfile& p = Player();
+    p.SetShowTutorials(false);
+    p.SetGoldenIceCreams(2);
+    ASSERT_TRUE(mGame->SaveProfiles());
+    Board& board = StartDay(kDay, seed++);
+    ASSERT_EQ(board.GetDay(), kDay);
+    ASSERT_EQ(board.mReplay, c.replay);
+    RunFor(200);
+    // One rides in as the serving brings it on the day due.
+    board.GetConveyor()->AddItem(kItemGolden, false);
+    auto golden = [&]() -> ConveyorContainer* {
+      ObjectListIterator it;
+      for (it.Begin(const_cast<ObjectList&>(board.GetConveyor()->GetContainers())); !it.AtEnd(); it.Next()) {
+        auto* container = static_cast<ConveyorContainer*>(it.Get());
+        if (container->GetItem()->GetKind() == kItemGolden) return container;
+      }
+      return nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return golden() && ClickOnBelt(golden()); }, 30));
+    ASSERT_TRUE(RunUntil([&] { return board.mFlyingGoldenIceCream.mPath != nullptr; }, 30));
+    if (c.landed) {
+      ASSERT_TRUE(RunUntil([&] { return board.mFlyingGoldenIceCream.mPath == nullptr; }, 10));
+      EXPECT_EQ(board.mGoldenIceCreams, 3);
+    } else {
+      EXPECT_EQ(board.mFlyingGoldenIceCream.mPhase, 0);  // the menu's pause holds it in the air
+    }
+    ASSERT_TRUE(QuitThroughMenu());
+    EXPECT_EQ(p.GetGoldenIceCreams(), 2);
+    auto stored = ReadBack();
+    PlayerProfile* back = stored->GetProfile(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetGoldenIceCreams(), 2);
+  }
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ const SwitchCase kSwitches[] = {
      "TrophyRoom()", true, true, false},
     {"MapToHotel", &GameScreens::mMap, [](GameScreens& s) { s.MapToHotel(); }, &GameScreens::mHotel, "Hotel(65)",
      true, true, false},
+    {"MapToEnding", &GameScreens::mMap, [](GameScreens& s) { s.MapToEnding(); }, &GameScreens::mHotel, "Hotel(0)",
+     true, true, false},
     {"RestartStory", &GameScreens::mMap, [](GameScreens& s) { s.RestartStory(); }, &GameScreens::mMap,
      "Map(0,0,-1)", true, true, false},
     {"HotelToBoard", &GameScreens::mHotel, [](GameScreens& s) { s.HotelToBoard(); }, &GameScreens::mBoard,

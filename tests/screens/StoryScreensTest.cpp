@@ -24,7 +24,11 @@
 #include "game/screens/FlavorContest.h"
 #include "game/screens/WarningDialogs.h"
 #include "framework/platform/CRand.h"
+#include "game/app/ProfileManager.h"
+#include "game/board/Board.h"
 #include "game/screens/Hotel.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/Map.h"
 #include "game/screens/TheEndMap.h"
 #include "tests/screens/MenuTestSupport.h"
 
@@ -123,6 +127,13 @@ protected:
   }
   InfoBalloon* ContestBalloon() { return Contest() ? Contest()->GetBalloon() : nullptr; }
   InfoBalloon* HotelBalloon() { return TheHotel() ? TheHotel()->GetBalloon() : nullptr; }
+  // A point where the button takes clicks.
+  static bool HitPoint(AlphaButton* b, int& x, int& y) {
+    for (y = b->GetY(); y < b->GetY() + b->GetHeight(); ++y)
+      for (x = b->GetX(); x < b->GetX() + b->GetWidth(); ++x)
+        if (b->Contains(x, y)) return true;
+    return false;
+  }
   // Back on the map after the contest, with the profile saved.
   int FlavoursInFile() {
     EXPECT_TRUE(RunUntil([&] { return Game().mMap != nullptr; }, 2000));
@@ -568,6 +579,95 @@ TEST_F(StoryScreensTest, SkippingTheEndingGoesStraightToTheEndMap) {
   ClickButton(TheHotel()->GetSkipButton());
   ASSERT_TRUE(RunUntil([&] { return EndMap() != nullptr; }, 1000));
   EXPECT_EQ(Game().mHotel, nullptr);
+}
+
+// The game closed (as the window's close ends it) while the ending plays,
+// on the hotel or on the end map: the next start leads from the main menu
+// through the map's "Continue" to the ending again, on through the end map
+// to the story's best-seller row; once that row is made the story counts
+// as completed and the map offers a new game. The file is read back.
+TEST_F(StoryScreensTest, AnEndingCutShortByClosingThePlayIsPlayedAgainAtTheNextStart) {
+  const struct {
+    const wchar_t* player;
+    bool onEndMap;
+  } cases[] = {{L"Pemi", false}, {L"Zarur", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.onEndMap ? "closed on the end map" : "closed on the hotel");
+    mRun.reset();
+    Boot();
+    ScreenGame& g = Game();
+    g.SetCurrentProfile(g.CreateProfile(c.player));
+    PlayerProfile& player = *g.GetCurrentProfile();
+    player.SetStoryDays(49);
+    player.SetTotalScore(90000);  // high in the table
+    for (int flag = 33; flag <= 66; ++flag) player.SetFlag(flag, true);  // the map has told all
+    Widgets().RemoveWidget(g.mMainMenu);
+    g.QueueWidgetDelete(g.mMainMenu);
+    g.mMainMenu = nullptr;
+    // Day 50 won: the board books it and the ending begins.
+    g.MapToBoard(-1);
+    ASSERT_NE(Floor(g.mBoard), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return g.GetFadeState() == 0; }, 1000));
+    Board* board = Floor(g.mBoard);
+    board->mMoney = board->mGoal;
+    board->ExitLevel(1);
+    ASSERT_TRUE(RunUntil([&] { return TheHotel() != nullptr; }, 1000));
+    EXPECT_EQ(player.GetStoryDays(), 50);
+    if (c.onEndMap) {
+      Tick();
+      ClickButton(TheHotel()->GetSkipButton());
+      ASSERT_TRUE(RunUntil([&] { return EndMap() != nullptr; }, 1000));
+      RunUntil([] { return false; }, 100);
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return HotelBalloon() != nullptr; }, 3000));
+    }
+    g.Shutdown();
+    mApp.reset();
+
+    // The next start.
+    mRun.reset();  // the start goes into the data's folder anew
+    Boot();
+    ScreenGame& again = Game();
+    ASSERT_NE(again.GetCurrentProfile(), nullptr);
+    ASSERT_EQ(again.GetCurrentProfile()->GetName(), c.player);
+    ClickSign(MainMenu::kStoryMode);
+    ASSERT_TRUE(TickUntil([&] { return again.mMap != nullptr && again.GetFadeState() == 0; }, 600));
+    auto* map = dynamic_cast<ScreenFrame*>(again.mMap);
+    ASSERT_NE(map, nullptr);
+    AlphaButton* play = map->FindButton(Map::kPlay);
+    ASSERT_NE(play, nullptr) << "the map offers no way on to the ending";
+    int x = 0, y = 0;
+    ASSERT_TRUE(HitPoint(play, x, y));
+    Move(1, 1);
+    Click(x, y);
+    ASSERT_TRUE(RunUntil([&] { return TheHotel() != nullptr; }, 1000));
+    EXPECT_FALSE(TheHotel()->IsOpening());
+    Tick();
+    ClickButton(TheHotel()->GetSkipButton());
+    ASSERT_TRUE(RunUntil([&] { return EndMap() != nullptr && again.GetFadeState() == 0; }, 1000));
+    AlphaButton* next = EndMap()->FindButton(TheEndMap::kContinue);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(HitPoint(next, x, y));
+    Move(x, y);
+    Click(x, y);
+    ASSERT_TRUE(RunUntil([&] { return again.mBestSellersScreen != nullptr; }, 1000));
+
+    auto profiles = ReadBackProfiles();
+    PlayerProfile* back = profiles->GetCurrentProfile();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName(), c.player);
+    EXPECT_EQ(back->GetStoryDays(), 50);
+    EXPECT_TRUE(back->GetFlag(67));
+    EXPECT_GT(back->GetTotalScore(), 90000);  // day 50's takings with it
+    int rows = 0;
+    for (int place = 0; place < ProfileManager::kTablePlaces; ++place) {
+      const BestSellerEntry* row = profiles->GetBestSellerEntry(0, place);
+      rows += row && row->name == c.player && row->score == back->GetTotalScore();
+    }
+    EXPECT_EQ(rows, 1);
+    again.Shutdown();
+    mApp.reset();
+  }
 }
 
 }  // namespace

@@ -376,5 +376,32 @@ TEST(RealBass, StreamsOggAndRefusesTheRest) {
   EXPECT_EQ(Testing::Level(Testing::Mix(441), 0), 0);
 }
 
+// A song silenced by its own volume (the uncle's visit sets it to 0) and
+// then faded out to stop, as a day quit meanwhile fades it: it stops and
+// decodes no further, on the next update at the latest.
+TEST(RealBass, AFadeOutOfASilencedSongStopsIt) {
+  Testing::OfflineAudio offline;
+  BassMusicInterface music(kWindow);
+  ASSERT_TRUE(music.LoadMusic(1, Testing::OggFixture("loop")));
+  music.SetVolume(1.0);
+  for (const bool fadingIn : {false, true}) {
+    music.PlayMusic(1, 0, false);  // looping
+    music.SetSongVolume(1, 0.0);
+    if (fadingIn) music.FadeIn(1, -1, 0.002, false);  // his balloon brings it back from 0
+    ASSERT_TRUE(music.IsPlaying(1));
+    music.FadeOut(1, true, 0.02);
+    music.Update();
+    EXPECT_FALSE(music.IsPlaying(1)) << (fadingIn ? "fading in" : "still");
+    Testing::Mix(4410);
+    EXPECT_FALSE(music.IsPlaying(1)) << (fadingIn ? "fading in" : "still");
+  }
+  // Without the stop it stays silent and playing, as any fade-out does.
+  music.PlayMusic(1, 0, false);
+  music.SetSongVolume(1, 0.0);
+  music.FadeOut(1, false, 0.02);
+  music.Update();
+  EXPECT_TRUE(music.IsPlaying(1));
+}
+
 }  // namespace
 }  // namespace Plix

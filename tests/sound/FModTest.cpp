@@ -163,6 +163,23 @@ TEST_F(FModTest, VolumesFadesAndTheSilentOperations) {
   gVolumes = nullptr;
 }
 
+// A song silenced by its own volume, then faded out to stop: it stops on
+// the next update, whether or not a fade-in had begun.
+TEST_F(FModTest, AFadeOutOfASilencedSongStopsIt) {
+  DSoundManager mgr(kWindow, true);
+  FModMusicInterface music;
+  ASSERT_TRUE(music.LoadSampleMusic(3, std::string(PLIX_SOUND_FIXTURES) + "/loop", true));
+  for (const bool fadingIn : {false, true}) {
+    music.PlayMusic(3, 0, false);
+    music.SetSongVolume(3, 0.0);
+    if (fadingIn) music.FadeIn(3, -1, 0.002, false);
+    ASSERT_TRUE(music.IsPlaying(3));
+    music.FadeOut(3, true, 0.02);
+    music.Update();
+    EXPECT_FALSE(music.IsPlaying(3)) << (fadingIn ? "fading in" : "still");
+  }
+}
+
 TEST_F(FModTest, AMissingFunctionEndsTheProcessWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   AudioLibrary lib = PatchedFMod({{"_FSOUND_IsPlaying@4", nullptr}});
