@@ -136,6 +136,13 @@ ButtonWidget* GameDialog::MakeButton(int id, Image* image, const std::wstring& l
   return button;
 }
 
+void GameDialog::PlaceButtonPair(ButtonWidget* left, ButtonWidget* right, int x, int y, int width, int height) {
+  const int bw = left->mWidth, bh = left->mHeight;
+  const int by = y + height - mContentInsets.mBottom - bh;
+  left->Resize(x + mContentInsets.mLeft, by, bw, bh);
+  right->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+}
+
 void GameDialog::LookAsCheckbox(Checkbox* box) {
   Image* image = IMAGE_DIALOG_CHECKBOX;
   box->mUncheckedImage = box->mCheckedImage = image;

@@ -72,6 +72,9 @@ protected:
   ButtonWidget* MakeButton(int id, Image* image, const std::wstring& label, Image* cells = nullptr);
   // A check box drawn from the two halves of IMAGE_DIALOG_CHECKBOX.
   void LookAsCheckbox(Checkbox* box);
+  // Two buttons on the bottom inset, one at each side, both the size of
+  // the left one.
+  void PlaceButtonPair(ButtonWidget* left, ButtonWidget* right, int x, int y, int width, int height);
 
   // Veils that fade: +4 while sliding in up to 102, -4 while sliding out.
   void SetVeil(int alpha, bool animated) {

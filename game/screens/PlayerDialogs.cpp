@@ -233,10 +233,7 @@ void NameEntryDialog::PlaceNameField(int x, int y, int width) {
 
 void MMNewPlayerDialog::PlaceControls(int x, int y, int width, int height) {
   PlaceNameField(x, y, width);
-  const int bw = mOk->mWidth, bh = mOk->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mOk->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mCancel->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+  PlaceButtonPair(mOk, mCancel, x, y, width, height);
 }
 
 void MMNewPlayerDialog::ButtonReleased(int id) {
@@ -280,10 +277,7 @@ DeletePlayerDialog::DeletePlayerDialog(GameApp& app)
 }
 
 void DeletePlayerDialog::PlaceControls(int x, int y, int width, int height) {
-  const int bw = mYes->mWidth, bh = mYes->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mYes->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mNo->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+  PlaceButtonPair(mYes, mNo, x, y, width, height);
 }
 
 void DeletePlayerDialog::ButtonReleased(int id) {

@@ -15,10 +15,7 @@ RestartDialog::RestartDialog(GameApp& app, Map& owner)
 }
 
 void RestartDialog::PlaceControls(int x, int y, int width, int height) {
-  const int bw = mYes->mWidth, bh = mYes->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mYes->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mNo->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+  PlaceButtonPair(mYes, mNo, x, y, width, height);
 }
 
 void RestartDialog::ButtonReleased(int id) {
