@@ -185,4 +185,22 @@ void GameDialog::DrawBodyText(Graphics* g, const std::wstring& text) {
   DrawWordWrapped(g, text, Rect(mContentInsets.mLeft, (mHeight - height) / 2 - 24, width, 0), spacing, 0);
 }
 
+void QuestionDialog::PlaceControls(int x, int y, int width, int height) {
+  PlaceButtonPair(mYes, mNo, x, y, width, height);
+}
+
+void QuestionDialog::ButtonReleased(int id) {
+  Dialog::ButtonReleased(id);
+  if (id == kYes || id == kNo) StartClosing(id);
+}
+
+void QuestionDialog::KeyChar(wchar_t ch) {
+  if (ch == 13)
+    StartClosing(kYes);
+  else if (ch == 27)
+    StartClosing(kNo);
+}
+
+void QuestionDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
+
 }  // namespace Plix

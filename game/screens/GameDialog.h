@@ -106,6 +106,28 @@ private:
   std::vector<Widget*> mControls;  // owned
 };
 
+// A question answered "Yes" or "No" (or Enter and Esc): the answer closes
+// the dialog as its code, and the dialog asks with a sound on arriving.
+// Each question makes the two buttons in its own look.
+class QuestionDialog : public GameDialog {
+public:
+  enum ButtonId { kYes = 1, kNo = 2 };
+
+  using GameDialog::GameDialog;
+
+  void KeyChar(wchar_t ch) override;
+  void ButtonReleased(int id) override;
+  ButtonWidget* GetButton(int id) const { return id == kYes ? mYes : id == kNo ? mNo : nullptr; }
+
+protected:
+  // "Yes" at the left, "No" at the right of the bottom inset.
+  void PlaceControls(int x, int y, int width, int height) override;
+  void OnArrived() override;
+
+  ButtonWidget* mYes = nullptr;
+  ButtonWidget* mNo = nullptr;
+};
+
 // The click of every dialog button's press (and of the best-sellers and
 // hotel screens' buttons).
 void PlayDialogClickSound(GameApp& app);

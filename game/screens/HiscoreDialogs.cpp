@@ -83,29 +83,11 @@ void BSNameDialog::Draw(Graphics* g) {
 // ----------------------------------------------------------- the clear dialog
 
 BSClearDialog::BSClearDialog(GameApp& app, BestSellers* parent, int table)
-    : GameDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE), mParent(parent), mTable(table) {
+    : QuestionDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE), mParent(parent), mTable(table) {
   mYes = MakeButton(kYes, IMAGE_DIALOG_BUTTON_1, L"Yes");
   mNo = MakeButton(kNo, IMAGE_DIALOG_BUTTON_1, L"No");
   SetVeil(0, true);
 }
-
-void BSClearDialog::PlaceControls(int x, int y, int width, int height) {
-  PlaceButtonPair(mYes, mNo, x, y, width, height);
-}
-
-void BSClearDialog::ButtonReleased(int id) {
-  Dialog::ButtonReleased(id);
-  if (id == kYes || id == kNo) StartClosing(id);
-}
-
-void BSClearDialog::KeyChar(wchar_t ch) {
-  if (ch == 13)
-    StartClosing(kYes);
-  else if (ch == 27)
-    StartClosing(kNo);
-}
-
-void BSClearDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 void BSClearDialog::CloseAction() {
   const bool clear = mClosing == kYes;

@@ -270,29 +270,11 @@ void MMNewPlayerDialog::Draw(Graphics* g) {
 // ------------------------------------------------------------ the question
 
 DeletePlayerDialog::DeletePlayerDialog(GameApp& app)
-    : GameDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE) {
+    : QuestionDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE) {
   mYes = MakeButton(kYes, IMAGE_DIALOG_BUTTON_1, L"Yes");
   mNo = MakeButton(kNo, IMAGE_DIALOG_BUTTON_2, L"No", IMAGE_DIALOG_BUTTON_1);
   SetVeil(kVeilMax, false);
 }
-
-void DeletePlayerDialog::PlaceControls(int x, int y, int width, int height) {
-  PlaceButtonPair(mYes, mNo, x, y, width, height);
-}
-
-void DeletePlayerDialog::ButtonReleased(int id) {
-  Dialog::ButtonReleased(id);
-  if (id == kYes || id == kNo) StartClosing(id);
-}
-
-void DeletePlayerDialog::KeyChar(wchar_t ch) {
-  if (ch == 13)
-    StartClosing(kYes);
-  else if (ch == 27)
-    StartClosing(kNo);
-}
-
-void DeletePlayerDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 void DeletePlayerDialog::CloseAction() {
   const bool confirmed = mClosing == kYes;
