@@ -31,4 +31,16 @@ inline bool MemcpyFrameCopies() {
   return false;
 }
 
+// The once-per-run check of a frame benchmark measured against the copy:
+// the frame it presented is the one it drew, and the copy is its source.
+inline bool FrameAndCopyCheck(const char* name, bool presentedIsDrawn) {
+  if (!presentedIsDrawn) {
+    std::fprintf(stderr, "FAILED: the presented frame is not the drawn one\n");
+    return false;
+  }
+  if (!MemcpyFrameCopies()) return false;
+  std::printf("check %s: the presented picture is the drawn one\n", name);
+  return true;
+}
+
 }  // namespace Plix::Bench

@@ -143,19 +143,7 @@ bool Check() {
 }  // namespace Plix
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!Plix::Check()) return 1;
-  Plix::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // The console reporter leaves a colour reset behind: the ratio lines
-  // start lines of their own.
-  std::printf("\n");
-  auto ratio = [&](const char* name, const char* ours, const char* ref) {
-    const double a = reporter.TimeOf(ours), b = reporter.TimeOf(ref);
-    if (a > 0 && b > 0) std::printf("ratio %s %.3f\n", name, a / b);
-  };
-  ratio("d3d_frame", "BM_FrameDirect3D", "BM_FrameSoftware");
-  ratio("d3d_stretch", "BM_StretchDirect3D", "BM_StretchSoftware");
-  benchmark::Shutdown();
-  return 0;
+  return Plix::Bench::RunComparisons(argc, argv, Plix::Check,
+                                     {{"d3d_frame", "BM_FrameDirect3D", "BM_FrameSoftware"},
+                                      {"d3d_stretch", "BM_StretchDirect3D", "BM_StretchSoftware"}});
 }

@@ -176,29 +176,14 @@ bool Check() {
               day.board->GetCustomerManager()->Count(), day.board->GetConveyor()->GetContainers().GetCount(), counter);
   day.Frame();
   std::printf("%s, %s drawing\n", day.Drivers().c_str(), day.game->IsHardwareDrawing() ? "3-D" : "software");
-  if (!day.PresentedIsDrawn()) {
-    std::fprintf(stderr, "FAILED: the presented frame is not the drawn one\n");
-    return false;
-  }
+  const bool drawn = day.PresentedIsDrawn();
   day.Rebuild();
-  if (!Bench::MemcpyFrameCopies()) return false;
-  std::printf("check day_frame: the presented picture is the drawn one\n");
-  return true;
+  return Bench::FrameAndCopyCheck("day_frame", drawn);
 }
 
 }  // namespace
 }  // namespace Plix
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!Plix::Check()) return 1;
-  Plix::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.TimeOf("BM_DayFrame"), ref = reporter.TimeOf("BM_MemcpyFrame");
-  if (ours > 0 && ref > 0) {
-    std::printf("day_frame %.3f ms\n", ours);
-    std::printf("ratio day_frame %.3f\n", ours / ref);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return Plix::Bench::RunComparisons(argc, argv, Plix::Check, {{"day_frame", "BM_DayFrame", "BM_MemcpyFrame", true}});
 }

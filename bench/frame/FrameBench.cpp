@@ -109,28 +109,12 @@ bool Check() {
   }
   scene.Draw(0);
   std::printf("%s\n", scene.Drivers().c_str());
-  if (!scene.PresentedIsDrawn()) {
-    std::fprintf(stderr, "FAILED: the presented frame is not the drawn one\n");
-    return false;
-  }
-  if (!Bench::MemcpyFrameCopies()) return false;
-  std::printf("check frame: the presented picture is the drawn one\n");
-  return true;
+  return Bench::FrameAndCopyCheck("frame", scene.PresentedIsDrawn());
 }
 
 }  // namespace
 }  // namespace Plix
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!Plix::Check()) return 1;
-  Plix::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.TimeOf("BM_Frame"), ref = reporter.TimeOf("BM_MemcpyFrame");
-  if (ours > 0 && ref > 0) {
-    std::printf("frame %.3f ms\n", ours);
-    std::printf("ratio frame %.3f\n", ours / ref);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return Plix::Bench::RunComparisons(argc, argv, Plix::Check, {{"frame", "BM_Frame", "BM_MemcpyFrame", true}});
 }

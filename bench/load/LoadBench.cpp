@@ -144,14 +144,9 @@ bool Check() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!Check()) return 1;
-  Plix::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ours = reporter.mTimes["BM_LoadImageFile"], ref = reporter.mTimes["BM_LibpngFromMemory"];
-  if (ours > 0 && ref > 0) std::printf("ratio load %.3f\n", ours / ref);
-  benchmark::Shutdown();
+  const int result =
+      Plix::Bench::RunComparisons(argc, argv, Check, {{"load", "BM_LoadImageFile", "BM_LibpngFromMemory"}});
   std::error_code ec;
   std::filesystem::remove_all(Data().mFolder, ec);
-  return 0;
+  return result;
 }

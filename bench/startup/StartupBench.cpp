@@ -181,15 +181,5 @@ int main(int argc, char** argv) {
   // and faulted it in again every round).
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (!Check()) return 1;
-  Plix::Bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // The console reporter leaves a colour reset behind: the ratio lines
-  // start lines of their own.
-  std::printf("\n");
-  const double ours = reporter.TimeOf("BM_StartToMainMenu"), ref = reporter.TimeOf("BM_LibpngGroupImages");
-  if (ours > 0 && ref > 0) std::printf("ratio startup %.3f\n", ours / ref);
-  benchmark::Shutdown();
-  return 0;
+  return Plix::Bench::RunComparisons(argc, argv, Check, {{"startup", "BM_StartToMainMenu", "BM_LibpngGroupImages"}});
 }

@@ -101,11 +101,18 @@ bool PlixAppBase::ReadRegistryString(const std::string& valueName, std::string& 
   return true;
 }
 
+namespace {
+// A REG_DWORD's four bytes, lowest first.
+int32_t DwordValue(const uint8_t (&bytes)[4]) {
+  return static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+}
+}  // namespace
+
 bool PlixAppBase::ReadRegistryInteger(const std::string& valueName, int32_t& value) {
   uint8_t bytes[4] = {};
   DWORD type = REG_NONE, length = 4;
   if (!ReadRegistryValue(valueName, &type, bytes, &length) || type != REG_DWORD) return false;
-  value = static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+  value = DwordValue(bytes);
   return true;
 }
 
@@ -131,21 +138,49 @@ namespace {
 // A volume of 0.0 to 1.0 as the whole percent nearest to it: what is read
 // back and saved unchanged stays the same value.
 int32_t VolumePercent(double volume) { return static_cast<int32_t>(std::lround(volume * 100.0)); }
+
+// Every stored setting, in the order they are read: its key, the values the
+// game writes (any other read leaves the setting at its default), what is
+// saved and what a value read sets.
+struct StoredSetting {
+  const char* key;
+  int32_t lowest;
+  int32_t highest;
+  int32_t (*saved)(const PlixAppBase& app);
+  void (*load)(PlixAppBase& app, int32_t value);
+};
+
+const StoredSetting kStoredSettings[] = {
+    {"MusicVolume", 0, 100, [](const PlixAppBase& a) { return VolumePercent(a.mMusicVolume); },
+     [](PlixAppBase& a, int32_t v) { a.mMusicVolume = v / 100.0; }},
+    {"SfxVolume", 0, 100, [](const PlixAppBase& a) { return VolumePercent(a.mSfxVolume); },
+     [](PlixAppBase& a, int32_t v) { a.mSfxVolume = v / 100.0; }},
+    // The player's own mute, never a depth of its own.
+    {"Muted", 0, 1, [](const PlixAppBase& a) { return a.mMuteDepth - a.mFocusMuteCount > 0 ? 1 : 0; },
+     [](PlixAppBase& a, int32_t v) { a.mMuteDepth = v; }},
+    {"ScreenMode", 0, 1, [](const PlixAppBase& a) { return a.mWindowedMode ? 0 : 1; },
+     [](PlixAppBase& a, int32_t v) { a.mWindowedMode = v == 0; }},
+    // A window position any screen can show; -1 asks for the centre.
+    {"PreferredX", -PlixAppBase::kMaxWindowPosition, PlixAppBase::kMaxWindowPosition,
+     [](const PlixAppBase& a) { return a.mPreferredX; }, [](PlixAppBase& a, int32_t v) { a.mPreferredX = v; }},
+    {"PreferredY", -PlixAppBase::kMaxWindowPosition, PlixAppBase::kMaxWindowPosition,
+     [](const PlixAppBase& a) { return a.mPreferredY; }, [](PlixAppBase& a, int32_t v) { a.mPreferredY = v; }},
+    {"CustomCursors", 0, 1, [](const PlixAppBase& a) { return a.mCustomCursorsOn ? 1 : 0; },
+     [](PlixAppBase& a, int32_t v) { a.EnableCustomCursors(v != 0); }},
+    {"WaitForVSync", 0, 1, [](const PlixAppBase& a) { return a.mWaitForVSync ? 1 : 0; },
+     [](PlixAppBase& a, int32_t v) { a.mWaitForVSync = v != 0; }},
+    // Set while the game runs: still set at the next start, the last run
+    // did not shut down.
+    {"InProgress", 0, 1, [](const PlixAppBase&) { return 0; },
+     [](PlixAppBase& a, int32_t v) { a.mLastRunEndedCleanly = v == 0; }},
+};
 }  // namespace
 
 void PlixAppBase::SaveSettings() {
   // One write of the settings file for all of them.
   RegistryStore& store = GetRegistryStore();
   store.BeginBatch();
-  WriteRegistryInteger("MusicVolume", VolumePercent(mMusicVolume));
-  WriteRegistryInteger("SfxVolume", VolumePercent(mSfxVolume));
-  WriteRegistryInteger("Muted", mMuteDepth - mFocusMuteCount > 0 ? 1 : 0);
-  WriteRegistryInteger("ScreenMode", mWindowedMode ? 0 : 1);
-  WriteRegistryInteger("PreferredX", mPreferredX);
-  WriteRegistryInteger("PreferredY", mPreferredY);
-  WriteRegistryInteger("CustomCursors", mCustomCursorsOn ? 1 : 0);
-  WriteRegistryInteger("InProgress", 0);
-  WriteRegistryBoolean("WaitForVSync", mWaitForVSync);
+  for (const StoredSetting& s : kStoredSettings) WriteRegistryInteger(s.key, s.saved(*this));
   // The store has told the player why; the exit code says it too.
   if (!store.EndBatch() && mExitCode == 0) mExitCode = 1;
 }
@@ -158,8 +193,7 @@ bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowes
   if (type != REG_DWORD || length != 4) {
     wrong = "is not a number";
   } else {
-    const int32_t read =
-        static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    const int32_t read = DwordValue(bytes);
     if (read >= lowest && read <= highest) {
       value = read;
       return true;
@@ -180,17 +214,8 @@ void PlixAppBase::LoadSettings() {
   // Every value is checked against what SaveSettings writes; one out of
   // range or of another type leaves its setting at the default.
   int32_t value = 0;
-  if (ReadSettingInRange("MusicVolume", 0, 100, value)) mMusicVolume = value / 100.0;
-  if (ReadSettingInRange("SfxVolume", 0, 100, value)) mSfxVolume = value / 100.0;
-  // Saved as 0 or 1: the player's own mute, never a depth of its own.
-  if (ReadSettingInRange("Muted", 0, 1, value)) mMuteDepth = value;
-  if (ReadSettingInRange("ScreenMode", 0, 1, value)) mWindowedMode = value == 0;
-  // A window position any screen can show; -1 asks for the centre.
-  if (ReadSettingInRange("PreferredX", -kMaxWindowPosition, kMaxWindowPosition, value)) mPreferredX = value;
-  if (ReadSettingInRange("PreferredY", -kMaxWindowPosition, kMaxWindowPosition, value)) mPreferredY = value;
-  if (ReadSettingInRange("CustomCursors", 0, 1, value)) EnableCustomCursors(value != 0);
-  if (ReadSettingInRange("WaitForVSync", 0, 1, value)) mWaitForVSync = value != 0;
-  if (ReadSettingInRange("InProgress", 0, 1, value)) mLastRunEndedCleanly = value == 0;
+  for (const StoredSetting& s : kStoredSettings)
+    if (ReadSettingInRange(s.key, s.lowest, s.highest, value)) s.load(*this, value);
   if (!mScreenSaverMode) WriteRegistryInteger("InProgress", 1);
 }
 

@@ -1,8 +1,10 @@
 #include "game/app/Curve.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "framework/util/Utilities.h"
 
 namespace Plix {
 
@@ -94,20 +96,9 @@ void EvalClosedSpline(const float points[kClosedSplinePoints][2], float t, float
 
 void FormatNumberWithCommas(char* text, size_t size, int n) {
   if (size == 0) return;
-  char digits[16];
-  std::snprintf(digits, sizeof(digits), "%d", n);
-  const char* d = digits;
-  char out[24];
-  size_t o = 0;
-  if (*d == '-') out[o++] = *d++;
-  size_t len = std::strlen(d);
-  size_t first = len % 3 == 0 ? 3 : len % 3;
-  for (size_t i = 0; i < len; ++i) {
-    if (i == first || (i > first && (i - first) % 3 == 0)) out[o++] = ',';
-    out[o++] = d[i];
-  }
-  size_t keep = o < size - 1 ? o : size - 1;
-  std::memcpy(text, out, keep);
+  const std::string out = WStringToString(CommaSeparate(n));
+  const size_t keep = out.size() < size - 1 ? out.size() : size - 1;
+  std::memcpy(text, out.data(), keep);
   text[keep] = '\0';
 }
 

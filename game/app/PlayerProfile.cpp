@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <type_traits>
 
 #include "framework/app/Buffer.h"
 #include "framework/platform/DebugOutput.h"
@@ -10,84 +14,9 @@
 
 namespace Plix {
 
-namespace {
-
-template <int N>
-void Zero(int (&a)[N]) {
-  std::fill(a, a + N, 0);
-}
-
-template <int N>
-void Zero(bool (&a)[N]) {
-  std::fill(a, a + N, false);
-}
-
-}  // namespace
-
 int PlayerProfile::Sum(int a, int b) {
   long long s = static_cast<long long>(a) + b;
   return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : static_cast<int>(s);
-}
-
-void PlayerProfile::Reset() {
-  mName.clear();
-  mLives = 3;
-  mStoryDays = 0;
-  mStoryScore = 0;
-  mFlavors = 1;
-  mBatchSize = 12;
-  Zero(mMonkeyTreats);
-  mUmbrellas = mCocktailSticks = mStraws = mSparklers = 0;
-  Zero(mSunshades);
-  mJugglingLevel = 0;
-  mMelodyLevel = 0;
-  mMachineLevel = 1;
-  mReputationStars = 0;
-  mGoldenIceCreams = 0;
-  mCash = 0;
-  Zero(mCookieBoxes);
-  Zero(mLemonades);
-  Zero(mTableCloths);
-  Zero(mFlowers);
-  Zero(mTrophyGrades);
-  Zero(mFlags);
-  mFlags[2] = true;
-  mFlags[31] = true;
-  mShowTutorials = true;
-  Zero(mTrophyCounters);
-  Zero(mLevelDone);
-  Zero(mLevelScores);
-  Zero(mLevelTries);
-  mSongIndex = 0;
-  Zero(mHintCounters);
-}
-
-void PlayerProfile::ResetStory() {
-  mLives = 3;
-  mStoryDays = 0;
-  mStoryScore = 0;
-  Zero(mMonkeyTreats);
-  mUmbrellas = mCocktailSticks = mStraws = mSparklers = 0;
-  Zero(mSunshades);
-  mJugglingLevel = 0;
-  mMelodyLevel = 0;
-  mCash = 0;
-  mSongIndex = 0;
-  Zero(mCookieBoxes);
-  Zero(mLemonades);
-  Zero(mTableCloths);
-  Zero(mFlowers);
-  Zero(mTrophyGrades);
-  Zero(mTrophyCounters);
-  mReputationStars = 0;
-  mGoldenIceCreams = 0;
-  mFlavors = 1;
-  mBatchSize = 12;
-  mMachineLevel = 1;
-  std::fill(mFlags + 34, mFlags + 68, false);
-  Zero(mLevelDone);
-  Zero(mLevelScores);
-  Zero(mLevelTries);
 }
 
 void PlayerProfile::AdvanceStoryDay() {
@@ -136,118 +65,254 @@ int PlayerProfile::CountSpecialServings2() { return CountTiers(14, 2, 10, 25, 50
 int PlayerProfile::CountSpecialServings3() { return CountTiers(14, 3, 10, 25, 50); }
 int PlayerProfile::CountFastDeliveries() { return CountTiers(17, 3, 50, 150, 300); }
 
+// Every stored field once, in the order of the file: its name, its
+// starting value, the values the game can write (with room: a count of
+// goods never comes near 100000, nor lives near 1000) and whether a story
+// reset brings it back to its start. Reset, ResetStory, Load, Save,
+// OutOfRange and FirstDifference all walk this list.
+template <class V>
+void PlayerProfile::VisitFields(V& v) {
+  constexpr int kAny = INT32_MAX;
+  constexpr int kGoods = 100000;
+  constexpr bool kKept = false, kRestarted = true;
+  using P = PlayerProfile;
+  v.Text("mName", &P::mName);
+  v.Number("mLives", &P::mLives, 3, 0, 1000, kRestarted);
+  v.Number("mStoryDays", &P::mStoryDays, 0, 0, 50, kRestarted);
+  v.Number("mStoryScore", &P::mStoryScore, 0, 0, kAny, kRestarted);
+  v.Number("mFlavors", &P::mFlavors, 1, 1, 6, kRestarted);
+  v.Number("mBatchSize", &P::mBatchSize, 12, 0, 100, kRestarted);
+  v.Number("mMonkeyTreats", &P::mMonkeyTreats, 0, 0, kGoods, kRestarted);
+  v.Number("mUmbrellas", &P::mUmbrellas, 0, 0, kGoods, kRestarted);
+  v.Number("mCocktailSticks", &P::mCocktailSticks, 0, 0, kGoods, kRestarted);
+  v.Number("mStraws", &P::mStraws, 0, 0, kGoods, kRestarted);
+  v.Number("mSparklers", &P::mSparklers, 0, 0, kGoods, kRestarted);
+  v.Number("mSunshades", &P::mSunshades, 0, 0, kGoods, kRestarted);
+  v.Number("mJugglingLevel", &P::mJugglingLevel, 0, 0, 100, kRestarted);
+  v.Number("mMelodyLevel", &P::mMelodyLevel, 0, 0, 100, kRestarted);
+  v.Number("mMachineLevel", &P::mMachineLevel, 1, 0, 3, kRestarted);
+  v.Number("mReputationStars", &P::mReputationStars, 0, 0, 5, kRestarted);
+  v.Number("mGoldenIceCreams", &P::mGoldenIceCreams, 0, 0, 5, kRestarted);
+  v.Number("mCash", &P::mCash, 0, 0, kAny, kRestarted);
+  v.Number("mCookieBoxes", &P::mCookieBoxes, 0, 0, kGoods, kRestarted);
+  v.Number("mLemonades", &P::mLemonades, 0, 0, kGoods, kRestarted);
+  v.Number("mTableCloths", &P::mTableCloths, 0, 0, kGoods, kRestarted);
+  v.Number("mFlowers", &P::mFlowers, 0, 0, kGoods, kRestarted);
+  v.Number("mTrophyGrades", &P::mTrophyGrades, 0, 0, 3, kRestarted);
+  // Flags 2 and 31 start set; a story reset clears 34 to 67 only.
+  v.Flags("mFlags", &P::mFlags, {2, 31}, 34, kFlagHappyHourUnlocked);
+  v.Switch("mShowTutorials", &P::mShowTutorials, true, kKept);
+  v.Number("mTrophyCounters", &P::mTrophyCounters, 0, 0, kAny, kRestarted);
+  v.Switch("mLevelDone", &P::mLevelDone, false, kRestarted);
+  v.Number("mLevelScores", &P::mLevelScores, 0, 0, kAny, kRestarted);
+  v.Number("mLevelTries", &P::mLevelTries, 0, 0, kAny, kRestarted);
+  v.Number("mSongIndex", &P::mSongIndex, 0, 0, 4, kRestarted);
+  v.Number("mHintCounters", &P::mHintCounters, 0, 0, kAny, kKept);
+}
+
 namespace {
 
+// The elements of a field: itself, or each of an array's.
 template <class T>
-std::string Differs(const char* name, const T& a, const T& b) {
-  return a == b ? std::string() : std::string(name);
+std::span<T> Each(T& field) {
+  return std::span<T>(&field, 1);
 }
-
 template <class T, size_t N>
-std::string Differs(const char* name, const T (&a)[N], const T (&b)[N]) {
-  for (size_t i = 0; i < N; ++i)
-    if (!(a[i] == b[i])) return std::string(name) + "[" + std::to_string(i) + "]";
-  return {};
+std::span<T> Each(T (&field)[N]) {
+  return std::span<T>(field, N);
 }
 
-std::string Outside(const char* name, int v, int lowest, int highest) {
-  if (v >= lowest && v <= highest) return {};
-  return std::string(name) + " is " + std::to_string(v) + ", not " + std::to_string(lowest) + " to " +
-         std::to_string(highest);
+// The name of element i: the member's, with the index for an array's.
+template <class T>
+std::string ElementName(const char* name, size_t i) {
+  if constexpr (std::is_array_v<T>) return std::string(name) + "[" + std::to_string(i) + "]";
+  else return name;
 }
 
-template <size_t N>
-std::string Outside(const char* name, const int (&a)[N], int lowest, int highest) {
-  for (size_t i = 0; i < N; ++i)
-    if (std::string d = Outside((std::string(name) + "[" + std::to_string(i) + "]").c_str(), a[i], lowest, highest);
-        !d.empty())
-      return d;
-  return {};
-}
+// Every field back to its starting value; with `story`, only what a story
+// reset restarts.
+class Restart {
+public:
+  Restart(PlayerProfile& p, bool story) : mProfile(p), mStory(story) {}
+  void Text(const char*, std::wstring PlayerProfile::*field) {
+    if (!mStory) (mProfile.*field).clear();
+  }
+  template <class T>
+  void Number(const char*, T PlayerProfile::*field, int start, int, int, bool restarted) {
+    if (!mStory || restarted)
+      for (int& e : Each(mProfile.*field)) e = start;
+  }
+  template <class T>
+  void Switch(const char*, T PlayerProfile::*field, bool start, bool restarted) {
+    if (!mStory || restarted)
+      for (bool& e : Each(mProfile.*field)) e = start;
+  }
+  template <size_t N>
+  void Flags(const char*, bool (PlayerProfile::*field)[N], std::initializer_list<int> set, int storyFirst,
+             int storyEnd) {
+    bool* flags = mProfile.*field;
+    const int first = mStory ? storyFirst : 0, end = mStory ? storyEnd : static_cast<int>(N);
+    std::fill(flags + first, flags + end, false);
+    for (int i : set)
+      if (i >= first && i < end) flags[i] = true;
+  }
+
+private:
+  PlayerProfile& mProfile;
+  bool mStory;
+};
+
+// Reads the fields in file order; the first that is missing stops the
+// rest, which keep their values.
+class Reader {
+public:
+  Reader(PlayerProfile& p, Buffer& buffer) : mProfile(p), mIn(buffer) {}
+  void Text(const char*, std::wstring PlayerProfile::*field) {
+    std::string name;
+    if (mIn.String(name)) mProfile.*field = StringToWString(name);
+  }
+  template <class T>
+  void Number(const char*, T PlayerProfile::*field, int, int, int, bool) {
+    for (int& e : Each(mProfile.*field))
+      if (!mIn.Long(e)) return;
+  }
+  template <class T>
+  void Switch(const char*, T PlayerProfile::*field, bool, bool) {
+    for (bool& e : Each(mProfile.*field))
+      if (!mIn.Boolean(e)) return;
+  }
+  template <size_t N>
+  void Flags(const char* name, bool (PlayerProfile::*field)[N], std::initializer_list<int>, int, int) {
+    Switch(name, field, false, false);
+  }
+  bool Whole() const { return !mIn.IsShort() && !mIn.IsDamaged(); }
+
+private:
+  PlayerProfile& mProfile;
+  FieldReader mIn;
+};
+
+class Writer {
+public:
+  Writer(const PlayerProfile& p, Buffer& buffer) : mProfile(p), mOut(buffer) {}
+  void Text(const char*, std::wstring PlayerProfile::*field) {
+    // Latin-1, so a name never narrows to nothing.
+    mOut.WriteString(WStringToString(mProfile.*field));
+  }
+  template <class T>
+  void Number(const char*, T PlayerProfile::*field, int, int, int, bool) {
+    for (int e : Each(mProfile.*field)) mOut.WriteLong(static_cast<uint32_t>(e));
+  }
+  template <class T>
+  void Switch(const char*, T PlayerProfile::*field, bool, bool) {
+    for (bool e : Each(mProfile.*field)) mOut.WriteBoolean(e);
+  }
+  template <size_t N>
+  void Flags(const char* name, bool (PlayerProfile::*field)[N], std::initializer_list<int>, int, int) {
+    Switch(name, field, false, false);
+  }
+
+private:
+  const PlayerProfile& mProfile;
+  Buffer& mOut;
+};
+
+// The first number outside the values the game can write.
+class RangeCheck {
+public:
+  explicit RangeCheck(const PlayerProfile& p) : mProfile(p) {}
+  void Text(const char*, std::wstring PlayerProfile::*) {}
+  template <class T>
+  void Number(const char* name, T PlayerProfile::*field, int, int lowest, int highest, bool) {
+    if (!mFound.empty()) return;
+    std::span<const int> each = Each(mProfile.*field);
+    for (size_t i = 0; i < each.size(); ++i) {
+      if (each[i] >= lowest && each[i] <= highest) continue;
+      mFound = ElementName<T>(name, i) + " is " + std::to_string(each[i]) + ", not " + std::to_string(lowest) +
+               " to " + std::to_string(highest);
+      return;
+    }
+  }
+  template <class T>
+  void Switch(const char*, T PlayerProfile::*, bool, bool) {}
+  template <size_t N>
+  void Flags(const char*, bool (PlayerProfile::*)[N], std::initializer_list<int>, int, int) {}
+  const std::string& Found() const { return mFound; }
+
+private:
+  const PlayerProfile& mProfile;
+  std::string mFound;
+};
+
+// The first field, in file order, where two profiles differ.
+class Difference {
+public:
+  Difference(const PlayerProfile& a, const PlayerProfile& b) : mA(a), mB(b) {}
+  void Text(const char* name, std::wstring PlayerProfile::*field) { Compare(name, field); }
+  template <class T>
+  void Number(const char* name, T PlayerProfile::*field, int, int, int, bool) {
+    Compare(name, field);
+  }
+  template <class T>
+  void Switch(const char* name, T PlayerProfile::*field, bool, bool) {
+    Compare(name, field);
+  }
+  template <size_t N>
+  void Flags(const char* name, bool (PlayerProfile::*field)[N], std::initializer_list<int>, int, int) {
+    Compare(name, field);
+  }
+  const std::string& Found() const { return mFound; }
+
+private:
+  template <class T>
+  void Compare(const char* name, T PlayerProfile::*field) {
+    if (!mFound.empty()) return;
+    auto a = Each(mA.*field), b = Each(mB.*field);
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      mFound = ElementName<T>(name, i);
+      return;
+    }
+  }
+
+  const PlayerProfile& mA;
+  const PlayerProfile& mB;
+  std::string mFound;
+};
 
 }  // namespace
 
-std::string PlayerProfile::OutOfRange() const {
-  // Bounds the game can reach in play, with room: a count of goods never
-  // comes near 100000, nor lives near 1000.
-  constexpr int kAny = INT32_MAX;
-  constexpr int kGoods = 100000;
-#define PLIX_RANGE(f, lowest, highest) \
-  if (std::string d = Outside(#f, f, lowest, highest); !d.empty()) return d;
-  PLIX_RANGE(mLives, 0, 1000) PLIX_RANGE(mStoryDays, 0, 50) PLIX_RANGE(mStoryScore, 0, kAny)
-  PLIX_RANGE(mFlavors, 1, 6) PLIX_RANGE(mBatchSize, 0, 100) PLIX_RANGE(mMonkeyTreats, 0, kGoods)
-  PLIX_RANGE(mUmbrellas, 0, kGoods) PLIX_RANGE(mCocktailSticks, 0, kGoods) PLIX_RANGE(mStraws, 0, kGoods)
-  PLIX_RANGE(mSparklers, 0, kGoods) PLIX_RANGE(mSunshades, 0, kGoods) PLIX_RANGE(mJugglingLevel, 0, 100)
-  PLIX_RANGE(mMelodyLevel, 0, 100) PLIX_RANGE(mMachineLevel, 0, 3) PLIX_RANGE(mReputationStars, 0, 5)
-  PLIX_RANGE(mGoldenIceCreams, 0, 5) PLIX_RANGE(mCash, 0, kAny) PLIX_RANGE(mCookieBoxes, 0, kGoods)
-  PLIX_RANGE(mLemonades, 0, kGoods) PLIX_RANGE(mTableCloths, 0, kGoods) PLIX_RANGE(mFlowers, 0, kGoods)
-  PLIX_RANGE(mTrophyGrades, 0, 3) PLIX_RANGE(mTrophyCounters, 0, kAny) PLIX_RANGE(mLevelScores, 0, kAny)
-  PLIX_RANGE(mLevelTries, 0, kAny) PLIX_RANGE(mSongIndex, 0, 4) PLIX_RANGE(mHintCounters, 0, kAny)
-#undef PLIX_RANGE
-  return {};
+void PlayerProfile::Reset() {
+  Restart restart(*this, false);
+  VisitFields(restart);
 }
 
-std::string PlayerProfile::FirstDifference(const PlayerProfile& o) const {
-  // In the order Save writes them.
-#define PLIX_FIELD(f) \
-  if (std::string d = Differs(#f, f, o.f); !d.empty()) return d;
-  PLIX_FIELD(mName) PLIX_FIELD(mLives) PLIX_FIELD(mStoryDays) PLIX_FIELD(mStoryScore) PLIX_FIELD(mFlavors)
-  PLIX_FIELD(mBatchSize) PLIX_FIELD(mMonkeyTreats) PLIX_FIELD(mUmbrellas) PLIX_FIELD(mCocktailSticks)
-  PLIX_FIELD(mStraws) PLIX_FIELD(mSparklers) PLIX_FIELD(mSunshades) PLIX_FIELD(mJugglingLevel)
-  PLIX_FIELD(mMelodyLevel) PLIX_FIELD(mMachineLevel) PLIX_FIELD(mReputationStars) PLIX_FIELD(mGoldenIceCreams)
-  PLIX_FIELD(mCash) PLIX_FIELD(mCookieBoxes) PLIX_FIELD(mLemonades) PLIX_FIELD(mTableCloths) PLIX_FIELD(mFlowers)
-  PLIX_FIELD(mTrophyGrades) PLIX_FIELD(mFlags) PLIX_FIELD(mShowTutorials) PLIX_FIELD(mTrophyCounters)
-  PLIX_FIELD(mLevelDone) PLIX_FIELD(mLevelScores) PLIX_FIELD(mLevelTries) PLIX_FIELD(mSongIndex)
-  PLIX_FIELD(mHintCounters)
-#undef PLIX_FIELD
-  return {};
+void PlayerProfile::ResetStory() {
+  Restart restart(*this, true);
+  VisitFields(restart);
 }
 
 bool PlayerProfile::Load(Buffer& buffer) {
-  FieldReader in(buffer);
-  std::string name;
-  if (in.String(name)) mName = StringToWString(name);
-  (void)(in.Long(mLives) && in.Long(mStoryDays) && in.Long(mStoryScore) && in.Long(mFlavors) &&
-      in.Long(mBatchSize) && in.Longs(mMonkeyTreats) && in.Long(mUmbrellas) && in.Long(mCocktailSticks) &&
-      in.Long(mStraws) && in.Long(mSparklers) && in.Longs(mSunshades) && in.Long(mJugglingLevel) &&
-      in.Long(mMelodyLevel) && in.Long(mMachineLevel) && in.Long(mReputationStars) &&
-      in.Long(mGoldenIceCreams) && in.Long(mCash) && in.Longs(mCookieBoxes) && in.Longs(mLemonades) &&
-      in.Longs(mTableCloths) && in.Longs(mFlowers) && in.Longs(mTrophyGrades) && in.Booleans(mFlags) &&
-      in.Boolean(mShowTutorials) && in.Longs(mTrophyCounters) && in.Booleans(mLevelDone) &&
-      in.Longs(mLevelScores) && in.Longs(mLevelTries) && in.Long(mSongIndex) && in.Longs(mHintCounters));
-  return !in.IsShort() && !in.IsDamaged();
+  Reader reader(*this, buffer);
+  VisitFields(reader);
+  return reader.Whole();
 }
 
 void PlayerProfile::Save(Buffer& buffer) const {
-  auto longs = [&buffer](const int* a, int n) {
-    for (int i = 0; i < n; ++i) buffer.WriteLong(static_cast<uint32_t>(a[i]));
-  };
-  auto bools = [&buffer](const bool* a, int n) {
-    for (int i = 0; i < n; ++i) buffer.WriteBoolean(a[i]);
-  };
-  // Latin-1, so a name never narrows to nothing.
-  buffer.WriteString(WStringToString(mName));
-  const int head[] = {mLives, mStoryDays, mStoryScore, mFlavors, mBatchSize};
-  longs(head, 5);
-  longs(mMonkeyTreats, 4);
-  const int stocks[] = {mUmbrellas, mCocktailSticks, mStraws, mSparklers};
-  longs(stocks, 4);
-  longs(mSunshades, 2);
-  const int levels[] = {mJugglingLevel, mMelodyLevel, mMachineLevel, mReputationStars, mGoldenIceCreams, mCash};
-  longs(levels, 6);
-  longs(mCookieBoxes, 3);
-  longs(mLemonades, 3);
-  longs(mTableCloths, 2);
-  longs(mFlowers, 3);
-  longs(mTrophyGrades, kTrophyCount);
-  bools(mFlags, kFlagCount);
-  buffer.WriteBoolean(mShowTutorials);
-  longs(mTrophyCounters, kTrophyCounterCount);
-  bools(mLevelDone, kLevelCount);
-  longs(mLevelScores, kLevelCount);
-  longs(mLevelTries, kLevelCount);
-  buffer.WriteLong(static_cast<uint32_t>(mSongIndex));
-  longs(mHintCounters, 3);
+  Writer writer(*this, buffer);
+  VisitFields(writer);
+}
+
+std::string PlayerProfile::OutOfRange() const {
+  RangeCheck check(*this);
+  VisitFields(check);
+  return check.Found();
+}
+
+std::string PlayerProfile::FirstDifference(const PlayerProfile& other) const {
+  Difference difference(*this, other);
+  VisitFields(difference);
+  return difference.Found();
 }
 
 }  // namespace Plix

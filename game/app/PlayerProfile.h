@@ -2,7 +2,7 @@
 // One player's saved state. GameApp keeps eight; the play field, the screens
 // and the dialogs read and change the current one through the accessors.
 // The stored form is the name (16-bit length and Latin-1 bytes) followed by
-// 784 bytes of numbers, flags and bytes, in the order of the fields below.
+// 784 bytes of numbers, flags and bytes, in the order VisitFields lists them.
 #include <string>
 
 namespace Plix {
@@ -159,6 +159,11 @@ public:
   int CountFastDeliveries();
 
 private:
+  // Calls v.Text, v.Number, v.Switch or v.Flags once for every stored
+  // field, in file order, with its starting value, range and what a story
+  // reset does with it: the one list of the fields (PlayerProfile.cpp).
+  template <class V>
+  static void VisitFields(V& v);
   // Stored files may hold any number: sums stop at the ends of int.
   static int Sum(int a, int b);
   // Indexes out of range read 0 and write nothing.

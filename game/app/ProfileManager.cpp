@@ -137,33 +137,8 @@ std::string ProfileManager::ReadStoredFile(Buffer& buffer) {
   }
 
   // The tables and top scores as one: taken only when all of them are whole.
-  BestSellerEntry tables[kTableCount][kTablePlaces];
-  int topScores[kLevelCount];
+  if (const std::string fault = ReadBestSellers(buffer, why); !fault.empty()) return fault;
   FieldReader in(buffer);
-  for (auto& table : tables) {
-    for (BestSellerEntry& e : table) {
-      std::string name;
-      if (!in.String(name, PlayerProfile::kMaxNameLength) || !in.Long(e.score) || !in.Long(e.stars) ||
-          !in.Long(e.time))
-        return in.IsDamaged() ? "a best-seller name length is past the limit" : "the best sellers end early";
-      e.name = StringToWString(name);
-    }
-  }
-  for (int& s : topScores)
-    if (!in.Long(s)) return "the top scores end early";
-  // An entry no game could write keeps the default entry of its place.
-  for (int t = 0; t < kTableCount; ++t) {
-    for (int p = 0; p < kTablePlaces; ++p) {
-      const BestSellerEntry& e = tables[t][p];
-      if (e.score >= 0 && e.stars >= 0 && e.stars <= 5 && e.time >= 0) continue;
-      if (why.empty())
-        why = "best seller " + std::to_string(t + 1) + "." + std::to_string(p + 1) + " has a score of " +
-              std::to_string(e.score) + ", " + std::to_string(e.stars) + " stars and a time of " + std::to_string(e.time);
-      tables[t][p] = mBestSellers[t][p];
-    }
-  }
-  std::copy(&tables[0][0], &tables[0][0] + kTableCount * kTablePlaces, &mBestSellers[0][0]);
-  std::copy(topScores, topScores + kLevelCount, mTopScores);
   if (!in.Boolean(mOption)) return "it ends early";
   if (!buffer.AtEnd()) return "bytes follow its end";
   return why;
@@ -312,19 +287,35 @@ void ProfileManager::ResetBestSellerTable(int table) {
   }
 }
 
-void ProfileManager::ReadBestSellers(Buffer& buffer) {
-  ResetBestSellers();
+std::string ProfileManager::ReadBestSellers(Buffer& buffer, std::string& why) {
+  BestSellerEntry tables[kTableCount][kTablePlaces];
+  int topScores[kLevelCount];
   FieldReader in(buffer);
-  for (auto& table : mBestSellers) {
+  for (auto& table : tables) {
     for (BestSellerEntry& e : table) {
       std::string name;
-      if (!in.String(name)) return;
+      if (!in.String(name, PlayerProfile::kMaxNameLength) || !in.Long(e.score) || !in.Long(e.stars) ||
+          !in.Long(e.time))
+        return in.IsDamaged() ? "a best-seller name length is past the limit" : "the best sellers end early";
       e.name = StringToWString(name);
-      if (!in.Long(e.score) || !in.Long(e.stars) || !in.Long(e.time)) return;
     }
   }
-  for (int& s : mTopScores)
-    if (!in.Long(s)) return;
+  for (int& s : topScores)
+    if (!in.Long(s)) return "the top scores end early";
+  // An entry no game could write keeps the default entry of its place.
+  for (int t = 0; t < kTableCount; ++t) {
+    for (int p = 0; p < kTablePlaces; ++p) {
+      const BestSellerEntry& e = tables[t][p];
+      if (e.score >= 0 && e.stars >= 0 && e.stars <= 5 && e.time >= 0) continue;
+      if (why.empty())
+        why = "best seller " + std::to_string(t + 1) + "." + std::to_string(p + 1) + " has a score of " +
+              std::to_string(e.score) + ", " + std::to_string(e.stars) + " stars and a time of " + std::to_string(e.time);
+      tables[t][p] = mBestSellers[t][p];
+    }
+  }
+  std::copy(&tables[0][0], &tables[0][0] + kTableCount * kTablePlaces, &mBestSellers[0][0]);
+  std::copy(topScores, topScores + kLevelCount, mTopScores);
+  return {};
 }
 
 void ProfileManager::WriteBestSellers(Buffer& buffer) const {

@@ -109,7 +109,6 @@ public:
   void ResetBestSellers();
   void ResetBestSellerTable(int table);
   // The four tables and the 50 top scores, as stored in the file.
-  void ReadBestSellers(Buffer& buffer);
   void WriteBestSellers(Buffer& buffer) const;
   BestSellerEntry* GetBestSellerEntry(int table, int place);
   // Enter the current player; the place 0 to 9, or -1 when the score does
@@ -134,6 +133,11 @@ private:
   int AddBestSeller(int table, int score, int stars, int time);
   // Takes what is whole of a stored file; empty, or what is wrong with it.
   std::string ReadStoredFile(Buffer& buffer);
+  // The four tables and the 50 top scores as WriteBestSellers stores them,
+  // taken only when all of them are whole: what stopped the reading, else
+  // empty. An entry no game could write keeps its place's default, and
+  // `why`, when still empty, names it.
+  std::string ReadBestSellers(Buffer& buffer, std::string& why);
   void KeepAside(const std::string& path, const Buffer& buffer, const std::string& why);
   // The first name beside the file that no kept copy has taken yet.
   std::string AsideName(ProfileHost& files, const std::string& path);

@@ -136,6 +136,13 @@ ButtonWidget* GameDialog::MakeButton(int id, Image* image, const std::wstring& l
   return button;
 }
 
+void GameDialog::PlaceButtonPair(ButtonWidget* left, ButtonWidget* right, int x, int y, int width, int height) {
+  const int bw = left->mWidth, bh = left->mHeight;
+  const int by = y + height - mContentInsets.mBottom - bh;
+  left->Resize(x + mContentInsets.mLeft, by, bw, bh);
+  right->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+}
+
 void GameDialog::LookAsCheckbox(Checkbox* box) {
   Image* image = IMAGE_DIALOG_CHECKBOX;
   box->mUncheckedImage = box->mCheckedImage = image;
@@ -177,5 +184,23 @@ void GameDialog::DrawBodyText(Graphics* g, const std::wstring& text) {
   const int height = MeasureWordWrappedHeight(FONT_RAVIE_14, width, text, spacing);
   DrawWordWrapped(g, text, Rect(mContentInsets.mLeft, (mHeight - height) / 2 - 24, width, 0), spacing, 0);
 }
+
+void QuestionDialog::PlaceControls(int x, int y, int width, int height) {
+  PlaceButtonPair(mYes, mNo, x, y, width, height);
+}
+
+void QuestionDialog::ButtonReleased(int id) {
+  Dialog::ButtonReleased(id);
+  if (id == kYes || id == kNo) StartClosing(id);
+}
+
+void QuestionDialog::KeyChar(wchar_t ch) {
+  if (ch == 13)
+    StartClosing(kYes);
+  else if (ch == 27)
+    StartClosing(kNo);
+}
+
+void QuestionDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 }  // namespace Plix

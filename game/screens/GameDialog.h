@@ -72,6 +72,9 @@ protected:
   ButtonWidget* MakeButton(int id, Image* image, const std::wstring& label, Image* cells = nullptr);
   // A check box drawn from the two halves of IMAGE_DIALOG_CHECKBOX.
   void LookAsCheckbox(Checkbox* box);
+  // Two buttons on the bottom inset, one at each side, both the size of
+  // the left one.
+  void PlaceButtonPair(ButtonWidget* left, ButtonWidget* right, int x, int y, int width, int height);
 
   // Veils that fade: +4 while sliding in up to 102, -4 while sliding out.
   void SetVeil(int alpha, bool animated) {
@@ -101,6 +104,28 @@ protected:
 
 private:
   std::vector<Widget*> mControls;  // owned
+};
+
+// A question answered "Yes" or "No" (or Enter and Esc): the answer closes
+// the dialog as its code, and the dialog asks with a sound on arriving.
+// Each question makes the two buttons in its own look.
+class QuestionDialog : public GameDialog {
+public:
+  enum ButtonId { kYes = 1, kNo = 2 };
+
+  using GameDialog::GameDialog;
+
+  void KeyChar(wchar_t ch) override;
+  void ButtonReleased(int id) override;
+  ButtonWidget* GetButton(int id) const { return id == kYes ? mYes : id == kNo ? mNo : nullptr; }
+
+protected:
+  // "Yes" at the left, "No" at the right of the bottom inset.
+  void PlaceControls(int x, int y, int width, int height) override;
+  void OnArrived() override;
+
+  ButtonWidget* mYes = nullptr;
+  ButtonWidget* mNo = nullptr;
 };
 
 // The click of every dialog button's press (and of the best-sellers and

@@ -23,15 +23,6 @@ std::wstring PlayerName(GameApp& app) {
   return profile ? profile->GetName() : std::wstring();
 }
 
-// Both buttons side by side on the dialog's bottom inset.
-void PlaceButtonPair(ButtonWidget* first, ButtonWidget* second, const Insets& insets, int x, int y, int width,
-                     int height) {
-  const int bw = first->mWidth, bh = first->mHeight;
-  const int by = y + height - insets.mBottom - bh;
-  first->Resize(x + insets.mLeft, by, bw, bh);
-  second->Resize(x + width - insets.mRight - bw, by, bw, bh);
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ the name dialog
@@ -44,7 +35,7 @@ BSNameDialog::BSNameDialog(GameApp& app, BestSellers* parent) : NameEntryDialog(
 
 void BSNameDialog::PlaceControls(int x, int y, int width, int height) {
   PlaceNameField(x, y, width);
-  PlaceButtonPair(mOk, mCancel, mContentInsets, x, y, width, height);
+  PlaceButtonPair(mOk, mCancel, x, y, width, height);
 }
 
 void BSNameDialog::ButtonPressed(int id) {
@@ -92,29 +83,11 @@ void BSNameDialog::Draw(Graphics* g) {
 // ----------------------------------------------------------- the clear dialog
 
 BSClearDialog::BSClearDialog(GameApp& app, BestSellers* parent, int table)
-    : GameDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE), mParent(parent), mTable(table) {
+    : QuestionDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE), mParent(parent), mTable(table) {
   mYes = MakeButton(kYes, IMAGE_DIALOG_BUTTON_1, L"Yes");
   mNo = MakeButton(kNo, IMAGE_DIALOG_BUTTON_1, L"No");
   SetVeil(0, true);
 }
-
-void BSClearDialog::PlaceControls(int x, int y, int width, int height) {
-  PlaceButtonPair(mYes, mNo, mContentInsets, x, y, width, height);
-}
-
-void BSClearDialog::ButtonReleased(int id) {
-  Dialog::ButtonReleased(id);
-  if (id == kYes || id == kNo) StartClosing(id);
-}
-
-void BSClearDialog::KeyChar(wchar_t ch) {
-  if (ch == 13)
-    StartClosing(kYes);
-  else if (ch == 27)
-    StartClosing(kNo);
-}
-
-void BSClearDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 void BSClearDialog::CloseAction() {
   const bool clear = mClosing == kYes;

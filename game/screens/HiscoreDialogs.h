@@ -29,29 +29,21 @@ private:
   BestSellers* mParent;
 };
 
-class BSClearDialog : public GameDialog {
+class BSClearDialog : public QuestionDialog {
 public:
   static constexpr int kDialogId = 3;
-  enum ButtonId { kYes = 1, kNo = 2 };
 
   BSClearDialog(GameApp& app, BestSellers* parent, int table);
 
   void Draw(Graphics* g) override;
-  void KeyChar(wchar_t ch) override;
-  void ButtonReleased(int id) override;
   int GetTable() const { return mTable; }
-  ButtonWidget* GetButton(int id) const { return id == kYes ? mYes : id == kNo ? mNo : nullptr; }
 
 protected:
-  void PlaceControls(int x, int y, int width, int height) override;
-  void OnArrived() override;
   void CloseAction() override;
 
 private:
   BestSellers* mParent;
   int mTable;
-  ButtonWidget* mYes;
-  ButtonWidget* mNo;
 };
 
 }  // namespace Plix

@@ -233,10 +233,7 @@ void NameEntryDialog::PlaceNameField(int x, int y, int width) {
 
 void MMNewPlayerDialog::PlaceControls(int x, int y, int width, int height) {
   PlaceNameField(x, y, width);
-  const int bw = mOk->mWidth, bh = mOk->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mOk->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mCancel->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
+  PlaceButtonPair(mOk, mCancel, x, y, width, height);
 }
 
 void MMNewPlayerDialog::ButtonReleased(int id) {
@@ -273,32 +270,11 @@ void MMNewPlayerDialog::Draw(Graphics* g) {
 // ------------------------------------------------------------ the question
 
 DeletePlayerDialog::DeletePlayerDialog(GameApp& app)
-    : GameDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE) {
+    : QuestionDialog(app, kDialogId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE) {
   mYes = MakeButton(kYes, IMAGE_DIALOG_BUTTON_1, L"Yes");
   mNo = MakeButton(kNo, IMAGE_DIALOG_BUTTON_2, L"No", IMAGE_DIALOG_BUTTON_1);
   SetVeil(kVeilMax, false);
 }
-
-void DeletePlayerDialog::PlaceControls(int x, int y, int width, int height) {
-  const int bw = mYes->mWidth, bh = mYes->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mYes->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mNo->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
-}
-
-void DeletePlayerDialog::ButtonReleased(int id) {
-  Dialog::ButtonReleased(id);
-  if (id == kYes || id == kNo) StartClosing(id);
-}
-
-void DeletePlayerDialog::KeyChar(wchar_t ch) {
-  if (ch == 13)
-    StartClosing(kYes);
-  else if (ch == 27)
-    StartClosing(kNo);
-}
-
-void DeletePlayerDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 void DeletePlayerDialog::CloseAction() {
   const bool confirmed = mClosing == kYes;

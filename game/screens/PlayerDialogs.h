@@ -112,26 +112,16 @@ private:
   bool mFromMenu;
 };
 
-class DeletePlayerDialog : public GameDialog {
+class DeletePlayerDialog : public QuestionDialog {
 public:
   static constexpr int kDialogId = 3;
-  enum ButtonId { kYes = 1, kNo = 2 };
 
   explicit DeletePlayerDialog(GameApp& app);
 
   void Draw(Graphics* g) override;
-  void KeyChar(wchar_t ch) override;
-  void ButtonReleased(int id) override;
-  ButtonWidget* GetButton(int id) const { return id == kYes ? mYes : id == kNo ? mNo : nullptr; }
 
 protected:
-  void PlaceControls(int x, int y, int width, int height) override;
-  void OnArrived() override;
   void CloseAction() override;
-
-private:
-  ButtonWidget* mYes;
-  ButtonWidget* mNo;
 };
 
 }  // namespace Plix

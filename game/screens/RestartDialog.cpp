@@ -8,32 +8,11 @@
 namespace Plix {
 
 RestartDialog::RestartDialog(GameApp& app, Map& owner)
-    : GameDialog(app, kId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE), mOwner(owner) {
+    : QuestionDialog(app, kId, IMAGE_DIALOG_MESSAGE, IMAGE_DIALOG_MESSAGE), mOwner(owner) {
   mYes = MakeButton(kYes, IMAGE_DIALOG_BUTTON_1, L"Yes");
   mNo = MakeButton(kNo, IMAGE_DIALOG_BUTTON_1, L"No");
   SetVeil(0, true);
 }
-
-void RestartDialog::PlaceControls(int x, int y, int width, int height) {
-  const int bw = mYes->mWidth, bh = mYes->mHeight;
-  const int by = y + height - mContentInsets.mBottom - bh;
-  mYes->Resize(x + mContentInsets.mLeft, by, bw, bh);
-  mNo->Resize(x + width - mContentInsets.mRight - bw, by, bw, bh);
-}
-
-void RestartDialog::ButtonReleased(int id) {
-  Dialog::ButtonReleased(id);
-  if (id == kYes || id == kNo) StartClosing(id);
-}
-
-void RestartDialog::KeyChar(wchar_t ch) {
-  if (ch == 13)
-    StartClosing(kYes);
-  else if (ch == 27)
-    StartClosing(kNo);
-}
-
-void RestartDialog::OnArrived() { mApp.PlaySound(SOUND_DIALOG_ASK); }
 
 void RestartDialog::CloseAction() {
   const bool confirmed = mClosing == kYes;

@@ -9,27 +9,19 @@ namespace Plix {
 class ButtonWidget;
 class Map;
 
-class RestartDialog : public GameDialog {
+class RestartDialog : public QuestionDialog {
 public:
   static constexpr int kId = 3;
-  enum ButtonId { kYes = 1, kNo = 2 };
 
   RestartDialog(GameApp& app, Map& owner);
 
   void Draw(Graphics* g) override;
-  void KeyChar(wchar_t ch) override;
-  void ButtonReleased(int id) override;
-  ButtonWidget* GetButton(int id) const { return id == kYes ? mYes : id == kNo ? mNo : nullptr; }
 
 protected:
-  void PlaceControls(int x, int y, int width, int height) override;
-  void OnArrived() override;
   void CloseAction() override;
 
 private:
   Map& mOwner;
-  ButtonWidget* mYes;
-  ButtonWidget* mNo;
 };
 
 }  // namespace Plix

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
 #include "game/app/GameResources.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/Conveyor.h"
 #include "game/characters/Girl.h"
 #include "tests/board/BoardTestSupport.h"
+#include "tests/support/Painted.h"
 
 namespace Plix {
 namespace {
@@ -274,31 +274,10 @@ TEST_F(ConveyorTest, BonusLessonOnlyWhenTheHeroineIsNotRightThere) {
 }
 
 // Painted pixels of the belt's drawing: how many, their box, and a hash.
-struct Painted {
-  int count = 0;
-  int left = 800, top = 600, right = -1, bottom = -1;
-  uint64_t hash = 0;
-};
+using Testing::Painted;
 
 Painted PaintBelt(Conveyor& belt) {
-  MemoryImage canvas;
-  canvas.Create(800, 600);
-  Graphics g(&canvas);
-  belt.Draw(g);
-  Painted p;
-  const uint32_t* bits = canvas.GetBits();
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      p.hash = p.hash * 1099511628211ull + bits[y * 800 + x];
-      if ((bits[y * 800 + x] & 0xFF000000u) == 0) continue;
-      ++p.count;
-      p.left = std::min(p.left, x);
-      p.right = std::max(p.right, x);
-      p.top = std::min(p.top, y);
-      p.bottom = std::max(p.bottom, y);
-    }
-  }
-  return p;
+  return Testing::Paint([&](Graphics& g) { belt.Draw(g); });
 }
 
 TEST_F(ConveyorTest, DrawsItsDirtAndItemsOnTheBeltAndTheHighlightOverThem) {

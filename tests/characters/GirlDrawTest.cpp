@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
 #include "game/board/Uncle.h"
 #include "tests/characters/GirlTestSupport.h"
+#include "tests/support/Painted.h"
 
 namespace Plix {
 namespace {
@@ -17,29 +17,15 @@ using Testing::GirlFixture;
 
 // Painted pixels of the picture, and whether any lies outside the box
 // (left, top, right, bottom).
-struct Painted {
-  int count = 0;
-  bool outside = false;
-  uint64_t hash = 0;  // of every pixel, to tell two pictures apart
-};
+using Testing::Painted;
 
 Painted Paint(Girl& girl, int left, int top, int right, int bottom) {
-  MemoryImage canvas;
-  canvas.Create(800, 600);
-  Graphics g(&canvas);
-  girl.Draw(g);
-  girl.DrawOverheadAnimation(g);
-  Painted p;
-  const uint32_t* bits = canvas.GetBits();
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      p.hash = p.hash * 1099511628211ull + bits[y * 800 + x];
-      if ((bits[y * 800 + x] & 0xFF000000u) == 0) continue;
-      ++p.count;
-      if (x < left || x > right || y < top || y > bottom) p.outside = true;
-    }
-  }
-  return p;
+  return Testing::Paint(
+      [&](Graphics& g) {
+        girl.Draw(g);
+        girl.DrawOverheadAnimation(g);
+      },
+      left, top, right, bottom);
 }
 
 TEST_F(GirlFixture, SheAndWhatSheCarriesAreDrawnAroundHerFeet) {

@@ -7,6 +7,7 @@
 
 #include "framework/app/Buffer.h"
 #include "framework/platform/DebugOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace Plix {
 namespace {
@@ -62,6 +63,13 @@ void FillAll(PlayerProfile& p) {
   p.SetShowTutorials(false);
   for (int i = 0; i < 7; ++i) p.CountFastDeliveries();
   p.CountHappyMonkeys();
+  // The other trophy counters too, so that none is left at 0.
+  for (int i = 0; i < 2; ++i) p.CountHappyCustomer3();
+  for (int i = 0; i < 3; ++i) p.CountShinyTrashcan3();
+  for (int i = 0; i < 4; ++i) p.CountEntertainment3();
+  for (int i = 0; i < 5; ++i) p.CountIceColdCream();
+  for (int i = 0; i < 6; ++i) p.CountWonderfulIceCreams();
+  p.CountSpecialServings3();
   for (int i = 0; i < PlayerProfile::kLevelCount; ++i) {
     if (i % 2) p.SetLevelDone(i);
     p.SetLevelScore(i, 1000 + i);
@@ -127,6 +135,20 @@ TEST(PlayerProfile, RoundTripsExactly) {
   EXPECT_EQ(b.GetLevelTries(4), 4);
   EXPECT_EQ(b.GetSongIndex(), 2);
   EXPECT_FALSE(b.GetShowTutorials());
+}
+
+// The bytes of the profile above as an earlier build saved them: the file
+// format stays the same to the byte, and reading it gives back every field.
+TEST(PlayerProfile, EveryFieldSavesAsTheKeptFileAndLoadsBack) {
+  const std::string kept = Testing::ReadFile(Testing::SourceDir() + "/tests/game/profile/every_field.bin");
+  ASSERT_FALSE(kept.empty());
+  PlayerProfile filled;
+  FillAll(filled);
+  EXPECT_EQ(Bytes(filled), kept);
+  PlayerProfile loaded;
+  ASSERT_TRUE(LoadBytes(loaded, kept));
+  EXPECT_EQ(loaded.FirstDifference(filled), "");
+  EXPECT_EQ(Bytes(loaded), kept);
 }
 
 TEST(PlayerProfile, FlagBytesLoadAsOne) {

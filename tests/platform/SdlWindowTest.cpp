@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -289,21 +290,24 @@ TEST(SdlWindow, ThePointerPositionFollowsEveryMoveOnAnyThread) {
   SDL_RaiseWindow(window->Native());
   auto moveTo = [&](int x, int y) {
     ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()), 0);
-    // Until the move has come in as a message (bounded: a few seconds).
+    // Until the move has come in as a message, bounded by time (far beyond
+    // what it takes, so that a busy machine passes).
     bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
+    POINT last{-1, -1};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < until) {
       std::vector<MSG> out;
       SDL_PumpEvents();
       GetWindowBackend().PollEvents(out);
       for (const MSG& m : out) {
         if (m.message != WM_MOUSEMOVE) continue;
-        POINT p{static_cast<int16_t>(m.lParam & 0xFFFF), static_cast<int16_t>((m.lParam >> 16) & 0xFFFF)};
-        ClientToScreen(m.hwnd, &p);
-        seen = seen || (p.x == x && p.y == y);
+        last = POINT{static_cast<int16_t>(m.lParam & 0xFFFF), static_cast<int16_t>((m.lParam >> 16) & 0xFFFF)};
+        ClientToScreen(m.hwnd, &last);
+        seen = seen || (last.x == x && last.y == y);
       }
       if (!seen) SDL_Delay(10);
     }
-    ASSERT_TRUE(seen) << "no move to " << x << "," << y;
+    ASSERT_TRUE(seen) << "no move to " << x << "," << y << " (the last came in at " << last.x << "," << last.y << ")";
   };
   for (POINT to : {POINT{50, 60}, POINT{120, 90}, POINT{30, 140}}) {
     SCOPED_TRACE(std::to_string(to.x) + "," + std::to_string(to.y));

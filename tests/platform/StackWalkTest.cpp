@@ -12,13 +12,21 @@
 namespace Plix {
 namespace {
 
-__attribute__((noinline)) std::vector<StackFrame> Inner(int& error) {
+// A frame of its own under its own name at any optimisation: GCC would
+// otherwise clone these (as "Outer(int&) [clone .constprop.0]").
+#if __has_attribute(noipa)
+#define PLIX_OWN_FRAME __attribute__((noipa))
+#else
+#define PLIX_OWN_FRAME __attribute__((noinline))
+#endif
+
+PLIX_OWN_FRAME std::vector<StackFrame> Inner(int& error) {
   std::vector<StackFrame> frames = CaptureStack(error);
   asm volatile("");  // keeps the call from becoming a jump
   return frames;
 }
 
-__attribute__((noinline)) std::vector<StackFrame> Outer(int& error) {
+PLIX_OWN_FRAME std::vector<StackFrame> Outer(int& error) {
   std::vector<StackFrame> frames = Inner(error);
   asm volatile("");
   return frames;
