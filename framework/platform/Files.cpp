@@ -184,22 +184,40 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+namespace {
+// The part of a temporary file's name after "<file>." that an atomic write
+// of the file or of a copy kept aside of it ("<file>.broken",
+// "<file>.broken.<n>") gives it: "tmp<pid>", "broken.tmp<pid>" or
+// "broken.<n>.tmp<pid>". The writer's process id, or 0 for another name.
+long TemporaryFileWriter(std::string rest) {
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (rest.compare(0, 7, "broken.") == 0) {
+    rest.erase(0, 7);
+    const size_t dot = rest.find('.');
+    if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
+  }
+  if (rest.compare(0, 3, "tmp") != 0 || !digits(rest.substr(3))) return 0;
+  return std::atol(rest.c_str() + 3);
+}
+}  // namespace
+
 int RemoveStaleTemporaryFiles(const std::string& path) {
   const std::string target = NativePath(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
-  const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+  const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
   DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> stale;
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
-    const std::string digits = name.substr(stem.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long writer = TemporaryFileWriter(name.substr(stem.size()));
+    if (writer <= 0) continue;
     // A writer still running may be about to rename its file.
-    const auto pid = static_cast<pid_t>(std::atol(digits.c_str()));
-    if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    if (::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH) continue;
     stale.push_back(folder + "/" + name);
   }
   ::closedir(d);

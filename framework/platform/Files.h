@@ -49,7 +49,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 // On failure the old file is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
-// Deletes the temporary files that writes of `path` by processes no longer
+// Deletes the temporary files that writes of `path`, and of the copies kept
+// aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.
 int RemoveStaleTemporaryFiles(const std::string& path);
 

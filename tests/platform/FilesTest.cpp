@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "tests/support/TestSupport.h"
@@ -71,6 +73,35 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_NE(err.find("no/such/file"), std::string::npos);
   auto left = Fs::FindFiles(dir / "*.*");
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
+}
+
+// What a kill during an atomic write can leave: the temporary file of the
+// file itself and of each copy kept aside of a damaged one. Anything else
+// beside it may be the player's and stays.
+TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
+  Testing::TempDir dir;
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"players.bin.tmp999999999", true},
+      {"players.bin.broken.tmp999999999", true},
+      {"players.bin.broken.2.tmp999999999", true},
+      {"players.bin.broken.37.tmp999999999", true},
+      {"players.bin.tmp" + self, false},  // its writer still runs
+      {"players.bin.broken.tmp" + self, false},
+      {"players.bin.broken", false},  // a kept copy
+      {"players.bin.broken.2", false},
+      {"players.bin.tmpx", false},
+      {"players.bin.broken.x.tmp999999999", false},
+      {"players.bin.old.tmp999999999", false},
+      {"players.bin.broken..tmp999999999", false},
+      {"other.bin.broken.tmp999999999", false},
+  };
+  for (const Case& c : cases) Testing::WriteFile(dir / c.name, "x");
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 4);
+  for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
 }
 
 TEST(Files, UserFoldersFollowXdg) {
