@@ -45,11 +45,13 @@ bool PlixAppBase::StoreRegistryValue(const std::string& valueName, DWORD type, c
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS &&
       RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, "Key", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) != ERROR_SUCCESS) {
+    mSettingsWriteFailed = true;
     return false;
   }
   // A value that could not be stored is reported as such.
   const LONG result = RegSetValueExA(key, name.c_str(), 0, type, data, length);
   RegCloseKey(key);
+  if (result == ERROR_WRITE_FAULT) mSettingsWriteFailed = true;
   return result == ERROR_SUCCESS;
 }
 
@@ -146,8 +148,10 @@ void PlixAppBase::SaveSettings() {
   WriteRegistryInteger("CustomCursors", mCustomCursorsOn ? 1 : 0);
   WriteRegistryInteger("InProgress", 0);
   WriteRegistryBoolean("WaitForVSync", mWaitForVSync);
-  // The store has told the player why; the exit code says it too.
-  if (!store.EndBatch() && mExitCode == 0) mExitCode = 1;
+  if (!store.EndBatch()) mSettingsWriteFailed = true;
+  // The store has told the player why; the exit code says it too, also
+  // when the write that failed was an earlier one, undone since.
+  if (mSettingsWriteFailed && mExitCode == 0) mExitCode = 1;
 }
 
 bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowest, int32_t highest, int32_t& value) {

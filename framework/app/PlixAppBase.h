@@ -130,6 +130,8 @@ public:
   SoundManager* mAppSounds = nullptr;
   bool mSettingsLoaded = false;
   std::set<std::string> mSettingsReported;  // keys already told to the player
+  // A settings write failed in this run: the exit code says so.
+  bool mSettingsWriteFailed = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
   WidgetManager* mAppWidgets = nullptr;

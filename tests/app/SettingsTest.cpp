@@ -222,6 +222,53 @@ TEST_F(SettingsTest, AFailedRegistryWriteIsReportedAsFailed) {
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", value));
 }
 
+// A settings file that was read but can no longer be written (a full disk,
+// here its folder replaced by a file): whichever write failed in the run,
+// the exit code says so, even when the exit's own values are those stored.
+TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
+  const struct {
+    const char* name;
+    bool blocked;
+    bool screenSaver;  // no mark of a run in progress written at start-up
+    bool writeInRun;
+    int exitCode;
+  } cases[] = {
+      {"nothing fails", false, false, true, 0},
+      {"the start-up mark fails", true, false, false, 1},
+      {"a write in the run fails", true, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir / "config/registry.txt";
+    Fs::MakeDirectory(dir / "config");
+    {
+      RegistryStore store(file);
+      ScopedRegistryStore scoped(store);
+      auto& app = Make();
+      app.LoadSettings();
+      app.Shutdown();
+      mApp.reset();
+    }
+    RegistryStore store(file);
+    ASSERT_TRUE(store.LoadError().empty()) << store.LoadError();
+    ScopedRegistryStore scoped(store);
+    if (c.blocked) {
+      ASSERT_TRUE(Fs::RenameFile(dir / "config", dir / "config.old"));
+      WriteFile(dir / "config", "not a folder");
+    }
+    auto& app = Make();
+    app.mScreenSaverMode = c.screenSaver;
+    app.LoadSettings();
+    if (c.writeInRun) {
+      EXPECT_EQ(app.WriteRegistryInteger("MusicVolume", 10), !c.blocked);
+    }
+    app.Shutdown();
+    EXPECT_EQ(app.mExitCode, c.exitCode);
+    mApp.reset();
+  }
+}
+
 TEST_F(SettingsTest, FilesAreWrittenWholeOrNotAtAll) {
   auto& app = Make();
   Buffer buffer;
