@@ -214,9 +214,9 @@ bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& b
   return WriteBytesToFile(fileName, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
 }
 
-bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer) {
+bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadPakFile(fileName, bytes) || bytes.size() > INT32_MAX) return false;
+  if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) return false;
   buffer.Clear();
   buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
   return true;
@@ -225,11 +225,13 @@ bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer
 bool PlixAppBase::FileExists(const std::string& fileName) {
   bool answer = false;
   if (ReplayDemoFlag(DEMO_FILE_EXISTS, true, answer)) return answer;
+  // Whatever is there, even what cannot be read (a folder, a FIFO): the
+  // reader then says why.
   PakHandle* file = PakFOpen(fileName, "rb");
-  RecordDemoFlag(DEMO_FILE_EXISTS, file != nullptr);
-  if (!file) return false;
-  PakFClose(file);
-  return true;
+  const bool exists = file != nullptr || Fs::Exists(fileName);
+  RecordDemoFlag(DEMO_FILE_EXISTS, exists);
+  if (file) PakFClose(file);
+  return exists;
 }
 
 double PlixAppBase::GetLoadingProgress() {

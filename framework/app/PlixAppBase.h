@@ -491,7 +491,9 @@ public:
   void DeleteRegistryValue(const std::wstring& valueName);
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
   bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
-  bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer);
+  // At most `maxBytes`, through the pak layer; false with why in `why`
+  // (when given) as Fs::ReadWholeFile says it.
+  bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why = nullptr);
   bool FileExists(const std::string& fileName);
 
   // String properties and the resource manifest.

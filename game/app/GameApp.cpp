@@ -54,8 +54,8 @@ public:
   void UpdateNewItemFlags(PlayerProfile& profile) override { mApp.GetScreenFactory().UpdateNewItemFlags(profile); }
   // Through the application's file operations, which a demo records.
   bool ProfileFileExists(const std::string& path) override { return mApp.FileExists(path); }
-  bool ReadProfileFile(const std::string& path, Buffer& buffer) override {
-    if (!mApp.ReadBufferFromFile(path, buffer)) return false;
+  bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why) override {
+    if (!mApp.ReadBufferFromFile(path, buffer, ProfileManager::kMaxFileBytes, why)) return false;
     Remember(path, buffer);
     return true;
   }

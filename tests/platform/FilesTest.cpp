@@ -104,6 +104,46 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
   for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
 }
 
+// Whole files are read up to a cap and only when regular: nothing is read
+// to the end of an endless device or waited for on a FIFO.
+TEST(Files, WholeFilesAreReadUpToACapAndOnlyWhenRegular) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "eight", "12345678");
+  struct Case {
+    std::string path;
+    size_t cap;
+    std::string why;  // empty when read
+  } cases[] = {
+      {dir / "eight", 8, ""},
+      {dir / "eight", 100, ""},
+      {dir / "eight", 7, "it is 8 bytes, more than the 7 it may have"},
+      {dir / "none", 8, "No such file or directory"},
+  };
+  std::vector<uint8_t> bytes;
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(Fs::ReadWholeFile(c.path, bytes, c.cap, &why), c.why.empty()) << c.path << " " << c.cap;
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(bytes.size(), c.why.empty() ? 8u : 0u);
+  }
+  using Testing::HostileFile;
+  for (HostileFile kind :
+       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    const std::string path = dir / ("hostile" + std::to_string(static_cast<int>(kind)));
+    Testing::MakeHostileFile(kind, path);
+    std::string why;
+    bool read = true;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { read = Fs::ReadWholeFile(path, bytes, 1 << 20, &why); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(why, "it is not a regular file");
+    FILE* file = nullptr;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { file = Fs::OpenFile(path, "rb"); }));
+    EXPECT_EQ(file, nullptr);
+    if (file) std::fclose(file);
+  }
+}
+
 TEST(Files, UserFoldersFollowXdg) {
   Testing::ScopedEnv data("XDG_DATA_HOME", "/x/data");
   Testing::ScopedEnv config("XDG_CONFIG_HOME", "/x/config/");
