@@ -214,6 +214,26 @@ bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& b
   return WriteBytesToFile(fileName, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
 }
 
+bool PlixAppBase::WriteBufferInBackground(const std::string& fileName, const Buffer& buffer, std::string* error) {
+  bool answer = false;
+  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) return answer;
+  // A failure of an earlier write is this one's answer: a recording keeps
+  // when the game learnt of it.
+  const std::string failure = mFileWriter->TakeFailure();
+  const uint8_t* data = buffer.GetDataPtr();
+  mFileWriter->Write(fileName, std::vector<uint8_t>(data, data + buffer.GetDataLen()));
+  RecordDemoFlag(DEMO_FILE_WRITTEN, failure.empty());
+  if (!failure.empty() && error) *error = failure;
+  return failure.empty();
+}
+
+std::string PlixAppBase::TakeBackgroundWriteFailure() { return mFileWriter->TakeFailure(); }
+
+std::string PlixAppBase::FinishBackgroundWrites() {
+  mFileWriter->Wait();
+  return mFileWriter->TakeFailure();
+}
+
 bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why) {
   std::vector<uint8_t> bytes;
   if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) return false;

@@ -10,10 +10,13 @@
 #include <algorithm>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "framework/app/Buffer.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
@@ -254,6 +257,45 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   EXPECT_TRUE(mBackend.mBoxes.empty());
   EXPECT_EQ(again.GetProfile(0)->GetName(), L"Pemi");
   again.Shutdown();
+}
+
+// The players' file goes to the file writer: a save returns while the disk
+// still holds every write, and the exit waits for the last snapshot, which
+// is then what the file holds.
+TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  TestGame& g = Make<TestGame>();
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  int writes = 0;
+  g.mFileWriter = std::make_unique<BackgroundFileWriter>(
+      [&](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [&] { return open; });
+        ++writes;
+        return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+      });
+  ASSERT_EQ(InitApp(), -1);
+  std::filesystem::create_directories(Fs::NativePath(GetAppDataFolder()));
+  for (const wchar_t* name : {L"Pemi", L"Ana", L"Vida", L"Oto"}) {
+    g.SetCurrentProfile(g.CreateProfile(name));
+    ASSERT_TRUE(g.SaveProfiles());
+  }
+  EXPECT_FALSE(Fs::Exists(ProfilePath()));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  g.Shutdown();
+  EXPECT_LE(writes, 3);  // the first, the newest of those waiting, the exit's
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
+  Buffer file;
+  file.SetData(bytes.data(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(g.GetProfiles().DescribeDifference(file), "");
+  EXPECT_EQ(g.mExitCode, 0);
 }
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {
