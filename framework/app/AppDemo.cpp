@@ -75,6 +75,8 @@ void PlixAppBase::WriteDemoFile() {
   // written is given up silently.
   const std::string folder = GetFileDir(mDemoFilePath);
   if (!folder.empty()) MkDir(folder);
+  // What a recording of this name killed while it saved left.
+  Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
   Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size());
 }
 

@@ -45,11 +45,13 @@ bool PlixAppBase::StoreRegistryValue(const std::string& valueName, DWORD type, c
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS &&
       RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, "Key", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) != ERROR_SUCCESS) {
+    mSettingsWriteFailed = true;
     return false;
   }
   // A value that could not be stored is reported as such.
   const LONG result = RegSetValueExA(key, name.c_str(), 0, type, data, length);
   RegCloseKey(key);
+  if (result == ERROR_WRITE_FAULT) mSettingsWriteFailed = true;
   return result == ERROR_SUCCESS;
 }
 
@@ -181,8 +183,10 @@ void PlixAppBase::SaveSettings() {
   RegistryStore& store = GetRegistryStore();
   store.BeginBatch();
   for (const StoredSetting& s : kStoredSettings) WriteRegistryInteger(s.key, s.saved(*this));
-  // The store has told the player why; the exit code says it too.
-  if (!store.EndBatch() && mExitCode == 0) mExitCode = 1;
+  if (!store.EndBatch()) mSettingsWriteFailed = true;
+  // The store has told the player why; the exit code says it too, also
+  // when the write that failed was an earlier one, undone since.
+  if (mSettingsWriteFailed && mExitCode == 0) mExitCode = 1;
 }
 
 bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowest, int32_t highest, int32_t& value) {
@@ -235,9 +239,29 @@ bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& b
   return WriteBytesToFile(fileName, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
 }
 
-bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer) {
+bool PlixAppBase::WriteBufferInBackground(const std::string& fileName, const Buffer& buffer, std::string* error) {
+  bool answer = false;
+  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) return answer;
+  // A failure of an earlier write is this one's answer: a recording keeps
+  // when the game learnt of it.
+  const std::string failure = mFileWriter->TakeFailure();
+  const uint8_t* data = buffer.GetDataPtr();
+  mFileWriter->Write(fileName, std::vector<uint8_t>(data, data + buffer.GetDataLen()));
+  RecordDemoFlag(DEMO_FILE_WRITTEN, failure.empty());
+  if (!failure.empty() && error) *error = failure;
+  return failure.empty();
+}
+
+std::string PlixAppBase::TakeBackgroundWriteFailure() { return mFileWriter->TakeFailure(); }
+
+std::string PlixAppBase::FinishBackgroundWrites() {
+  mFileWriter->Wait();
+  return mFileWriter->TakeFailure();
+}
+
+bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadPakFile(fileName, bytes) || bytes.size() > INT32_MAX) return false;
+  if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) return false;
   buffer.Clear();
   buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
   return true;
@@ -246,11 +270,13 @@ bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer
 bool PlixAppBase::FileExists(const std::string& fileName) {
   bool answer = false;
   if (ReplayDemoFlag(DEMO_FILE_EXISTS, true, answer)) return answer;
+  // Whatever is there, even what cannot be read (a folder, a FIFO): the
+  // reader then says why.
   PakHandle* file = PakFOpen(fileName, "rb");
-  RecordDemoFlag(DEMO_FILE_EXISTS, file != nullptr);
-  if (!file) return false;
-  PakFClose(file);
-  return true;
+  const bool exists = file != nullptr || Fs::Exists(fileName);
+  RecordDemoFlag(DEMO_FILE_EXISTS, exists);
+  if (file) PakFClose(file);
+  return exists;
 }
 
 double PlixAppBase::GetLoadingProgress() {

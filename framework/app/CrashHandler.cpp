@@ -147,6 +147,8 @@ void OnCrash(const CrashContext& context) { CrashHandler::UnhandledExceptionFilt
 
 void CrashHandler::Install() {
   GetState();
+  // A report whose writer died before its rename.
+  Fs::RemoveStaleTemporaryFiles("crash.txt");
   InstallCrashCatcher(OnCrash);
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/app/Buffer.h"
+#include "framework/app/DemoFile.h"
 #include "framework/app/HTTPTransfer.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/ReportWindow.h"
@@ -165,7 +166,7 @@ std::string BuildCrashUploadRequest(const CrashReport& report, const std::string
   field("errortext", report.text);
   if (report.attachFile) {
     std::vector<uint8_t> bytes;
-    Fs::ReadWholeFile(report.attachmentPath, bytes);  // a file that cannot be read goes empty
+    Fs::ReadWholeFile(report.attachmentPath, bytes, kDemoMaxFileBytes);  // a file that cannot be read goes empty
     body += "--" + boundary +
             "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"vantro.dmo\"\r\n"
             "Content-Type: application/octet-stream\r\n"

@@ -1,6 +1,7 @@
 #include "framework/app/DemoFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "framework/app/Buffer.h"
@@ -51,7 +52,9 @@ bool ReadDemoFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std
   bytes.clear();
   FILE* f = Fs::OpenFile(path, "rb");
   if (!f) {
-    error = "Demo file not found: " + path;
+    // A FIFO, a device or a folder is refused before a byte is read.
+    error = errno == ENOENT ? "Demo file not found: " + path
+                            : "Demo file could not be read: " + path + ": " + Fs::WhyNotReadable(path);
     return false;
   }
   uint8_t chunk[65536];

@@ -20,6 +20,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/Registry.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Threads.h"
 #include "framework/platform/WindowSystem.h"
@@ -362,6 +363,9 @@ void PlixAppBase::Init() {
   if (mShuttingDown) return;
 
   PreInit();
+  // What start-up writes to the settings (the mark of a run in progress,
+  // the 3D test's results) is one write of the file.
+  RegistryBatch startBatch(GetRegistryStore());
   LoadSettings();
 
   if (IsVistaOrLater()) {
@@ -419,6 +423,8 @@ void PlixAppBase::Init() {
 
   CreateMainWindow();
   ReadDemoDisplayRecord();
+  // The store has told the player why; the exit code says it too.
+  if (!startBatch.End()) mSettingsWriteFailed = true;
 
   if (!mAppSounds) mAppSounds = new DSoundManager(mSoundWithoutWindow ? nullptr : mMainWindow, mPreferFmod);
   SetSfxVolume(mSfxVolume);

@@ -30,6 +30,7 @@
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/Rect.h"
 #include "framework/graphics/SharedImageRef.h"
+#include "framework/platform/FileWriter.h"
 #include "framework/platform/WinMessages.h"
 #include "framework/widget/ButtonListener.h"
 #include "framework/widget/DialogListener.h"
@@ -133,6 +134,8 @@ public:
   SoundManager* mAppSounds = nullptr;
   bool mSettingsLoaded = false;
   std::set<std::string> mSettingsReported;  // keys already told to the player
+  // A settings write failed in this run: the exit code says so.
+  bool mSettingsWriteFailed = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
   WidgetManager* mAppWidgets = nullptr;
@@ -493,7 +496,20 @@ public:
   void DeleteRegistryValue(const std::wstring& valueName);
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
   bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
-  bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer);
+  // The same without waiting for the disk: the bytes go to the file writer
+  // (the newest handed over for a file wins) and the call returns at once.
+  // False, with why in `error`, when a write handed over earlier failed
+  // since the last was asked; a played-back demo answers as recorded.
+  bool WriteBufferInBackground(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
+  // Why a write handed to the file writer failed since the last was asked,
+  // or empty; Finish... waits for the writes first.
+  std::string TakeBackgroundWriteFailure();
+  std::string FinishBackgroundWrites();
+  // Writes what WriteBufferInBackground hands over (tests put a slow disk).
+  std::unique_ptr<BackgroundFileWriter> mFileWriter = std::make_unique<BackgroundFileWriter>();
+  // At most `maxBytes`, through the pak layer; false with why in `why`
+  // (when given) as Fs::ReadWholeFile says it.
+  bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why = nullptr);
   bool FileExists(const std::string& fileName);
 
   // String properties and the resource manifest.

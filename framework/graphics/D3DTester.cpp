@@ -103,6 +103,8 @@ std::string D3DTester::RegistryKeyName() const {
 
 void D3DTester::TestD3D(HWND window, IDirectDraw7* directDraw) {
   if (!mApp->GetDisplaySettings().demoPlaying) {
+    // The key and every result are one write of the settings file.
+    RegistryBatch batch(GetRegistryStore());
     mWriteRegistry = false;
     if (PrepareTest(window, directDraw)) {
       RunTests();
@@ -114,6 +116,7 @@ void D3DTester::TestD3D(HWND window, IDirectDraw7* directDraw) {
       mWriteRegistry = true;
     }
     if (mWriteRegistry) WriteToRegistry();
+    batch.End();
     Cleanup();
   }
   mApp->SyncStringWithDemo(mFailureReason);

@@ -9,6 +9,9 @@
 
 namespace Plix {
 
+// The most a data file read whole (a font script, a widths file) may have.
+constexpr size_t kMaxDataFileBytes = 4 * 1024 * 1024;
+
 // Whole file into `out`; false when it cannot be opened.
 using DataFileReader = std::function<bool(const std::string& path, std::vector<uint8_t>& out)>;
 

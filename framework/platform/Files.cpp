@@ -88,8 +88,45 @@ std::string NativePath(const std::string& path) {
   return out;
 }
 
+namespace {
+// A descriptor to read a regular file; -1 with why (and errno) for anything
+// else. A FIFO is opened without waiting for a writer, then refused.
+int OpenRegularFile(const std::string& path, struct stat& st, std::string* why) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (why) *why = std::strerror(err);
+    errno = err;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (why) *why = "it is not a regular file";
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool IsReadOnlyMode(const char* mode) {
+  return mode && mode[0] == 'r' && !std::strchr(mode, '+');
+}
+}  // namespace
+
 FILE* OpenFile(const std::string& path, const char* mode) {
-  return std::fopen(NativePath(path).c_str(), mode);
+  if (!IsReadOnlyMode(mode)) return std::fopen(NativePath(path).c_str(), mode);
+  struct stat st {};
+  const int fd = OpenRegularFile(path, st, nullptr);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return file;
 }
 
 bool Exists(const std::string& path) { return PathExists(NativePath(path)); }
@@ -166,40 +203,85 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
   return out;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why) {
   out.clear();
-  FILE* f = OpenFile(path, "rb");
-  if (!f) return false;
-  bool ok = true;
+  struct stat st {};
+  const int fd = OpenRegularFile(path, st, why);
+  if (fd < 0) return false;
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    ::close(fd);
+    out.clear();
+    return false;
+  };
+  auto tooLarge = [&](uint64_t size) {
+    return refuse("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " it may have");
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge(static_cast<uint64_t>(st.st_size));
+  out.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
   for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::strerror(errno));
+    if (n == 0) break;
+    // It grew while it was read.
+    if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge(out.size() + static_cast<size_t>(n));
     out.insert(out.end(), chunk, chunk + n);
-    if (n < sizeof chunk) {
-      ok = !std::ferror(f);
-      break;
-    }
   }
-  std::fclose(f);
-  return ok;
+  ::close(fd);
+  return true;
 }
+
+std::string WhyNotReadable(const std::string& path) {
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(path, st, &why);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0 ? "it could not be opened" : why;
+}
+
+int64_t OpenFileSize(FILE* file) {
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+namespace {
+// The part of a temporary file's name after "<file>." that an atomic write
+// of the file or of a copy kept aside of it ("<file>.broken",
+// "<file>.broken.<n>") gives it: "tmp<pid>", "broken.tmp<pid>" or
+// "broken.<n>.tmp<pid>". The writer's process id, or 0 for another name.
+long TemporaryFileWriter(std::string rest) {
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (rest.compare(0, 7, "broken.") == 0) {
+    rest.erase(0, 7);
+    const size_t dot = rest.find('.');
+    if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
+  }
+  if (rest.compare(0, 3, "tmp") != 0 || !digits(rest.substr(3))) return 0;
+  return std::atol(rest.c_str() + 3);
+}
+}  // namespace
 
 int RemoveStaleTemporaryFiles(const std::string& path) {
   const std::string target = NativePath(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
-  const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+  const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
   DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> stale;
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
-    const std::string digits = name.substr(stem.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long writer = TemporaryFileWriter(name.substr(stem.size()));
+    if (writer <= 0) continue;
     // A writer still running may be about to rename its file.
-    const auto pid = static_cast<pid_t>(std::atol(digits.c_str()));
-    if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    if (::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH) continue;
     stale.push_back(folder + "/" + name);
   }
   ::closedir(d);

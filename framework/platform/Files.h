@@ -15,8 +15,14 @@ namespace Plix::Fs {
 // is kept as given, so the result names where a new file would be created.
 std::string NativePath(const std::string& path);
 
-// fopen through NativePath.
+// fopen through NativePath. Opened for reading only ("r", "rb", "rt"), only
+// a regular file opens: a FIFO is not waited on, a device or a folder is
+// refused (null, errno EINVAL or EISDIR).
 FILE* OpenFile(const std::string& path, const char* mode);
+// Why `path` cannot be opened for reading, as ReadWholeFile says it.
+std::string WhyNotReadable(const std::string& path);
+// The size of an open file, -1 when it cannot be told.
+int64_t OpenFileSize(FILE* file);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
@@ -41,15 +47,21 @@ struct DirEntry {
 std::vector<DirEntry> FindFiles(const std::string& pattern);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
-// The whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The whole file, when it is a regular file of at most `maxBytes` (the
+// most its reader can use): a FIFO is not waited on, and a device or a
+// larger file is not read. False otherwise, with why in `why` (when given):
+// "it is not a regular file", "it is N bytes, more than the M it may have"
+// or the system's reason.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
+                   std::string* why = nullptr);
 
 // Writes a file that a player would miss if it were damaged: a temporary
 // file in the same folder, flushed with fsync, renamed over the old one.
 // On failure the old file is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
-// Deletes the temporary files that writes of `path` by processes no longer
+// Deletes the temporary files that writes of `path`, and of the copies kept
+// aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.
 int RemoveStaleTemporaryFiles(const std::string& path);
 

@@ -22,13 +22,16 @@ bool MappedFile::Open(const std::string& path, std::string* error) {
     mFd = -1;
     return false;
   };
-  mFd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A FIFO is not waited on: it is refused like a device or a folder.
+  mFd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (mFd < 0) return fail("cannot open");
   struct stat st {};
   if (::fstat(mFd, &st) != 0) return fail("cannot stat");
   if (!S_ISREG(st.st_mode)) {
-    errno = EISDIR;
-    return fail("cannot open");
+    if (error) *error = "cannot open " + path + ": it is not a regular file";
+    ::close(mFd);
+    mFd = -1;
+    return false;
   }
   mSize = static_cast<size_t>(st.st_size);
   if (mSize == 0) return true;

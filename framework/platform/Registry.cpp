@@ -159,9 +159,24 @@ void RegistryStore::Load() {
   // Left by a run killed while it saved.
   Fs::RemoveStaleTemporaryFiles(mPath);
   if (!Fs::Exists(mPath)) return;
+  if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
+    // No game wrote it: it is moved aside whole, unread, and the settings
+    // start from their defaults.
+    const std::string aside = AsideName();
+    mLoadError = mPath + ": it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                 " a settings file may have";
+    if (Fs::RenameFile(mPath, aside)) {
+      mLoadError += "; it was moved to " + aside;
+    } else {
+      mLoadError += "; it could not be moved aside; settings will not be saved";
+      mWritable = false;
+    }
+    TellPlayer(mLoadError);
+    return;
+  }
   std::vector<uint8_t> raw;
-  if (!Fs::ReadWholeFile(mPath, raw)) {
-    mLoadError = mPath + ": cannot be read; settings will not be saved";
+  if (std::string why; !Fs::ReadWholeFile(mPath, raw, kMaxFileBytes, &why)) {
+    mLoadError = mPath + ": cannot be read (" + why + "); settings will not be saved";
     mWritable = false;
     TellPlayer(mLoadError);
     return;
@@ -171,9 +186,7 @@ void RegistryStore::Load() {
 
   // Keep the damaged file for whoever wants to mend it: the next save
   // writes only what could be read.
-  // A copy kept earlier is never replaced: each damaged file gets a name.
-  std::string aside = mPath + ".broken";
-  for (int n = 2; n < 1000 && Fs::IsFile(aside); ++n) aside = mPath + ".broken." + std::to_string(n);
+  const std::string aside = AsideName();
   std::string copyError;
   if (Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
     mLoadError += "; the file was copied to " + aside;
@@ -182,6 +195,13 @@ void RegistryStore::Load() {
     mWritable = false;
   }
   TellPlayer(mLoadError);
+}
+
+std::string RegistryStore::AsideName() const {
+  // A copy kept earlier is never replaced: each damaged file gets a name.
+  std::string aside = mPath + ".broken";
+  for (int n = 2; n < 1000 && Fs::IsFile(aside); ++n) aside = mPath + ".broken." + std::to_string(n);
+  return aside;
 }
 
 bool RegistryStore::ReadText(const std::string& text) {
@@ -328,6 +348,7 @@ bool RegistryStore::Save() {
   for (size_t i = native.find('/', 1); i != std::string::npos; i = native.find('/', i + 1))
     Fs::MakeDirectory(native.substr(0, i));
   std::string error;
+  ++mWriteCount;
   if (Fs::WriteFileAtomic(mPath, text.data(), text.size(), &error)) return true;
   // Once: every later change fails the same way.
   if (!mSaveFailureTold) {

@@ -51,11 +51,16 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // a path, in memory otherwise. Thread-safe.
 class RegistryStore {
 public:
+  // The most a settings file may have: the game's own is a few hundred
+  // bytes.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+
   // In memory only (tests).
   RegistryStore();
   // Reads `path` when it exists. A damaged file keeps every value that
   // could be read, is copied aside to `path` + ".broken" and LoadError()
-  // says what was wrong; a file that cannot be read or copied aside is
+  // says what was wrong; one larger than kMaxFileBytes is moved aside
+  // unread. A file that cannot be read (no regular file) or kept aside is
   // never overwritten (changes then fail with ERROR_WRITE_FAULT).
   explicit RegistryStore(const std::string& path);
   ~RegistryStore();
@@ -65,6 +70,9 @@ public:
   const std::string& Path() const { return mPath; }
   // Empty when the file was read cleanly (or did not exist).
   const std::string& LoadError() const { return mLoadError; }
+  // How many times the file was written since the store was opened: a
+  // batch of changes is one write.
+  int WriteCount() const { return mWriteCount; }
 
   // Operations on key paths: components separated by "\" (empty ones are
   // skipped), relative to HKEY_CURRENT_USER. Results are Windows codes.
@@ -105,6 +113,8 @@ private:
   LONG Change(F&& change);
   bool Save();
   void Load();
+  // The first name beside the file that no kept copy has taken yet.
+  std::string AsideName() const;
   bool Parse(const std::string& text, std::string& error);
   static std::unique_ptr<Key> Copy(const Key& key);
   static void SerializeKey(const Key& key, const std::string& path, std::string& out);
@@ -113,11 +123,31 @@ private:
   std::string mPath;
   std::string mLoadError;
   bool mSaveFailureTold = false;
+  int mWriteCount = 0;
   bool mWritable = true;
   std::unique_ptr<Key> mRoot;
   int mBatchDepth = 0;
   bool mBatchChanged = false;
   std::unique_ptr<Key> mBatchBackup;  // the contents before the batch
+};
+
+// A batch of changes of a store (see BeginBatch) that ends with its scope
+// at the latest, whatever leaves it.
+class RegistryBatch {
+public:
+  explicit RegistryBatch(RegistryStore& store) : mStore(&store) { store.BeginBatch(); }
+  ~RegistryBatch() { End(); }
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  // As EndBatch; true once ended.
+  bool End() {
+    RegistryStore* store = mStore;
+    mStore = nullptr;
+    return !store || store->EndBatch();
+  }
+
+private:
+  RegistryStore* mStore;
 };
 
 // The store every registry call uses. Until one is set, a file store at

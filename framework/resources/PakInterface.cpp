@@ -383,21 +383,36 @@ bool PakInterface::FindNextDiskFile(PakFindHandle* search, PakFindData* findData
   return true;
 }
 
-bool ReadPakFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadPakFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why) {
   out.clear();
   PakHandle* file = PakFOpen(path, "rb");
-  if (!file) return false;
+  if (!file) {
+    if (why) *why = Fs::WhyNotReadable(path);
+    return false;
+  }
+  auto tooLarge = [&](int64_t size) {
+    if (why) *why = "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may have";
+    PakFClose(file);
+    out.clear();
+    return false;
+  };
+  const int64_t size = file->mEntry ? file->mEntry->mSize : Fs::OpenFileSize(file->mFP);
+  if (size > 0 && static_cast<uint64_t>(size) > maxBytes) return tooLarge(size);
   // Read to the end instead of to the size the end's position gives: a
-  // folder opens like a file, with a size of any value and failing reads.
+  // disk file may have grown since.
   uint8_t chunk[65536];
   size_t n = 0;
   do {
     n = PakFRead(chunk, 1, sizeof chunk, file);
+    if (out.size() + n > maxBytes) return tooLarge(static_cast<int64_t>(out.size() + n));
     out.insert(out.end(), chunk, chunk + n);
   } while (n == sizeof chunk);
   const bool ok = PakFEof(file) != 0;
   PakFClose(file);
-  if (!ok) out.clear();
+  if (!ok) {
+    out.clear();
+    if (why) *why = "it could not be read";
+  }
   return ok;
 }
 
@@ -405,7 +420,9 @@ bool ReadPakFile(const std::string& path, std::vector<uint8_t>& out) {
 // graphics layer reads its data files through it too.
 PakInterface* gPakInterface = [] {
   auto* pak = new PakInterface;
-  SetDataFileReader(ReadPakFile);
+  SetDataFileReader([](const std::string& path, std::vector<uint8_t>& out) {
+    return ReadPakFile(path, out, kMaxDataFileBytes);
+  });
   return pak;
 }();
 

@@ -165,7 +165,9 @@ int PakFGetC(PakHandle* handle);
 int PakUnGetC(int ch, PakHandle* handle);
 int PakFEof(PakHandle* handle);
 
-// A whole file through the wrappers; false when it cannot be opened or read.
-bool ReadPakFile(const std::string& path, std::vector<uint8_t>& out);
+// A whole file through the wrappers, of at most `maxBytes`; false when it
+// cannot be opened or read, or is larger, with why in `why` (when given) as
+// Fs::ReadWholeFile says it.
+bool ReadPakFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why = nullptr);
 
 }  // namespace Plix

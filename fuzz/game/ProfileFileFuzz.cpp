@@ -23,7 +23,7 @@ public:
   void PrepareDayFromProfile(Plix::PlayerProfile&) override {}
   void UpdateNewItemFlags(Plix::PlayerProfile&) override {}
   bool ProfileFileExists(const std::string& path) override { return mFiles.count(path) != 0; }
-  bool ReadProfileFile(const std::string& path, Plix::Buffer& buffer) override {
+  bool ReadProfileFile(const std::string& path, Plix::Buffer& buffer, std::string*) override {
     auto it = mFiles.find(path);
     if (it == mFiles.end()) return false;
     buffer.Clear();

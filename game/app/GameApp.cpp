@@ -54,13 +54,17 @@ public:
   void UpdateNewItemFlags(PlayerProfile& profile) override { mApp.GetScreenFactory().UpdateNewItemFlags(profile); }
   // Through the application's file operations, which a demo records.
   bool ProfileFileExists(const std::string& path) override { return mApp.FileExists(path); }
-  bool ReadProfileFile(const std::string& path, Buffer& buffer) override {
-    if (!mApp.ReadBufferFromFile(path, buffer)) return false;
+  bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why) override {
+    if (!mApp.ReadBufferFromFile(path, buffer, ProfileManager::kMaxFileBytes, why)) return false;
     Remember(path, buffer);
     return true;
   }
   bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
-    if (!mApp.WriteBufferToFile(path, buffer, error)) return false;
+    // The players' file is written while the game goes on: a screen change
+    // never waits for the disk. A copy kept aside is written at once.
+    const bool players = path == mApp.mProfiles.GetProfilePath();
+    if (!(players ? mApp.WriteBufferInBackground(path, buffer, error) : mApp.WriteBufferToFile(path, buffer, error)))
+      return false;
     Remember(path, buffer);
     return true;
   }
@@ -227,6 +231,16 @@ void GameApp::OnShutdown() {
   // Without the level table the players were never read: writing the empty
   // slots would wipe the stored ones.
   if (mProfilesLoaded) SaveProfiles();
+  // The program ends (a close, SIGTERM) only with the last file written.
+  if (const std::string failure = FinishBackgroundWrites(); !failure.empty()) ReportSaveFailure(failure);
+}
+
+void GameApp::UpdateTick() {
+  PlixAppBase::UpdateTick();
+  // A failed write is told as soon as it is known; a demo keeps when that
+  // was, at the save that learnt of it.
+  if (mDemoRecording || mDemoPlaying) return;
+  if (const std::string failure = TakeBackgroundWriteFailure(); !failure.empty()) ReportSaveFailure(failure);
 }
 
 std::string GameApp::UnsavedProfileChange() const {
@@ -238,16 +252,19 @@ std::string GameApp::UnsavedProfileChange() const {
 
 bool GameApp::SaveProfiles() {
   if (mProfiles.SaveProfiles()) return true;
+  ReportSaveFailure(mProfiles.GetError());
+  return false;
+}
+
+void GameApp::ReportSaveFailure(const std::string& why) {
   // The exit code says so; the player is told the first time, on screen
   // when there is one, and plays on.
   if (mExitCode == 0) mExitCode = 1;
-  if (mSaveFailureTold) return false;
+  if (mSaveFailureTold) return;
   mSaveFailureTold = true;
-  const std::string why = mProfiles.GetError();
   TellPlayer("The players could not be saved: " + why);
   if (!mShuttingDown)
     GetScreenFactory().ShowWarning(StringToWString("Your progress could not be saved.\n\n" + why));
-  return false;
 }
 
 // ------------------------------------------------------- focus and display

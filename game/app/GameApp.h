@@ -28,6 +28,7 @@ public:
   void LoadOnThread() override;
   void OnLoadingDone() override;
   void OnShutdown() override;
+  void UpdateTick() override;
   void GotFocus() override;
   void LostFocus() override;
   void ChangeScreenMode(bool windowed, bool is3D, bool force = false) override;
@@ -59,6 +60,8 @@ public:
   // The players, the best-seller tables and the top scores.
   ProfileManager& GetProfiles() { return mProfiles; }
   bool LoadProfiles() { return mProfiles.LoadProfiles(mLevels); }
+  // Hands the players' file to the file writer; false when this or an
+  // earlier write is known to have failed, which the player is told once.
   bool SaveProfiles();
   // What the players in memory hold that the players' file last written
   // (or read at start-up) does not; empty when it holds everything, or when
@@ -99,6 +102,8 @@ private:
   // After a counted load: binds the group; false after reporting an error
   // and asking the main loop to quit.
   bool BindLoadedGroup(const std::string& group);
+  // The exit code becomes 1; the player is told the first time.
+  void ReportSaveFailure(const std::string& why);
 
   // What the screens, the shared game pieces and the profiles need of the
   // application.

@@ -226,8 +226,8 @@ void LevelTable::Clear() {
 bool LevelTable::LoadLevels(const std::string& path) {
   Clear();
   std::vector<uint8_t> bytes;
-  if (!Fs::ReadWholeFile(path, bytes)) {
-    mError = "cannot open " + path;
+  if (std::string why; !Fs::ReadWholeFile(path, bytes, kMaxFileBytes, &why)) {
+    mError = "cannot read " + path + ": " + why;
     return false;
   }
   return LoadFromText(std::string(bytes.begin(), bytes.end()), path);

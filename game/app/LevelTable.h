@@ -34,6 +34,8 @@ class LevelTable {
 public:
   static constexpr int kMaxLevels = 50;
   static constexpr const char* kDefaultPath = "data/levels.txt";
+  // The game's table has about 13 KB; hand-written comments have room.
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
   LevelTable();
 

@@ -13,11 +13,13 @@
 
 namespace Plix {
 
-bool ProfileHost::ProfileFileExists(const std::string& path) { return Fs::IsFile(path); }
+// A file of any kind but a folder: one that is no regular file (a FIFO, a
+// device) is refused by the reader, and so never saved over.
+bool ProfileHost::ProfileFileExists(const std::string& path) { return Fs::Exists(path) && !Fs::IsDirectory(path); }
 
-bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer) {
+bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!Fs::ReadWholeFile(path, bytes)) return false;
+  if (!Fs::ReadWholeFile(path, bytes, ProfileManager::kMaxFileBytes, why)) return false;
   buffer.Clear();
   buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
   return true;
@@ -88,10 +90,11 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
         mError = path + " is damaged (" + why + ") and could not be moved aside";
         mNotice = "The players' file " + Fs::NativePath(path) + " is damaged (" + why + "); it is left as it is.";
       }
-    } else if (!files.ReadProfileFile(path, buffer)) {
-      mError = "cannot read " + path + "; starting with empty player slots";
+    } else if (std::string why; !files.ReadProfileFile(path, buffer, &why)) {
+      mError = "cannot read " + path + (why.empty() ? "" : ": " + why) + "; starting with empty player slots";
       mUnreadFile = path;
-      mNotice = "The players' file " + Fs::NativePath(path) + " could not be read; it is left as it is.";
+      mNotice = "The players' file " + Fs::NativePath(path) + " could not be read" +
+                (why.empty() ? "" : " (" + why + ")") + "; it is left as it is.";
     } else if (const std::string why = ReadStoredFile(buffer); !why.empty()) {
       // The current player may be one that was not taken.
       if (mProfiles[mCurrent]->GetName().empty()) mCurrent = 0;

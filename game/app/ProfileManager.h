@@ -27,7 +27,9 @@ public:
   virtual void PrepareDayFromProfile(PlayerProfile& profile) = 0;
   virtual void UpdateNewItemFlags(PlayerProfile& profile) = 0;
   virtual bool ProfileFileExists(const std::string& path);
-  virtual bool ReadProfileFile(const std::string& path, Buffer& buffer);
+  // At most ProfileManager::kMaxFileBytes of a regular file; false with why
+  // in `why` (when given).
+  virtual bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why = nullptr);
   // The temporary files of saves that a kill interrupted.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
   // The whole file, through a temporary file and a rename; false when the

@@ -116,12 +116,17 @@ EnvironmentSizes Board::GetEnvironmentSizes() const {
   return s;
 }
 
+namespace {
+// The game's floor layouts have about a kilobyte each.
+constexpr size_t kMaxFloorFileBytes = 64 * 1024;
+}  // namespace
+
 bool Board::LoadEnvironment(const char* fileName) {
   std::vector<uint8_t> bytes;
   EnvironmentLayout layout;
   std::string error;
   const std::string name = fileName ? fileName : "";
-  bool read = ReadPakFile(name, bytes);
+  bool read = ReadPakFile(name, bytes, kMaxFloorFileBytes);
   if (!read) error = "cannot be opened";
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (read && !(ParseEnvironment(text, layout, error) && CheckLinkedPositions(layout, GetEnvironmentSizes(), error)))

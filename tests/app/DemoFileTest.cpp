@@ -104,11 +104,19 @@ TEST(DemoFileTest, TheHeadIsCheckedBeforeMoreIsRead) {
   TempDir dir;
   std::vector<uint8_t> bytes;
   std::string error;
-  // Endless zeros: refused after four bytes instead of read until memory
-  // runs out.
-  EXPECT_FALSE(ReadDemoFileBytes("/dev/zero", bytes, error));
-  EXPECT_EQ(error, "Invalid demo file.");
-  EXPECT_TRUE(bytes.empty());
+  // Endless zeros, a FIFO no one writes, a folder: refused before a byte
+  // is read, instead of read until memory runs out or waited on.
+  using Testing::HostileFile;
+  for (HostileFile kind : {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    const std::string path = dir / (std::string("hostile") + std::to_string(static_cast<int>(kind)) + ".dmo");
+    Testing::MakeHostileFile(kind, path);
+    bool read = true;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { read = ReadDemoFileBytes(path, bytes, error); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, "Demo file could not be read: " + path + ": it is not a regular file");
+    EXPECT_TRUE(bytes.empty());
+  }
 
   const Bytes file = Bytes().Head(2).Long(4).Long(0).Long(9).Text(std::string(100, 'r'));
   WriteFile(dir / "d.dmo", std::string(file.b.begin(), file.b.end()));
@@ -122,8 +130,6 @@ TEST(DemoFileTest, TheHeadIsCheckedBeforeMoreIsRead) {
   WriteFile(dir / "short.dmo", "\x78\xEF");
   EXPECT_FALSE(ReadDemoFileBytes(dir / "short.dmo", bytes, error));
   EXPECT_EQ(error, "Invalid demo file.");
-  EXPECT_FALSE(ReadDemoFileBytes(dir.Path(), bytes, error));
-  EXPECT_EQ(error, "Demo file could not be read: " + dir.Path());
   EXPECT_FALSE(ReadDemoFileBytes(dir / "none.dmo", bytes, error));
   EXPECT_EQ(error, "Demo file not found: " + dir / "none.dmo");
 }
@@ -179,7 +185,7 @@ TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {
   const uint32_t seed = app.mRandomSeed;
   mApp.reset();
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(Fs::ReadWholeFile(mDir / "new/rec.dmo", bytes));
+  ASSERT_TRUE(Fs::ReadWholeFile(mDir / "new/rec.dmo", bytes, kDemoMaxFileBytes));
   DemoFile parsed;
   std::string error;
   ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "1.03", parsed, error)) << error;

@@ -222,19 +222,84 @@ TEST_F(SettingsTest, AFailedRegistryWriteIsReportedAsFailed) {
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", value));
 }
 
+// The settings written together are one write of the file each: those of
+// the start-up (the mark of a run in progress, the 3D test's results) and
+// those of the exit.
+TEST_F(SettingsTest, TheSettingsOfTheStartAndOfTheExitAreWrittenOnceEach) {
+  Fs::MakeDirectory(mDir / "config");
+  RegistryStore store(mDir / "config/registry.txt");
+  ScopedRegistryStore scoped(store);
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  EXPECT_EQ(store.WriteCount(), 1);
+  EXPECT_EQ(StoredInteger("SOFTWARE\\TestCo\\PlixTest", "InProgress"), 1);
+  app.Shutdown();
+  EXPECT_EQ(store.WriteCount(), 2);
+  EXPECT_EQ(StoredInteger("SOFTWARE\\TestCo\\PlixTest", "InProgress"), 0);
+  RegistryStore again(mDir / "config/registry.txt");
+  EXPECT_EQ(again.Serialize(), store.Serialize());
+}
+
+// A settings file that was read but can no longer be written (a full disk,
+// here its folder replaced by a file): whichever write failed in the run,
+// the exit code says so, even when the exit's own values are those stored.
+TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
+  const struct {
+    const char* name;
+    bool blocked;
+    bool screenSaver;  // no mark of a run in progress written at start-up
+    bool writeInRun;
+    int exitCode;
+  } cases[] = {
+      {"nothing fails", false, false, true, 0},
+      {"the start-up mark fails", true, false, false, 1},
+      {"a write in the run fails", true, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir / "config/registry.txt";
+    Fs::MakeDirectory(dir / "config");
+    {
+      RegistryStore store(file);
+      ScopedRegistryStore scoped(store);
+      auto& app = Make();
+      app.LoadSettings();
+      app.Shutdown();
+      mApp.reset();
+    }
+    RegistryStore store(file);
+    ASSERT_TRUE(store.LoadError().empty()) << store.LoadError();
+    ScopedRegistryStore scoped(store);
+    if (c.blocked) {
+      ASSERT_TRUE(Fs::RenameFile(dir / "config", dir / "config.old"));
+      WriteFile(dir / "config", "not a folder");
+    }
+    auto& app = Make();
+    app.mScreenSaverMode = c.screenSaver;
+    app.LoadSettings();
+    if (c.writeInRun) {
+      EXPECT_EQ(app.WriteRegistryInteger("MusicVolume", 10), !c.blocked);
+    }
+    app.Shutdown();
+    EXPECT_EQ(app.mExitCode, c.exitCode);
+    mApp.reset();
+  }
+}
+
 TEST_F(SettingsTest, FilesAreWrittenWholeOrNotAtAll) {
   auto& app = Make();
   Buffer buffer;
   buffer.WriteString("profile");
   ASSERT_TRUE(app.WriteBufferToFile(mDir / "saves/deep/profdatavx.bin", buffer));
   Buffer back;
-  ASSERT_TRUE(app.ReadBufferFromFile(mDir / "saves/deep/profdatavx.bin", back));
+  ASSERT_TRUE(app.ReadBufferFromFile(mDir / "saves/deep/profdatavx.bin", back, 1024));
   EXPECT_EQ(back.ReadString(), "profile");
   EXPECT_TRUE(app.FileExists(mDir / "saves/deep/profdatavx.bin"));
   EXPECT_FALSE(app.FileExists(mDir / "saves/none.bin"));
-  EXPECT_FALSE(app.ReadBufferFromFile(mDir / "saves/none.bin", back));
+  EXPECT_FALSE(app.ReadBufferFromFile(mDir / "saves/none.bin", back, 1024));
   // A folder opens like a file but cannot be read: no answer of empty data.
-  EXPECT_FALSE(app.ReadBufferFromFile(mDir / "saves/deep", back));
+  EXPECT_FALSE(app.ReadBufferFromFile(mDir / "saves/deep", back, 1024));
 
   // A target that cannot be replaced (a folder of that name) fails and
   // leaves what is there.

@@ -265,6 +265,7 @@ TEST_F(BoardFixture, AStarUnderWayReachesTheFileAtTheScreenChange) {
   ASSERT_TRUE(RunUntilBoardLeaves());
   EXPECT_EQ(Player().GetReputationStars(), 2);
   EXPECT_EQ(Player().GetGoldenIceCreams(), 2);
+  mGame->mFileWriter->Wait();  // The file writer has the last save on disk first.
   ProfileManager file;
   file.LoadProfiles(mGame->GetLevels());
   ASSERT_NE(file.GetProfile(0), nullptr);

@@ -257,6 +257,7 @@ protected:
 
   // The players as the profile file holds them now.
   std::unique_ptr<ProfileManager> ReadBack() {
+    mGame->mFileWriter->Wait();  // The file writer has the last save on disk first.
     auto stored = std::make_unique<ProfileManager>();
     stored->SetFolder(std::filesystem::path(mGame->GetProfiles().GetProfilePath()).parent_path().string());
     EXPECT_TRUE(stored->LoadProfiles(mGame->GetLevels()));

@@ -211,6 +211,7 @@ TEST_F(HappyHourGame, AScriptedGameServesSomeLosesFourAndEndsInTheBestSellers) {
                               std::to_string(seconds) + ")");
 
   // The profile file keeps the lesson as seen.
+  mGame->mFileWriter->Wait();  // The file writer has the last save on disk first.
   ProfileManager readBack;
   readBack.LoadProfiles(mGame->GetLevels());
   ASSERT_NE(readBack.GetProfile(0), nullptr);

@@ -129,6 +129,7 @@ protected:
   std::unique_ptr<ProfileManager> LeaveAndReadBack(Board& board) {
     board.ExitLevel(4);
     EXPECT_TRUE(RunUntilBoardLeaves());
+    mGame->mFileWriter->Wait();  // The file writer has the last save on disk first.
     auto profiles = std::make_unique<ProfileManager>();
     profiles->LoadProfiles(mGame->GetLevels());
     return profiles;

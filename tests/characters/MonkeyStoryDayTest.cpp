@@ -278,6 +278,7 @@ TEST_P(VurezStoryDay, HeServesClearsFetchesAndEntertainsUntilTheShopIsEmpty) {
 
   // What the day counted is in the profile file.
   ASSERT_TRUE(mGame->SaveProfiles());
+  mGame->mFileWriter->Wait();  // The file writer has the last save on disk first.
   ProfileManager stored;
   stored.SetFolder(std::filesystem::path(mGame->GetProfiles().GetProfilePath()).parent_path().string());
   ASSERT_TRUE(stored.LoadProfiles(mGame->GetLevels()));

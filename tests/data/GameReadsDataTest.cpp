@@ -139,7 +139,7 @@ TEST_F(DataPakTest, FloorLayoutsAreInTheArchiveAsBesideIt) {
   for (const auto& [path, bytes] : disk) {
     SCOPED_TRACE(path);
     std::vector<uint8_t> packed;
-    ASSERT_TRUE(ReadPakFile(path, packed));
+    ASSERT_TRUE(ReadPakFile(path, packed, INT32_MAX));
     EXPECT_EQ(std::string(packed.begin(), packed.end()), bytes);
   }
 }

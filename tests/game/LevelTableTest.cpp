@@ -74,6 +74,34 @@ TEST(LevelTable, MissingFileFails) {
   EXPECT_NE(t.GetError().find("levels.txt"), std::string::npos);
 }
 
+// A table that is no regular file, or larger than any table can be, is
+// refused at once with its name and why.
+TEST(LevelTable, AFileThatIsNoRegularFileOrTooLargeIsRefused) {
+  using Testing::HostileFile;
+  for (HostileFile kind :
+       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    Testing::TempDir dir;
+    Testing::MakeHostileFile(kind, dir / "levels.txt");
+    LevelTable t;
+    bool loaded = true;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(dir / "levels.txt", [&] { loaded = t.LoadLevels(dir / "levels.txt"); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(t.GetError(), "cannot read " + dir / "levels.txt" + ": it is not a regular file");
+  }
+  Testing::TempDir dir;
+  std::string text = "Level 1 Customers 20 Custkind 0 1 V 1 1 V 2 1\n";
+  text += std::string(LevelTable::kMaxFileBytes - text.size(), ' ');
+  Testing::WriteFile(dir / "levels.txt", text);
+  LevelTable t;
+  EXPECT_TRUE(t.LoadLevels(dir / "levels.txt")) << t.GetError();
+  Testing::WriteFile(dir / "levels.txt", text + " ");
+  EXPECT_FALSE(t.LoadLevels(dir / "levels.txt"));
+  EXPECT_EQ(t.GetError(), "cannot read " + dir / "levels.txt" + ": it is " +
+                              std::to_string(LevelTable::kMaxFileBytes + 1) + " bytes, more than the " +
+                              std::to_string(LevelTable::kMaxFileBytes) + " it may have");
+}
+
 TEST(LevelTable, ReadsFileFromDisk) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "levels.txt", "Level 1 Customers 20 Custkind 0 1 V 1 1 V 2 1\nLevel 2 V 1 1");

@@ -397,6 +397,26 @@ TEST_F(ProfileFile, StaleTemporaryFilesOfKilledSavesAreRemoved) {
   EXPECT_TRUE(Fs::Exists(Path() + ".tmpx"));
 }
 
+// A players' file that is no regular file is refused at once, naming it,
+// and never saved over.
+TEST_F(ProfileFile, APlayersFileThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+  using Testing::HostileFile;
+  for (HostileFile kind : {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    Testing::TempDir here;
+    ProfileManager players(&host);
+    players.SetFolder(here.Path());
+    const std::string path = here / ProfileManager::kFileName;
+    Testing::MakeHostileFile(kind, path);
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { players.LoadProfiles(levels); }));
+    EXPECT_EQ(players.GetNotice(), "The players' file " + path +
+                                       " could not be read (it is not a regular file); it is left as it is.");
+    players.CreateProfile(L"Ann");
+    EXPECT_FALSE(players.SaveProfiles());
+    EXPECT_FALSE(Fs::IsFile(path));
+  }
+}
+
 TEST_F(ProfileFile, CurrentIndexOutOfRangeBecomesZero) {
   ASSERT_TRUE(profiles.LoadProfiles(levels));
   profiles.CreateProfile(L"Ann");
@@ -451,7 +471,7 @@ TEST(ProfileHostFiles, TheFileGoesThroughTheHost) {
   struct MemoryFiles : RecordingHost {
     std::map<std::string, std::vector<uint8_t>> files;
     bool ProfileFileExists(const std::string& path) override { return files.count(path) != 0; }
-    bool ReadProfileFile(const std::string& path, Buffer& buffer) override {
+    bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string*) override {
       auto& bytes = files.at(path);
       buffer.Clear();
       buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));

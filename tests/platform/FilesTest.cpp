@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "tests/support/TestSupport.h"
@@ -71,6 +73,75 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_NE(err.find("no/such/file"), std::string::npos);
   auto left = Fs::FindFiles(dir / "*.*");
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
+}
+
+// What a kill during an atomic write can leave: the temporary file of the
+// file itself and of each copy kept aside of a damaged one. Anything else
+// beside it may be the player's and stays.
+TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
+  Testing::TempDir dir;
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"players.bin.tmp999999999", true},
+      {"players.bin.broken.tmp999999999", true},
+      {"players.bin.broken.2.tmp999999999", true},
+      {"players.bin.broken.37.tmp999999999", true},
+      {"players.bin.tmp" + self, false},  // its writer still runs
+      {"players.bin.broken.tmp" + self, false},
+      {"players.bin.broken", false},  // a kept copy
+      {"players.bin.broken.2", false},
+      {"players.bin.tmpx", false},
+      {"players.bin.broken.x.tmp999999999", false},
+      {"players.bin.old.tmp999999999", false},
+      {"players.bin.broken..tmp999999999", false},
+      {"other.bin.broken.tmp999999999", false},
+  };
+  for (const Case& c : cases) Testing::WriteFile(dir / c.name, "x");
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 4);
+  for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
+}
+
+// Whole files are read up to a cap and only when regular: nothing is read
+// to the end of an endless device or waited for on a FIFO.
+TEST(Files, WholeFilesAreReadUpToACapAndOnlyWhenRegular) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "eight", "12345678");
+  struct Case {
+    std::string path;
+    size_t cap;
+    std::string why;  // empty when read
+  } cases[] = {
+      {dir / "eight", 8, ""},
+      {dir / "eight", 100, ""},
+      {dir / "eight", 7, "it is 8 bytes, more than the 7 it may have"},
+      {dir / "none", 8, "No such file or directory"},
+  };
+  std::vector<uint8_t> bytes;
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(Fs::ReadWholeFile(c.path, bytes, c.cap, &why), c.why.empty()) << c.path << " " << c.cap;
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(bytes.size(), c.why.empty() ? 8u : 0u);
+  }
+  using Testing::HostileFile;
+  for (HostileFile kind :
+       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    const std::string path = dir / ("hostile" + std::to_string(static_cast<int>(kind)));
+    Testing::MakeHostileFile(kind, path);
+    std::string why;
+    bool read = true;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { read = Fs::ReadWholeFile(path, bytes, 1 << 20, &why); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(why, "it is not a regular file");
+    FILE* file = nullptr;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { file = Fs::OpenFile(path, "rb"); }));
+    EXPECT_EQ(file, nullptr);
+    if (file) std::fclose(file);
+  }
 }
 
 TEST(Files, UserFoldersFollowXdg) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "framework/platform/Files.h"
 #include "tests/support/TestSupport.h"
@@ -292,6 +293,44 @@ TEST(Registry, StaleTemporaryFilesOfKilledSavesAreRemovedOnOpening) {
   RegistryStore store(path);
   EXPECT_FALSE(Fs::Exists(path + ".tmp999999999"));
   EXPECT_TRUE(Fs::Exists(path + ".tmp" + std::to_string(::getpid())));
+}
+
+// A settings file that is no regular file is refused at once, naming it,
+// and never written over.
+TEST(Registry, ASettingsFileThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+  using Testing::HostileFile;
+  for (HostileFile kind :
+       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    Testing::TempDir dir;
+    const std::string path = dir / "registry.txt";
+    Testing::MakeHostileFile(kind, path);
+    std::unique_ptr<RegistryStore> store;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { store = std::make_unique<RegistryStore>(path); }));
+    EXPECT_EQ(store->LoadError(), path + ": cannot be read (it is not a regular file); settings will not be saved");
+    bool created = false;
+    EXPECT_EQ(store->CreateKey("SOFTWARE\\A", &created), ERROR_WRITE_FAULT);
+    EXPECT_FALSE(Fs::IsFile(path));
+  }
+}
+
+// Larger than any settings file the game writes: moved aside whole, unread,
+// and the settings start again from their defaults.
+TEST(Registry, ASettingsFileLargerThanTheLimitIsMovedAsideUnread) {
+  Testing::TempDir dir;
+  const std::string path = dir / "registry.txt";
+  const std::string large = "PlixRegistry 1\n;" + std::string(RegistryStore::kMaxFileBytes, 'x') + "\n";
+  Testing::WriteFile(path, large);
+  RegistryStore store(path);
+  EXPECT_EQ(store.LoadError(), path + ": it is " + std::to_string(large.size()) + " bytes, more than the " +
+                                   std::to_string(RegistryStore::kMaxFileBytes) +
+                                   " a settings file may have; it was moved to " + path + ".broken");
+  EXPECT_EQ(Testing::ReadFile(path + ".broken"), large);
+  ASSERT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(store, kAppKey, "V", 7), ERROR_SUCCESS);
+  RegistryStore again(path);
+  EXPECT_TRUE(again.LoadError().empty());
+  EXPECT_EQ(Get(again, kAppKey, "V").second, Dword(7));
 }
 
 TEST(Registry, DefaultStoreLivesInTheConfigFolder) {

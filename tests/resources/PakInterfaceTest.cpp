@@ -298,6 +298,48 @@ TEST_F(PakTest, WholeFilesForTheGraphicsLayer) {
   EXPECT_TRUE(bytes.empty());
 }
 
+// Whole files come with a cap, from the archive as from the disk, and a
+// name on disk that is no regular file is refused without waiting: songs,
+// pictures and layouts all open through here.
+TEST_F(PakTest, WholeFilesAreCappedAndOnlyRegularFilesOpenFromDisk) {
+  Add("main.pak", {{"data\\packed.txt", "12345"}});
+  Testing::ScopedCwd cwd(mDir.Path());
+  Testing::WriteFile(mDir / "data/loose.txt", "123456");
+  const struct {
+    const char* name;
+    size_t cap;
+    const char* why;
+  } cases[] = {
+      {"data/packed.txt", 5, ""},
+      {"data/packed.txt", 4, "it is 5 bytes, more than the 4 it may have"},
+      {"data/loose.txt", 6, ""},
+      {"data/loose.txt", 5, "it is 6 bytes, more than the 5 it may have"},
+      {"data/none.txt", 5, "No such file or directory"},
+  };
+  std::vector<uint8_t> bytes;
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(ReadPakFile(c.name, bytes, c.cap, &why), !*c.why) << c.name << " " << c.cap;
+    EXPECT_EQ(why, c.why) << c.name;
+  }
+  using Testing::HostileFile;
+  for (HostileFile kind :
+       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    const std::string path = mDir / ("data/hostile" + std::to_string(static_cast<int>(kind)));
+    Testing::MakeHostileFile(kind, path);
+    PakHandle* h = nullptr;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { h = PakFOpen(path, "rb"); }));
+    EXPECT_EQ(h, nullptr);
+    if (h) PakFClose(h);
+    std::string why;
+    bool read = true;
+    EXPECT_TRUE(Testing::ReturnsWithoutWaiting(path, [&] { read = ReadPakFile(path, bytes, 1 << 20, &why); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(why, "it is not a regular file");
+  }
+}
+
 TEST(PakPublication, FirstInterfaceIsPublished) {
   PakInterface* global = GetPakInterface();
   ASSERT_NE(global, nullptr);  // built during static initialisation

@@ -79,6 +79,7 @@ protected:
   // the players in memory do.
   void CheckFileHoldsProfiles(int update) {
     ScreenGame& g = Game();
+    g.mFileWriter->Wait();  // The file writer has the last save on disk first.
     std::ifstream in(g.GetProfiles().GetProfilePath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Buffer file;

@@ -101,6 +101,7 @@ protected:
 
   // The players as the profile file holds them now.
   std::unique_ptr<ProfileManager> ReadBackProfiles() {
+    Game().mFileWriter->Wait();  // The file writer has the last save on disk first.
     auto profiles = std::make_unique<ProfileManager>();
     profiles->LoadProfiles(Game().GetLevels());
     return profiles;

@@ -390,6 +390,9 @@ TEST_F(StoryScreensTest, AFailedSaveIsShownOnceAndPlayGoesOn) {
   std::filesystem::remove(path);
   std::filesystem::create_directories(path);  // nothing can be written there
   Game().MapToStore();
+  // Told once the file writer has failed, at the next update.
+  Game().mFileWriter->Wait();
+  mApp->UpdateTick();
   auto* warning = dynamic_cast<MessageDialog*>(Game().GetDialog(MessageDialog::kDialogId));
   ASSERT_NE(warning, nullptr);
   const std::string text = WStringToString(warning->GetText());
@@ -399,7 +402,10 @@ TEST_F(StoryScreensTest, AFailedSaveIsShownOnceAndPlayGoesOn) {
   Key(13);
   ASSERT_TRUE(RunUntil([&] { return Game().GetDialog(MessageDialog::kDialogId) == nullptr; }, 500));
   EXPECT_NE(Game().mStore, nullptr);
-  EXPECT_FALSE(Game().SaveProfiles());
+  Game().SaveProfiles();
+  Game().mFileWriter->Wait();
+  EXPECT_FALSE(Game().SaveProfiles());  // the last one failed
+  mApp->UpdateTick();
   EXPECT_EQ(Game().GetDialog(MessageDialog::kDialogId), nullptr);  // once a session
   EXPECT_EQ(Game().mExitCode, 1);
   std::filesystem::remove(path);

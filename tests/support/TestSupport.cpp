@@ -1,8 +1,13 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,5 +139,45 @@ std::string ParamName(double number) {
 
 OfflineAudio::OfflineAudio() { SetOfflineAudioForTesting(true); }
 OfflineAudio::~OfflineAudio() { SetOfflineAudioForTesting(false); }
+
+const char* HostileFileName(HostileFile kind) {
+  switch (kind) {
+    case HostileFile::kFifo: return "a FIFO";
+    case HostileFile::kZeroDevice: return "a link to /dev/zero";
+    case HostileFile::kNullDevice: return "a link to /dev/null";
+    case HostileFile::kFolder: return "a folder";
+  }
+  return "?";
+}
+
+void MakeHostileFile(HostileFile kind, const std::string& path) {
+  bool made = false;
+  switch (kind) {
+    case HostileFile::kFifo: made = ::mkfifo(path.c_str(), 0644) == 0; break;
+    case HostileFile::kZeroDevice: made = ::symlink("/dev/zero", path.c_str()) == 0; break;
+    case HostileFile::kNullDevice: made = ::symlink("/dev/null", path.c_str()) == 0; break;
+    case HostileFile::kFolder: made = ::mkdir(path.c_str(), 0755) == 0; break;
+  }
+  if (!made) throw std::runtime_error("cannot make " + path);
+}
+
+bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& read) {
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    read();
+    done = true;
+  });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool returned = done;
+  // A reader blocked on the FIFO sees its end once a writer has come and gone.
+  while (!done) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reader.join();
+  return returned;
+}
 
 }  // namespace Plix::Testing

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// Files of the kinds a reader must refuse without reading to their end or
+// waiting: a FIFO no one writes, links to endless and empty devices, a
+// folder. Made at `path`.
+enum class HostileFile { kFifo, kZeroDevice, kNullDevice, kFolder };
+const char* HostileFileName(HostileFile kind);
+void MakeHostileFile(HostileFile kind, const std::string& path);
+// Runs `read` on a thread of its own and waits for it, up to a generous
+// bound; false when it did not return by then, after letting it go (a
+// writer opens and closes the FIFO at `fifo`, where it would be blocked).
+bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& read);
 
 // A readable name for a case of a parameterised test, made from any text:
 // letters and digits are kept, a minus sign before a digit reads "Minus",

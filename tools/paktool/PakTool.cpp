@@ -34,7 +34,7 @@ int List(const std::string& archive) {
   std::vector<uint8_t> bytes;
   std::vector<Plix::PakDirEntry> entries;
   std::string error;
-  if (!Plix::Fs::ReadWholeFile(archive, bytes)) {
+  if (!Plix::Fs::ReadWholeFile(archive, bytes, INT32_MAX)) {
     std::fprintf(stderr, "paktool: cannot read %s\n", archive.c_str());
     return 1;
   }

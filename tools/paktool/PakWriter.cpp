@@ -67,7 +67,7 @@ bool CollectPakFolder(const std::string& folder, std::vector<PakFile>& files, st
     PakFile f;
     f.mName = it->path().lexically_relative(root).generic_string();
     std::replace(f.mName.begin(), f.mName.end(), '/', '\\');
-    if (!Fs::ReadWholeFile(it->path().string(), f.mData)) {
+    if (!Fs::ReadWholeFile(it->path().string(), f.mData, INT32_MAX)) {
       error = "cannot read " + it->path().string();
       return false;
     }

@@ -10,10 +10,13 @@
 #include <algorithm>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "framework/app/Buffer.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
@@ -126,7 +129,7 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   EXPECT_TRUE(g.mShuttingDown);
   EXPECT_EQ(g.mExitCode, 1);  // but a launcher can tell
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes));
+  ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), stored);
 }
 
@@ -182,24 +185,36 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
   }
 }
 
-// A profile path taken by a folder: start-up goes on, the player is told,
-// and shut-down leaves the folder as it is.
-TEST_F(GameAppTest, AProfileFolderIsToldAboutAndLeftAsItIs) {
+// A profile path taken by what is no regular file (a folder, a FIFO, a link
+// to an endless device): start-up goes on at once, the player is told, and
+// shut-down leaves it as it is.
+TEST_F(GameAppTest, AProfilePathThatIsNoRegularFileIsToldAboutAndLeftAsItIs) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
-  std::filesystem::create_directories(Fs::NativePath(StoredPath()) + "/inner");
-  TestGame& g = Make<TestGame>();
-  ASSERT_EQ(InitApp(), -1);
-  ASSERT_FALSE(g.mShutdownAsked);
-  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
-  EXPECT_EQ(mBackend.mBoxes[0].text,
-            L"The players' file " + StringToWString(StoredPath()) + L" could not be read; it is left as it is.");
-  EXPECT_TRUE(g.GetProfile(0)->GetName().empty());
-  g.CreateProfile(L"Pemi");
-  g.Shutdown();
-  EXPECT_TRUE(Fs::IsDirectory(StoredPath() + "/inner"));
-  // Each warning once, not again by the application.
-  EXPECT_EQ(Count("cannot read " + StoredPath()), 1);
-  EXPECT_EQ(Count("cannot save the players"), 1);
+  using Testing::HostileFile;
+  int round = 0;
+  for (HostileFile kind : {HostileFile::kFolder, HostileFile::kFifo, HostileFile::kZeroDevice}) {
+    ++round;
+    SCOPED_TRACE(Testing::HostileFileName(kind));
+    std::filesystem::create_directories(Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")));
+    Testing::MakeHostileFile(kind, StoredPath());
+    if (kind == HostileFile::kFolder) Testing::WriteFile(StoredPath() + "/inner", "");
+    mBackend.mBoxes.clear();
+    TestGame& g = Make<TestGame>();
+    ASSERT_EQ(InitApp(), -1);
+    ASSERT_FALSE(g.mShutdownAsked);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file " + StringToWString(StoredPath()) +
+                                           L" could not be read (it is not a regular file); it is left as it is.");
+    EXPECT_TRUE(g.GetProfile(0)->GetName().empty());
+    g.CreateProfile(L"Pemi");
+    g.Shutdown();
+    EXPECT_FALSE(Fs::IsFile(StoredPath()));
+    // Each warning once a run, not again by the application.
+    EXPECT_EQ(Count("cannot read " + StoredPath()), round);
+    EXPECT_EQ(Count("cannot save the players"), round);
+    mApp.reset();
+    std::filesystem::remove_all(Fs::NativePath(StoredPath()));
+  }
 }
 
 // One corrupt length field: the file is kept aside, the player is told in
@@ -216,7 +231,7 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
     first.CreateProfile(L"Ana");
     ASSERT_TRUE(first.SaveProfiles()) << first.GetError();
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes));
+    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes));
     damaged.assign(bytes.begin(), bytes.end());
     damaged[4 + 2 + 4 + 784] = '\x7f';  // Ana's name length: beyond the limit
     ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
@@ -231,9 +246,9 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   EXPECT_EQ(Count("is damaged"), 1);
   g.Shutdown();
   std::vector<uint8_t> aside, saved;
-  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath() + ".broken", aside));
+  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath() + ".broken", aside, ProfileManager::kMaxFileBytes));
   EXPECT_EQ(std::string(aside.begin(), aside.end()), damaged);
-  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), saved));
+  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), saved, ProfileManager::kMaxFileBytes));
   EXPECT_NE(std::string(saved.begin(), saved.end()), damaged);
   mApp.reset();
   mBackend.mBoxes.clear();
@@ -242,6 +257,45 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   EXPECT_TRUE(mBackend.mBoxes.empty());
   EXPECT_EQ(again.GetProfile(0)->GetName(), L"Pemi");
   again.Shutdown();
+}
+
+// The players' file goes to the file writer: a save returns while the disk
+// still holds every write, and the exit waits for the last snapshot, which
+// is then what the file holds.
+TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  TestGame& g = Make<TestGame>();
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  int writes = 0;
+  g.mFileWriter = std::make_unique<BackgroundFileWriter>(
+      [&](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [&] { return open; });
+        ++writes;
+        return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+      });
+  ASSERT_EQ(InitApp(), -1);
+  std::filesystem::create_directories(Fs::NativePath(GetAppDataFolder()));
+  for (const wchar_t* name : {L"Pemi", L"Ana", L"Vida", L"Oto"}) {
+    g.SetCurrentProfile(g.CreateProfile(name));
+    ASSERT_TRUE(g.SaveProfiles());
+  }
+  EXPECT_FALSE(Fs::Exists(ProfilePath()));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  g.Shutdown();
+  EXPECT_LE(writes, 3);  // the first, the newest of those waiting, the exit's
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
+  Buffer file;
+  file.SetData(bytes.data(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(g.GetProfiles().DescribeDifference(file), "");
+  EXPECT_EQ(g.mExitCode, 0);
 }
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {

@@ -1,0 +1,137 @@
+#include "framework/platform/FileWriter.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/platform/Files.h"
+#include "tests/support/TestSupport.h"
+
+namespace Plix {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A disk that holds every write until it is let go, and keeps what reached it.
+struct HeldDisk {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int started = 0;
+  std::vector<std::string> written;
+
+  BackgroundFileWriter::WriteFunction Function() {
+    return [this](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++started;
+      changed.notify_all();
+      changed.wait(lock, [this] { return open; });
+      written.push_back(path + "=" + std::string(bytes.begin(), bytes.end()));
+      if (path.find("full") == std::string::npos) return true;
+      if (error) *error = "cannot write " + path + ": No space left on device";
+      return false;
+    };
+  }
+  void WaitForStart(int n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return started >= n; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+// Handing over never waits for the disk; contents handed over while a write
+// is under way replace each other, and the newest reaches the disk.
+TEST(BackgroundFileWriter, TheNewestContentsWinAndNothingWaitsForTheDisk) {
+  HeldDisk disk;
+  BackgroundFileWriter writer(disk.Function());
+  writer.Write("players", Bytes("1"));
+  disk.WaitForStart(1);
+  // The disk holds the first write: these return all the same.
+  writer.Write("players", Bytes("2"));
+  writer.Write("players", Bytes("3"));
+  writer.Write("other", Bytes("a"));
+  disk.Open();
+  writer.Wait();
+  EXPECT_EQ(disk.written, (std::vector<std::string>{"players=1", "other=a", "players=3"}));
+  EXPECT_EQ(writer.TakeFailure(), "");
+}
+
+TEST(BackgroundFileWriter, AFailedWriteIsToldOnce) {
+  HeldDisk disk;
+  disk.Open();
+  BackgroundFileWriter writer(disk.Function());
+  writer.Write("full/players", Bytes("1"));
+  writer.Wait();
+  EXPECT_EQ(writer.TakeFailure(), "cannot write full/players: No space left on device");
+  EXPECT_EQ(writer.TakeFailure(), "");
+  writer.Write("players", Bytes("2"));
+  writer.Wait();
+  EXPECT_EQ(writer.TakeFailure(), "");
+}
+
+// The writer's end waits for the last contents handed over, written whole
+// through a temporary file and a rename.
+TEST(BackgroundFileWriter, ItsEndLeavesTheLastContentsOnDisk) {
+  Testing::TempDir dir;
+  {
+    BackgroundFileWriter writer;
+    for (int i = 0; i < 50; ++i) writer.Write(dir / "new/players.bin", Bytes("snapshot " + std::to_string(i)));
+  }
+  EXPECT_EQ(Testing::ReadFile(dir / "new/players.bin"), "snapshot 49");
+  EXPECT_EQ(Fs::FindFiles(dir / "new/*").size(), 3u);  // ".", ".." and the file
+}
+
+// Killed at any moment, 300 times, a writer that saves snapshot after
+// snapshot leaves a whole file: the last snapshot it finished, never a torn
+// one, and never one older than what was on disk before.
+TEST(BackgroundFileWriter, AKillAtAnyMomentLeavesAWholeFile) {
+  Testing::TempDir dir;
+  const std::string path = dir / "players.bin";
+  auto snapshot = [](int n) {
+    return std::to_string(n) + ":" + std::string(4096 + n % 977, 'x') + ":" + std::to_string(n);
+  };
+  std::mt19937 random(7);
+  int last = -1;
+  for (int kill = 0; kill < 300; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      BackgroundFileWriter writer;
+      for (int n = last + 1;; ++n) writer.Write(path, Bytes(snapshot(n)));
+    }
+    // Once it has saved something new, at a moment of its saving after.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < bound &&
+           (!Fs::Exists(path) || std::atoi(Testing::ReadFile(path).c_str()) <= last))
+      ::usleep(1000);
+    ::usleep(static_cast<useconds_t>(random() % 30000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (!Fs::Exists(path)) continue;
+    const std::string file = Testing::ReadFile(path);
+    const int n = std::atoi(file.c_str());
+    ASSERT_EQ(file, snapshot(n)) << "after kill " << kill;
+    ASSERT_GE(n, last) << "after kill " << kill;
+    last = n;
+  }
+  EXPECT_GT(last, 0);
+  // What the kills left beside it goes at the next start.
+  Fs::RemoveStaleTemporaryFiles(path);
+  EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 3u);  // ".", ".." and the file
+}
+
+}  // namespace
+}  // namespace Plix
