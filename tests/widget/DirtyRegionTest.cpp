@@ -71,6 +71,22 @@ TEST(DirtyRegion, MergesWhatLiesCloseKeepsWhatLiesApartAndFillsUpWhenLarge) {
   }
 }
 
+// Past the limit the pair whose union wastes least is joined, also after
+// a pair that overlaps (whose union is smaller than its two parts).
+TEST(DirtyRegion, JoinsThePairThatWastesLeastPastTheLimit) {
+  DirtyRegion region;
+  region.SetBounds(Rect(0, 0, 800, 600));
+  // Two squares overlapping by 60x60, too far apart at their corners to
+  // merge when added, and sixteen boxes in two rows.
+  region.Add(Rect(0, 0, 100, 100));
+  region.Add(Rect(40, 40, 100, 100));
+  for (int i = 0; i < 16; ++i) region.Add(Rect(10 + (i % 8) * 100, i < 8 ? 250 : 450, 40, 40));
+  ASSERT_EQ(region.GetRects().size(), DirtyRegion::kMaxRects);
+  // Best: the squares as one (140x140), and two neighbouring boxes as one
+  // (140x40).
+  EXPECT_EQ(Covered(region), 140 * 140 + 14 * 40 * 40 + 140 * 40);
+}
+
 // No clip set or cleared inside a partial pass reaches beyond its part.
 TEST(DirtyRegion, TheBaseClipHoldsWhateverClipIsSetOrCleared) {
   MemoryImage image;
