@@ -497,7 +497,9 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
         if (r.mWidth <= 0 || r.mHeight <= 0) continue;
         RECT s = ToRECT(r), d = ToRECT(r);
         d.left += dest.left, d.right += dest.left, d.top += dest.top, d.bottom += dest.top;
-        hr = PresentFrameRect(d, s, &fx);
+        // The first failure is the present's result.
+        const HRESULT shown = PresentFrameRect(d, s, &fx);
+        if (SUCCEEDED(hr)) hr = shown;
       }
       presented = true;
     } else if (vsync && mScanLineFailCount < 3) {
@@ -533,7 +535,8 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
           if (GetTickCount() - start > 400) break;
         }
         RECT bottomDest{dest.left, middle, dest.right, bottom}, bottomSrc{src.left, half, src.right, src.bottom};
-        hr = PresentFrameRect(bottomDest, bottomSrc, &fx);
+        const HRESULT shown = PresentFrameRect(bottomDest, bottomSrc, &fx);
+        if (SUCCEEDED(hr)) hr = shown;
         presented = true;
       } else {
         ++mScanLineFailCount;
