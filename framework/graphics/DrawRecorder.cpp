@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -140,7 +141,13 @@ void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>
 void DrawRecorder::Start(int32_t width, int32_t height) {
   mWidth = width;
   mHeight = height;
+  mForSurface = false;
   mEntries.clear();
+}
+
+void DrawRecorder::Start(const Image& destination) {
+  Start(destination.mWidth, destination.mHeight);
+  mForSurface = dynamic_cast<const DDImage*>(&destination) != nullptr;
 }
 
 void DrawRecorder::Forget() {

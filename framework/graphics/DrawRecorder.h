@@ -24,6 +24,11 @@ public:
 
   // Starts a recording for a destination of the given size.
   void Start(int32_t width, int32_t height);
+  // Starts a recording of what will be drawn into the destination (its
+  // size, and whether it is a display picture, where some draws land
+  // elsewhere).
+  void Start(const Image& destination);
+  bool RecordsForSurface() const { return mForSurface; }
   const std::vector<Entry>& GetEntries() const { return mEntries; }
   // Appends the rectangles where this recording differs from the one before
   // (the last one finished), and keeps this one for the next comparison.
@@ -67,6 +72,7 @@ private:
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
+  bool mForSurface = false;
 };
 
 }  // namespace Plix

@@ -516,7 +516,7 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
 
 void WidgetManager::AddDrawChanges(Widget* child, DirtyRegion& region) {
   DrawRecorder& recorder = *child->mDrawChanges;
-  recorder.Start(mImage->GetWidth(), mImage->GetHeight());
+  recorder.Start(*mImage);
   Graphics g(&recorder);
   DrawChildren(g, Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()), child);
   std::vector<Rect> changed;

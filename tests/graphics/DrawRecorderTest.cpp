@@ -10,9 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/platform/FontEngine.h"
+#include "tests/graphics/BitmapFontFixture.h"
 #include "tests/graphics/Dice.h"
+#include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
 namespace Plix {
@@ -209,6 +214,52 @@ TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
   EXPECT_EQ(outcome.repainted, outcome.whole);
   std::vector<Rect> expected = {Rect(24, 30, 10, 10), Rect(20, 30, 10, 10)};
   EXPECT_EQ(outcome.changed, expected);
+}
+
+std::vector<uint32_t> SurfacePixels(IDirectDrawSurface* surface, int w, int h) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(Testing::SurfacePixel(surface, x, y) & 0xFFFFFF);
+  return pixels;
+}
+
+// System-font text on a display picture sits a row lower than on a memory
+// picture: the recording for such a picture covers where it is drawn, so
+// that taking the text away repaints all of it.
+TEST(DrawRecorder, TextOnADisplayPictureIsRecordedWhereItIsDrawn) {
+  PinFontFile(Testing::kDejaVuSans);
+  SysFont font("Arial", 12);
+  PinFontFile("");
+  constexpr int w = 80, h = 30;
+  Testing::TestDisplay display(32, w, h);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  DDImage* screen = display->GetScreenImage();
+  auto paint = [&](Graphics& g, const wchar_t* text) {
+    g.SetColor(Color(20, 40, 60));
+    g.FillRect(0, 0, w, h);
+    g.SetFont(&font);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawString(text, 4, font.GetAscent() + 4);
+  };
+  Graphics drawn(screen);
+  paint(drawn, L"gjpq_");
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  for (const wchar_t* text : {L"gjpq_", L""}) {
+    recorder.Start(*screen);
+    Graphics r(&recorder);
+    paint(r, text);
+    recorder.Finish(changed);
+  }
+  ASSERT_FALSE(changed.empty());
+  for (const Rect& rect : changed) {
+    Graphics g(screen);
+    g.SetBaseClipRect(rect);
+    paint(g, L"");
+  }
+  const std::vector<uint32_t> repainted = SurfacePixels(screen->mSurface, w, h);
+  paint(drawn, L"");
+  EXPECT_EQ(repainted, SurfacePixels(screen->mSurface, w, h));
 }
 
 }  // namespace
