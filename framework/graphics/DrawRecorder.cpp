@@ -142,6 +142,7 @@ void DrawRecorder::Start(int32_t width, int32_t height) {
   mWidth = width;
   mHeight = height;
   mForSurface = false;
+  mUnknownAtStart = mUnknownDraws;
   mEntries.clear();
 }
 
@@ -157,6 +158,7 @@ void DrawRecorder::Forget() {
 
 bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   const bool hadBefore = mHaveBefore;
+  const size_t changedBefore = changed.size();
   if (hadBefore) {
     // Each draw now takes the first draw before with the same key that no
     // earlier one took.
@@ -187,6 +189,12 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   mBefore.swap(mEntries);
   mEntries.clear();
   mHaveBefore = true;
+  if (mUnknownDraws != mUnknownAtStart) {
+    // What it drew is in neither recording.
+    changed.resize(changedBefore);
+    Forget();
+    return false;
+  }
   return hadBefore;
 }
 

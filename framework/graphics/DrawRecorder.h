@@ -32,7 +32,8 @@ public:
   const std::vector<Entry>& GetEntries() const { return mEntries; }
   // Appends the rectangles where this recording differs from the one before
   // (the last one finished), and keeps this one for the next comparison.
-  // False, appending nothing, when there was none before: all is new.
+  // False, appending nothing, when there was none before, or when this
+  // recording met a draw it has no entry for: all is new (also next time).
   bool Finish(std::vector<Rect>& changed);
   // Forgets the recording before: what it drew is no longer there.
   void Forget();
@@ -73,6 +74,7 @@ private:
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
   bool mForSurface = false;
+  uint32_t mUnknownAtStart = 0;
 };
 
 }  // namespace Plix

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -260,6 +261,89 @@ TEST(DrawRecorder, TextOnADisplayPictureIsRecordedWhereItIsDrawn) {
   const std::vector<uint32_t> repainted = SurfacePixels(screen->mSurface, w, h);
   paint(drawn, L"");
   EXPECT_EQ(repainted, SurfacePixels(screen->mSurface, w, h));
+}
+
+// A picture drawn into through its display surface is another picture to
+// the recorder, whatever wrote its pixels.
+TEST(DrawRecorder, APictureWrittenThroughItsSurfaceIsTakenAsChanged) {
+  Testing::TestDisplay display(32, 40, 30);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  const std::pair<const char*, std::function<void(DDImage&)>> writers[] = {
+      {"fill", [](DDImage& p) { Graphics(&p).FillRect(2, 2, 4, 4); }},
+      {"line", [](DDImage& p) { Graphics(&p).DrawLine(0, 0, 9, 5); }},
+      {"blit", [](DDImage& p) {
+         auto dot = MakeImage(2, 2, 0xFF00FF00u);
+         Graphics(&p).DrawImage(dot.get(), 3, 3);
+       }},
+      {"lock", [](DDImage& p) {
+         ASSERT_TRUE(p.LockSurface());
+         static_cast<uint8_t*>(p.mLockedSurfaceDesc.lpSurface)[0] ^= 0xFF;
+         p.UnlockSurface();
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    DDImage picture(display.get());
+    picture.Create(10, 10);
+    std::fill_n(picture.GetBits(), 100, 0xFF2040C0u);
+    picture.OnBitsChanged();
+    ASSERT_TRUE(picture.CreateSurface());
+    DrawRecorder recorder;
+    std::vector<Rect> changed;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 2) write(picture);
+      recorder.Start(40, 30);
+      Graphics g(&recorder);
+      g.DrawImage(&picture, 5, 6);
+      recorder.Finish(changed);
+      if (pass == 1) {
+        EXPECT_TRUE(changed.empty());
+      }
+    }
+    EXPECT_EQ(changed, (std::vector<Rect>{Rect(5, 6, 10, 10), Rect(5, 6, 10, 10)}));
+  }
+}
+
+// A kept filtered stretch is made again when its picture was drawn into
+// through its surface.
+TEST(DrawRecorder, AKeptStretchFollowsItsPicturesSurface) {
+  Testing::TestDisplay display(32, 40, 30);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  DDImage* screen = display->GetScreenImage();
+  DDImage picture(display.get());
+  picture.Create(8, 8);
+  std::fill_n(picture.GetBits(), 64, 0xFF2040C0u);
+  picture.OnBitsChanged();
+  ASSERT_TRUE(picture.CreateSurface());
+  auto stretch = [&] {
+    Graphics g(screen);
+    g.SetFastScaling(false);
+    g.SetSmoothScaling(true);
+    g.DrawImageStretched(&picture, 0, 0, 16, 16);
+    return Testing::SurfacePixel(screen->mSurface, 8, 8) & 0xFFFFFF;
+  };
+  const uint32_t before = stretch();
+  EXPECT_LT(before & 0xFF0000, 0x300000u);
+  Graphics white(&picture);
+  white.SetColor(Color(255, 255, 255));
+  white.FillRect(0, 0, 8, 8);
+  EXPECT_GE(stretch() & 0xFF0000, 0xF00000u);
+}
+
+// A draw the recorder has no entry for (an operation of the base picture it
+// does not override) makes the whole destination new, this time and next.
+TEST(DrawRecorder, ADrawItDoesNotKnowMakesEverythingNew) {
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  auto sprite = MakeImage(4, 4, 0xFFFFFFFFu);
+  for (int pass = 0; pass < 4; ++pass) {
+    recorder.Start(40, 30);
+    if (pass == 1) recorder.Image::Blit(sprite.get(), 1, 1, Rect(0, 0, 4, 4), Color::White, 0);
+    changed.clear();
+    const bool compared = recorder.Finish(changed);
+    EXPECT_EQ(compared, pass == 3) << pass;
+    EXPECT_TRUE(changed.empty()) << pass;
+  }
 }
 
 }  // namespace
