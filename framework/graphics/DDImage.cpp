@@ -298,6 +298,9 @@ void DDImage::PurgeBits() {
   const bool hardware = mApp->IsHardwareDrawing();
   if (!hardware) {
     if (mWantSurface && CreateSurface()) {
+      // A display copy in fewer bits cannot give the colours back (after a
+      // switch to a deeper mode): the picture keeps its own.
+      if (mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount < 32) return;
       mBits.reset();
       mColorIndices.reset();
       mColorTable.reset();
