@@ -319,6 +319,7 @@ bool PlixAppBase::DrawFrame() {
     // Drawn but not shown: the next present shows the whole frame, or the
     // parts drawn now would never reach the window.
     if (drew) mPresentWholeNext = true;
+    if (!drew && mAppDisplay && !mShuttingDown && !mPresentWholeNext) CheckPresented();
     mDrawWanted = false;
     mLastDrawEmpty = true;
     return false;
@@ -355,6 +356,7 @@ bool PlixAppBase::DrawFrame() {
   else
     PresentScreenParts(drawn.GetRects());
   mPresentWholeNext = false;
+  CheckPresented();
   AccumulateElapsed();
   mScreenBltTime = static_cast<int32_t>(timeGetTime() - t);
 
@@ -373,6 +375,14 @@ bool PlixAppBase::DrawFrame() {
 }
 
 void PlixAppBase::PresentScreen(bool) { PresentScreenParts({}); }
+
+void PlixAppBase::CheckPresented() {
+  if (!mAppWidgets->mCheckRegions || !mAppWidgets->mRegionFault.empty() || !mAppDisplay || gDisplayLost) return;
+  const std::string where = mAppDisplay->DescribeShownDifference();
+  if (!where.empty())
+    mAppWidgets->mRegionFault = "pass " + std::to_string(mAppWidgets->mRegionPasses) +
+                                ": the screen shows another picture than the frame in " + where;
+}
 
 void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {
   if (mDrawInProgress || mShuttingDown || gScreenSaverIdle || !mAppDisplay) return;

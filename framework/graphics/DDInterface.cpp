@@ -1,6 +1,8 @@
 #include "framework/graphics/DDInterface.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
 
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/D3DTester.h"
@@ -574,6 +576,72 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
 bool DDInterface::PresentPending() {
   AutoCrit lock(mCritSect);
   return mInitialized && EmulatedDisplay::Get().Present();
+}
+
+std::string DDInterface::DescribeShownDifference() {
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || mIs3D || mVideoOnlyDraw || !mPrimarySurface || !mDrawSurface ||
+      mPresentationRect != Rect(0, 0, mWidth, mHeight))
+    return "";
+  std::lock_guard<std::recursive_mutex> pixels(EmulatedDisplay::Get().PixelLock());
+  POINT origin{0, 0};
+  if (mIsWindowed) origin = WindowOrigin();
+  struct Picture {
+    std::vector<uint32_t> pixels;
+    DDPIXELFORMAT format{};
+    int32_t width = 0, height = 0;
+  };
+  auto read = [](IDirectDrawSurface* surface, Picture& out) {
+    DDSURFACEDESC desc;
+    desc.dwSize = kDDSurfaceDescSize;
+    if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return false;
+    out.width = static_cast<int32_t>(desc.dwWidth);
+    out.height = static_cast<int32_t>(desc.dwHeight);
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    SurfaceToARGB(desc, out.width, out.height, nullptr, out.pixels.data());
+    out.format = desc.ddpfPixelFormat;
+    surface->Unlock(nullptr);
+    return true;
+  };
+  Picture shown, frame;
+  if (!read(mPrimarySurface, shown) || !read(mDrawSurface, frame) || frame.width < mWidth || frame.height < mHeight)
+    return "";
+  // Compared in the frame's own precision: a 16-bit frame widens on its way
+  // to a 32-bit screen.
+  auto keep = [](uint32_t mask) {
+    int bits = 0;
+    for (; mask; mask &= mask - 1) ++bits;
+    return bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
+  };
+  const uint32_t precision = (keep(frame.format.dwRBitMask) << 16) | (keep(frame.format.dwGBitMask) << 8) |
+                             keep(frame.format.dwBBitMask);
+  // The cursor where the frame drew it and where the cursor thread did.
+  auto box = [&](int32_t cx, int32_t cy) {
+    return mCursorImage ? Rect(cx - mCursorWidth / 2, cy - mCursorHeight / 2, mCursorWidth, mCursorHeight) : Rect();
+  };
+  const Rect cursors[] = {box(mCursorDrawnX, mCursorDrawnY), box(mCursorX, mCursorY)};
+  auto underCursor = [&](int32_t x, int32_t y) {
+    for (const Rect& c : cursors)
+      if (x >= c.mX && x < c.mX + c.mWidth && y >= c.mY && y < c.mY + c.mHeight) return true;
+    return false;
+  };
+  int x0 = mWidth, y0 = mHeight, x1 = -1, y1 = -1;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    const int32_t sy = y + origin.y;
+    if (sy < 0 || sy >= shown.height) continue;
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const int32_t sx = x + origin.x;
+      if (sx < 0 || sx >= shown.width) continue;
+      if (underCursor(x, y)) continue;
+      const uint32_t a = shown.pixels[static_cast<size_t>(sy) * shown.width + sx];
+      const uint32_t b = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+      if (((a ^ b) & precision) == 0) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return "";
+  return "(" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
+         ")";
 }
 
 // ------------------------------------------------------------ software cursor
