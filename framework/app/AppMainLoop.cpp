@@ -319,7 +319,11 @@ bool PlixAppBase::DrawFrame() {
     // Drawn but not shown: the next present shows the whole frame, or the
     // parts drawn now would never reach the window.
     if (drew) mPresentWholeNext = true;
-    if (!drew && mAppDisplay && !mShuttingDown && !mPresentWholeNext) CheckPresented();
+    // What the cursor thread drew over a still screen is shown now.
+    if (!drew && mAppDisplay && !mShuttingDown) {
+      mAppDisplay->PresentPending();
+      if (!mPresentWholeNext) CheckPresented();
+    }
     mDrawWanted = false;
     mLastDrawEmpty = true;
     return false;

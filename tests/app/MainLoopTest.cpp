@@ -517,6 +517,29 @@ TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
   EXPECT_TRUE(waitFor([&] { return drawnAt(second); }));
 }
 
+// The cursor thread draws the cursor into the screen; over a screen that
+// draws nothing the next frame still shows it.
+TEST_F(MainLoopTest, ACursorMovedOverAStillScreenIsShownByTheNextFrame) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  app.mLoadingHookDone = true;
+  DDInterface* display = app.mAppDisplay;
+  DDImage cursor(display);
+  cursor.Create(8, 8);
+  std::fill_n(cursor.GetBits(), 64, 0xFFFF0000u);
+  cursor.OnBitsChanged();
+  display->SetCursorImage(&cursor);
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  ASSERT_FALSE(EmulatedDisplay::Get().PrimaryChanged());
+  display->SetCursorPos(50, 40);  // as the cursor thread does
+  ASSERT_TRUE(EmulatedDisplay::Get().PrimaryChanged());
+  app.mNextDrawTime = timeGetTime();
+  EXPECT_FALSE(app.DrawFrame());  // nothing to draw
+  EXPECT_FALSE(EmulatedDisplay::Get().PrimaryChanged());
+  display->SetCursorImage(nullptr);
+}
+
 TEST_F(MainLoopTest, TheFrameRateOverlayChangesAtMostOnceASecond) {
   auto& app = MakePacingApp();
   ASSERT_EQ(InitApp(), -1);
