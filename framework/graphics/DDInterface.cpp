@@ -1,6 +1,7 @@
 #include "framework/graphics/DDInterface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -586,6 +587,35 @@ std::string DDInterface::DescribeShownDifference() {
   std::lock_guard<std::recursive_mutex> pixels(EmulatedDisplay::Get().PixelLock());
   POINT origin{0, 0};
   if (mIsWindowed) origin = WindowOrigin();
+  // The same layout on both sides (a full screen, a window on a desktop of
+  // the frame's depth): raw pixels, row by row, without conversion.
+  {
+    DDSURFACEDESC a, b;
+    a.dwSize = b.dwSize = kDDSurfaceDescSize;
+    if (FAILED(mPrimarySurface->Lock(nullptr, &a, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return "";
+    if (FAILED(mDrawSurface->Lock(nullptr, &b, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+      mPrimarySurface->Unlock(nullptr);
+      return "";
+    }
+    const DWORD bits = b.ddpfPixelFormat.dwRGBBitCount;
+    const DDPIXELFORMAT &fa = a.ddpfPixelFormat, &fb = b.ddpfPixelFormat;
+    const bool same = fa.dwRGBBitCount == bits && fa.dwRBitMask == fb.dwRBitMask && fa.dwGBitMask == fb.dwGBitMask &&
+                      (bits == 16 || bits == 32) &&
+                      origin.x >= 0 && origin.y >= 0 && origin.x + mWidth <= static_cast<LONG>(a.dwWidth) &&
+                      origin.y + mHeight <= static_cast<LONG>(a.dwHeight) &&
+                      mWidth <= static_cast<int32_t>(b.dwWidth) && mHeight <= static_cast<int32_t>(b.dwHeight);
+    bool equal = same;
+    const size_t bytes = bits / 8, row = static_cast<size_t>(mWidth) * bytes;
+    for (int32_t y = 0; equal && y < mHeight; ++y) {
+      const auto* shownRow = static_cast<const uint8_t*>(a.lpSurface) + (y + origin.y) * a.lPitch + origin.x * bytes;
+      const auto* frameRow = static_cast<const uint8_t*>(b.lpSurface) + y * b.lPitch;
+      equal = std::memcmp(shownRow, frameRow, row) == 0;
+    }
+    mDrawSurface->Unlock(nullptr);
+    mPrimarySurface->Unlock(nullptr);
+    // Equal everywhere, the cursor's boxes too: nothing to look at closer.
+    if (equal) return "";
+  }
   struct Picture {
     std::vector<uint32_t> pixels;
     DDPIXELFORMAT format{};

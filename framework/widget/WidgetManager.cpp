@@ -599,9 +599,10 @@ void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) 
         y0 < area.mY + area.mHeight)
       screen = typeid(*child).name();
   }
-  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": the redraw differs from " +
-                 "a whole one over a cleared frame in (" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," +
-                 std::to_string(y1) + "); the region reported:";
+  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen +
+                 ": the redraw differs from a whole one over a cleared frame in (" + std::to_string(x0) + "," +
+                 std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
+                 "); the region reported:";
   for (const Rect& r : claimed.GetRects())
     mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
                     std::to_string(r.mHeight) + ")";
