@@ -322,6 +322,11 @@ bool PlixAppBase::DrawFrame() {
     // Drawn but not shown: the next present shows the whole frame, or the
     // parts drawn now would never reach the window.
     if (drew) mPresentWholeNext = true;
+    // What the cursor thread drew over a still screen is shown now.
+    if (!drew && mAppDisplay && !mShuttingDown) {
+      mAppDisplay->PresentPending();
+      if (!mPresentWholeNext) CheckPresented();
+    }
     mDrawWanted = false;
     mLastDrawEmpty = true;
     return false;
@@ -358,6 +363,7 @@ bool PlixAppBase::DrawFrame() {
   else
     PresentScreenParts(drawn.GetRects());
   mPresentWholeNext = false;
+  CheckPresented();
   AccumulateElapsed();
   mScreenBltTime = static_cast<int32_t>(timeGetTime() - t);
 
@@ -376,6 +382,14 @@ bool PlixAppBase::DrawFrame() {
 }
 
 void PlixAppBase::PresentScreen(bool) { PresentScreenParts({}); }
+
+void PlixAppBase::CheckPresented() {
+  if (!mAppWidgets->mCheckRegions || !mAppWidgets->mRegionFault.empty() || !mAppDisplay || gDisplayLost) return;
+  const std::string where = mAppDisplay->DescribeShownDifference();
+  if (!where.empty())
+    mAppWidgets->mRegionFault = "pass " + std::to_string(mAppWidgets->mRegionPasses) +
+                                ": the screen shows another picture than the frame in " + where;
+}
 
 void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {
   if (mDrawInProgress || mShuttingDown || gScreenSaverIdle || !mAppDisplay) return;

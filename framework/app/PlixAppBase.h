@@ -394,6 +394,9 @@ public:
   virtual void PresentScreen(bool force);
   // Only these parts of the frame changed (none given: all of it).
   virtual void PresentScreenParts(const std::vector<Rect>& parts);
+  // With the widgets' check on: a screen that does not show the frame is a
+  // fault of the check.
+  void CheckPresented();
   virtual void PreInit() {}
   virtual void RunMainLoop();
   virtual bool MainLoopStep(bool* updated);

@@ -91,6 +91,14 @@ IDirectDrawSurface* DDImage::GetSurface() {
 }
 
 bool DDImage::LockSurface() {
+  // Whoever locks may write: a change, counted again when the last lock
+  // goes (a recording made while locked must not keep the old pixels).
+  if (!LockToRead()) return false;
+  if (mLockCount == 1) OnPixelsWritten();
+  return true;
+}
+
+bool DDImage::LockToRead() {
   if (Is3D()) return false;
   if (mLockCount == 0) {
     mLockedSurfaceDesc = DDSURFACEDESC();
@@ -103,6 +111,12 @@ bool DDImage::LockSurface() {
 }
 
 bool DDImage::UnlockSurface() {
+  if (Is3D()) return false;
+  if (mLockCount == 1) OnPixelsWritten();
+  return UnlockToRead();
+}
+
+bool DDImage::UnlockToRead() {
   if (Is3D()) return false;
   if (--mLockCount == 0 && mSurface) mSurface->Unlock(nullptr);
   return true;
@@ -148,7 +162,9 @@ bool DDImage::CreateSurface() {
     mSurface = nullptr;
     return false;
   }
-  if (!LockSurface()) return false;
+  // A new display copy, maybe in another depth: drawn from, it draws anew.
+  OnPixelsWritten();
+  if (!LockToRead()) return false;
 
   const DDInterface& d = *mDDInterface;
   const DDPIXELFORMAT& pf = mLockedSurfaceDesc.ddpfPixelFormat;
@@ -218,7 +234,7 @@ bool DDImage::CreateSurface() {
       mSurface->SetColorKey(DDCKEY_SRCBLT, &ck);
     }
   }
-  UnlockSurface();
+  UnlockToRead();
   return ok;
 }
 
@@ -231,6 +247,8 @@ void DDImage::DeleteSurface() {
 }
 
 void DDImage::DeleteAllNonSurfaceData() {
+  // Called after every draw into the surface: the pixels changed.
+  OnPixelsWritten();
   // Without a surface (draw mode 2, or a creation that failed) the memory
   // forms are the only copy of the pixels.
   if (!mSurface) return;
@@ -245,14 +263,14 @@ void DDImage::DeleteAllNonSurfaceData() {
 uint32_t* DDImage::GetBits() {
   if (mBits) return mBits.get();
   if (!mSurface) return MemoryImage::GetBits();
-  if (mVideoMemory || !LockSurface()) return nullptr;
+  if (mVideoMemory || !LockToRead()) return nullptr;
   const size_t count = static_cast<size_t>(std::max(mWidth, 0)) * static_cast<size_t>(std::max(mHeight, 0));
   mBits.reset(new uint32_t[count + 1]());
   mBits[count] = kGuardWord;
   DDCOLORKEY key;
   const bool keyed = mSurface->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK;
   SurfaceToARGB(mLockedSurfaceDesc, mWidth, mHeight, keyed ? &key : nullptr, mBits.get());
-  UnlockSurface();
+  UnlockToRead();
   return mBits.get();
 }
 
@@ -280,6 +298,9 @@ void DDImage::PurgeBits() {
   const bool hardware = mApp->IsHardwareDrawing();
   if (!hardware) {
     if (mWantSurface && CreateSurface()) {
+      // A display copy in fewer bits cannot give the colours back (after a
+      // switch to a deeper mode): the picture keeps its own.
+      if (mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount < 32) return;
       mBits.reset();
       mColorIndices.reset();
       mColorTable.reset();

@@ -102,6 +102,10 @@ public:
   virtual void SurfaceBlitMirrorAdditive(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color);
 
 private:
+  // A lock that counts no change: for reading, or for writing the
+  // picture's own pixels into a new surface.
+  bool LockToRead();
+  bool UnlockToRead();
   bool SurfaceAllowed();
   void DrawLineRouted(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode,
                       bool antialiased);

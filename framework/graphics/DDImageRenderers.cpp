@@ -385,6 +385,7 @@ bool DDImage::HardwareBlit(DDImage* src, const RECT& dest, const RECT& source) {
   IDirectDrawSurface* target = GetSurface();
   IDirectDrawSurface* from = src->GetSurface();
   if (target && from) target->Blt(&d, from, &s, flags, &fx);
+  OnPixelsWritten();
   if (mLockCount > 0 && mSurface) {
     mLockedSurfaceDesc.dwSize = kDDSurfaceDescSize;
     return mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr) == DD_OK;

@@ -1,6 +1,9 @@
 #include "framework/graphics/DDInterface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
 
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/D3DTester.h"
@@ -497,7 +500,9 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
         if (r.mWidth <= 0 || r.mHeight <= 0) continue;
         RECT s = ToRECT(r), d = ToRECT(r);
         d.left += dest.left, d.right += dest.left, d.top += dest.top, d.bottom += dest.top;
-        hr = PresentFrameRect(d, s, &fx);
+        // The first failure is the present's result.
+        const HRESULT shown = PresentFrameRect(d, s, &fx);
+        if (SUCCEEDED(hr)) hr = shown;
       }
       presented = true;
     } else if (vsync && mScanLineFailCount < 3) {
@@ -533,7 +538,8 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
           if (GetTickCount() - start > 400) break;
         }
         RECT bottomDest{dest.left, middle, dest.right, bottom}, bottomSrc{src.left, half, src.right, src.bottom};
-        hr = PresentFrameRect(bottomDest, bottomSrc, &fx);
+        const HRESULT shown = PresentFrameRect(bottomDest, bottomSrc, &fx);
+        if (SUCCEEDED(hr)) hr = shown;
         presented = true;
       } else {
         ++mScanLineFailCount;
@@ -571,6 +577,101 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
 bool DDInterface::PresentPending() {
   AutoCrit lock(mCritSect);
   return mInitialized && EmulatedDisplay::Get().Present();
+}
+
+std::string DDInterface::DescribeShownDifference() {
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || mIs3D || mVideoOnlyDraw || !mPrimarySurface || !mDrawSurface ||
+      mPresentationRect != Rect(0, 0, mWidth, mHeight))
+    return "";
+  std::lock_guard<std::recursive_mutex> pixels(EmulatedDisplay::Get().PixelLock());
+  POINT origin{0, 0};
+  if (mIsWindowed) origin = WindowOrigin();
+  // The same layout on both sides (a full screen, a window on a desktop of
+  // the frame's depth): raw pixels, row by row, without conversion.
+  {
+    DDSURFACEDESC a, b;
+    a.dwSize = b.dwSize = kDDSurfaceDescSize;
+    if (FAILED(mPrimarySurface->Lock(nullptr, &a, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return "";
+    if (FAILED(mDrawSurface->Lock(nullptr, &b, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+      mPrimarySurface->Unlock(nullptr);
+      return "";
+    }
+    const DWORD bits = b.ddpfPixelFormat.dwRGBBitCount;
+    const DDPIXELFORMAT &fa = a.ddpfPixelFormat, &fb = b.ddpfPixelFormat;
+    const bool same = fa.dwRGBBitCount == bits && fa.dwRBitMask == fb.dwRBitMask && fa.dwGBitMask == fb.dwGBitMask &&
+                      (bits == 16 || bits == 32) &&
+                      origin.x >= 0 && origin.y >= 0 && origin.x + mWidth <= static_cast<LONG>(a.dwWidth) &&
+                      origin.y + mHeight <= static_cast<LONG>(a.dwHeight) &&
+                      mWidth <= static_cast<int32_t>(b.dwWidth) && mHeight <= static_cast<int32_t>(b.dwHeight);
+    bool equal = same;
+    const size_t bytes = bits / 8, row = static_cast<size_t>(mWidth) * bytes;
+    for (int32_t y = 0; equal && y < mHeight; ++y) {
+      const auto* shownRow = static_cast<const uint8_t*>(a.lpSurface) + (y + origin.y) * a.lPitch + origin.x * bytes;
+      const auto* frameRow = static_cast<const uint8_t*>(b.lpSurface) + y * b.lPitch;
+      equal = std::memcmp(shownRow, frameRow, row) == 0;
+    }
+    mDrawSurface->Unlock(nullptr);
+    mPrimarySurface->Unlock(nullptr);
+    // Equal everywhere, the cursor's boxes too: nothing to look at closer.
+    if (equal) return "";
+  }
+  struct Picture {
+    std::vector<uint32_t> pixels;
+    DDPIXELFORMAT format{};
+    int32_t width = 0, height = 0;
+  };
+  auto read = [](IDirectDrawSurface* surface, Picture& out) {
+    DDSURFACEDESC desc;
+    desc.dwSize = kDDSurfaceDescSize;
+    if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return false;
+    out.width = static_cast<int32_t>(desc.dwWidth);
+    out.height = static_cast<int32_t>(desc.dwHeight);
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    SurfaceToARGB(desc, out.width, out.height, nullptr, out.pixels.data());
+    out.format = desc.ddpfPixelFormat;
+    surface->Unlock(nullptr);
+    return true;
+  };
+  Picture shown, frame;
+  if (!read(mPrimarySurface, shown) || !read(mDrawSurface, frame) || frame.width < mWidth || frame.height < mHeight)
+    return "";
+  // Compared in the frame's own precision: a 16-bit frame widens on its way
+  // to a 32-bit screen.
+  auto keep = [](uint32_t mask) {
+    int bits = 0;
+    for (; mask; mask &= mask - 1) ++bits;
+    return bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
+  };
+  const uint32_t precision = (keep(frame.format.dwRBitMask) << 16) | (keep(frame.format.dwGBitMask) << 8) |
+                             keep(frame.format.dwBBitMask);
+  // The cursor where the frame drew it and where the cursor thread did.
+  auto box = [&](int32_t cx, int32_t cy) {
+    return mCursorImage ? Rect(cx - mCursorWidth / 2, cy - mCursorHeight / 2, mCursorWidth, mCursorHeight) : Rect();
+  };
+  const Rect cursors[] = {box(mCursorDrawnX, mCursorDrawnY), box(mCursorX, mCursorY)};
+  auto underCursor = [&](int32_t x, int32_t y) {
+    for (const Rect& c : cursors)
+      if (x >= c.mX && x < c.mX + c.mWidth && y >= c.mY && y < c.mY + c.mHeight) return true;
+    return false;
+  };
+  int x0 = mWidth, y0 = mHeight, x1 = -1, y1 = -1;
+  for (int32_t y = 0; y < mHeight; ++y) {
+    const int32_t sy = y + origin.y;
+    if (sy < 0 || sy >= shown.height) continue;
+    for (int32_t x = 0; x < mWidth; ++x) {
+      const int32_t sx = x + origin.x;
+      if (sx < 0 || sx >= shown.width) continue;
+      if (underCursor(x, y)) continue;
+      const uint32_t a = shown.pixels[static_cast<size_t>(sy) * shown.width + sx];
+      const uint32_t b = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+      if (((a ^ b) & precision) == 0) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return "";
+  return "(" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
+         ")";
 }
 
 // ------------------------------------------------------------ software cursor

@@ -111,6 +111,11 @@ public:
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.
   bool PresentPending();
+  // Where the picture on the screen differs from the frame, outside the
+  // drawn cursor, as "(x0,y0)-(x1,y1)" in frame coordinates; "" when it
+  // shows the frame, or when it cannot tell (the frame is scaled, drawn by
+  // Direct3D or only in video memory).
+  std::string DescribeShownDifference();
   DDImage* GetScreenImage() { return mScreenImage; }
   void SetVideoOnlyDraw(bool videoOnly);
   void SetDrawToVideoMemory(bool on) { SetVideoOnlyDraw(on); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -140,7 +141,14 @@ void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>
 void DrawRecorder::Start(int32_t width, int32_t height) {
   mWidth = width;
   mHeight = height;
+  mForSurface = false;
+  mUnknownAtStart = mUnknownDraws;
   mEntries.clear();
+}
+
+void DrawRecorder::Start(const Image& destination) {
+  Start(destination.mWidth, destination.mHeight);
+  mForSurface = dynamic_cast<const DDImage*>(&destination) != nullptr;
 }
 
 void DrawRecorder::Forget() {
@@ -150,6 +158,7 @@ void DrawRecorder::Forget() {
 
 bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   const bool hadBefore = mHaveBefore;
+  const size_t changedBefore = changed.size();
   if (hadBefore) {
     // Each draw now takes the first draw before with the same key that no
     // earlier one took.
@@ -180,6 +189,12 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   mBefore.swap(mEntries);
   mEntries.clear();
   mHaveBefore = true;
+  if (mUnknownDraws != mUnknownAtStart) {
+    // What it drew is in neither recording.
+    changed.resize(changedBefore);
+    Forget();
+    return false;
+  }
   return hadBefore;
 }
 

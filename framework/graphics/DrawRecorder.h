@@ -24,10 +24,16 @@ public:
 
   // Starts a recording for a destination of the given size.
   void Start(int32_t width, int32_t height);
+  // Starts a recording of what will be drawn into the destination (its
+  // size, and whether it is a display picture, where some draws land
+  // elsewhere).
+  void Start(const Image& destination);
+  bool RecordsForSurface() const { return mForSurface; }
   const std::vector<Entry>& GetEntries() const { return mEntries; }
   // Appends the rectangles where this recording differs from the one before
   // (the last one finished), and keeps this one for the next comparison.
-  // False, appending nothing, when there was none before: all is new.
+  // False, appending nothing, when there was none before, or when this
+  // recording met a draw it has no entry for: all is new (also next time).
   bool Finish(std::vector<Rect>& changed);
   // Forgets the recording before: what it drew is no longer there.
   void Forget();
@@ -67,6 +73,8 @@ private:
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
+  bool mForSurface = false;
+  uint32_t mUnknownAtStart = 0;
 };
 
 }  // namespace Plix

@@ -64,7 +64,9 @@ bool Image::FillPolygonAccel(const Point*, int32_t, const Rect*, const Color&, i
   return false;
 }
 
-void Image::FillRect(const Rect&, const Color&, int32_t) {}
+// A class that draws overrides these; one that does not leaves a count a
+// recording can see.
+void Image::FillRect(const Rect&, const Color&, int32_t) { ++mUnknownDraws; }
 
 void Image::DrawRect(const Rect& r, const Color& color, int32_t drawMode) {
   FillRect(Rect(r.mX, r.mY, r.mWidth + 1, 1), color, drawMode);
@@ -73,24 +75,36 @@ void Image::DrawRect(const Rect& r, const Color& color, int32_t drawMode) {
   FillRect(Rect(r.mX + r.mWidth, r.mY + 1, 1, r.mHeight - 1), color, drawMode);
 }
 
-void Image::ClearRect(const Rect&) {}
-void Image::DrawLine(double, double, double, double, const Color&, int32_t) {}
-void Image::DrawLineAA(double, double, double, double, const Color&, int32_t) {}
+void Image::ClearRect(const Rect&) { ++mUnknownDraws; }
+void Image::DrawLine(double, double, double, double, const Color&, int32_t) { ++mUnknownDraws; }
+void Image::DrawLineAA(double, double, double, double, const Color&, int32_t) { ++mUnknownDraws; }
 
 void Image::FillSpans(const Span* spans, int32_t count, const Color& color, int32_t drawMode) {
   for (int32_t i = 0; i < count; ++i) FillRect(Rect(spans[i].mX, spans[i].mY, spans[i].mWidth, 1), color, drawMode);
 }
 
 void Image::FillSpansWithCoverage(const Span*, int32_t, const Color&, int32_t, const uint8_t*, int32_t, int32_t,
-                                  int32_t, int32_t) {}
-void Image::Blit(Image*, int32_t, int32_t, const Rect&, const Color&, int32_t) {}
-void Image::BlitF(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t) {}
-void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t, double, float, float) {}
-void Image::StretchBlit(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t, bool) {}
-void Image::BlitMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int32_t, const Rect&, bool) {}
+                                  int32_t, int32_t) {
+  ++mUnknownDraws;
+}
+void Image::Blit(Image*, int32_t, int32_t, const Rect&, const Color&, int32_t) { ++mUnknownDraws; }
+void Image::BlitF(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t) { ++mUnknownDraws; }
+void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int32_t, double, float, float) {
+  ++mUnknownDraws;
+}
+void Image::StretchBlit(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t, bool) {
+  ++mUnknownDraws;
+}
+void Image::BlitMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int32_t, const Rect&, bool) {
+  ++mUnknownDraws;
+}
 void Image::BlitTrianglesTex(Image*, const TriVertex*, int32_t, const Rect&, const Color&, int32_t, float, float,
-                             bool) {}
-void Image::BlitMirror(Image*, int32_t, int32_t, const Rect&, const Color&, int32_t) {}
-void Image::StretchBlitMirror(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t, bool) {}
+                             bool) {
+  ++mUnknownDraws;
+}
+void Image::BlitMirror(Image*, int32_t, int32_t, const Rect&, const Color&, int32_t) { ++mUnknownDraws; }
+void Image::StretchBlitMirror(Image*, const Rect&, const Rect&, const Rect&, const Color&, int32_t, bool) {
+  ++mUnknownDraws;
+}
 
 }  // namespace Plix

@@ -3,6 +3,7 @@
 // optionally animated, with one fixed set of virtual drawing operations that
 // every drawing in the program goes through. Image itself draws nothing but
 // the two operations it builds from FillRect.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,9 @@ public:
   int32_t mCelRows = 1;
   int32_t mCelColumns = 1;
   std::unique_ptr<CellAnimInfo> mAnimInfo;
+  // Draws that reached the base class's empty operations: the class does
+  // not draw them (a recording takes everything as changed then).
+  std::atomic<uint32_t> mUnknownDraws{0};
 
   Image() = default;
   // Copies the size, the cel grid and its own copy of the animation; the

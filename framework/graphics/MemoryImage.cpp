@@ -138,13 +138,17 @@ void MemoryImage::AllocBits() { mBits = NewBitsBlock(PixelCount(mWidth, mHeight)
 
 int32_t MemoryImage::GetRasterFormat() const { return mForcedMode && !mHasAlpha && !mHasTrans ? 0x888 : 0x8888; }
 
-void MemoryImage::OnBitsChanged() {
+void MemoryImage::OnPixelsWritten() {
   ++mBitsChangedCount;
+  DropTintTerms();
+}
+
+void MemoryImage::OnBitsChanged() {
+  OnPixelsWritten();
   mBitsChanged = true;
   mNativeAlphaData.reset();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
-  DropTintTerms();
 }
 
 void MemoryImage::DropTintTerms() {

@@ -80,6 +80,10 @@ public:
   // After loading: palettise and purge as requested.
   virtual void CommitLoadFlags();
   virtual void OnBitsChanged();
+  // Counts a change of the pixels made in another form than the bits (a
+  // display surface): whoever keys this picture by mBitsChangedCount
+  // (recordings, kept stretches, textures) sees it as new.
+  void OnPixelsWritten();
   virtual void UpdateAlphaFlags();
   // Secures the bits, then frees the native cache and the additive runs.
   virtual void DeleteNativeData();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/DDImage.h"
+#include "framework/graphics/DrawRecorder.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
@@ -93,8 +94,11 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
   MemoryImage image(mApp ? mApp : GetGraphicsHost());
   image.SetBits(pixels.data(), width, height);
   // Text drawn straight onto a display surface sits one row lower, as the
-  // original platform's surface text does.
-  const int top = y - mAscent + (dynamic_cast<DDImage*>(dest) ? 1 : 0);
+  // original platform's surface text does; so does a recording of what a
+  // display surface will get.
+  const auto* recorder = dynamic_cast<const DrawRecorder*>(dest);
+  const bool surface = dynamic_cast<DDImage*>(dest) != nullptr || (recorder && recorder->RecordsForSurface());
+  const int top = y - mAscent + (surface ? 1 : 0);
   g->DrawImage(&image, x, top);
 }
 

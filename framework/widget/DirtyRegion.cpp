@@ -1,6 +1,7 @@
 #include "framework/widget/DirtyRegion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Plix {
 
@@ -70,12 +71,13 @@ void DirtyRegion::Insert(Rect r) {
   mRects.push_back(r);
   // Too many: join the pair whose union wastes least.
   while (mRects.size() > kMaxRects) {
+    // Overlapping pairs waste less than nothing: no sentinel below zero.
     size_t bestI = 0, bestJ = 1;
-    int64_t best = -1;
+    int64_t best = INT64_MAX;
     for (size_t i = 0; i < mRects.size(); ++i) {
       for (size_t j = i + 1; j < mRects.size(); ++j) {
         const int64_t waste = Area(Union(mRects[i], mRects[j])) - Area(mRects[i]) - Area(mRects[j]);
-        if (best < 0 || waste < best) {
+        if (waste < best) {
           best = waste;
           bestI = i;
           bestJ = j;

@@ -470,6 +470,7 @@ bool WidgetManager::DrawDirtyWidgets() {
   const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
   // A widget added while the pass draws is drawn in the same pass: a few
   // rounds, each for what the one before made dirty.
+  bool checked = false;
   for (int round = 0; round < 4; ++round) {
     AddDirtyChildren(mRegion, hardware);
     if (hardware && !mRegion.IsEmpty()) mRegion.AddAll();
@@ -480,8 +481,14 @@ bool WidgetManager::DrawDirtyWidgets() {
     for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
     for (const Rect& r : pass.GetRects()) DrawPass(r);
     if (mCheckRegions) CheckRegion(pass, bounds);
+    checked = true;
   }
-  if (mCheckRegions && !mDrawnRegion.IsEmpty()) mDrawnRegion.AddAll();
+  // Nothing reported is a claim too: that nothing changed.
+  if (mCheckRegions && !checked) {
+    DirtyRegion none;
+    none.SetBounds(bounds);
+    CheckRegion(none, bounds);
+  }
   if (locked) surfaceImage->UnlockSurface();
   return !mDrawnRegion.IsEmpty();
 }
@@ -516,7 +523,7 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
 
 void WidgetManager::AddDrawChanges(Widget* child, DirtyRegion& region) {
   DrawRecorder& recorder = *child->mDrawChanges;
-  recorder.Start(mImage->GetWidth(), mImage->GetHeight());
+  recorder.Start(*mImage);
   Graphics g(&recorder);
   DrawChildren(g, Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()), child);
   std::vector<Rect> changed;
@@ -560,10 +567,17 @@ void WidgetManager::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
 void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
   ++mRegionPasses;
   auto* picture = dynamic_cast<MemoryImage*>(mImage);
-  const uint32_t* bits = picture && !claimed.IsFull() ? picture->GetBits() : nullptr;
+  const uint32_t* bits = picture && !GetGraphicsHost()->IsHardwareDrawing() ? picture->GetBits() : nullptr;
   if (!bits || !mRegionFault.empty()) return;
   const int w = picture->GetWidth(), h = picture->GetHeight();
   const std::vector<uint32_t> partial(bits, bits + static_cast<size_t>(w) * h);
+  // Redrawn whole over a frame cleared to a colour no screen shows, so that
+  // a picture with holes cannot pass the old screen off as its own.
+  {
+    Graphics clear(mImage);
+    clear.SetColor(Color(255, 0, 255));
+    clear.FillRect(bounds);
+  }
   DrawPass(bounds);
   bits = picture->GetBits();
   // The bounding box of the pixels where the partial redraw and the whole
@@ -585,9 +599,10 @@ void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) 
         y0 < area.mY + area.mHeight)
       screen = typeid(*child).name();
   }
-  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen + ": the partial redraw differs from " +
-                 "a whole one in (" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," +
-                 std::to_string(y1) + "); the region reported:";
+  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen +
+                 ": the redraw differs from a whole one over a cleared frame in (" + std::to_string(x0) + "," +
+                 std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
+                 "); the region reported:";
   for (const Rect& r : claimed.GetRects())
     mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
                     std::to_string(r.mHeight) + ")";

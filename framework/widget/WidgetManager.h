@@ -58,10 +58,12 @@ public:
   uint8_t mKeyDown[255] = {};
   int32_t mLastDownButtonId = 0;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
-  // The check of the partial redraws: every partial pass is followed by a
-  // whole redraw of the screen, and any pixel where the two differ is a
-  // fault (the first one is kept, with the pass, the screen and the region).
-  // The screen is left as the whole redraw drew it.
+  // The check of the redraws: every pass, and every call that found nothing
+  // to draw, is followed by a whole redraw of the screen over a cleared
+  // frame, and any pixel where the two differ is a fault (the first one is
+  // kept, with the pass, the screen and the region). The screen is left as
+  // the whole redraw drew it; the drawn region stays what the pass drew, so
+  // that the present is the one a run without the check makes.
   bool mCheckRegions = false;
   int32_t mRegionPasses = 0;
   std::string mRegionFault;

@@ -183,7 +183,7 @@ void GameScreens::TrophyRoomToMap() {
 void GameScreens::BoardToMap(int flag, int day, bool animate) {
   Leave(mBoard, Particles::kClear);
   GameScreen* map = mFactory->CreateMap(0, flag, day);
-  if (animate) map->StartProgressAnimation();
+  if (animate && map) map->StartProgressAnimation();
   Show(mMap, map);
 }
 
@@ -225,7 +225,7 @@ void GameScreens::BestSellersToMainMenu() {
 void GameScreens::FlavorContestToMap() {
   Leave(mFlavorContest, Particles::kKeep);
   GameScreen* map = mFactory->CreateMap(0, 0, -1);
-  map->StartProgressAnimation();
+  if (map) map->StartProgressAnimation();
   Show(mMap, map);
 }
 

@@ -324,12 +324,16 @@ void MainMenu::ReportChanges() {
     const bool shown = button->GetId() == kHelp ? mHelpCurrent == nullptr : button->IsVisible();
     track(area, static_cast<uint64_t>(button->GetState()) | (shown ? 8u : 0u) | (button->IsActive() ? 16u : 0u));
   }
-  if (AllMoves()) {
+  // The update that ends a whole-screen change (the fade's last level, a
+  // slide's last step) repaints everything once more.
+  const bool allMoves = AllMoves();
+  if (allMoves || mAllMoved) {
     MarkDirty();
     mChanges.Settle();
   } else {
     mChanges.MarkChanges(*this);
   }
+  mAllMoved = allMoves;
 }
 
 void MainMenu::OnFadeResult(int result) {

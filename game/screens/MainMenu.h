@@ -119,6 +119,7 @@ private:
   int mPendingAction = 0;
   MMPlayerDialog* mPlayerDialog = nullptr;  // the last one opened, not owned
   DirtyTracker mChanges;
+  bool mAllMoved = false;  // the last update repainted everything
   // The largest rectangle, inset alike from each side of a cell, where the
   // cell is wholly opaque (empty when there is none), by image and cell.
   Rect OpaqueInside(Image* image, int column, int row);

@@ -9,6 +9,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/widget/WidgetManager.h"
@@ -515,6 +516,65 @@ TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
   mClock.Advance(display->mMillisecondsPerFrame + 6);  // frames have stopped
   const POINT second = moveMouse(POINT{r.left + 50, r.top + 60});
   EXPECT_TRUE(waitFor([&] { return drawnAt(second); }));
+}
+
+// The cursor thread draws the cursor into the screen; over a screen that
+// draws nothing the next frame still shows it.
+TEST_F(MainLoopTest, ACursorMovedOverAStillScreenIsShownByTheNextFrame) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  app.mLoadingHookDone = true;
+  DDInterface* display = app.mAppDisplay;
+  DDImage cursor(display);
+  cursor.Create(8, 8);
+  std::fill_n(cursor.GetBits(), 64, 0xFFFF0000u);
+  cursor.OnBitsChanged();
+  display->SetCursorImage(&cursor);
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  ASSERT_FALSE(EmulatedDisplay::Get().PrimaryChanged());
+  display->SetCursorPos(50, 40);  // as the cursor thread does
+  ASSERT_TRUE(EmulatedDisplay::Get().PrimaryChanged());
+  app.mNextDrawTime = timeGetTime();
+  EXPECT_FALSE(app.DrawFrame());  // nothing to draw
+  EXPECT_FALSE(EmulatedDisplay::Get().PrimaryChanged());
+  display->SetCursorImage(nullptr);
+}
+
+// With the widgets' check on, a screen that does not show the frame is a
+// fault, whether the frame drew something or nothing.
+TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  app.mLoadingHookDone = true;
+  // A screen that paints all of itself.
+  struct Backdrop : Widget {
+    void Draw(Graphics* g) override {
+      g->SetColor(Color(30, 60, 90));
+      g->FillRect(0, 0, mWidth, mHeight);
+    }
+  } backdrop;
+  backdrop.Resize(0, 0, app.mAppDisplay->mWidth, app.mAppDisplay->mHeight);
+  app.mAppWidgets->AddWidget(&backdrop);
+  app.mAppWidgets->mCheckRegions = true;
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  app.DrawFrame();
+  ASSERT_EQ(app.mAppWidgets->mRegionFault, "");
+  // Something else writes to the screen where the frame is shown.
+  IDirectDrawSurface* primary = app.mAppDisplay->mPrimarySurface;
+  POINT origin{0, 0};
+  ClientToScreen(app.mMainWindow, &origin);
+  DDSURFACEDESC desc;
+  desc.dwSize = kDDSurfaceDescSize;
+  ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+  static_cast<uint8_t*>(desc.lpSurface)[(origin.y + 7) * desc.lPitch + (origin.x + 5) * bytes] ^= 0xFF;
+  primary->Unlock(nullptr);
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  EXPECT_NE(app.mAppWidgets->mRegionFault.find("(5,7)-(5,7)"), std::string::npos) << app.mAppWidgets->mRegionFault;
+  app.mAppWidgets->RemoveWidget(&backdrop);
 }
 
 TEST_F(MainLoopTest, TheFrameRateOverlayChangesAtMostOnceASecond) {

@@ -154,6 +154,20 @@ TEST_F(ScreensFixture, EverySwitcherReplacesTheScreenAsItsRowSays) {
   }
 }
 
+// Before the executable installs its factory no screen is made: every
+// switcher leaves its slot empty and calls nothing through it.
+TEST_F(ScreensFixture, EverySwitcherWithoutAFactoryShowsNothing) {
+  screens.SetScreenFactory(nullptr);
+  for (const SwitchCase& c : kSwitches) {
+    SCOPED_TRACE(c.name);
+    Leave(Enter(c.leaving, "old"));
+    c.call(screens);
+    EXPECT_EQ(screens.*c.arriving, nullptr);
+    screens.ClearParticles();
+    host.FlushDeletes();
+  }
+}
+
 TEST_F(ScreensFixture, RestartStoryResetsTheCurrentPlayersStory) {
   host.mProfile.SetName(L"Ana");
   host.mProfile.SetStoryDays(14);

@@ -211,6 +211,19 @@ TEST(DDInterface, RedrawShowsTheDrawBufferAtTheWindowOrigin) {
   EXPECT_FALSE(d->mInRedraw);
 }
 
+// A present of parts fails when any part fails, not only the last: a
+// surface lost in the first part is not forgotten when the second is shown.
+TEST(DDInterface, APresentOfPartsFailsWhenItsFirstPartFails) {
+  TestDisplay d(32, 8, 6);
+  ASSERT_EQ(d.Init(), 0);
+  const std::vector<Rect> parts = {Rect(0, 0, 2, 2), Rect(5, 3, 2, 2)};
+  ASSERT_TRUE(d->Redraw(parts));
+  EmulatedDisplay::Get().FailNext(DDOp::Blt, DDERR_SURFACELOST, 1);
+  EXPECT_FALSE(d->Redraw(parts));
+  EXPECT_EQ(d->mErrorString, "Redraw Windowed: DDERR_SURFACELOST");
+  EXPECT_TRUE(d->Redraw(parts));
+}
+
 TEST(DDInterface, VideoOnlyDrawingUsesTheSecondarySurface) {
   TestDisplay d(32, 16, 12);
   ASSERT_EQ(d.Init(), 0);

@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/platform/FontEngine.h"
+#include "tests/graphics/BitmapFontFixture.h"
 #include "tests/graphics/Dice.h"
+#include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
 namespace Plix {
@@ -209,6 +215,135 @@ TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
   EXPECT_EQ(outcome.repainted, outcome.whole);
   std::vector<Rect> expected = {Rect(24, 30, 10, 10), Rect(20, 30, 10, 10)};
   EXPECT_EQ(outcome.changed, expected);
+}
+
+std::vector<uint32_t> SurfacePixels(IDirectDrawSurface* surface, int w, int h) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(Testing::SurfacePixel(surface, x, y) & 0xFFFFFF);
+  return pixels;
+}
+
+// System-font text on a display picture sits a row lower than on a memory
+// picture: the recording for such a picture covers where it is drawn, so
+// that taking the text away repaints all of it.
+TEST(DrawRecorder, TextOnADisplayPictureIsRecordedWhereItIsDrawn) {
+  PinFontFile(Testing::kDejaVuSans);
+  SysFont font("Arial", 12);
+  PinFontFile("");
+  constexpr int w = 80, h = 30;
+  Testing::TestDisplay display(32, w, h);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  DDImage* screen = display->GetScreenImage();
+  auto paint = [&](Graphics& g, const wchar_t* text) {
+    g.SetColor(Color(20, 40, 60));
+    g.FillRect(0, 0, w, h);
+    g.SetFont(&font);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawString(text, 4, font.GetAscent() + 4);
+  };
+  Graphics drawn(screen);
+  paint(drawn, L"gjpq_");
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  for (const wchar_t* text : {L"gjpq_", L""}) {
+    recorder.Start(*screen);
+    Graphics r(&recorder);
+    paint(r, text);
+    recorder.Finish(changed);
+  }
+  ASSERT_FALSE(changed.empty());
+  for (const Rect& rect : changed) {
+    Graphics g(screen);
+    g.SetBaseClipRect(rect);
+    paint(g, L"");
+  }
+  const std::vector<uint32_t> repainted = SurfacePixels(screen->mSurface, w, h);
+  paint(drawn, L"");
+  EXPECT_EQ(repainted, SurfacePixels(screen->mSurface, w, h));
+}
+
+// A picture drawn into through its display surface is another picture to
+// the recorder, whatever wrote its pixels.
+TEST(DrawRecorder, APictureWrittenThroughItsSurfaceIsTakenAsChanged) {
+  Testing::TestDisplay display(32, 40, 30);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  const std::pair<const char*, std::function<void(DDImage&)>> writers[] = {
+      {"fill", [](DDImage& p) { Graphics(&p).FillRect(2, 2, 4, 4); }},
+      {"line", [](DDImage& p) { Graphics(&p).DrawLine(0, 0, 9, 5); }},
+      {"blit", [](DDImage& p) {
+         auto dot = MakeImage(2, 2, 0xFF00FF00u);
+         Graphics(&p).DrawImage(dot.get(), 3, 3);
+       }},
+      {"lock", [](DDImage& p) {
+         ASSERT_TRUE(p.LockSurface());
+         static_cast<uint8_t*>(p.mLockedSurfaceDesc.lpSurface)[0] ^= 0xFF;
+         p.UnlockSurface();
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    DDImage picture(display.get());
+    picture.Create(10, 10);
+    std::fill_n(picture.GetBits(), 100, 0xFF2040C0u);
+    picture.OnBitsChanged();
+    ASSERT_TRUE(picture.CreateSurface());
+    DrawRecorder recorder;
+    std::vector<Rect> changed;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 2) write(picture);
+      recorder.Start(40, 30);
+      Graphics g(&recorder);
+      g.DrawImage(&picture, 5, 6);
+      recorder.Finish(changed);
+      if (pass == 1) {
+        EXPECT_TRUE(changed.empty());
+      }
+    }
+    EXPECT_EQ(changed, (std::vector<Rect>{Rect(5, 6, 10, 10), Rect(5, 6, 10, 10)}));
+  }
+}
+
+// A kept filtered stretch is made again when its picture was drawn into
+// through its surface.
+TEST(DrawRecorder, AKeptStretchFollowsItsPicturesSurface) {
+  Testing::TestDisplay display(32, 40, 30);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  DDImage* screen = display->GetScreenImage();
+  DDImage picture(display.get());
+  picture.Create(8, 8);
+  std::fill_n(picture.GetBits(), 64, 0xFF2040C0u);
+  picture.OnBitsChanged();
+  ASSERT_TRUE(picture.CreateSurface());
+  auto stretch = [&] {
+    Graphics g(screen);
+    g.SetFastScaling(false);
+    g.SetSmoothScaling(true);
+    g.DrawImageStretched(&picture, 0, 0, 16, 16);
+    return Testing::SurfacePixel(screen->mSurface, 8, 8) & 0xFFFFFF;
+  };
+  const uint32_t before = stretch();
+  EXPECT_LT(before & 0xFF0000, 0x300000u);
+  Graphics white(&picture);
+  white.SetColor(Color(255, 255, 255));
+  white.FillRect(0, 0, 8, 8);
+  EXPECT_GE(stretch() & 0xFF0000, 0xF00000u);
+}
+
+// A draw the recorder has no entry for (an operation of the base picture it
+// does not override) makes the whole destination new, this time and next.
+TEST(DrawRecorder, ADrawItDoesNotKnowMakesEverythingNew) {
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  auto sprite = MakeImage(4, 4, 0xFFFFFFFFu);
+  for (int pass = 0; pass < 4; ++pass) {
+    recorder.Start(40, 30);
+    if (pass == 1) recorder.Image::Blit(sprite.get(), 1, 1, Rect(0, 0, 4, 4), Color::White, 0);
+    changed.clear();
+    const bool compared = recorder.Finish(changed);
+    EXPECT_EQ(compared, pass == 3) << pass;
+    EXPECT_TRUE(changed.empty()) << pass;
+  }
 }
 
 }  // namespace

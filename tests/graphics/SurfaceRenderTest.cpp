@@ -308,6 +308,25 @@ TEST(DDImageSurface, PurgeKeepsASurfaceOnlyImage) {
   EXPECT_EQ(screen->mSurface, d->mDrawSurface);
 }
 
+// A picture whose display copy has fewer bits than it does keeps its own
+// bits: moved back to memory (a switch from a 16-bit full screen to a
+// 32-bit window) it has its colours, not the display copy's.
+TEST(DDImageSurface, APictureMovedToMemoryFromALowerDepthKeepsItsColours) {
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    TestDisplay d(bits);
+    ASSERT_EQ(d.Init(), 0);
+    auto image = SolidImage(d.get(), 4, 4, 0xFF3AA8F0);
+    image->mWantSurface = true;
+    image->PurgeBits();
+    ASSERT_NE(image->mSurface, nullptr);
+    EXPECT_EQ(image->mBits == nullptr, bits == 32);
+    image->DeleteNativeData();
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(image->GetBits()[15], 0xFF3AA8F0u);
+  }
+}
+
 TEST(DDImageSurface, PalettizeDropsTheSurfaceOnlyWhenItSucceeds) {
   TestDisplay d(32);
   ASSERT_EQ(d.Init(), 0);

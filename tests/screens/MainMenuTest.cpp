@@ -272,6 +272,25 @@ TEST_F(MainMenuTest, TheGlowsRepaintTheRingAroundTheirSignsNotTheSigns) {
   }
 }
 
+// Paused during its fade-in (the window lost focus), the menu's slides go
+// on and the fade waits; the frame that ends the fade after them takes the
+// last veil away everywhere, as a whole redraw shows.
+TEST_F(MainMenuTest, AFadeInPausedUntilTheSlidesEndLeavesNoVeil) {
+  StartToMainMenu();
+  MainMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(Game().GetFadeState(), 0);
+  Widgets().mCheckRegions = true;
+  menu->Pause();
+  ASSERT_TRUE(TickUntil([&] { return menu->GetQuitOffset() == 0 && menu->GetBuildingOffset() == 0; }, 400));
+  ASSERT_NE(Game().GetFadeState(), 0);
+  menu->Resume();
+  ASSERT_TRUE(TickUntil([&] { return Game().GetFadeState() == 0; }, 400));
+  Tick(5);
+  Widgets().mCheckRegions = false;
+  EXPECT_EQ(Widgets().mRegionFault, "");
+}
+
 TEST_F(MainMenuTest, BlinkCelsFollowTheCount) {
   EXPECT_EQ(MainMenu::BlinkCel(0), -1);
   EXPECT_EQ(MainMenu::BlinkCel(1), -1);

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "framework/app/Buffer.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/platform/DDraw.h"
 #include "framework/widget/Widget.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
@@ -153,10 +155,28 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
   SCOPED_TRACE(std::string(start.name) + ", seed " + std::to_string(seed));
   std::srand(seed);
   std::mt19937 rng(seed);
+  // The starts take turns at the screen modes: full screen in 16 and 32
+  // bits, a window on a 32-bit and on a 16-bit desktop.
+  const int mode = GetParam() % 4;
+  SCOPED_TRACE(std::string("mode ") + (mode == 0 ? "full screen 16" : mode == 1 ? "window 32" :
+                                       mode == 2 ? "full screen 32" : "window 16"));
+  if (mode == 3) {
+    EmulatedDisplayConfig desktop = EmulatedDisplay::Get().Config();
+    desktop.desktopBits = 16;
+    EmulatedDisplay::Get().Configure(desktop);
+  }
   Boot();
   ScreenGame& g = Game();
-  // Every frame drawn whole and checked against what the screens said had
-  // changed.
+  if (mode == 2) {
+    g.mFullScreenBits = 32;
+    g.ReapplyScreenMode();
+  } else if (mode != 0) {
+    g.ChangeScreenModeTo(true);
+  }
+  ASSERT_EQ(g.mWindowedActual, mode == 1 || mode == 3);
+  ASSERT_EQ(g.mAppDisplay->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
+  // Every update drawn and each pass checked against a whole redraw over a
+  // cleared frame, and the screen against the frame.
   Widgets().mCheckRegions = true;
   g.SetCurrentProfile(g.CreateProfile(L"Sweep"));
   PlayerProfile* player = g.GetCurrentProfile();
@@ -239,7 +259,7 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
       g.UpdateFocusState();
     }
     mApp->UpdateTick();
-    if (update % 3 == 0) mApp->DrawFrame();
+    mApp->DrawFrame();
     mApp->FlushDeferredDeletes();
     ASSERT_NO_FATAL_FAILURE(CheckInvariants(update));
     if (GameScreen* screen = Current()) visited.insert(typeid(*screen).name());

@@ -71,6 +71,22 @@ TEST(DirtyRegion, MergesWhatLiesCloseKeepsWhatLiesApartAndFillsUpWhenLarge) {
   }
 }
 
+// Past the limit the pair whose union wastes least is joined, also after
+// a pair that overlaps (whose union is smaller than its two parts).
+TEST(DirtyRegion, JoinsThePairThatWastesLeastPastTheLimit) {
+  DirtyRegion region;
+  region.SetBounds(Rect(0, 0, 800, 600));
+  // Two squares overlapping by 60x60, too far apart at their corners to
+  // merge when added, and sixteen boxes in two rows.
+  region.Add(Rect(0, 0, 100, 100));
+  region.Add(Rect(40, 40, 100, 100));
+  for (int i = 0; i < 16; ++i) region.Add(Rect(10 + (i % 8) * 100, i < 8 ? 250 : 450, 40, 40));
+  ASSERT_EQ(region.GetRects().size(), DirtyRegion::kMaxRects);
+  // Best: the squares as one (140x140), and two neighbouring boxes as one
+  // (140x40).
+  EXPECT_EQ(Covered(region), 140 * 140 + 14 * 40 * 40 + 140 * 40);
+}
+
 // No clip set or cleared inside a partial pass reaches beyond its part.
 TEST(DirtyRegion, TheBaseClipHoldsWhateverClipIsSetOrCleared) {
   MemoryImage image;
@@ -97,10 +113,12 @@ public:
   void Draw(Graphics* g) override {
     for (int y = 0; y < mHeight; y += 10)
       for (int x = 0; x < mWidth; x += 10) {
+        if (x >= mHole.mX && x < mHole.mX + mHole.mWidth && y >= mHole.mY && y < mHole.mY + mHole.mHeight) continue;
         g->SetColor(Color((x * 3) & 255, (y * 5) & 255, ((x + y) * 7) & 255));
         g->FillRect(x, y, 10, 10);
       }
   }
+  Rect mHole;  // left undrawn
 };
 class MovingBox : public Widget {
 public:
@@ -185,6 +203,34 @@ TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
   EXPECT_EQ(fault.rfind("pass 3, screen ", 0), 0u) << fault;
   EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
   EXPECT_NE(fault.find("(24,20)-(39,35)"), std::string::npos) << fault;
+}
+
+// The check's blind spots: a change nobody reported (the pass has nothing
+// to draw), a picture with a hole that lets the old screen through a whole
+// redraw, and the present, which stays partial while the check runs.
+TEST_F(PartialPass, TheCheckSeesAnUnreportedChangeAHoleAndKeepsThePresentPartial) {
+  mManager.mCheckRegions = true;
+  mBox.Step(7, true);
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+
+  // The box moves and says nothing: no pass, yet the screen is stale.
+  mBox.mBoxX += 30;
+  EXPECT_FALSE(mManager.DrawDirtyWidgets());
+  EXPECT_NE(mManager.mRegionFault.find("MovingBox"), std::string::npos) << mManager.mRegionFault;
+
+  // A backdrop that leaves a hole: redrawn whole, the old screen shows
+  // through it, which a redraw over a cleared frame does not repeat.
+  mManager.mRegionFault.clear();
+  mBox.mBoxX -= 30;
+  mManager.MarkAllDirty();
+  mManager.DrawDirtyWidgets();
+  EXPECT_EQ(mManager.mRegionFault, "");
+  mBack.mHole = Rect(100, 50, 10, 10);
+  mManager.MarkAllDirty();
+  mManager.DrawDirtyWidgets();
+  EXPECT_NE(mManager.mRegionFault.find("(100,50)-(109,59)"), std::string::npos) << mManager.mRegionFault;
 }
 
 // The tracker marks where a slot was and is when it moved or changed its
