@@ -167,7 +167,7 @@ TEST_F(AppServicesTest, AnApplicationsEndLeavesTheArchivesAsItFoundThem) {
   WriteFile(mDir / "older.pak", archive({{"probe.txt", "older"}}));
   auto read = [](const std::string& name) {
     std::vector<uint8_t> bytes;
-    return ReadPakFile(name, bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+    return ReadPakFile(name, bytes, 1024) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
   };
   auto mappings = [](const std::string& path) {
     std::ifstream maps("/proc/self/maps");
