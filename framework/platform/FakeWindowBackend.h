@@ -42,6 +42,7 @@ public:
   void DestroyNativeWindow(HWND hwnd) override;
   void ShowNativeWindow(HWND hwnd, int showCmd) override { mShows.push_back({hwnd, showCmd}); }
   void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) override;
+  void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override { mReshaped.push_back({hwnd, desc}); }
   void RaiseNativeWindow(HWND hwnd) override { mRaised.push_back(hwnd); }
   POINT ClientToFrame(HWND, POINT client) override { return client; }
   HWND GetFocusWindow() override { return mFocus; }
@@ -75,6 +76,7 @@ public:
   bool mFocusNewWindows = false;
   std::vector<std::pair<HWND, int>> mShows;
   std::vector<std::pair<HWND, RECT>> mMoves;
+  std::vector<std::pair<HWND, NativeWindowDesc>> mReshaped;
   std::vector<HWND> mRaised;
   HWND mFocus = nullptr;
   HWND mMouseWindow = nullptr;

@@ -266,6 +266,28 @@ void SdlWindow::SetClientSize(int width, int height) {
   mHeight = height;
 }
 
+void SdlWindow::Reshape(const SdlWindowDesc& desc) {
+  if (desc.fullScreen) {
+    // As a window made full screen: the desktop's size without a frame,
+    // covering the desktop even where nobody grants the request.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      SDL_SetWindowBordered(mWindow, SDL_FALSE);
+      SDL_SetWindowPosition(mWindow, 0, 0);
+      SDL_SetWindowSize(mWindow, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowBordered(mWindow, SDL_TRUE);
+    SDL_SetWindowSize(mWindow, desc.width, desc.height);
+    SDL_SetWindowPosition(mWindow, desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x,
+                          desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y);
+  }
+  SDL_GetWindowPosition(mWindow, &mX, &mY);
+  SyncSize();
+}
+
 RECT SdlWindow::GetClientRect() const { return RECT{0, 0, mWidth, mHeight}; }
 
 POINT SdlWindow::ClientToScreen(POINT p) const { return POINT{p.x + mX, p.y + mY}; }

@@ -83,6 +83,9 @@ public:
   const std::string& Title() const { return mTitle; }
   void Move(int x, int y);
   void SetClientSize(int width, int height);
+  // Windowed (framed, desc's place and size) or full screen (the desktop),
+  // on this same window; title and visibility stay.
+  void Reshape(const SdlWindowDesc& desc);
 
   int ClientWidth() const { return mWidth; }
   int ClientHeight() const { return mHeight; }

@@ -26,6 +26,8 @@ struct WindowRecord {
   std::string className;
   WNDPROC proc = nullptr;
   intptr_t userData = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
   bool native = false;
   bool visible = false;
   int showState = SW_HIDE;
@@ -73,6 +75,19 @@ WindowRecord* Find(HWND hwnd) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// What the backend makes of a window's styles and place.
+NativeWindowDesc NativeDesc(const WindowRecord& w) {
+  NativeWindowDesc desc;
+  desc.x = w.rect.left;
+  desc.y = w.rect.top;
+  desc.width = w.rect.right - w.rect.left;
+  desc.height = w.rect.bottom - w.rect.top;
+  desc.fullScreen = (w.style & WS_POPUP) != 0 && (w.style & WS_CAPTION) == 0;
+  desc.visible = w.visible;
+  desc.topMost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  return desc;
+}
 
 void ClearState() {
   State& s = S();
@@ -199,19 +214,14 @@ HWND CreateWindowExW(DWORD exStyle, const std::string& className, const std::wst
   w->className = className;
   w->proc = cls->second.proc;
   w->rect = RECT{x, y, x + width, y + height};
+  w->style = style;
+  w->exStyle = exStyle;
   w->visible = (style & WS_VISIBLE) != 0;
   w->showState = w->visible ? SW_SHOWNORMAL : SW_HIDE;
   w->needsPaint = w->visible;
   if (style != 0) {
-    NativeWindowDesc desc;
+    NativeWindowDesc desc = NativeDesc(*w);
     desc.title = title;
-    desc.x = x;
-    desc.y = y;
-    desc.width = width;
-    desc.height = height;
-    desc.fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
-    desc.visible = w->visible;
-    desc.topMost = (exStyle & WS_EX_TOPMOST) != 0;
     w->hwnd = GetWindowBackend().CreateNativeWindow(desc);
     if (!w->hwnd) return nullptr;
     w->native = true;
@@ -252,16 +262,36 @@ bool IsWindow(HWND hwnd) {
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
-  if (!w || index != GWL_USERDATA) return 0;
-  intptr_t old = w->userData;
-  w->userData = value;
+  if (!w) return 0;
+  intptr_t old = 0;
+  switch (index) {
+    case GWL_USERDATA:
+      old = w->userData;
+      w->userData = value;
+      break;
+    case GWL_STYLE:
+      old = static_cast<intptr_t>(w->style);
+      w->style = static_cast<DWORD>(value);
+      break;
+    case GWL_EXSTYLE:
+      old = static_cast<intptr_t>(w->exStyle);
+      w->exStyle = static_cast<DWORD>(value);
+      break;
+    default: break;
+  }
   return old;
 }
 
 intptr_t GetWindowLongPtr(HWND hwnd, int index) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
-  return w && index == GWL_USERDATA ? w->userData : 0;
+  if (!w) return 0;
+  switch (index) {
+    case GWL_USERDATA: return w->userData;
+    case GWL_STYLE: return static_cast<intptr_t>(w->style);
+    case GWL_EXSTYLE: return static_cast<intptr_t>(w->exStyle);
+    default: return 0;
+  }
 }
 
 bool ShowWindow(HWND hwnd, int showCmd) {
@@ -309,6 +339,22 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   w->rect = RECT{x, y, x + width, y + height};
   if (repaint && w->visible) w->needsPaint = true;
   if (w->native) GetWindowBackend().MoveNativeWindow(hwnd, x, y, width, height);
+  return true;
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  std::lock_guard<std::recursive_mutex> lock(S().lock);
+  WindowRecord* w = Find(hwnd);
+  if (!w) return false;
+  if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+  if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+  w->rect = RECT{x, y, x + width, y + height};
+  if (w->visible) w->needsPaint = true;
+  if (!w->native) return true;
+  if (flags & SWP_FRAMECHANGED)
+    GetWindowBackend().ReshapeNativeWindow(hwnd, NativeDesc(*w));
+  else
+    GetWindowBackend().MoveNativeWindow(hwnd, x, y, width, height);
   return true;
 }
 

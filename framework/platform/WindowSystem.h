@@ -52,6 +52,9 @@ public:
   // SW_HIDE, SW_SHOW..., SW_MINIMIZE, SW_RESTORE.
   virtual void ShowNativeWindow(HWND hwnd, int showCmd) = 0;
   virtual void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) = 0;
+  // Gives a live window another shape (framed or full screen, top-most,
+  // place and size) without making it again; the title is not changed.
+  virtual void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) = 0;
   virtual void RaiseNativeWindow(HWND hwnd) = 0;
   // A client position to the position in the frame shown in the window (a
   // full-screen window shows a smaller frame scaled up); mouse messages
@@ -124,12 +127,19 @@ HWND CreateWindowExW(DWORD exStyle, const std::string& className, const std::wst
 // Sends WM_DESTROY, then removes the window.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
+// GWL_USERDATA, GWL_STYLE or GWL_EXSTYLE. A changed style reaches the
+// native window with SetWindowPos and SWP_FRAMECHANGED.
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value);
 intptr_t GetWindowLongPtr(HWND hwnd, int index);
 bool ShowWindow(HWND hwnd, int showCmd);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
+// Places the window (client area) and, with HWND_TOPMOST or HWND_NOTOPMOST,
+// sets or clears WS_EX_TOPMOST; with SWP_FRAMECHANGED the native window
+// takes its current styles too (framed or full screen). Other insertAfter
+// values and flags are not supported.
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool SetForegroundWindow(HWND hwnd);

@@ -14,7 +14,15 @@
 namespace Plix::Testing {
 namespace {
 
-class ScreenModeTest : public AppFixture {};
+class ScreenModeTest : public AppFixture {
+protected:
+  // The shape the native window was last given: a reshape, or as made.
+  NativeWindowDesc ShapeOf(HWND hwnd) const {
+    for (auto it = mBackend.mReshaped.rbegin(); it != mBackend.mReshaped.rend(); ++it)
+      if (it->first == hwnd) return it->second;
+    return mBackend.mCreated.back();
+  }
+};
 
 TEST_F(ScreenModeTest, StartUpAgainstADisplayThatFailsOnDemand) {
   const std::wstring colorDepth = L"Please set your desktop color depth to 16 bit.";
@@ -105,10 +113,11 @@ TEST_F(ScreenModeTest, TheWindowIsMadeCentredSlightlyAboveTheMiddleOfTheWorkArea
     EXPECT_EQ(r.left, c.left) << where;
     EXPECT_EQ(r.top, c.top) << where;
     EXPECT_EQ(r.right - r.left, 800);
-    const NativeWindowDesc& made = mBackend.mCreated.back();
+    const NativeWindowDesc made = ShapeOf(app.mMainWindow);
+    EXPECT_FALSE(made.fullScreen) << where;
     EXPECT_EQ(made.x, c.left) << where;
     EXPECT_EQ(made.y, c.top) << where;
-    EXPECT_EQ(made.title, L"PlixTest");
+    EXPECT_EQ(mBackend.mCreated.back().title, L"PlixTest");
     app.mDemoPlaying = false;
     mApp.reset();
   }
@@ -147,9 +156,11 @@ TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   app.ChangeScreenModeTo(true);
   EXPECT_FALSE(app.mWindowedMode);
   EXPECT_EQ(mBackend.mCreated.size(), windows);  // only the 3D flag could change
+  const size_t shapes = mBackend.mReshaped.size();
   app.ReapplyScreenMode();
-  EXPECT_EQ(mBackend.mCreated.size(), windows + 1);  // always re-made
-  EXPECT_TRUE(mBackend.mCreated.back().fullScreen);
+  EXPECT_EQ(mBackend.mCreated.size(), windows);
+  EXPECT_EQ(mBackend.mReshaped.size(), shapes + 1);  // always shaped again
+  EXPECT_TRUE(ShapeOf(app.mMainWindow).fullScreen);
 }
 
 TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
@@ -160,27 +171,50 @@ TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
   app.mDemoPlaying = true;
   app.ReapplyScreenMode();
   EXPECT_TRUE(app.mWindowedActual);
-  EXPECT_FALSE(mBackend.mCreated.back().fullScreen);
+  EXPECT_FALSE(ShapeOf(app.mMainWindow).fullScreen);
   EXPECT_FALSE(app.mWindowedMode);  // the mode asked for is kept
   app.mDemoPlaying = false;
 }
 
-TEST_F(ScreenModeTest, SwitchingModesRemakesWindowAndDisplayAndRedrawsEverything) {
+// A switch gives the one window its new shape, never makes another: a
+// window system may not survive a window destroyed during play (Wayland's
+// decorations). The display is made again and everything redrawn, and the
+// window's messages still reach the program.
+TEST_F(ScreenModeTest, SwitchingModesReshapesTheWindowRemakesTheDisplayAndRedrawsEverything) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   ProbeWidget& probe = AddProbe();
-  app.mAppWidgets->DrawDirtyWidgets();
-  ASSERT_FALSE(probe.mDirty);
-  HWND before = app.mMainWindow;
-  app.ChangeScreenModeTo(false);
-  EXPECT_NE(app.mMainWindow, before);
-  EXPECT_FALSE(IsWindow(before));
-  EXPECT_FALSE(app.mWindowedActual);
-  EXPECT_TRUE(probe.mDirty);
-  EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
-  EXPECT_EQ(mBackend.mShows.back(), std::make_pair(app.mMainWindow, SW_SHOWNORMAL));
-  app.ChangeScreenModeTo(true);
-  EXPECT_TRUE(app.mWindowedActual);
+  const HWND window = app.mMainWindow;
+  const size_t made = mBackend.mCreated.size();
+  const NativeWindowDesc framed = ShapeOf(window);
+  ASSERT_FALSE(framed.fullScreen);
+  for (const bool windowed : {false, true, false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    app.mAppWidgets->DrawDirtyWidgets();
+    ASSERT_FALSE(probe.mDirty);
+    app.ChangeScreenModeTo(windowed);
+    EXPECT_EQ(app.mMainWindow, window);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(mBackend.mCreated.size(), made);
+    EXPECT_EQ(mBackend.mLive.back(), window);
+    EXPECT_EQ(app.mWindowedActual, windowed);
+    const NativeWindowDesc shape = ShapeOf(window);
+    EXPECT_EQ(shape.fullScreen, !windowed);
+    EXPECT_EQ(shape.topMost, !windowed);
+    // Windowed again where it was.
+    EXPECT_EQ(shape.x, windowed ? framed.x : 0);
+    EXPECT_EQ(shape.y, windowed ? framed.y : 0);
+    EXPECT_EQ(shape.width, 800);
+    EXPECT_EQ(shape.height, 600);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(window, &r));
+    EXPECT_EQ(r.left, shape.x);
+    EXPECT_EQ(r.top, shape.y);
+    EXPECT_TRUE(probe.mDirty);
+    EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
+    EXPECT_EQ(mBackend.mShows.back(), std::make_pair(window, SW_SHOWNORMAL));
+    EXPECT_EQ(GetWindowLongPtr(window, GWL_USERDATA), reinterpret_cast<intptr_t>(&app));
+  }
 }
 
 TEST_F(ScreenModeTest, AFailed3DStartFallsBackWithoutEndingTheProgram) {

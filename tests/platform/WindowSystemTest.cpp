@@ -69,6 +69,52 @@ TEST_F(WindowSystemTest, StyledWindowsAreNativeAndBareOnesAreMessageWindows) {
   EXPECT_EQ(gSeen.back().message, WM_DESTROY);
 }
 
+// Styles changed on a live window reach the native one when it is placed
+// with SWP_FRAMECHANGED: the same window, framed or full screen, top-most
+// or not; without the flag it is only moved.
+TEST_F(WindowSystemTest, ChangedStylesReshapeTheSameNativeWindow) {
+  const DWORD framed = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  HWND w = CreateWindowExW(0, "Test", L"Zovad", framed | WS_VISIBLE, 64, 64, 800, 600);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtr(w, GWL_STYLE)), framed | WS_VISIBLE);
+  const struct {
+    DWORD exStyle, style;
+    HWND after;
+    int x, y;
+    bool fullScreen, topMost;
+  } cases[] = {{WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, HWND_TOPMOST, 0, 0, true, true},
+               {0, framed | WS_VISIBLE, HWND_NOTOPMOST, 112, 50, false, false},
+               {0, WS_POPUP | WS_VISIBLE, HWND_TOPMOST, 0, 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fullScreen ? "full screen" : "framed");
+    EXPECT_EQ(SetWindowLongPtr(w, GWL_EXSTYLE, c.exStyle), GetWindowLongPtr(w, GWL_EXSTYLE));
+    SetWindowLongPtr(w, GWL_STYLE, static_cast<intptr_t>(c.style));
+    ASSERT_TRUE(SetWindowPos(w, c.after, c.x, c.y, 800, 600, SWP_FRAMECHANGED));
+    ASSERT_FALSE(mBackend.mReshaped.empty());
+    EXPECT_EQ(mBackend.mReshaped.back().first, w);
+    const NativeWindowDesc& shape = mBackend.mReshaped.back().second;
+    EXPECT_EQ(shape.fullScreen, c.fullScreen);
+    EXPECT_EQ(shape.topMost, c.topMost);
+    EXPECT_EQ(shape.x, c.x);
+    EXPECT_EQ(shape.y, c.y);
+    EXPECT_EQ(shape.width, 800);
+    EXPECT_TRUE(shape.visible);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+  }
+  EXPECT_EQ(mBackend.mCreated.size(), 1u);
+  EXPECT_EQ(mBackend.mLive.size(), 1u);
+  EXPECT_TRUE(IsWindow(w));
+  const size_t shapes = mBackend.mReshaped.size();
+  ASSERT_TRUE(SetWindowPos(w, HWND_TOPMOST, 5, 6, 640, 480, 0));
+  EXPECT_EQ(mBackend.mReshaped.size(), shapes);
+  ASSERT_FALSE(mBackend.mMoves.empty());
+  EXPECT_EQ(mBackend.mMoves.back().second.right, 645);
+  EXPECT_FALSE(SetWindowPos(nullptr, HWND_TOPMOST, 0, 0, 1, 1, SWP_FRAMECHANGED));
+}
+
 TEST_F(WindowSystemTest, QueueOrderIsInputThenPaintThenTimer) {
   HWND w = CreateWindowExW(0, "Test", L"w", WS_POPUP | WS_CAPTION, 0, 0, 100, 100);
   ShowWindow(w, SW_SHOW);
