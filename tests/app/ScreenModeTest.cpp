@@ -287,5 +287,36 @@ TEST_F(ScreenModeTest, ALostDisplayIsRepairedOnTheNextPresent) {
   gDisplayLost = false;
 }
 
+// A window that never takes the picture (a window system SDL cannot present
+// to) ends the program with a message naming why, rather than leaving it
+// running behind a black window; the first failures alone do not (a display
+// being repaired), and a present that works again clears the count.
+TEST_F(ScreenModeTest, APresentThatKeepsFailingIsAFatalErrorWithAMessage) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  app.mMainLoopRunning = true;
+  AddProbe().mAlwaysDirty = true;
+  EmulatedDisplay::Get().FailNext(DDOp::Present, DDERR_GENERIC, EmulatedDisplay::kFailedPresentsFatal + 5);
+  RunFor(EmulatedDisplay::kFailedPresentsFatalMs / 2);
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  RunFor(EmulatedDisplay::kFailedPresentsFatalMs);  // the faults run out first
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_EQ(EmulatedDisplay::Get().PresentFailure(), "");
+
+  EmulatedDisplay::Get().FailNext(DDOp::Present, DDERR_GENERIC, -1);
+  int code = -1;
+  try {
+    RunFor(EmulatedDisplay::kFailedPresentsFatalMs * 10);
+  } catch (const ExitCalled& e) {
+    code = e.code;
+  }
+  EmulatedDisplay::Get().ClearFaults();
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].caption, L"FATAL ERROR");
+  EXPECT_EQ(mBackend.mBoxes[0].text,
+            L"Failed to initialize DirectDraw: the window shows no picture (a forced failure)");
+}
+
 }  // namespace
 }  // namespace Plix::Testing
