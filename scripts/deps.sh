@@ -14,6 +14,8 @@ PLIX_PACKAGES=(
   # A window's title bar under Wayland: libdecor draws it with this plugin,
   # which --no-install-recommends leaves out.
   libdecor-0-plugin-1-cairo
+  # The Wayland smoke test: weston as the compositor, xwd to read its picture.
+  weston x11-apps
 )
 
 plix_install_deps() {
