@@ -157,5 +157,55 @@ TEST(DisplaySmoke, SceneInAWindowMatchesTheGoldenPicture) {
   }
 }
 
+// A window that moves shows another part of the desktop-sized primary: the
+// first present after the move, however little changed, shows the whole
+// frame there, as a whole redraw does (a move, an uncovering or a restore
+// at another place alike).
+TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  const struct {
+    int bits;
+    POINT from, to;
+  } cases[] = {{32, {10, 10}, {100, 80}}, {16, {10, 10}, {100, 80}}, {32, {100, 80}, {90, 75}}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.bits) + " bits to " + std::to_string(c.to.x) + "," + std::to_string(c.to.y);
+    EmulatedDisplayConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    Testing::TestDisplay display(c.bits, 64, 48, config);
+    SdlWindowDesc desc;
+    desc.title = "Plix move test";
+    desc.width = 64;
+    desc.height = 48;
+    desc.visible = true;
+    std::string error;
+    auto window = SdlWindow::Create(desc, &error);
+    ASSERT_TRUE(window) << error;
+    window->OnMoved(c.from.x, c.from.y);
+    ASSERT_EQ(display.Init(window->Handle()), 0) << display->mErrorString;
+    Graphics g(display->GetScreenImage());
+    for (int i = 0; i < 8; ++i) {
+      g.SetColor(Color(30 * i, 255 - 30 * i, 60 + 20 * i));
+      g.FillRect(i * 8, 0, 8, 48);
+    }
+    ASSERT_TRUE(display->Redraw()) << name;
+    window->OnMoved(c.to.x, c.to.y);
+    g.SetColor(Color(255, 255, 255));
+    g.FillRect(20, 20, 6, 4);
+    ASSERT_TRUE(display->Redraw({Rect(20, 20, 6, 4)})) << name;
+    std::vector<uint32_t> partial, whole;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPresentedPixels(partial, w, h)) << name;
+    ASSERT_TRUE(display->Redraw()) << name;
+    ASSERT_TRUE(window->ReadPresentedPixels(whole, w, h)) << name;
+    ASSERT_EQ(partial.size(), whole.size()) << name;
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+    EXPECT_EQ(differ, 0u) << name << ": pixels that differ from a whole redraw";
+    display->Cleanup();
+  }
+}
+
 }  // namespace
 }  // namespace Plix
