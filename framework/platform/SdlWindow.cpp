@@ -272,6 +272,12 @@ POINT SdlWindow::ClientToScreen(POINT p) const { return POINT{p.x + mX, p.y + mY
 
 POINT SdlWindow::ScreenToClient(POINT p) const { return POINT{p.x - mX, p.y - mY}; }
 
+RECT SdlWindow::FrameMargins() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0) return RECT{0, 0, 0, 0};
+  return RECT{left, top, right, bottom};
+}
+
 void SdlWindow::OnMoved(int x, int y) {
   mX = x;
   mY = y;

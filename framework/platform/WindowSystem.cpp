@@ -31,6 +31,13 @@ struct WindowRecord {
   int showState = SW_HIDE;
   RECT rect;  // client area on the desktop
   bool needsPaint = false;
+  // A native window with a caption: the window manager frames it. The
+  // frame's sizes as last heard; until the first frame was seen, where the
+  // frame was asked to stand.
+  bool framed = false;
+  RECT margins{0, 0, 0, 0};
+  bool placing = false;
+  POINT frameAt{0, 0};
 };
 
 struct Timer {
@@ -52,6 +59,9 @@ struct State {
   std::vector<Timer> timers;
   std::map<std::wstring, UINT> registered;
   HWND capture = nullptr;
+  // The frame last seen around a window with a caption: the one the next
+  // such window will get.
+  RECT decorations{0, 0, 0, 0};
   HCURSOR cursor = nullptr;
   std::map<int, HCURSOR> systemCursors;
   // On the program's clock, so that a test that sets the clock decides
@@ -74,6 +84,40 @@ WindowRecord* Find(HWND hwnd) {
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+bool HasFrame(const RECT& m) { return m.left || m.top || m.right || m.bottom; }
+
+// The outer rectangle: the client area with the frame around it.
+RECT Outer(const WindowRecord& w) {
+  return RECT{w.rect.left - w.margins.left, w.rect.top - w.margins.top, w.rect.right + w.margins.right,
+              w.rect.bottom + w.margins.bottom};
+}
+
+// Takes the frame the window manager has put around a framed window now.
+// The first one seen places the window: the frame where it was asked to
+// stand, wholly in the work area where it fits (it was made before its
+// frame's sizes were known), whatever place the manager chose for it. The
+// window procedure hears of the place, as of any move. True when it placed
+// the window.
+bool NoteFrame(WindowRecord& w) {
+  if (!w.framed) return false;
+  const RECT m = S().backend->GetFrameMargins(w.hwnd);
+  if (!HasFrame(m)) return false;
+  w.margins = m;
+  S().decorations = m;
+  if (!w.placing) return false;
+  w.placing = false;
+  const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  const LONG outerWidth = width + m.left + m.right, outerHeight = height + m.top + m.bottom;
+  const RECT work = S().backend->GetWorkArea();
+  LONG x = w.frameAt.x, y = w.frameAt.y;
+  if (outerWidth <= work.right - work.left) x = std::clamp<LONG>(x, work.left, work.right - outerWidth);
+  if (outerHeight <= work.bottom - work.top) y = std::clamp<LONG>(y, work.top, work.bottom - outerHeight);
+  w.rect = RECT{x + m.left, y + m.top, x + m.left + width, y + m.top + height};
+  S().backend->MoveNativeWindow(w.hwnd, w.rect.left, w.rect.top, width, height);
+  S().queue.push_back(MSG{w.hwnd, WM_MOVE, 0, MakePointLParam(w.rect.left, w.rect.top), GetTickCount(), {}});
+  return true;
+}
+
 void ClearState() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.lock);
@@ -82,6 +126,7 @@ void ClearState() {
   s.queue.clear();
   s.timers.clear();
   s.capture = nullptr;
+  s.decorations = RECT{0, 0, 0, 0};
   s.cursor = nullptr;
   s.systemCursors.clear();
   s.broadcastPolled = false;
@@ -98,7 +143,8 @@ bool NoteBackendMessage(const MSG& m) {
       const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
       w->rect = RECT{GetXLParam(m.lParam), GetYLParam(m.lParam), GetXLParam(m.lParam) + width,
                      GetYLParam(m.lParam) + height};
-      return true;
+      // Where the manager first put it is not where it stays.
+      return !NoteFrame(*w);
     }
     case WM_SIZE:
       if (m.wParam == SIZE_MINIMIZED) {
@@ -153,6 +199,10 @@ void PollSources() {
       s.queue.push_back(m);
     }
   }
+  // A frame can come without a move (the manager put the window where it
+  // was asked to stand).
+  for (auto& w : s.windows)
+    if (w->placing && w->visible) NoteFrame(*w);
 }
 
 }  // namespace
@@ -198,17 +248,26 @@ HWND CreateWindowExW(DWORD exStyle, const std::string& className, const std::wst
   auto w = std::make_unique<WindowRecord>();
   w->className = className;
   w->proc = cls->second.proc;
-  w->rect = RECT{x, y, x + width, y + height};
+  // A captioned window is asked for by its outer rectangle: the client
+  // area lies inside the frame it will likely get.
+  w->framed = style != 0 && (style & WS_CAPTION) != 0;
+  if (w->framed) {
+    w->margins = s.decorations;
+    w->placing = true;
+    w->frameAt = POINT{x, y};
+  }
+  const RECT& m = w->margins;
+  w->rect = RECT{x + m.left, y + m.top, x + std::max(width - m.right, m.left), y + std::max(height - m.bottom, m.top)};
   w->visible = (style & WS_VISIBLE) != 0;
   w->showState = w->visible ? SW_SHOWNORMAL : SW_HIDE;
   w->needsPaint = w->visible;
   if (style != 0) {
     NativeWindowDesc desc;
     desc.title = title;
-    desc.x = x;
-    desc.y = y;
-    desc.width = width;
-    desc.height = height;
+    desc.x = w->rect.left;
+    desc.y = w->rect.top;
+    desc.width = w->rect.right - w->rect.left;
+    desc.height = w->rect.bottom - w->rect.top;
     desc.fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
     desc.visible = w->visible;
     desc.topMost = (exStyle & WS_EX_TOPMOST) != 0;
@@ -306,9 +365,14 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
   if (!w) return false;
-  w->rect = RECT{x, y, x + width, y + height};
+  // The outer rectangle asked for: the client area inside its frame.
+  const RECT& m = w->margins;
+  w->rect = RECT{x + m.left, y + m.top, x + std::max(width - m.right, m.left), y + std::max(height - m.bottom, m.top)};
+  if (w->placing) w->frameAt = POINT{x, y};
   if (repaint && w->visible) w->needsPaint = true;
-  if (w->native) GetWindowBackend().MoveNativeWindow(hwnd, x, y, width, height);
+  if (w->native)
+    GetWindowBackend().MoveNativeWindow(hwnd, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
+                                        w->rect.bottom - w->rect.top);
   return true;
 }
 
@@ -317,7 +381,7 @@ bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   WindowRecord* w = Find(hwnd);
   if (!w || !placement) return false;
   placement->showCmd = static_cast<UINT>(w->showState);
-  placement->rcNormalPosition = w->rect;
+  placement->rcNormalPosition = Outer(*w);
   return true;
 }
 
@@ -325,7 +389,7 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
   if (!w || !rect) return false;
-  *rect = w->rect;
+  *rect = Outer(*w);
   return true;
 }
 
@@ -357,7 +421,15 @@ HWND WindowFromPoint(POINT point) {
   return w && w->visible && Inside(w->rect, point) ? w->hwnd : nullptr;
 }
 
-bool AdjustWindowRect(RECT* rect, DWORD, bool) { return rect != nullptr; }
+bool AdjustWindowRect(RECT* rect, DWORD style, bool) {
+  if (!rect) return false;
+  if (style & WS_CAPTION) {
+    std::lock_guard<std::recursive_mutex> lock(S().lock);
+    const RECT& m = S().decorations;
+    *rect = RECT{rect->left - m.left, rect->top - m.top, rect->right + m.right, rect->bottom + m.bottom};
+  }
+  return true;
+}
 
 bool ClientToFrame(HWND hwnd, POINT* point) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
