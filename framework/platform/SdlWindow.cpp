@@ -239,6 +239,10 @@ SdlWindow* SdlWindow::FromWindowId(uint32_t sdlWindowId) {
 uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(mWindow); }
 
 void SdlWindow::Show() {
+  // The presenter first: SDL may make the window anew for a renderer, and
+  // a window manager would place a new one anew, where its frame would
+  // stand where the client area was asked to.
+  EnsurePresenter();
   SDL_ShowWindow(mWindow);
   mVisible = true;
   SyncSize();
