@@ -11,6 +11,8 @@ PLIX_PACKAGES=(
   libvorbisidec-dev libvorbis-dev libogg-dev
   libcairo2-dev libpixman-1-dev fonts-comic-neue fonts-lobster
   xvfb xauth xdotool x11-utils
+  # The window manager the framed-window tests run under.
+  openbox
   # A window's title bar under Wayland: libdecor draws it with this plugin,
   # which --no-install-recommends leaves out.
   libdecor-0-plugin-1-cairo

@@ -299,6 +299,10 @@ SdlWindow* SdlWindow::FromWindowId(uint32_t sdlWindowId) {
 uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(mWindow); }
 
 void SdlWindow::Show() {
+  // The presenter first: SDL may make the window anew for a renderer, and
+  // a window manager would place a new one anew, where its frame would
+  // stand where the client area was asked to.
+  EnsurePresenter();
   SDL_ShowWindow(mWindow);
   mVisible = true;
   SyncSize();
@@ -353,6 +357,12 @@ RECT SdlWindow::GetClientRect() const { return RECT{0, 0, mWidth, mHeight}; }
 POINT SdlWindow::ClientToScreen(POINT p) const { return POINT{p.x + mX, p.y + mY}; }
 
 POINT SdlWindow::ScreenToClient(POINT p) const { return POINT{p.x - mX, p.y - mY}; }
+
+RECT SdlWindow::FrameMargins() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0) return RECT{0, 0, 0, 0};
+  return RECT{left, top, right, bottom};
+}
 
 void SdlWindow::OnMoved(int x, int y) {
   mX = x;

@@ -94,6 +94,10 @@ public:
   POINT ClientToScreen(POINT p) const;
   POINT ScreenToClient(POINT p) const;
 
+  // The frame the window manager put around the window (title bar
+  // included): left, top, right and bottom sizes, as SDL last heard them.
+  // Zeros where there is none (yet).
+  RECT FrameMargins() const;
   // Told by the event translation when the system moved or resized it.
   void OnMoved(int x, int y);
   void OnResized(int width, int height);

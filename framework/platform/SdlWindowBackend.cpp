@@ -120,6 +120,11 @@ public:
     }
   }
 
+  RECT GetFrameMargins(HWND hwnd) override {
+    SdlWindow* w = Get(hwnd);
+    return w ? w->FrameMargins() : RECT{0, 0, 0, 0};
+  }
+
   POINT ClientToFrame(HWND hwnd, POINT client) override {
     SdlWindow* w = Get(hwnd);
     return w ? w->ClientToFrame(client) : client;

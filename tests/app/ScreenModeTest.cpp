@@ -146,6 +146,60 @@ TEST_F(ScreenModeTest, APreferredPositionIsPulledBackIntoTheWorkArea) {
   }
 }
 
+// Under a window manager that frames the window (a title bar 20 high),
+// switching to full screen and back, again and again, or starting anew,
+// brings the frame back where the player left it, wholly in the work area.
+TEST_F(ScreenModeTest, TheWindowComesBackWhereThePlayerLeftIt) {
+  const RECT frame{1, 20, 2, 3};
+  const struct {
+    const char* name;
+    bool frameAtAskedPlace;
+    POINT leftAt;  // where the player leaves the frame
+    POINT back;    // where it comes back
+  } cases[] = {{"frame where asked", true, {150, 100}, {150, 100}},
+               {"client where asked", false, {150, 100}, {150, 100}},
+               // Its bottom edge at the work area's: pulled in by the margin.
+               {"low", true, {150, 738 - 623}, {150, 734 - 623}}};
+  for (const auto& c : cases) {
+    mBackend.mFrame = frame;
+    mBackend.mFrameAtAskedPlace = c.frameAtAskedPlace;
+    for (int start = 0; start < 2; ++start) {
+      const std::string name = std::string(c.name) + (start ? ", started again" : "");
+      auto& app = Make();
+      ASSERT_EQ(InitApp(), -1) << name;
+      ASSERT_TRUE(app.mWindowedActual) << name;
+      ShowWindow(app.mMainWindow, SW_SHOWNORMAL);
+      Pump();
+      if (start == 0) {
+        // The player drags the frame.
+        mBackend.Queue(WM_MOVE, 0, MakePointLParam(c.leftAt.x + frame.left, c.leftAt.y + frame.top), app.mMainWindow);
+        Pump();
+      }
+      for (int trip = 0; trip <= 5; ++trip) {
+        if (trip > 0) {
+          app.ChangeScreenModeTo(false);
+          Pump();
+          ASSERT_FALSE(app.mWindowedActual) << name;
+          app.ChangeScreenModeTo(true);
+          Pump();
+        }
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(app.mMainWindow, &r)) << name;
+        const POINT expected = trip == 0 && start == 0 ? c.leftAt : c.back;
+        EXPECT_EQ(r.left, expected.x) << name << ", round trip " << trip;
+        EXPECT_EQ(r.top, expected.y) << name << ", round trip " << trip;
+        EXPECT_EQ(r.right - r.left, 803) << name;
+        EXPECT_EQ(r.bottom - r.top, 623) << name;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 738) << name;
+        EXPECT_EQ(app.mPreferredX, expected.x) << name << ", round trip " << trip;
+        EXPECT_EQ(app.mPreferredY, expected.y) << name << ", round trip " << trip;
+      }
+      app.SaveSettings();
+      mApp.reset();
+    }
+  }
+}
+
 TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   mBackend.mWorkArea = RECT{0, 0, 800, 570};
   auto& app = Make();
