@@ -14,6 +14,13 @@ PLIX_PACKAGES=(
   libvorbisidec-dev libvorbis-dev libogg-dev
   libcairo2-dev libpixman-1-dev fonts-comic-neue fonts-lobster
   xvfb xauth xdotool x11-utils
+  # The window manager the framed-window tests run under.
+  openbox
+  # A window's title bar under Wayland: libdecor draws it with this plugin,
+  # which --no-install-recommends leaves out.
+  libdecor-0-plugin-1-cairo
+  # The Wayland smoke test: weston as the compositor, xwd to read its picture.
+  weston x11-apps
 )
 
 plix_install_deps() {

@@ -13,6 +13,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/Clock.h"
+#include "framework/platform/DDraw.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Memory.h"
 #include "framework/platform/SdlWindow.h"
@@ -393,7 +394,15 @@ void PlixAppBase::CheckPresented() {
 
 void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {
   if (mDrawInProgress || mShuttingDown || gScreenSaverIdle || !mAppDisplay) return;
-  if (mAppDisplay->Redraw(parts)) {
+  const bool drawn = mAppDisplay->Redraw(parts);
+  // A window that never takes the picture is said, not left black.
+  const std::string unshown = EmulatedDisplay::Get().PresentFailure();
+  if (!unshown.empty()) {
+    ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                    StringToWString(unshown));
+    Exit(1);
+  }
+  if (drawn) {
     if (gDisplayLost) {
       gDisplayLost = false;
       mLastRepairTime = 0;

@@ -163,6 +163,9 @@ bool PlixAppBase::ProcessDeferredMessages() {
             mPreferredX = placement.rcNormalPosition.left;
             mPreferredY = placement.rcNormalPosition.top;
           }
+          // Shown at its new place whole, like an uncovered window, even
+          // when nothing on the screen changes.
+          mRedrawAll = true;
         }
         break;
       case WM_SIZE: {

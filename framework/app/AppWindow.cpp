@@ -17,17 +17,31 @@
 
 namespace Plix {
 
+namespace {
+
+// The main window with these styles and this place: made the first time,
+// then the same window given them. A window system may not survive a window
+// destroyed and made again during play (Wayland's decorations crash on it),
+// so a mode switch keeps the window.
+HWND ShapeMainWindow(HWND existing, const std::wstring& title, DWORD exStyle, DWORD style, int x, int y, int w, int h) {
+  if (!existing) return CreateWindowExW(exStyle, "MainWindow", title, style, x, y, w, h);
+  SetWindowLongPtr(existing, GWL_STYLE, static_cast<intptr_t>(style));
+  SetWindowLongPtr(existing, GWL_EXSTYLE, static_cast<intptr_t>(exStyle));
+  SetWindowPos(existing, (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_NOTOPMOST, x, y, w, h, SWP_FRAMECHANGED);
+  return existing;
+}
+
+}  // namespace
+
 void PlixAppBase::CreateMainWindow() {
   if (mMainWindow) {
     SetWindowLongPtr(mMainWindow, GWL_USERDATA, 0);
-    DestroyWindow(mMainWindow);
-    mMainWindow = nullptr;
     mAppWidgets->mImage = nullptr;
   }
 
   if (!mDemoPlaying && (!mWindowedMode || mDesktopModeFullScreen)) {
-    mMainWindow = CreateWindowExW(WS_EX_TOPMOST, "MainWindow", mWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0,
-                                  mScreenWidth, mScreenHeight);
+    mMainWindow = ShapeMainWindow(mMainWindow, mWindowTitle, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, 0, 0, mScreenWidth,
+                                  mScreenHeight);
     mWindowedActual = false;
   } else {
     // A played demo always runs in a window.
@@ -53,7 +67,7 @@ void PlixAppBase::CreateMainWindow() {
     // first shown may still appear where it was made.
     x = std::max<int64_t>(work.left, std::min<int64_t>(x, int64_t{work.right} - w));
     y = std::max<int64_t>(work.top, std::min<int64_t>(y, int64_t{work.bottom} - h));
-    mMainWindow = CreateWindowExW(0, "MainWindow", mWindowTitle, style, static_cast<int>(x), static_cast<int>(y), w, h);
+    mMainWindow = ShapeMainWindow(mMainWindow, mWindowTitle, 0, style, static_cast<int>(x), static_cast<int>(y), w, h);
     mWindowedActual = true;
   }
   if (!mMainWindow && !VideoStartError().empty()) {

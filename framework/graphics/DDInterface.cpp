@@ -422,6 +422,7 @@ void DDInterface::Cleanup() {
     mDD7 = nullptr;
   }
   mIsAspectCorrected = false;
+  mPresentedOrigin.reset();
 }
 
 POINT DDInterface::WindowOrigin() const {
@@ -452,10 +453,16 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   dest = ToRECT(mPresentationRect);
   src = RECT{0, 0, mWidth, mHeight};
   // Parts only where the frame is not scaled on its way to the window.
-  const bool partial = !rects.empty() && !mIsAspectCorrected && mPresentationRect == Rect(0, 0, mWidth, mHeight);
+  bool partial = !rects.empty() && !mIsAspectCorrected && mPresentationRect == Rect(0, 0, mWidth, mHeight);
   DDBLTFX fx = ZeroFx();
   if (mIsAspectCorrected) fx.dwDDFX = DDBLTFX_ARITHSTRETCHY;
   const POINT origin = WindowOrigin();
+  // The windowed primary is the desktop: a window that moved (dragged,
+  // restored or placed anew) shows a part of it that holds no frame yet.
+  // There only the whole frame is right, however little changed.
+  const bool moved = !mPresentedOrigin || mPresentedOrigin->x != origin.x || mPresentedOrigin->y != origin.y;
+  if (moved) partial = false;
+  mPresentedOrigin = origin;
   dest.left += origin.x;
   dest.right += origin.x;
   dest.top += origin.y;

@@ -7,6 +7,7 @@
 // surfaces: the main, loading and cursor threads all take it.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,6 +153,8 @@ private:
   HRESULT BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src, const Rect& srcRect);
   bool SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, IDirectDrawSurface* area);
   HRESULT PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX* fx);
+  // Where the last redraw put the frame on the primary (none since Init).
+  std::optional<POINT> mPresentedOrigin;
   // The draw surface of the screen image and the primary surface's clipper;
   // `mode` ("FullScreen" or "Windowed") names the step in the error text.
   int CreateDrawSurfaceAndClipper(HWND hwnd, const char* mode);

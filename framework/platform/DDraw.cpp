@@ -671,6 +671,8 @@ EmulatedDisplay& EmulatedDisplay::Get() {
 
 void EmulatedDisplay::Configure(const EmulatedDisplayConfig& config) {
   mConfig = config;
+  mFailedPresents = 0;
+  mPresentError.clear();
   if (!mExclusiveOwner) {
     mModeWidth = config.desktopWidth;
     mModeHeight = config.desktopHeight;
@@ -738,15 +740,38 @@ DDPIXELFORMAT EmulatedDisplay::ModeFormat() const {
   return FormatForBits(mModeBits);
 }
 
+void EmulatedDisplay::NotePresent(bool ok, const std::string& why) {
+  if (ok) {
+    mFailedPresents = 0;
+    mPresentError.clear();
+    return;
+  }
+  if (mFailedPresents++ == 0) mFirstFailedPresent = timeGetTime();
+  mPresentError = why;
+}
+
+std::string EmulatedDisplay::PresentFailure() const {
+  if (mFailedPresents < kFailedPresentsFatal || timeGetTime() - mFirstFailedPresent < kFailedPresentsFatalMs) return {};
+  return "the window shows no picture (" + (mPresentError.empty() ? std::string("no reason given") : mPresentError) +
+         ")";
+}
+
 bool EmulatedDisplay::Present() {
   std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
   IDirectDrawSurface* primary = mPrimary;
   if (!primary || !mPrimaryChanged) return false;
+  if (FAILED(Fault(DDOp::Present))) {
+    NotePresent(false, "a forced failure");
+    return false;
+  }
   IDirectDraw* owner = primary->mOwner;
   HWND hwnd = owner->mHwnd;
   if (primary->mClipper) primary->mClipper->GetHWnd(&hwnd);
   SdlWindow* window = SdlWindow::FromHandle(hwnd);
   if (!window) {
+    // A window of another backend (tests) has nothing to show it in, and
+    // nothing failed.
+    NotePresent(true, {});
     mPrimaryChanged = false;
     mPrimaryWhole = true;
     return false;
@@ -813,6 +838,7 @@ bool EmulatedDisplay::Present() {
     }
     ok = window->PresentFrame(frame.data(), w * 4, w, h, FrameLayout::X8R8G8B8);
   }
+  NotePresent(ok, window->PresentError());
   if (ok) {
     mShownRegion = region;
     mPrimaryChanged = false;

@@ -472,6 +472,7 @@ enum class DDOp {
   Blt,
   Flip,
   GetMonitorFrequency,
+  Present,              // the primary shown in its window
   Count
 };
 
@@ -526,6 +527,13 @@ public:
   bool Present();
   // Whether the primary changed since it was last presented.
   bool PrimaryChanged() const { return mPrimaryChanged.load(); }
+  // Why the window keeps refusing the picture (every present for a while,
+  // at least kFailedPresentsFatal in a row over kFailedPresentsFatalMs), or
+  // empty: a window that never shows anything is a fatal fault, not a
+  // silent black one.
+  std::string PresentFailure() const;
+  static constexpr int kFailedPresentsFatal = 10;
+  static constexpr uint32_t kFailedPresentsFatalMs = 2000;
   // Waits for the next vertical blank of the emulated monitor (as a flip
   // does).
   void WaitForVerticalBlank();
@@ -566,6 +574,11 @@ private:
   std::vector<RECT> mPrimaryParts;
   bool mPrimaryWhole = true;
   RECT mShownRegion;  // the part of the primary last shown
+  // Presents that failed in a row, since when, and why the last did.
+  void NotePresent(bool ok, const std::string& why);
+  int mFailedPresents = 0;
+  uint32_t mFirstFailedPresent = 0;
+  std::string mPresentError;
   uint32_t mVerticalBlankPhase = 0;
   uint32_t mLastVerticalBlank = 0;
   std::vector<IDirectDrawSurface*> mSurfaces;

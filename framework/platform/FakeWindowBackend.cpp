@@ -19,18 +19,59 @@ HWND FakeWindowBackend::CreateNativeWindow(const NativeWindowDesc& desc) {
   mTokens.push_back(std::make_unique<char>('w'));
   HWND hwnd = mTokens.back().get();
   mLive.push_back(hwnd);
+  mClientAt[hwnd] = POINT{desc.x, desc.y};
   if (mFocusNewWindows) mFocus = hwnd;
   return hwnd;
 }
 
+bool FakeWindowBackend::Framed(HWND hwnd) const {
+  return std::find(mFramed.begin(), mFramed.end(), hwnd) != mFramed.end();
+}
+
+void FakeWindowBackend::ShowNativeWindow(HWND hwnd, int showCmd) {
+  mShows.push_back({hwnd, showCmd});
+  const bool hasFrame = mFrame.left || mFrame.top || mFrame.right || mFrame.bottom;
+  size_t made = 0;  // the window's creation, in the order of mCreated
+  while (made < mTokens.size() && mTokens[made].get() != hwnd) ++made;
+  if (!hasFrame || showCmd == SW_HIDE || Framed(hwnd) || made >= mCreated.size() || mCreated[made].fullScreen) return;
+  mFramed.push_back(hwnd);
+  if (mFrameAtAskedPlace) {
+    POINT& at = mClientAt[hwnd];
+    at = POINT{at.x + mFrame.left, at.y + mFrame.top};
+    Queue(WM_MOVE, 0, MakePointLParam(at.x, at.y), hwnd);
+  }
+}
+
+void FakeWindowBackend::ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) {
+  mReshaped.push_back({hwnd, desc});
+  mClientAt[hwnd] = POINT{desc.x, desc.y};
+  if (desc.fullScreen) {
+    std::erase(mFramed, hwnd);
+    return;
+  }
+  const bool hasFrame = mFrame.left || mFrame.top || mFrame.right || mFrame.bottom;
+  if (!hasFrame || !desc.visible || Framed(hwnd)) return;
+  mFramed.push_back(hwnd);
+  if (mFrameAtAskedPlace) {
+    POINT& at = mClientAt[hwnd];
+    at = POINT{at.x + mFrame.left, at.y + mFrame.top};
+    Queue(WM_MOVE, 0, MakePointLParam(at.x, at.y), hwnd);
+  }
+}
+
+RECT FakeWindowBackend::GetFrameMargins(HWND hwnd) { return Framed(hwnd) ? mFrame : RECT{0, 0, 0, 0}; }
+
 void FakeWindowBackend::DestroyNativeWindow(HWND hwnd) {
   std::erase(mLive, hwnd);
+  std::erase(mFramed, hwnd);
   if (mFocus == hwnd) mFocus = nullptr;
   if (mMouseWindow == hwnd) mMouseWindow = nullptr;
 }
 
 void FakeWindowBackend::MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) {
   mMoves.push_back({hwnd, RECT{x, y, x + width, y + height}});
+  mClientAt[hwnd] = POINT{x, y};
+  if (Framed(hwnd)) Queue(WM_MOVE, 0, MakePointLParam(x, y), hwnd);
 }
 
 void FakeWindowBackend::PollEvents(std::vector<MSG>& out) {

@@ -5,6 +5,7 @@
 // message-box answers, URL results, screen-saver settings).
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +41,11 @@ public:
   // WindowBackend.
   HWND CreateNativeWindow(const NativeWindowDesc& desc) override;
   void DestroyNativeWindow(HWND hwnd) override;
-  void ShowNativeWindow(HWND hwnd, int showCmd) override { mShows.push_back({hwnd, showCmd}); }
+  void ShowNativeWindow(HWND hwnd, int showCmd) override;
   void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) override;
+  void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override;
   void RaiseNativeWindow(HWND hwnd) override { mRaised.push_back(hwnd); }
+  RECT GetFrameMargins(HWND hwnd) override;
   POINT ClientToFrame(HWND, POINT client) override { return client; }
   HWND GetFocusWindow() override { return mFocus; }
   HWND GetMouseWindow() override { return mMouseWindow; }
@@ -73,8 +76,20 @@ public:
   bool mFailCreate = false;
   // A new window gets the keyboard focus, as most window managers give it.
   bool mFocusNewWindows = false;
+  // A window manager that frames every window with a caption when it is
+  // first shown (left, top, right and bottom sizes; zeros: none). It puts
+  // the frame where the client area was asked to be (as openbox does), or
+  // the client area itself there; every move it makes or is asked for
+  // comes back as WM_MOVE.
+  // A window reshaped to full screen loses its frame; one reshaped back to
+  // windowed is framed anew in the same way.
+  RECT mFrame{0, 0, 0, 0};
+  bool mFrameAtAskedPlace = true;
+  // Where each window's client area is.
+  std::map<HWND, POINT> mClientAt;
   std::vector<std::pair<HWND, int>> mShows;
   std::vector<std::pair<HWND, RECT>> mMoves;
+  std::vector<std::pair<HWND, NativeWindowDesc>> mReshaped;
   std::vector<HWND> mRaised;
   HWND mFocus = nullptr;
   HWND mMouseWindow = nullptr;
@@ -98,6 +113,8 @@ public:
   bool mUrlResult = true;
 
 private:
+  bool Framed(HWND hwnd) const;
+  std::vector<HWND> mFramed;
   std::vector<std::unique_ptr<char>> mTokens;
   std::vector<std::unique_ptr<Cursor>> mCursors;
 };

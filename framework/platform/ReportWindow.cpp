@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "framework/platform/FontEngine.h"
+#include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
 
 namespace Plix {
@@ -581,6 +582,7 @@ private:
 
 std::unique_ptr<ReportWindowSystem> OpenReportWindowSystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  UseWindowImages();
   const char* driver = SDL_GetCurrentVideoDriver();
   bool display = driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
   if (!display || !FontFace::Create("Tahoma", 11, false, false, false)) {

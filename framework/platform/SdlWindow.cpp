@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dirent.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -56,6 +58,51 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
     if (text.find(soft) != std::string::npos) return true;
   return false;
+}
+
+// Whether a window system gives windows an image of their own to present
+// into. Wayland's has none: SDL backs the window's surface with a renderer's
+// texture instead.
+bool WindowImageOfItsOwn() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "wayland") != 0;
+}
+
+bool Set(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// Whether a graphics card can draw for the window, decided without loading
+// an OpenGL driver: where there is none, Mesa's rasterises on the processor
+// (llvmpipe), and once loaded its libraries and threads stay though the
+// renderer is refused. A card needs a device of the kernel's graphics
+// drivers and, on X11, a server that lets clients draw on it directly (DRI3,
+// DRI2 or NVIDIA's own; Xvfb and remote servers offer neither).
+bool GraphicsCardUsable(SDL_Window* window) {
+  if (Set("LIBGL_ALWAYS_SOFTWARE")) return false;
+  const char* gallium = std::getenv("GALLIUM_DRIVER");
+  if (gallium && (std::strcmp(gallium, "llvmpipe") == 0 || std::strcmp(gallium, "softpipe") == 0)) return false;
+  bool device = access("/dev/nvidiactl", F_OK) == 0;
+  if (DIR* dri = opendir("/dev/dri")) {
+    while (const dirent* e = readdir(dri))
+      if (std::strncmp(e->d_name, "card", 4) == 0 || std::strncmp(e->d_name, "renderD", 7) == 0) device = true;
+    closedir(dri);
+  }
+  if (!device) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    int opcode = 0, event = 0, error = 0;
+    for (const char* direct : {"DRI3", "DRI2", "NV-GLX"})
+      if (XQueryExtension(info.info.x11.display, direct, &opcode, &event, &error)) return true;
+    return false;
+  }
+#else
+  (void)window;
+#endif
+  return true;
 }
 
 // The X server's idea of the window's size: without a window manager a
@@ -119,6 +166,13 @@ int WaitForWindowInput(uint32_t timeoutMs) {
 #endif
 }
 
+void UseWindowImages() {
+  // Where the system has no such image (Wayland), SDL's renderer texture
+  // behind the surface is the only way to the screen, drawing on the
+  // processor or not.
+  if (WindowImageOfItsOwn()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   bool started;
@@ -127,6 +181,7 @@ bool StartVideo(std::string* error) {
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (started) {
+    UseWindowImages();
     // Without a display SDL may still start a driver that shows nothing
     // anywhere (a console one); only a driver asked for by name counts then.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -194,7 +249,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowDesc& desc, std::str
     width = desktop.w;
     height = desktop.h;
   }
-  w->mWindow = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
+  // Without an image of its own the window is presented through a renderer,
+  // OpenGL's where there is one: made for it at once, since SDL would make
+  // the native window again for the renderer, and a window system may not
+  // survive that on a shown window (Wayland's decorations).
+  if (!WindowImageOfItsOwn()) w->mWindow = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+  if (!w->mWindow) w->mWindow = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
   if (!w->mWindow) {
     if (error) *error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
@@ -239,6 +299,10 @@ SdlWindow* SdlWindow::FromWindowId(uint32_t sdlWindowId) {
 uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(mWindow); }
 
 void SdlWindow::Show() {
+  // The presenter first: SDL may make the window anew for a renderer, and
+  // a window manager would place a new one anew, where its frame would
+  // stand where the client area was asked to.
+  EnsurePresenter();
   SDL_ShowWindow(mWindow);
   mVisible = true;
   SyncSize();
@@ -266,11 +330,39 @@ void SdlWindow::SetClientSize(int width, int height) {
   mHeight = height;
 }
 
+void SdlWindow::Reshape(const SdlWindowDesc& desc) {
+  if (desc.fullScreen) {
+    // As a window made full screen: the desktop's size without a frame,
+    // covering the desktop even where nobody grants the request.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      SDL_SetWindowBordered(mWindow, SDL_FALSE);
+      SDL_SetWindowPosition(mWindow, 0, 0);
+      SDL_SetWindowSize(mWindow, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowBordered(mWindow, SDL_TRUE);
+    SDL_SetWindowSize(mWindow, desc.width, desc.height);
+    SDL_SetWindowPosition(mWindow, desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x,
+                          desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y);
+  }
+  SDL_GetWindowPosition(mWindow, &mX, &mY);
+  SyncSize();
+}
+
 RECT SdlWindow::GetClientRect() const { return RECT{0, 0, mWidth, mHeight}; }
 
 POINT SdlWindow::ClientToScreen(POINT p) const { return POINT{p.x + mX, p.y + mY}; }
 
 POINT SdlWindow::ScreenToClient(POINT p) const { return POINT{p.x - mX, p.y - mY}; }
+
+RECT SdlWindow::FrameMargins() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0) return RECT{0, 0, 0, 0};
+  return RECT{left, top, right, bottom};
+}
 
 void SdlWindow::OnMoved(int x, int y) {
   mX = x;
@@ -305,22 +397,23 @@ bool SdlWindow::EnsurePresenter() {
   // copy each frame once more on its way into the window's own surface:
   // frames go there directly instead, without a renderer.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (!asked || SDL_strcasecmp(asked, "software") != 0)
+  if ((!asked || SDL_strcasecmp(asked, "software") != 0) && GraphicsCardUsable(mWindow))
     mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
   // A graphics library that rasterises on the processor itself (Mesa's
-  // llvmpipe where there is no graphics card) calls itself accelerated, yet
-  // costs many times the plain copy, and threads and memory besides.
+  // llvmpipe where the card is not usable after all) calls itself
+  // accelerated, yet costs many times the plain copy, and threads and memory
+  // besides.
   if (mRenderer && RendersInSoftware(mRenderer)) {
     SDL_DestroyRenderer(mRenderer);
     mRenderer = nullptr;
   }
   if (mRenderer) return true;
-  // The window's surface as the system's own image (shared memory on X11),
-  // not a texture of a renderer SDL would make for it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's surface (see UseWindowImages).
   mUseSurface = SDL_GetWindowSurface(mWindow) != nullptr;
   if (mUseSurface) return true;
+  mPresentError = std::string("no window surface: ") + SDL_GetError();
   mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!mRenderer) mPresentError += std::string("; no renderer: ") + SDL_GetError();
   return mRenderer != nullptr;
 }
 
@@ -459,7 +552,21 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
 
 bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
                              const std::vector<RECT>* parts) {
-  if (!IsOwnerThread() || width <= 0 || height <= 0 || !EnsurePresenter()) return false;
+  if (!IsOwnerThread() || width <= 0 || height <= 0) return false;
+  if (!EnsurePresenter()) return false;
+  SDL_ClearError();
+  const bool ok = ShowFrame(pixels, pitch, width, height, layout, parts);
+  if (ok) {
+    mPresentError.clear();
+  } else {
+    const char* why = SDL_GetError();
+    mPresentError = why && *why ? why : "SDL gave no reason";
+  }
+  return ok;
+}
+
+bool SdlWindow::ShowFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
+                          const std::vector<RECT>* parts) {
   const uint32_t format = SdlFormat(layout);
   if (mUseSurface) {
     mFrameWidth = width;

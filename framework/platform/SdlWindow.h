@@ -83,6 +83,9 @@ public:
   const std::string& Title() const { return mTitle; }
   void Move(int x, int y);
   void SetClientSize(int width, int height);
+  // Windowed (framed, desc's place and size) or full screen (the desktop),
+  // on this same window; title and visibility stay.
+  void Reshape(const SdlWindowDesc& desc);
 
   int ClientWidth() const { return mWidth; }
   int ClientHeight() const { return mHeight; }
@@ -91,6 +94,10 @@ public:
   POINT ClientToScreen(POINT p) const;
   POINT ScreenToClient(POINT p) const;
 
+  // The frame the window manager put around the window (title bar
+  // included): left, top, right and bottom sizes, as SDL last heard them.
+  // Zeros where there is none (yet).
+  RECT FrameMargins() const;
   // Told by the event translation when the system moved or resized it.
   void OnMoved(int x, int y);
   void OnResized(int width, int height);
@@ -109,8 +116,10 @@ public:
   bool IsOwnerThread() const { return std::this_thread::get_id() == mOwnerThread; }
 
   // Shows a frame in Transform()'s rectangle, black around: through a
-  // streaming texture of an accelerated renderer, or copied (scaled) into
-  // the window's own surface where there is none. False when not on the
+  // streaming texture of an accelerated renderer on a graphics card, or
+  // copied (scaled) into the window's own surface where there is none (a
+  // window system without images of its own, Wayland, backs that surface
+  // with a renderer's streaming texture). False when not on the
   // owner thread or presenting failed. `parts` (frame rectangles) name
   // what changed since the last frame; the window's own surface then takes
   // only those, scaled, where the frame stands where it stood (null: the
@@ -123,10 +132,14 @@ public:
   // What presents: "renderer <name>", "window surface", or "none" before
   // the first frame.
   std::string PresenterName() const;
+  // Why the last present failed (SDL's words), or empty after a success.
+  const std::string& PresentError() const { return mPresentError; }
 
 private:
   SdlWindow() = default;
   bool EnsurePresenter();
+  bool ShowFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
+                 const std::vector<RECT>* parts);
   void DrawLastFrame();
   bool PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
                         const std::vector<RECT>* parts);
@@ -136,6 +149,7 @@ private:
   SDL_Texture* mTexture = nullptr;
   uint32_t mTextureFormat = 0;
   bool mUseSurface = false;  // frames go into the window's surface
+  std::string mPresentError;
   FrameScaler mScaler;
   // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
   // blit converts them.
@@ -173,6 +187,13 @@ private:
 // timeoutMs for it; 1 when it came, 0 when the time ran out. Main thread.
 int WindowInputPending();
 int WaitForWindowInput(uint32_t timeoutMs);
+
+// Window surfaces are the window system's own images (shared memory on
+// X11), not textures of a renderer SDL would make for them, which would load
+// an OpenGL driver (rasterising on the processor where there is no graphics
+// card) that stays loaded. Called once SDL's video runs, before any window
+// surface is asked for.
+void UseWindowImages();
 
 // Starts SDL's video once; false (with the reason, which names DISPLAY) when
 // no display can be opened. The reason stays for VideoStartError.

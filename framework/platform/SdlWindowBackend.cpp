@@ -99,12 +99,30 @@ public:
     }
   }
 
+  void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override {
+    SdlWindow* w = Get(hwnd);
+    if (!w) return;
+    SdlWindowDesc d;
+    d.x = desc.x;
+    d.y = desc.y;
+    d.width = desc.width;
+    d.height = desc.height;
+    d.fullScreen = desc.fullScreen;
+    w->Reshape(d);
+    SDL_SetWindowAlwaysOnTop(w->Native(), desc.topMost ? SDL_TRUE : SDL_FALSE);
+  }
+
   void RaiseNativeWindow(HWND hwnd) override {
     if (SdlWindow* w = Get(hwnd)) {
       SDL_RaiseWindow(w->Native());
       // Without a window manager nobody else gives the keyboard focus.
       SDL_SetWindowInputFocus(w->Native());
     }
+  }
+
+  RECT GetFrameMargins(HWND hwnd) override {
+    SdlWindow* w = Get(hwnd);
+    return w ? w->FrameMargins() : RECT{0, 0, 0, 0};
   }
 
   POINT ClientToFrame(HWND hwnd, POINT client) override {

@@ -200,7 +200,15 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 
 constexpr UINT CS_DBLCLKS = 0x0008;
 
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_USERDATA = -21;
+
+// SetWindowPos: places in the stacking order, and the flag that applies
+// styles changed with SetWindowLongPtr.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
 // ShowWindow commands and WINDOWPLACEMENT show states.
 constexpr int SW_HIDE = 0;

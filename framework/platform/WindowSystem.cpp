@@ -26,11 +26,20 @@ struct WindowRecord {
   std::string className;
   WNDPROC proc = nullptr;
   intptr_t userData = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
   bool native = false;
   bool visible = false;
   int showState = SW_HIDE;
   RECT rect;  // client area on the desktop
   bool needsPaint = false;
+  // A native window with a caption: the window manager frames it. The
+  // frame's sizes as last heard; until the first frame was seen, where the
+  // frame was asked to stand.
+  bool framed = false;
+  RECT margins{0, 0, 0, 0};
+  bool placing = false;
+  POINT frameAt{0, 0};
 };
 
 struct Timer {
@@ -52,6 +61,9 @@ struct State {
   std::vector<Timer> timers;
   std::map<std::wstring, UINT> registered;
   HWND capture = nullptr;
+  // The frame last seen around a window with a caption: the one the next
+  // such window will get.
+  RECT decorations{0, 0, 0, 0};
   HCURSOR cursor = nullptr;
   std::map<int, HCURSOR> systemCursors;
   // On the program's clock, so that a test that sets the clock decides
@@ -74,6 +86,75 @@ WindowRecord* Find(HWND hwnd) {
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// What the backend makes of a window's styles and place.
+NativeWindowDesc NativeDesc(const WindowRecord& w) {
+  NativeWindowDesc desc;
+  desc.x = w.rect.left;
+  desc.y = w.rect.top;
+  desc.width = w.rect.right - w.rect.left;
+  desc.height = w.rect.bottom - w.rect.top;
+  desc.fullScreen = (w.style & WS_POPUP) != 0 && (w.style & WS_CAPTION) == 0;
+  desc.visible = w.visible;
+  desc.topMost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  return desc;
+}
+
+bool HasFrame(const RECT& m) { return m.left || m.top || m.right || m.bottom; }
+
+// The outer rectangle: the client area with the frame around it.
+RECT Outer(const WindowRecord& w) {
+  return RECT{w.rect.left - w.margins.left, w.rect.top - w.margins.top, w.rect.right + w.margins.right,
+              w.rect.bottom + w.margins.bottom};
+}
+
+// Takes the frame the window manager has put around a framed window now.
+// The first one seen places the window: the frame where it was asked to
+// stand, wholly in the work area where it fits (it was made before its
+// frame's sizes were known), whatever place the manager chose for it. The
+// window procedure hears of the place, as of any move. True when it placed
+// the window.
+bool NoteFrame(WindowRecord& w) {
+  if (!w.framed) return false;
+  const RECT m = S().backend->GetFrameMargins(w.hwnd);
+  if (!HasFrame(m)) return false;
+  w.margins = m;
+  S().decorations = m;
+  if (!w.placing) return false;
+  w.placing = false;
+  const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  const LONG outerWidth = width + m.left + m.right, outerHeight = height + m.top + m.bottom;
+  const RECT work = S().backend->GetWorkArea();
+  LONG x = w.frameAt.x, y = w.frameAt.y;
+  if (outerWidth <= work.right - work.left) x = std::clamp<LONG>(x, work.left, work.right - outerWidth);
+  if (outerHeight <= work.bottom - work.top) y = std::clamp<LONG>(y, work.top, work.bottom - outerHeight);
+  w.rect = RECT{x + m.left, y + m.top, x + m.left + width, y + m.top + height};
+  S().backend->MoveNativeWindow(w.hwnd, w.rect.left, w.rect.top, width, height);
+  S().queue.push_back(MSG{w.hwnd, WM_MOVE, 0, MakePointLParam(w.rect.left, w.rect.top), GetTickCount(), {}});
+  return true;
+}
+
+// Whether the window is framed follows its styles: a captioned native window
+// gets the frame last seen around one (none for a window without a caption),
+// and, like a new window, is placed by its frame once the manager frames it.
+void TakeFrameStyle(WindowRecord& w, int x, int y) {
+  const bool framed = w.style != 0 && (w.style & WS_CAPTION) != 0;
+  if (framed && !w.framed) {
+    w.margins = S().decorations;
+    w.placing = true;
+  } else if (!framed) {
+    w.margins = RECT{0, 0, 0, 0};
+    w.placing = false;
+  }
+  w.framed = framed;
+  if (w.placing) w.frameAt = POINT{x, y};
+}
+
+// The outer rectangle asked for: the client area inside its frame.
+void SetOuterRect(WindowRecord& w, int x, int y, int width, int height) {
+  const RECT& m = w.margins;
+  w.rect = RECT{x + m.left, y + m.top, x + std::max(width - m.right, m.left), y + std::max(height - m.bottom, m.top)};
+}
+
 void ClearState() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.lock);
@@ -82,6 +163,7 @@ void ClearState() {
   s.queue.clear();
   s.timers.clear();
   s.capture = nullptr;
+  s.decorations = RECT{0, 0, 0, 0};
   s.cursor = nullptr;
   s.systemCursors.clear();
   s.broadcastPolled = false;
@@ -98,7 +180,8 @@ bool NoteBackendMessage(const MSG& m) {
       const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
       w->rect = RECT{GetXLParam(m.lParam), GetYLParam(m.lParam), GetXLParam(m.lParam) + width,
                      GetYLParam(m.lParam) + height};
-      return true;
+      // Where the manager first put it is not where it stays.
+      return !NoteFrame(*w);
     }
     case WM_SIZE:
       if (m.wParam == SIZE_MINIMIZED) {
@@ -153,6 +236,10 @@ void PollSources() {
       s.queue.push_back(m);
     }
   }
+  // A frame can come without a move (the manager put the window where it
+  // was asked to stand).
+  for (auto& w : s.windows)
+    if (w->placing && w->visible) NoteFrame(*w);
 }
 
 }  // namespace
@@ -198,20 +285,18 @@ HWND CreateWindowExW(DWORD exStyle, const std::string& className, const std::wst
   auto w = std::make_unique<WindowRecord>();
   w->className = className;
   w->proc = cls->second.proc;
-  w->rect = RECT{x, y, x + width, y + height};
+  w->style = style;
+  w->exStyle = exStyle;
+  // A captioned window is asked for by its outer rectangle: the client
+  // area lies inside the frame it will likely get.
+  TakeFrameStyle(*w, x, y);
+  SetOuterRect(*w, x, y, width, height);
   w->visible = (style & WS_VISIBLE) != 0;
   w->showState = w->visible ? SW_SHOWNORMAL : SW_HIDE;
   w->needsPaint = w->visible;
   if (style != 0) {
-    NativeWindowDesc desc;
+    NativeWindowDesc desc = NativeDesc(*w);
     desc.title = title;
-    desc.x = x;
-    desc.y = y;
-    desc.width = width;
-    desc.height = height;
-    desc.fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
-    desc.visible = w->visible;
-    desc.topMost = (exStyle & WS_EX_TOPMOST) != 0;
     w->hwnd = GetWindowBackend().CreateNativeWindow(desc);
     if (!w->hwnd) return nullptr;
     w->native = true;
@@ -252,16 +337,36 @@ bool IsWindow(HWND hwnd) {
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
-  if (!w || index != GWL_USERDATA) return 0;
-  intptr_t old = w->userData;
-  w->userData = value;
+  if (!w) return 0;
+  intptr_t old = 0;
+  switch (index) {
+    case GWL_USERDATA:
+      old = w->userData;
+      w->userData = value;
+      break;
+    case GWL_STYLE:
+      old = static_cast<intptr_t>(w->style);
+      w->style = static_cast<DWORD>(value);
+      break;
+    case GWL_EXSTYLE:
+      old = static_cast<intptr_t>(w->exStyle);
+      w->exStyle = static_cast<DWORD>(value);
+      break;
+    default: break;
+  }
   return old;
 }
 
 intptr_t GetWindowLongPtr(HWND hwnd, int index) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
-  return w && index == GWL_USERDATA ? w->userData : 0;
+  if (!w) return 0;
+  switch (index) {
+    case GWL_USERDATA: return w->userData;
+    case GWL_STYLE: return static_cast<intptr_t>(w->style);
+    case GWL_EXSTYLE: return static_cast<intptr_t>(w->exStyle);
+    default: return 0;
+  }
 }
 
 bool ShowWindow(HWND hwnd, int showCmd) {
@@ -306,9 +411,32 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
   if (!w) return false;
-  w->rect = RECT{x, y, x + width, y + height};
+  SetOuterRect(*w, x, y, width, height);
+  if (w->placing) w->frameAt = POINT{x, y};
   if (repaint && w->visible) w->needsPaint = true;
-  if (w->native) GetWindowBackend().MoveNativeWindow(hwnd, x, y, width, height);
+  if (w->native)
+    GetWindowBackend().MoveNativeWindow(hwnd, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
+                                        w->rect.bottom - w->rect.top);
+  return true;
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  std::lock_guard<std::recursive_mutex> lock(S().lock);
+  WindowRecord* w = Find(hwnd);
+  if (!w) return false;
+  if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+  if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+  // The outer rectangle, as for MoveWindow; a new caption is framed anew.
+  if ((flags & SWP_FRAMECHANGED) && w->native) TakeFrameStyle(*w, x, y);
+  SetOuterRect(*w, x, y, width, height);
+  if (w->placing) w->frameAt = POINT{x, y};
+  if (w->visible) w->needsPaint = true;
+  if (!w->native) return true;
+  if (flags & SWP_FRAMECHANGED)
+    GetWindowBackend().ReshapeNativeWindow(hwnd, NativeDesc(*w));
+  else
+    GetWindowBackend().MoveNativeWindow(hwnd, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
+                                        w->rect.bottom - w->rect.top);
   return true;
 }
 
@@ -317,7 +445,7 @@ bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   WindowRecord* w = Find(hwnd);
   if (!w || !placement) return false;
   placement->showCmd = static_cast<UINT>(w->showState);
-  placement->rcNormalPosition = w->rect;
+  placement->rcNormalPosition = Outer(*w);
   return true;
 }
 
@@ -325,7 +453,7 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
   if (!w || !rect) return false;
-  *rect = w->rect;
+  *rect = Outer(*w);
   return true;
 }
 
@@ -357,7 +485,15 @@ HWND WindowFromPoint(POINT point) {
   return w && w->visible && Inside(w->rect, point) ? w->hwnd : nullptr;
 }
 
-bool AdjustWindowRect(RECT* rect, DWORD, bool) { return rect != nullptr; }
+bool AdjustWindowRect(RECT* rect, DWORD style, bool) {
+  if (!rect) return false;
+  if (style & WS_CAPTION) {
+    std::lock_guard<std::recursive_mutex> lock(S().lock);
+    const RECT& m = S().decorations;
+    *rect = RECT{rect->left - m.left, rect->top - m.top, rect->right + m.right, rect->bottom + m.bottom};
+  }
+  return true;
+}
 
 bool ClientToFrame(HWND hwnd, POINT* point) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);

@@ -51,8 +51,17 @@ public:
   virtual void DestroyNativeWindow(HWND hwnd) = 0;
   // SW_HIDE, SW_SHOW..., SW_MINIMIZE, SW_RESTORE.
   virtual void ShowNativeWindow(HWND hwnd, int showCmd) = 0;
+  // Places the client area (x, y) on the desktop, whatever frame is
+  // around it.
   virtual void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) = 0;
+  // Gives a live window another shape (framed or full screen, top-most,
+  // place and size) without making it again; the title is not changed.
+  virtual void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) = 0;
   virtual void RaiseNativeWindow(HWND hwnd) = 0;
+  // The frame the desktop's window manager put around the window (title bar
+  // included): its left, top, right and bottom sizes. Zeros while it has
+  // none: no window manager, full screen, or not framed yet.
+  virtual RECT GetFrameMargins(HWND hwnd) = 0;
   // A client position to the position in the frame shown in the window (a
   // full-screen window shows a smaller frame scaled up); mouse messages
   // already carry frame positions.
@@ -124,12 +133,20 @@ HWND CreateWindowExW(DWORD exStyle, const std::string& className, const std::wst
 // Sends WM_DESTROY, then removes the window.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
+// GWL_USERDATA, GWL_STYLE or GWL_EXSTYLE. A changed style reaches the
+// native window with SetWindowPos and SWP_FRAMECHANGED.
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value);
 intptr_t GetWindowLongPtr(HWND hwnd, int index);
 bool ShowWindow(HWND hwnd, int showCmd);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
+// Places the window (its outer rectangle, as MoveWindow) and, with HWND_TOPMOST or HWND_NOTOPMOST,
+// sets or clears WS_EX_TOPMOST; with SWP_FRAMECHANGED the native window
+// takes its current styles too (framed or full screen; a window that gains
+// a caption is placed by its frame as a new one is). Other insertAfter
+// values and flags are not supported.
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool SetForegroundWindow(HWND hwnd);
@@ -137,8 +154,10 @@ HWND SetFocus(HWND hwnd);
 HWND GetActiveWindow();
 HWND GetForegroundWindow();
 HWND WindowFromPoint(POINT point);
-// Our windows have no frame of their own: the outer rectangle is the
-// client rectangle (the desktop's window manager adds its decoration).
+// A window with a caption gets the frame of the desktop's window manager
+// around its client area: the outer rectangle is the client rectangle
+// grown by the frame last seen around such a window (none before one was
+// framed, or without a window manager).
 bool AdjustWindowRect(RECT* rect, DWORD style, bool menu);
 // A client position of the window to the position in its frame (see
 // WindowBackend::ClientToFrame); false for an unknown window.

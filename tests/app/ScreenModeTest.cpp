@@ -14,7 +14,15 @@
 namespace Plix::Testing {
 namespace {
 
-class ScreenModeTest : public AppFixture {};
+class ScreenModeTest : public AppFixture {
+protected:
+  // The shape the native window was last given: a reshape, or as made.
+  NativeWindowDesc ShapeOf(HWND hwnd) const {
+    for (auto it = mBackend.mReshaped.rbegin(); it != mBackend.mReshaped.rend(); ++it)
+      if (it->first == hwnd) return it->second;
+    return mBackend.mCreated.back();
+  }
+};
 
 TEST_F(ScreenModeTest, StartUpAgainstADisplayThatFailsOnDemand) {
   const std::wstring colorDepth = L"Please set your desktop color depth to 16 bit.";
@@ -105,10 +113,11 @@ TEST_F(ScreenModeTest, TheWindowIsMadeCentredSlightlyAboveTheMiddleOfTheWorkArea
     EXPECT_EQ(r.left, c.left) << where;
     EXPECT_EQ(r.top, c.top) << where;
     EXPECT_EQ(r.right - r.left, 800);
-    const NativeWindowDesc& made = mBackend.mCreated.back();
+    const NativeWindowDesc made = ShapeOf(app.mMainWindow);
+    EXPECT_FALSE(made.fullScreen) << where;
     EXPECT_EQ(made.x, c.left) << where;
     EXPECT_EQ(made.y, c.top) << where;
-    EXPECT_EQ(made.title, L"PlixTest");
+    EXPECT_EQ(mBackend.mCreated.back().title, L"PlixTest");
     app.mDemoPlaying = false;
     mApp.reset();
   }
@@ -137,6 +146,60 @@ TEST_F(ScreenModeTest, APreferredPositionIsPulledBackIntoTheWorkArea) {
   }
 }
 
+// Under a window manager that frames the window (a title bar 20 high),
+// switching to full screen and back, again and again, or starting anew,
+// brings the frame back where the player left it, wholly in the work area.
+TEST_F(ScreenModeTest, TheWindowComesBackWhereThePlayerLeftIt) {
+  const RECT frame{1, 20, 2, 3};
+  const struct {
+    const char* name;
+    bool frameAtAskedPlace;
+    POINT leftAt;  // where the player leaves the frame
+    POINT back;    // where it comes back
+  } cases[] = {{"frame where asked", true, {150, 100}, {150, 100}},
+               {"client where asked", false, {150, 100}, {150, 100}},
+               // Its bottom edge at the work area's: pulled in by the margin.
+               {"low", true, {150, 738 - 623}, {150, 734 - 623}}};
+  for (const auto& c : cases) {
+    mBackend.mFrame = frame;
+    mBackend.mFrameAtAskedPlace = c.frameAtAskedPlace;
+    for (int start = 0; start < 2; ++start) {
+      const std::string name = std::string(c.name) + (start ? ", started again" : "");
+      auto& app = Make();
+      ASSERT_EQ(InitApp(), -1) << name;
+      ASSERT_TRUE(app.mWindowedActual) << name;
+      ShowWindow(app.mMainWindow, SW_SHOWNORMAL);
+      Pump();
+      if (start == 0) {
+        // The player drags the frame.
+        mBackend.Queue(WM_MOVE, 0, MakePointLParam(c.leftAt.x + frame.left, c.leftAt.y + frame.top), app.mMainWindow);
+        Pump();
+      }
+      for (int trip = 0; trip <= 5; ++trip) {
+        if (trip > 0) {
+          app.ChangeScreenModeTo(false);
+          Pump();
+          ASSERT_FALSE(app.mWindowedActual) << name;
+          app.ChangeScreenModeTo(true);
+          Pump();
+        }
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(app.mMainWindow, &r)) << name;
+        const POINT expected = trip == 0 && start == 0 ? c.leftAt : c.back;
+        EXPECT_EQ(r.left, expected.x) << name << ", round trip " << trip;
+        EXPECT_EQ(r.top, expected.y) << name << ", round trip " << trip;
+        EXPECT_EQ(r.right - r.left, 803) << name;
+        EXPECT_EQ(r.bottom - r.top, 623) << name;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 738) << name;
+        EXPECT_EQ(app.mPreferredX, expected.x) << name << ", round trip " << trip;
+        EXPECT_EQ(app.mPreferredY, expected.y) << name << ", round trip " << trip;
+      }
+      app.SaveSettings();
+      mApp.reset();
+    }
+  }
+}
+
 TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   mBackend.mWorkArea = RECT{0, 0, 800, 570};
   auto& app = Make();
@@ -147,9 +210,11 @@ TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   app.ChangeScreenModeTo(true);
   EXPECT_FALSE(app.mWindowedMode);
   EXPECT_EQ(mBackend.mCreated.size(), windows);  // only the 3D flag could change
+  const size_t shapes = mBackend.mReshaped.size();
   app.ReapplyScreenMode();
-  EXPECT_EQ(mBackend.mCreated.size(), windows + 1);  // always re-made
-  EXPECT_TRUE(mBackend.mCreated.back().fullScreen);
+  EXPECT_EQ(mBackend.mCreated.size(), windows);
+  EXPECT_EQ(mBackend.mReshaped.size(), shapes + 1);  // always shaped again
+  EXPECT_TRUE(ShapeOf(app.mMainWindow).fullScreen);
 }
 
 TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
@@ -160,27 +225,50 @@ TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
   app.mDemoPlaying = true;
   app.ReapplyScreenMode();
   EXPECT_TRUE(app.mWindowedActual);
-  EXPECT_FALSE(mBackend.mCreated.back().fullScreen);
+  EXPECT_FALSE(ShapeOf(app.mMainWindow).fullScreen);
   EXPECT_FALSE(app.mWindowedMode);  // the mode asked for is kept
   app.mDemoPlaying = false;
 }
 
-TEST_F(ScreenModeTest, SwitchingModesRemakesWindowAndDisplayAndRedrawsEverything) {
+// A switch gives the one window its new shape, never makes another: a
+// window system may not survive a window destroyed during play (Wayland's
+// decorations). The display is made again and everything redrawn, and the
+// window's messages still reach the program.
+TEST_F(ScreenModeTest, SwitchingModesReshapesTheWindowRemakesTheDisplayAndRedrawsEverything) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   ProbeWidget& probe = AddProbe();
-  app.mAppWidgets->DrawDirtyWidgets();
-  ASSERT_FALSE(probe.mDirty);
-  HWND before = app.mMainWindow;
-  app.ChangeScreenModeTo(false);
-  EXPECT_NE(app.mMainWindow, before);
-  EXPECT_FALSE(IsWindow(before));
-  EXPECT_FALSE(app.mWindowedActual);
-  EXPECT_TRUE(probe.mDirty);
-  EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
-  EXPECT_EQ(mBackend.mShows.back(), std::make_pair(app.mMainWindow, SW_SHOWNORMAL));
-  app.ChangeScreenModeTo(true);
-  EXPECT_TRUE(app.mWindowedActual);
+  const HWND window = app.mMainWindow;
+  const size_t made = mBackend.mCreated.size();
+  const NativeWindowDesc framed = ShapeOf(window);
+  ASSERT_FALSE(framed.fullScreen);
+  for (const bool windowed : {false, true, false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    app.mAppWidgets->DrawDirtyWidgets();
+    ASSERT_FALSE(probe.mDirty);
+    app.ChangeScreenModeTo(windowed);
+    EXPECT_EQ(app.mMainWindow, window);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(mBackend.mCreated.size(), made);
+    EXPECT_EQ(mBackend.mLive.back(), window);
+    EXPECT_EQ(app.mWindowedActual, windowed);
+    const NativeWindowDesc shape = ShapeOf(window);
+    EXPECT_EQ(shape.fullScreen, !windowed);
+    EXPECT_EQ(shape.topMost, !windowed);
+    // Windowed again where it was.
+    EXPECT_EQ(shape.x, windowed ? framed.x : 0);
+    EXPECT_EQ(shape.y, windowed ? framed.y : 0);
+    EXPECT_EQ(shape.width, 800);
+    EXPECT_EQ(shape.height, 600);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(window, &r));
+    EXPECT_EQ(r.left, shape.x);
+    EXPECT_EQ(r.top, shape.y);
+    EXPECT_TRUE(probe.mDirty);
+    EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
+    EXPECT_EQ(mBackend.mShows.back(), std::make_pair(window, SW_SHOWNORMAL));
+    EXPECT_EQ(GetWindowLongPtr(window, GWL_USERDATA), reinterpret_cast<intptr_t>(&app));
+  }
 }
 
 TEST_F(ScreenModeTest, AFailed3DStartFallsBackWithoutEndingTheProgram) {
@@ -251,6 +339,37 @@ TEST_F(ScreenModeTest, ALostDisplayIsRepairedOnTheNextPresent) {
   app.PresentScreen(false);
   EXPECT_FALSE(gDisplayLost);
   gDisplayLost = false;
+}
+
+// A window that never takes the picture (a window system SDL cannot present
+// to) ends the program with a message naming why, rather than leaving it
+// running behind a black window; the first failures alone do not (a display
+// being repaired), and a present that works again clears the count.
+TEST_F(ScreenModeTest, APresentThatKeepsFailingIsAFatalErrorWithAMessage) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  app.mMainLoopRunning = true;
+  AddProbe().mAlwaysDirty = true;
+  EmulatedDisplay::Get().FailNext(DDOp::Present, DDERR_GENERIC, EmulatedDisplay::kFailedPresentsFatal + 5);
+  RunFor(EmulatedDisplay::kFailedPresentsFatalMs / 2);
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  RunFor(EmulatedDisplay::kFailedPresentsFatalMs);  // the faults run out first
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_EQ(EmulatedDisplay::Get().PresentFailure(), "");
+
+  EmulatedDisplay::Get().FailNext(DDOp::Present, DDERR_GENERIC, -1);
+  int code = -1;
+  try {
+    RunFor(EmulatedDisplay::kFailedPresentsFatalMs * 10);
+  } catch (const ExitCalled& e) {
+    code = e.code;
+  }
+  EmulatedDisplay::Get().ClearFaults();
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].caption, L"FATAL ERROR");
+  EXPECT_EQ(mBackend.mBoxes[0].text,
+            L"Failed to initialize DirectDraw: the window shows no picture (a forced failure)");
 }
 
 }  // namespace

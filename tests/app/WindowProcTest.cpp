@@ -215,6 +215,20 @@ TEST_F(WindowProcTest, TheMovedWindowBecomesThePreferredPosition) {
   EXPECT_EQ(mApp->mPreferredY, 90);
 }
 
+// A moved window shows the frame at its new place, whole, even when
+// nothing on the screen changes: as an uncovered window does.
+TEST_F(WindowProcTest, AMovedWindowPresentsTheWholeFrameOnce) {
+  RunFor(200);
+  ASSERT_GT(mProbe->mDraws, 0);
+  const int32_t still = mApp->mDrawsDone;
+  RunFor(200);
+  ASSERT_EQ(mApp->mDrawsDone, still) << "nothing changes, nothing is shown";
+  MoveWindow(mApp->mMainWindow, 150, 90, 800, 600, false);
+  Send(WM_MOVE, 0, MakePointLParam(150, 90));
+  RunFor(200);
+  EXPECT_EQ(mApp->mDrawsDone, still + 1);
+}
+
 TEST_F(WindowProcTest, DebugKeysNeedCtrlAltD) {
   Send(WM_KEYDOWN, VK_F3);
   Drain();

@@ -2,11 +2,15 @@
 // without a display): a scene drawn through Graphics in both desktop
 // depths, presented, and the window's pixels compared with a small golden
 // picture. PLIX_UPDATE_GOLDEN=1 rewrites the golden pictures.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,6 +159,131 @@ TEST(DisplaySmoke, SceneInAWindowMatchesTheGoldenPicture) {
     display->SetCursorImage(nullptr);
     display->Cleanup();
   }
+}
+
+// A window that moves shows another part of the desktop-sized primary: the
+// first present after the move, however little changed, shows the whole
+// frame there, as a whole redraw does (a move, an uncovering or a restore
+// at another place alike).
+TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  const struct {
+    int bits;
+    POINT from, to;
+  } cases[] = {{32, {10, 10}, {100, 80}}, {16, {10, 10}, {100, 80}}, {32, {100, 80}, {90, 75}}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.bits) + " bits to " + std::to_string(c.to.x) + "," + std::to_string(c.to.y);
+    EmulatedDisplayConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    Testing::TestDisplay display(c.bits, 64, 48, config);
+    SdlWindowDesc desc;
+    desc.title = "Plix move test";
+    desc.width = 64;
+    desc.height = 48;
+    desc.visible = true;
+    std::string error;
+    auto window = SdlWindow::Create(desc, &error);
+    ASSERT_TRUE(window) << error;
+    window->OnMoved(c.from.x, c.from.y);
+    ASSERT_EQ(display.Init(window->Handle()), 0) << display->mErrorString;
+    Graphics g(display->GetScreenImage());
+    for (int i = 0; i < 8; ++i) {
+      g.SetColor(Color(30 * i, 255 - 30 * i, 60 + 20 * i));
+      g.FillRect(i * 8, 0, 8, 48);
+    }
+    ASSERT_TRUE(display->Redraw()) << name;
+    window->OnMoved(c.to.x, c.to.y);
+    g.SetColor(Color(255, 255, 255));
+    g.FillRect(20, 20, 6, 4);
+    ASSERT_TRUE(display->Redraw({Rect(20, 20, 6, 4)})) << name;
+    std::vector<uint32_t> partial, whole;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPresentedPixels(partial, w, h)) << name;
+    ASSERT_TRUE(display->Redraw()) << name;
+    ASSERT_TRUE(window->ReadPresentedPixels(whole, w, h)) << name;
+    ASSERT_EQ(partial.size(), whole.size()) << name;
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+    EXPECT_EQ(differ, 0u) << name << ": pixels that differ from a whole redraw";
+    display->Cleanup();
+  }
+}
+
+// The same with the move made by the window system (openbox when the
+// smoke runs start one, else the bare X server): the window's picture after
+// a redraw of one changed part is the one a whole redraw gives.
+TEST(DisplaySmoke, AWindowMovedByTheWindowSystemShowsTheWholeFrame) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  EmulatedDisplayConfig config;
+  config.desktopWidth = 1024;
+  config.desktopHeight = 768;
+  Testing::TestDisplay display(32, 160, 120, config);
+  SdlWindowDesc desc;
+  desc.title = "Plix moved window " + std::to_string(getpid());
+  desc.x = 100;
+  desc.y = 100;
+  desc.width = 160;
+  desc.height = 120;
+  desc.visible = true;
+  std::string error;
+  auto window = SdlWindow::Create(desc, &error);
+  ASSERT_TRUE(window) << error;
+  EmulatedDisplay::Get().ConfigureFromRealDesktop();
+  // Takes the window system's news of the window, as the event translation
+  // does; true once its client area stands at a place that meets `done`.
+  auto waitFor = [&](auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+      SDL_PumpEvents();
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == window->WindowId() &&
+            e.window.event == SDL_WINDOWEVENT_MOVED)
+          window->OnMoved(e.window.data1, e.window.data2);
+      if (done(window->ClientToScreen(POINT{0, 0}))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  // Shown, and framed where a window manager frames it.
+  std::string id;
+  ASSERT_TRUE(waitFor([&](POINT) {
+    FILE* search = popen(("xdotool search --onlyvisible --name '^" + desc.title + "$' 2>/dev/null").c_str(), "r");
+    char line[64] = {};
+    id = search && std::fgets(line, sizeof line, search) ? std::string(line) : std::string();
+    if (search) pclose(search);
+    return !id.empty();
+  })) << "the window never showed";
+  id.erase(id.find_last_not_of("\r\n") + 1);
+  ASSERT_EQ(display.Init(window->Handle()), 0) << display->mErrorString;
+  Graphics g(display->GetScreenImage());
+  for (int i = 0; i < 16; ++i) {
+    g.SetColor(Color(16 * i, 255 - 16 * i, 40 + 10 * i));
+    g.FillRect(i * 10, 0, 10, 120);
+  }
+  ASSERT_TRUE(display->Redraw());
+  const POINT before = window->ClientToScreen(POINT{0, 0});
+  ASSERT_EQ(std::system(("xdotool windowmove " + id + " 400 300").c_str()), 0);
+  ASSERT_TRUE(waitFor([&](POINT now) { return now.x != before.x && now.y != before.y; }))
+      << "the window never moved from " << before.x << "," << before.y;
+  g.SetColor(Color(255, 255, 255));
+  g.FillRect(40, 50, 12, 8);
+  ASSERT_TRUE(display->Redraw({Rect(40, 50, 12, 8)}));
+  std::vector<uint32_t> partial, whole;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->ReadPresentedPixels(partial, w, h));
+  ASSERT_TRUE(display->Redraw());
+  ASSERT_TRUE(window->ReadPresentedPixels(whole, w, h));
+  ASSERT_EQ(partial.size(), whole.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+  EXPECT_EQ(differ, 0u) << "of " << whole.size() << " pixels differ from a whole redraw";
+  display->Cleanup();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

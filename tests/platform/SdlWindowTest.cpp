@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -104,6 +106,59 @@ TEST(SdlWindow, PresentsTheClientAreaOfTheWindowedPrimary) {
   EXPECT_EQ(shot[47 * 64 + 63] & 0xFFFFFF, 0x00FF00u);
   primary->Release();
   dd->Release();
+}
+
+// An environment variable unset for a scope, then put back.
+class ScopedUnset {
+public:
+  explicit ScopedUnset(const char* name) : mName(name) {
+    if (const char* v = std::getenv(name)) mOld = v;
+    unsetenv(name);
+  }
+  ~ScopedUnset() {
+    if (mOld) setenv(mName, mOld->c_str(), 1);
+  }
+
+private:
+  const char* mName;
+  std::optional<std::string> mOld;
+};
+
+// The first mapping of an OpenGL driver in this process, or empty.
+std::string MappedGraphicsDriver() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    for (const char* driver : {"libLLVM", "_dri.so", "libGLX_mesa", "libEGL_mesa", "libgallium", "libGL.so", "libGLX.so"})
+      if (line.find(driver) != std::string::npos) return line;
+  return {};
+}
+
+// A display without a graphics card behind it (Xvfb is one wherever it
+// runs): the window presents in software without ever loading an OpenGL
+// driver, which would rasterise on the processor and stay loaded (libraries
+// and threads) though refused. The real choice: no software drawing asked.
+TEST(SdlWindow, NoGraphicsDriverIsLoadedWhereThereIsNoGraphicsCard) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "needs an X server";
+  ScopedUnset asked("SDL_RENDER_DRIVER");
+  ASSERT_EQ(MappedGraphicsDriver(), "") << "loaded before the test";
+  SdlWindowDesc desc;
+  desc.title = "Plix window test";
+  desc.width = 64;
+  desc.height = 48;
+  desc.visible = true;
+  std::string error;
+  auto window = SdlWindow::Create(desc, &error);
+  ASSERT_TRUE(window) << error;
+  std::vector<uint32_t> frame(64 * 48, 0x336699);
+  ASSERT_TRUE(window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8));
+  EXPECT_EQ(window->PresenterName(), "window surface");
+  EXPECT_EQ(MappedGraphicsDriver(), "");
+  std::vector<uint32_t> shot;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->ReadPresentedPixels(shot, w, h));
+  ASSERT_EQ(shot.size(), 64u * 48u);
+  EXPECT_EQ(shot[47 * 64 + 63] & 0xFFFFFF, 0x336699u);
 }
 
 // The main loop's wait on the window system's connection: on X11 a quiet

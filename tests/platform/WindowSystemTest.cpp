@@ -69,6 +69,52 @@ TEST_F(WindowSystemTest, StyledWindowsAreNativeAndBareOnesAreMessageWindows) {
   EXPECT_EQ(gSeen.back().message, WM_DESTROY);
 }
 
+// Styles changed on a live window reach the native one when it is placed
+// with SWP_FRAMECHANGED: the same window, framed or full screen, top-most
+// or not; without the flag it is only moved.
+TEST_F(WindowSystemTest, ChangedStylesReshapeTheSameNativeWindow) {
+  const DWORD framed = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  HWND w = CreateWindowExW(0, "Test", L"Zovad", framed | WS_VISIBLE, 64, 64, 800, 600);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtr(w, GWL_STYLE)), framed | WS_VISIBLE);
+  const struct {
+    DWORD exStyle, style;
+    HWND after;
+    int x, y;
+    bool fullScreen, topMost;
+  } cases[] = {{WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, HWND_TOPMOST, 0, 0, true, true},
+               {0, framed | WS_VISIBLE, HWND_NOTOPMOST, 112, 50, false, false},
+               {0, WS_POPUP | WS_VISIBLE, HWND_TOPMOST, 0, 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fullScreen ? "full screen" : "framed");
+    EXPECT_EQ(SetWindowLongPtr(w, GWL_EXSTYLE, c.exStyle), GetWindowLongPtr(w, GWL_EXSTYLE));
+    SetWindowLongPtr(w, GWL_STYLE, static_cast<intptr_t>(c.style));
+    ASSERT_TRUE(SetWindowPos(w, c.after, c.x, c.y, 800, 600, SWP_FRAMECHANGED));
+    ASSERT_FALSE(mBackend.mReshaped.empty());
+    EXPECT_EQ(mBackend.mReshaped.back().first, w);
+    const NativeWindowDesc& shape = mBackend.mReshaped.back().second;
+    EXPECT_EQ(shape.fullScreen, c.fullScreen);
+    EXPECT_EQ(shape.topMost, c.topMost);
+    EXPECT_EQ(shape.x, c.x);
+    EXPECT_EQ(shape.y, c.y);
+    EXPECT_EQ(shape.width, 800);
+    EXPECT_TRUE(shape.visible);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+  }
+  EXPECT_EQ(mBackend.mCreated.size(), 1u);
+  EXPECT_EQ(mBackend.mLive.size(), 1u);
+  EXPECT_TRUE(IsWindow(w));
+  const size_t shapes = mBackend.mReshaped.size();
+  ASSERT_TRUE(SetWindowPos(w, HWND_TOPMOST, 5, 6, 640, 480, 0));
+  EXPECT_EQ(mBackend.mReshaped.size(), shapes);
+  ASSERT_FALSE(mBackend.mMoves.empty());
+  EXPECT_EQ(mBackend.mMoves.back().second.right, 645);
+  EXPECT_FALSE(SetWindowPos(nullptr, HWND_TOPMOST, 0, 0, 1, 1, SWP_FRAMECHANGED));
+}
+
 TEST_F(WindowSystemTest, QueueOrderIsInputThenPaintThenTimer) {
   HWND w = CreateWindowExW(0, "Test", L"w", WS_POPUP | WS_CAPTION, 0, 0, 100, 100);
   ShowWindow(w, SW_SHOW);
@@ -165,6 +211,141 @@ TEST_F(WindowSystemTest, BackendMessagesKeepThePlacementCurrent) {
   ASSERT_TRUE(ClientToScreen(w, &point));
   EXPECT_EQ(point.x, 31);
   EXPECT_EQ(point.y, 42);
+}
+
+// Under a window manager the table speaks of the frame, as the original's
+// window rectangles do: a window made at a place stands with its frame
+// there once the manager has framed it (wherever the manager first put it),
+// wholly in the work area, and reports the frame's place and size. The
+// first framed window tells the frame's sizes to AdjustWindowRect.
+TEST_F(WindowSystemTest, AFramedWindowStandsAndIsReportedByItsFrame) {
+  const RECT frame{1, 20, 2, 3};
+  const struct {
+    const char* name;
+    bool frameAtAskedPlace;
+    POINT asked;       // outer place
+    RECT outer;        // expected once framed
+  } cases[] = {
+      {"frame where asked", true, {100, 50}, {100, 50, 903, 673}},
+      {"client where asked", false, {100, 50}, {100, 50, 903, 673}},
+      // Made before the frame's sizes were known: pulled up into the work area.
+      {"low", true, {100, 738 - 600}, {100, 738 - 623, 903, 738}},
+  };
+  for (const auto& c : cases) {
+    FakeWindowBackend backend;
+    ScopedWindowBackend scope(backend);
+    ASSERT_NE(RegisterClassW("Test", &Recorder, CS_DBLCLKS), 0);
+    backend.mFrame = frame;
+    backend.mFrameAtAskedPlace = c.frameAtAskedPlace;
+    RECT adjusted{0, 0, 800, 600};
+    ASSERT_TRUE(AdjustWindowRect(&adjusted, WS_POPUP | WS_CAPTION, false));
+    EXPECT_EQ(adjusted.right - adjusted.left, 800) << c.name << ": no frame seen yet";
+    for (int round = 0; round < 2; ++round) {
+      const std::string name = std::string(c.name) + (round ? ", second window" : "");
+      RECT outer{0, 0, 800, 600};
+      AdjustWindowRect(&outer, WS_POPUP | WS_CAPTION, false);
+      HWND w = CreateWindowExW(0, "Test", L"w", WS_POPUP | WS_CAPTION, c.asked.x, c.asked.y,
+                               outer.right - outer.left, outer.bottom - outer.top);
+      ASSERT_TRUE(w) << name;
+      ShowWindow(w, SW_SHOWNORMAL);
+      gSeen.clear();
+      Pump();
+      RECT r;
+      ASSERT_TRUE(GetWindowRect(w, &r)) << name;
+      const RECT& expected = c.outer;
+      EXPECT_EQ(r.left, expected.left) << name;
+      EXPECT_EQ(r.top, expected.top) << name;
+      EXPECT_EQ(r.right, expected.right) << name;
+      EXPECT_EQ(r.bottom, expected.bottom) << name;
+      WINDOWPLACEMENT p;
+      ASSERT_TRUE(GetWindowPlacement(w, &p));
+      EXPECT_EQ(p.rcNormalPosition.top, r.top) << name;
+      const POINT client = backend.mClientAt[w];
+      EXPECT_EQ(client.x, r.left + frame.left) << name;
+      EXPECT_EQ(client.y, r.top + frame.top) << name;
+      POINT origin;
+      ASSERT_TRUE(GetWindowClientOrigin(w, &origin));
+      EXPECT_EQ(origin.x, client.x) << name;
+      EXPECT_EQ(origin.y, client.y) << name;
+      // The window heard of its last move.
+      LPARAM moved = -1;
+      for (const MSG& m : gSeen)
+        if (m.message == WM_MOVE) moved = m.lParam;
+      EXPECT_EQ(moved, MakePointLParam(client.x, client.y)) << name;
+      DestroyWindow(w);
+    }
+    adjusted = RECT{0, 0, 800, 600};
+    AdjustWindowRect(&adjusted, WS_POPUP | WS_CAPTION, false);
+    EXPECT_EQ(adjusted.left, -1) << c.name;
+    EXPECT_EQ(adjusted.top, -20) << c.name;
+    EXPECT_EQ(adjusted.right, 802) << c.name;
+    EXPECT_EQ(adjusted.bottom, 603) << c.name;
+    adjusted = RECT{0, 0, 800, 600};
+    AdjustWindowRect(&adjusted, WS_POPUP, false);
+    EXPECT_EQ(adjusted.bottom, 600) << c.name << ": no caption, no frame";
+  }
+}
+
+// The one window kept across mode switches: full screen it has no frame and
+// its rectangles are the screen's; given a caption again it is framed anew
+// and stands, like a new window, with its frame where it was asked to (the
+// place the player left it), wholly in the work area.
+TEST_F(WindowSystemTest, AWindowGivenACaptionAgainStandsByItsFrame) {
+  const RECT frame{1, 20, 2, 3};
+  const struct {
+    const char* name;
+    bool frameAtAskedPlace;
+    POINT asked;  // outer place when windowed again
+    POINT outer;  // expected once framed
+  } cases[] = {
+      {"frame where asked", true, {100, 50}, {100, 50}},
+      {"client where asked", false, {100, 50}, {100, 50}},
+      {"low", true, {100, 738 - 600}, {100, 738 - 623}},
+  };
+  for (const auto& c : cases) {
+    FakeWindowBackend backend;
+    ScopedWindowBackend scope(backend);
+    ASSERT_NE(RegisterClassW("Test", &Recorder, CS_DBLCLKS), 0);
+    backend.mFrame = frame;
+    backend.mFrameAtAskedPlace = c.frameAtAskedPlace;
+    const DWORD windowed = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    HWND w = CreateWindowExW(0, "Test", L"w", windowed, 10, 10, 803, 623);
+    ASSERT_TRUE(w) << c.name;
+    ShowWindow(w, SW_SHOWNORMAL);
+    Pump();
+    for (int round = 0; round < 2; ++round) {
+      const std::string name = std::string(c.name) + ", round " + std::to_string(round);
+      SetWindowLongPtr(w, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+      SetWindowPos(w, HWND_TOPMOST, 0, 0, 1024, 768, SWP_FRAMECHANGED);
+      Pump();
+      RECT r;
+      ASSERT_TRUE(GetWindowRect(w, &r)) << name;
+      EXPECT_EQ(r.left, 0) << name << ": full screen has no frame";
+      EXPECT_EQ(r.top, 0) << name;
+      EXPECT_EQ(r.right, 1024) << name;
+      EXPECT_EQ(r.bottom, 768) << name;
+      RECT outer{0, 0, 800, 600};
+      AdjustWindowRect(&outer, windowed, false);
+      SetWindowLongPtr(w, GWL_STYLE, windowed);
+      SetWindowPos(w, HWND_NOTOPMOST, c.asked.x, c.asked.y, outer.right - outer.left, outer.bottom - outer.top,
+                   SWP_FRAMECHANGED);
+      gSeen.clear();
+      Pump();
+      ASSERT_TRUE(GetWindowRect(w, &r)) << name;
+      EXPECT_EQ(r.left, c.outer.x) << name;
+      EXPECT_EQ(r.top, c.outer.y) << name;
+      EXPECT_EQ(r.right - r.left, 803) << name;
+      EXPECT_EQ(r.bottom - r.top, 623) << name;
+      const POINT client = backend.mClientAt[w];
+      EXPECT_EQ(client.x, c.outer.x + frame.left) << name;
+      EXPECT_EQ(client.y, c.outer.y + frame.top) << name;
+      LPARAM moved = -1;
+      for (const MSG& m : gSeen)
+        if (m.message == WM_MOVE) moved = m.lParam;
+      EXPECT_EQ(moved, MakePointLParam(client.x, client.y)) << name;
+    }
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(WindowSystemTest, BroadcastReachesEveryWindowAndRegisteredIdsAreStable) {
