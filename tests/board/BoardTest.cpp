@@ -401,11 +401,14 @@ TEST_F(BoardFixture, WhatTheHelpersHoldGoesBackToTheStockWhenTheDayIsBooked) {
   } held[] = {{kItemApple, Monkey::kCarryCookie}, {kItemBanana, Monkey::kCarryNothing}};
   for (const Held& h : held) {
     SCOPED_TRACE(h.heroine);
-    // The map the last day went to goes, as it does when it opens a day.
-    if (GameScreen* map = mGame->mMap) {
-      mGame->mAppWidgets->RemoveWidget(map);
-      delete map;
-      mGame->mMap = nullptr;
+    // The screen the last day went to goes, as it does when it opens a
+    // day: the hotel, since a fiftieth day leads to the ending until the
+    // story is completed.
+    for (GameScreen** screen : {&mGame->mMap, &mGame->mHotel}) {
+      if (!*screen) continue;
+      mGame->mAppWidgets->RemoveWidget(*screen);
+      delete *screen;
+      *screen = nullptr;
     }
     p.SetStoryDays(49);
     Board& day = Open(0, 49);

@@ -123,10 +123,12 @@ grep -q "No display could be opened: DISPLAY is not set" "$work/out-nodisplay.tx
 grep -q "Invalid command line parameter: -bogus" "$work/out-bogus.txt" || fail "no invalid-parameter message"
 (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 30 "$exe" --help >"$work/out-help.txt" 2>&1)
 [ $? = 1 ] || fail "--help did not end with 1"
-# A demo that is no demo, endless at that: refused at its head, code 1.
+# A demo that is no demo, endless at that: refused before it is read, as
+# no regular file, code 1.
 (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 60 "$exe" -play -demofile=/dev/zero >"$work/out-zero.txt" 2>&1)
 [ $? = 1 ] || fail "a demo of endless zeros did not end with 1"
-grep -q "Invalid demo file." "$work/out-zero.txt" || fail "no invalid-demo message"
+grep -q "Demo file could not be read: /dev/zero: it is not a regular file" "$work/out-zero.txt" ||
+  fail "no invalid-demo message"
 # A broken archive beside a program without loose files: why, and code 1.
 mkdir "$work/bare" && cp "$exe" "$work/bare/" && echo "not an archive" >"$work/bare/main.pak"
 (cd "$work/bare" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 60 ./"$(basename "$exe")" >"$work/out-pak.txt" 2>&1)
