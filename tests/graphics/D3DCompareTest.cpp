@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/SdlWindow.h"
 #include "tests/graphics/D3DTestSupport.h"
+#include "tests/support/ShownWindow.h"
 
 namespace Plix {
 namespace {
@@ -113,20 +114,13 @@ TEST(D3DCompare, TheDirect3DPathDrawsWhatTheSoftwarePathDraws) {
 }
 
 TEST(D3DCompare, SwitchingPathsInAWindowChangesNothingVisible) {
-  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
+  Testing::UseSoftwareWindows();
   EmulatedDisplayConfig desktop;
   desktop.desktopWidth = 320;
   desktop.desktopHeight = 240;
   Display3D d(false, 32, kWidth, kHeight, {}, desktop);
-  SdlWindowDesc desc;
-  desc.title = "Plix Direct3D switch";
-  desc.width = kWidth;
-  desc.height = kHeight;
-  desc.visible = true;
-  std::string error;
-  auto window = SdlWindow::Create(desc, &error);
-  ASSERT_TRUE(window) << error;
+  auto window = Testing::ShownWindow("Plix Direct3D switch", kWidth, kHeight);
+  ASSERT_TRUE(window);
   window->OnMoved(10, 10);
   // As the application switches: the display's 3D flag, then a new Init.
   std::vector<uint32_t> shots[2];

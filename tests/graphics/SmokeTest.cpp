@@ -26,6 +26,7 @@
 #include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/FontTestHost.h"
 #include "tests/support/Golden.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix {
@@ -108,21 +109,14 @@ TEST(DisplaySmoke, SceneInAWindowMatchesTheGoldenPicture) {
   SysFont sysFont("Arial", 8);
   PinFontFile("");
 
-  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
+  Testing::UseSoftwareWindows();
   for (const GoldenCase& c : kGolden) {
     EmulatedDisplayConfig config;
     config.desktopWidth = 320;
     config.desktopHeight = 240;
     Testing::TestDisplay display(c.bits, 64, 48, config);
-    SdlWindowDesc desc;
-    desc.title = "Plix smoke test";
-    desc.width = 64;
-    desc.height = 48;
-    desc.visible = true;
-    std::string error;
-    auto window = SdlWindow::Create(desc, &error);
-    ASSERT_TRUE(window) << error;
+    auto window = Testing::ShownWindow("Plix smoke test", 64, 48);
+    ASSERT_TRUE(window);
     window->OnMoved(10, 10);
     ASSERT_EQ(display.Init(window->Handle()), 0) << display->mErrorString;
 
@@ -166,8 +160,7 @@ TEST(DisplaySmoke, SceneInAWindowMatchesTheGoldenPicture) {
 // frame there, as a whole redraw does (a move, an uncovering or a restore
 // at another place alike).
 TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
-  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
+  Testing::UseSoftwareWindows();
   const struct {
     int bits;
     POINT from, to;
@@ -178,14 +171,8 @@ TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
     config.desktopWidth = 320;
     config.desktopHeight = 240;
     Testing::TestDisplay display(c.bits, 64, 48, config);
-    SdlWindowDesc desc;
-    desc.title = "Plix move test";
-    desc.width = 64;
-    desc.height = 48;
-    desc.visible = true;
-    std::string error;
-    auto window = SdlWindow::Create(desc, &error);
-    ASSERT_TRUE(window) << error;
+    auto window = Testing::ShownWindow("Plix move test", 64, 48);
+    ASSERT_TRUE(window);
     window->OnMoved(c.from.x, c.from.y);
     ASSERT_EQ(display.Init(window->Handle()), 0) << display->mErrorString;
     Graphics g(display->GetScreenImage());
@@ -217,21 +204,14 @@ TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
 TEST(DisplaySmoke, AWindowMovedByTheWindowSystemShowsTheWholeFrame) {
   if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  setenv("SDL_RENDER_DRIVER", "software", 0);
+  Testing::UseSoftwareWindows();
   EmulatedDisplayConfig config;
   config.desktopWidth = 1024;
   config.desktopHeight = 768;
   Testing::TestDisplay display(32, 160, 120, config);
-  SdlWindowDesc desc;
-  desc.title = "Plix moved window " + std::to_string(getpid());
-  desc.x = 100;
-  desc.y = 100;
-  desc.width = 160;
-  desc.height = 120;
-  desc.visible = true;
-  std::string error;
-  auto window = SdlWindow::Create(desc, &error);
-  ASSERT_TRUE(window) << error;
+  const std::string title = "Plix moved window " + std::to_string(getpid());
+  auto window = Testing::ShownWindow(title, 160, 120, 100, 100);
+  ASSERT_TRUE(window);
   EmulatedDisplay::Get().ConfigureFromRealDesktop();
   // Takes the window system's news of the window, as the event translation
   // does; true once its client area stands at a place that meets `done`.
@@ -252,7 +232,7 @@ TEST(DisplaySmoke, AWindowMovedByTheWindowSystemShowsTheWholeFrame) {
   // Shown, and framed where a window manager frames it.
   std::string id;
   ASSERT_TRUE(waitFor([&](POINT) {
-    FILE* search = popen(("xdotool search --onlyvisible --name '^" + desc.title + "$' 2>/dev/null").c_str(), "r");
+    FILE* search = popen(("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r");
     char line[64] = {};
     id = search && std::fgets(line, sizeof line, search) ? std::string(line) : std::string();
     if (search) pclose(search);

@@ -16,25 +16,15 @@
 #include "framework/platform/DDraw.h"
 #include "framework/platform/WindowSystem.h"
 #include "tests/platform/SdlBlitPixels.h"
+#include "tests/support/ShownWindow.h"
 
 namespace Plix {
 namespace {
 
 // A window on Xvfb when there is a display, else on SDL's dummy driver.
 std::unique_ptr<SdlWindow> MakeWindow(int x, int y, int w, int h) {
-  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  SdlWindowDesc desc;
-  desc.title = "Plix window test";
-  desc.x = x;
-  desc.y = y;
-  desc.width = w;
-  desc.height = h;
-  desc.visible = true;
-  std::string error;
-  auto window = SdlWindow::Create(desc, &error);
-  EXPECT_TRUE(window) << error;
-  return window;
+  Testing::UseSoftwareWindows();
+  return Testing::ShownWindow("Plix window test", w, h, x, y);
 }
 
 void FillRect32(IDirectDrawSurface* s, RECT r, uint32_t v) {
@@ -142,14 +132,8 @@ TEST(SdlWindow, NoGraphicsDriverIsLoadedWhereThereIsNoGraphicsCard) {
   if (!display || !*display) GTEST_SKIP() << "needs an X server";
   ScopedUnset asked("SDL_RENDER_DRIVER");
   ASSERT_EQ(MappedGraphicsDriver(), "") << "loaded before the test";
-  SdlWindowDesc desc;
-  desc.title = "Plix window test";
-  desc.width = 64;
-  desc.height = 48;
-  desc.visible = true;
-  std::string error;
-  auto window = SdlWindow::Create(desc, &error);
-  ASSERT_TRUE(window) << error;
+  auto window = Testing::ShownWindow("Plix window test", 64, 48);
+  ASSERT_TRUE(window);
   std::vector<uint32_t> frame(64 * 48, 0x336699);
   ASSERT_TRUE(window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8));
   EXPECT_EQ(window->PresenterName(), "window surface");
