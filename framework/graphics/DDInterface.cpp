@@ -1,6 +1,7 @@
 #include "framework/graphics/DDInterface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -646,8 +647,7 @@ std::string DDInterface::DescribeShownDifference() {
   // Compared in the frame's own precision: a 16-bit frame widens on its way
   // to a 32-bit screen.
   auto keep = [](uint32_t mask) {
-    int bits = 0;
-    for (; mask; mask &= mask - 1) ++bits;
+    const int bits = std::popcount(mask);
     return bits >= 8 ? 0xFFu : (0xFFu << (8 - bits)) & 0xFFu;
   };
   const uint32_t precision = (keep(frame.format.dwRBitMask) << 16) | (keep(frame.format.dwGBitMask) << 8) |
@@ -662,7 +662,7 @@ std::string DDInterface::DescribeShownDifference() {
       if (x >= c.mX && x < c.mX + c.mWidth && y >= c.mY && y < c.mY + c.mHeight) return true;
     return false;
   };
-  int x0 = mWidth, y0 = mHeight, x1 = -1, y1 = -1;
+  PixelBounds differ;
   for (int32_t y = 0; y < mHeight; ++y) {
     const int32_t sy = y + origin.y;
     if (sy < 0 || sy >= shown.height) continue;
@@ -673,12 +673,10 @@ std::string DDInterface::DescribeShownDifference() {
       const uint32_t a = shown.pixels[static_cast<size_t>(sy) * shown.width + sx];
       const uint32_t b = frame.pixels[static_cast<size_t>(y) * frame.width + x];
       if (((a ^ b) & precision) == 0) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      differ.Add(x, y);
     }
   }
-  if (x1 < 0) return "";
-  return "(" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
-         ")";
+  return differ.IsEmpty() ? "" : differ.Describe();
 }
 
 // ------------------------------------------------------------ software cursor

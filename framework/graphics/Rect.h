@@ -2,6 +2,7 @@
 // Integer and double rectangles (x, y, width, height) and a two-word point.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 namespace Plix {
@@ -43,5 +44,20 @@ struct TRect {
 
 using Rect = TRect<int32_t>;
 using FRect = TRect<double>;
+
+// The smallest box holding the pixels added, for the messages that say where
+// two pictures differ: "(x0,y0)-(x1,y1)", both corners inside.
+struct PixelBounds {
+  int32_t mX0 = INT32_MAX, mY0 = INT32_MAX, mX1 = -1, mY1 = -1;
+
+  void Add(int32_t x, int32_t y) {
+    mX0 = std::min(mX0, x), mY0 = std::min(mY0, y), mX1 = std::max(mX1, x), mY1 = std::max(mY1, y);
+  }
+  bool IsEmpty() const { return mX1 < 0; }
+  std::string Describe() const {
+    return "(" + std::to_string(mX0) + "," + std::to_string(mY0) + ")-(" + std::to_string(mX1) + "," +
+           std::to_string(mY1) + ")";
+  }
+};
 
 }  // namespace Plix

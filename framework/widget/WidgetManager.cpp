@@ -582,27 +582,24 @@ void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) 
   bits = picture->GetBits();
   // The bounding box of the pixels where the partial redraw and the whole
   // one differ.
-  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  PixelBounds differ;
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = bits + static_cast<size_t>(y) * w;
     const uint32_t* part = partial.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      if (((row[x] ^ part[x]) & 0x00FFFFFFu) == 0) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
+    for (int x = 0; x < w; ++x)
+      if (((row[x] ^ part[x]) & 0x00FFFFFFu) != 0) differ.Add(x, y);
   }
-  if (x1 < 0) return;
+  if (differ.IsEmpty()) return;
   std::string screen = "none";
   for (Widget* child : mWidgets) {
     const Rect area = ImageRect(child);
-    if (child->mVisible && x0 >= area.mX && y0 >= area.mY && x0 < area.mX + area.mWidth &&
-        y0 < area.mY + area.mHeight)
+    if (child->mVisible && differ.mX0 >= area.mX && differ.mY0 >= area.mY && differ.mX0 < area.mX + area.mWidth &&
+        differ.mY0 < area.mY + area.mHeight)
       screen = typeid(*child).name();
   }
   mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen +
-                 ": the redraw differs from a whole one over a cleared frame in (" + std::to_string(x0) + "," +
-                 std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
-                 "); the region reported:";
+                 ": the redraw differs from a whole one over a cleared frame in " + differ.Describe() +
+                 "; the region reported:";
   for (const Rect& r : claimed.GetRects())
     mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
                     std::to_string(r.mHeight) + ")";
