@@ -62,6 +62,14 @@ Stalls Measure(ProfileManager& players, int changes) {
   return s;
 }
 
+// Eight players in a fresh players' file in `folder`.
+void MakePlayers(ProfileManager& players, const std::string& folder, const LevelTable& levels) {
+  players.SetFolder(folder);
+  std::filesystem::create_directories(folder);
+  players.LoadProfiles(levels);
+  for (int i = 0; i < ProfileManager::kProfileCount; ++i) players.CreateProfile(L"Player");
+}
+
 }  // namespace
 }  // namespace Plix
 
@@ -75,18 +83,12 @@ int main(int argc, char** argv) {
 
   DiskFiles disk;
   ProfileManager onTheSpot(&disk);
-  onTheSpot.SetFolder(folder + "/spot");
-  std::filesystem::create_directories(folder + "/spot");
-  onTheSpot.LoadProfiles(none);
-  for (int i = 0; i < ProfileManager::kProfileCount; ++i) onTheSpot.CreateProfile(L"Player");
+  MakePlayers(onTheSpot, folder + "/spot", none);
   const Stalls reference = Measure(onTheSpot, changes);
 
   WriterFiles writer;
   ProfileManager handedOver(&writer);
-  handedOver.SetFolder(folder + "/writer");
-  std::filesystem::create_directories(folder + "/writer");
-  handedOver.LoadProfiles(none);
-  for (int i = 0; i < ProfileManager::kProfileCount; ++i) handedOver.CreateProfile(L"Player");
+  MakePlayers(handedOver, folder + "/writer", none);
   const Stalls ours = Measure(handedOver, changes);
   writer.mWriter.Wait();
 

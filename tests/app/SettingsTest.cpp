@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,20 @@
 namespace Plix::Testing {
 namespace {
 
-class SettingsTest : public AppFixture {};
+class SettingsTest : public AppFixture {
+protected:
+  // A run of the application on the settings file `file`: the settings
+  // read, `change` made to them, and the exit's written.
+  void RunOn(const std::string& file, const std::function<void(TestApp&)>& change = {}) {
+    RegistryStore store(file);
+    ScopedRegistryStore scoped(store);
+    auto& app = Make();
+    app.LoadSettings();
+    if (change) change(app);
+    app.Shutdown();
+    mApp.reset();
+  }
+};
 
 int32_t StoredInteger(const std::string& path, const std::string& name) {
   DWORD type = 0, length = 4;
@@ -26,11 +40,7 @@ int32_t StoredInteger(const std::string& path, const std::string& name) {
 TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
   const std::string file = mDir / "config/registry.txt";
   Fs::MakeDirectory(mDir / "config");
-  {
-    RegistryStore store(file);
-    ScopedRegistryStore scoped(store);
-    auto& app = Make();
-    app.LoadSettings();
+  RunOn(file, [](TestApp& app) {
     app.SetMusicVolume(0.555);
     app.SetSfxVolume(0.3);
     app.Mute(false);  // the player's
@@ -40,9 +50,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
     app.mPreferredY = 80;
     app.EnableCustomCursors(true);
     app.mWaitForVSync = true;
-    app.Shutdown();
-    mApp.reset();
-  }
+  });
   RegistryStore store(file);
   ScopedRegistryStore scoped(store);
   const std::string key = "SOFTWARE\\TestCo\\PlixTest";
@@ -260,14 +268,7 @@ TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
     TempDir dir;
     const std::string file = dir / "config/registry.txt";
     Fs::MakeDirectory(dir / "config");
-    {
-      RegistryStore store(file);
-      ScopedRegistryStore scoped(store);
-      auto& app = Make();
-      app.LoadSettings();
-      app.Shutdown();
-      mApp.reset();
-    }
+    RunOn(file);
     RegistryStore store(file);
     ASSERT_TRUE(store.LoadError().empty()) << store.LoadError();
     ScopedRegistryStore scoped(store);

@@ -196,20 +196,8 @@ TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
   ASSERT_TRUE(ReadLessonsOut(board));
   CustomerManager& customers = *board.GetCustomerManager();
 
-  // A plate eaten up: its dish stays when the customer goes.
-  IceCream plate = IceCream::CreateOfKind(kItemPlate);
-  plate.AddScoop(kItemVanilla);
-  board.mLevelModeWord = -1;
-  // The first guest takes the one-seat table in the middle; the plate's
-  // guest sits at a table of two on the left, which she can pass.
-  IceCream blocker = IceCream::CreateOfKind(kItemCup);
-  blocker.AddScoop(kItemVanilla);
-  ASSERT_NE(customers.SpawnCustomerOfKind(0, blocker), nullptr);
-  Customer* guest = customers.SpawnCustomerOfKind(3, plate);
-  ASSERT_NE(guest, nullptr);
-  Table* table = guest->GetTable();
-  ASSERT_TRUE(RunUntil([&] { return guest->GetState() == Customer::kWaiting; }, 30));
-  guest->ReceiveItem(&plate);
+  Table* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ServePlateAtSideTable(board, table));
   EXPECT_EQ(board.mTrashTutorialTable, nullptr);
   ASSERT_TRUE(RunUntil([&] { return board.mTrashTutorialTable != nullptr; }, 60));
   EXPECT_EQ(board.mTrashTutorialTable, table);
@@ -408,23 +396,10 @@ TEST_P(UncleAndLessonDay, AHintDueDuringTheUnclesVisitWaitsUntilHeHasGone) {
   ASSERT_TRUE(mGame->SaveProfiles());
   Board& board = StartDay(kDay, farSide ? 61 : 60);
   ASSERT_EQ(board.GetDay(), kDay);
-  CustomerManager& customers = *board.GetCustomerManager();
   Girl& pemi = *board.GetGirl();
 
-  // A plate eaten up: its dish stays on the table when the guest goes.
-  IceCream plate = IceCream::CreateOfKind(kItemPlate);
-  plate.AddScoop(kItemVanilla);
-  board.mLevelModeWord = -1;
-  // The first guest takes the one-seat table in the middle; the plate's
-  // guest sits at a table of two on the left, which she can pass.
-  IceCream blocker = IceCream::CreateOfKind(kItemCup);
-  blocker.AddScoop(kItemVanilla);
-  ASSERT_NE(customers.SpawnCustomerOfKind(0, blocker), nullptr);
-  Customer* guest = customers.SpawnCustomerOfKind(3, plate);
-  ASSERT_NE(guest, nullptr);
-  Table* table = guest->GetTable();
-  ASSERT_TRUE(RunUntil([&] { return guest->GetState() == Customer::kWaiting; }, 30));
-  guest->ReceiveItem(&plate);
+  Table* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ServePlateAtSideTable(board, table));
   ASSERT_TRUE(RunUntil([&] { return table->GetDirtyTicks() > 0; }, 60));
 
   // She takes her place meanwhile: where the lesson would walk her to

@@ -12,7 +12,10 @@
 #include "game/app/InfoBalloon.h"
 #include "game/board/Board.h"
 #include "game/board/Conveyor.h"
+#include "game/board/IceCream.h"
 #include "game/board/Table.h"
+#include "game/characters/Customer.h"
+#include "game/characters/CustomerManager.h"
 #include "tests/board/BoardTestSupport.h"
 
 namespace Plix::Testing {
@@ -115,6 +118,25 @@ protected:
     Widgets().MouseDown(x, y, 1);
     Widgets().MouseUp(x, y, 1);
     return true;
+  }
+
+  // A plate eaten up: its dish stays on the table when the guest goes.
+  // Nobody asks for a napkin meanwhile. The first guest takes the one-seat
+  // table in the middle; the plate's guest sits at a table of two on the
+  // left, which she can pass. `table` is the plate's table once he has it.
+  void ServePlateAtSideTable(Board& board, Table*& table) {
+    CustomerManager& customers = *board.GetCustomerManager();
+    IceCream plate = IceCream::CreateOfKind(kItemPlate);
+    plate.AddScoop(kItemVanilla);
+    board.mLevelModeWord = -1;
+    IceCream blocker = IceCream::CreateOfKind(kItemCup);
+    blocker.AddScoop(kItemVanilla);
+    ASSERT_NE(customers.SpawnCustomerOfKind(0, blocker), nullptr);
+    Customer* guest = customers.SpawnCustomerOfKind(3, plate);
+    ASSERT_NE(guest, nullptr);
+    table = guest->GetTable();
+    ASSERT_TRUE(RunUntil([&] { return guest->GetState() == Customer::kWaiting; }, 30));
+    guest->ReceiveItem(&plate);
   }
 
   // The newest container on the belt, none when it is empty.

@@ -78,8 +78,7 @@ TEST(LevelTable, MissingFileFails) {
 // refused at once with its name and why.
 TEST(LevelTable, AFileThatIsNoRegularFileOrTooLargeIsRefused) {
   using Testing::HostileFile;
-  for (HostileFile kind :
-       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+  for (HostileFile kind : Testing::kEveryHostileFile) {
     SCOPED_TRACE(Testing::HostileFileName(kind));
     Testing::TempDir dir;
     Testing::MakeHostileFile(kind, dir / "levels.txt");

@@ -127,8 +127,7 @@ TEST(Files, WholeFilesAreReadUpToACapAndOnlyWhenRegular) {
     EXPECT_EQ(bytes.size(), c.why.empty() ? 8u : 0u);
   }
   using Testing::HostileFile;
-  for (HostileFile kind :
-       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+  for (HostileFile kind : Testing::kEveryHostileFile) {
     SCOPED_TRACE(Testing::HostileFileName(kind));
     const std::string path = dir / ("hostile" + std::to_string(static_cast<int>(kind)));
     Testing::MakeHostileFile(kind, path);

@@ -299,8 +299,7 @@ TEST(Registry, StaleTemporaryFilesOfKilledSavesAreRemovedOnOpening) {
 // and never written over.
 TEST(Registry, ASettingsFileThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
   using Testing::HostileFile;
-  for (HostileFile kind :
-       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+  for (HostileFile kind : Testing::kEveryHostileFile) {
     SCOPED_TRACE(Testing::HostileFileName(kind));
     Testing::TempDir dir;
     const std::string path = dir / "registry.txt";

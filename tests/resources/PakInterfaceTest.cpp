@@ -323,8 +323,7 @@ TEST_F(PakTest, WholeFilesAreCappedAndOnlyRegularFilesOpenFromDisk) {
     EXPECT_EQ(why, c.why) << c.name;
   }
   using Testing::HostileFile;
-  for (HostileFile kind :
-       {HostileFile::kFifo, HostileFile::kZeroDevice, HostileFile::kNullDevice, HostileFile::kFolder}) {
+  for (HostileFile kind : Testing::kEveryHostileFile) {
     SCOPED_TRACE(Testing::HostileFileName(kind));
     const std::string path = mDir / ("data/hostile" + std::to_string(static_cast<int>(kind)));
     Testing::MakeHostileFile(kind, path);

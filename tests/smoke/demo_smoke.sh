@@ -33,16 +33,6 @@ start() {
   pid=$!
 }
 
-# Waits (up to 300 s) until the run has loaded its resources.
-loaded() {
-  for _ in $(seq 3000); do
-    grep -q "^Resource Loading Time" "$work/$name.txt" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits for the program (at most 300 s).
 finish() {
   for _ in $(seq 3000); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -57,7 +47,7 @@ draws() { sed -n 's/^Draw Count    = //p' "$work/$1.txt" | tr -d '\r'; }
 name=record
 start -record
 window || fail "no window to record"
-loaded || fail "the recording never finished loading"
+loaded "$work/$name.txt" || fail "the recording never finished loading"
 xdotool mousemove --sync 400 300 click 1 mousemove 420 310 mousedown 1 mousemove 300 200 mouseup 1
 xdotool mousemove 200 200 click --repeat 2 1
 xdotool type --delay 30 "Pemi"

@@ -1,7 +1,8 @@
 # Sourced by the smoke tests: a work folder removed at exit, an X server of
 # the test's own (Xvfb: other tests open windows at the same time) and the
 # program's folders inside the work folder. The test sets $pid to the
-# program it starts; the exit trap ends it with the X server.
+# program it starts; the exit trap ends it with the X server. loaded waits
+# for the program to have loaded its resources.
 work=$(mktemp -d)
 pid=
 xvfb=
@@ -24,3 +25,17 @@ export PLIX_DEBUG=1
 # are checked in-process by the game and application tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# Waits (up to 300 s: a sanitizer build on a busy machine) until the program
+# ($pid) has written to its output, the file $1, that it loaded its
+# resources, when keys and clicks reach the game's screens; false at once
+# when it has ended.
+loaded() {
+  local end=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$end" ]; do
+    grep -q "^Resource Loading Time" "$1" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

@@ -84,20 +84,9 @@ shows() {
   return 1
 }
 
-# Waits (up to 300 s: a sanitizer build on a busy machine) until the program
-# has loaded its resources.
-loaded() {
-  for _ in $(seq 3000); do
-    grep -q "^Resource Loading Time" "$work/out.txt" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 (cd "$run" && env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
 pid=$!
-loaded || fail "the program never finished loading"
+loaded "$work/out.txt" || fail "the program never finished loading"
 shows full || fail "no full-screen picture"
 # Keys go to weston's X window under the pointer, and on to the program.
 xdotool mousemove 1000 700

@@ -19,18 +19,6 @@ start() {
   pid=$!
 }
 
-# Waits (up to 300 s: a sanitizer build on a busy machine) until run $1 has
-# loaded its resources.
-loaded() {
-  local end=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$end" ]; do
-    grep -q "^Resource Loading Time" "$work/out$1.txt" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # The program's visible window and its frame: sets W (the window), CX, CY,
 # CW, CH (its client area) and FX, FY, FW, FH (the frame around it: the
 # client area where the manager put none).
@@ -70,7 +58,7 @@ onscreen() { [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le "$dw" ] &&
 
 start 1
 window "$fullscreen" || fail "not full screen at first: $(describe)"
-loaded 1 || fail "the first run never finished loading"
+loaded "$work/out1.txt" || fail "the first run never finished loading"
 xdotool key alt+Return
 window "$framed" || fail "no framed 800x600 window after Alt+Enter: $(describe)"
 onscreen || fail "the first window is not wholly on the screen: $(describe)"

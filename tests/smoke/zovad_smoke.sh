@@ -44,17 +44,6 @@ start() {
   pid=$!
 }
 
-# Waits (up to 300 s: a sanitizer build on a busy machine) until run $1 has
-# loaded its resources, when keys and clicks reach the game's screens.
-loaded() {
-  for _ in $(seq 3000); do
-    grep -q "^Resource Loading Time" "$work/out$1.txt" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 read -r dw dh <<<"$(xdotool getdisplaygeometry)"
 # A framed window of the game's size, centred in the work area a little
 # above the middle (Xvfb has no window manager: no frame, no panels).
@@ -66,7 +55,7 @@ windowed='[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] && [ "$X" = $(((dw - 800) / 
 start 1
 window '[ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$dw" ] && [ "$HEIGHT" = "$dh" ]' >/dev/null ||
   fail "not full screen at first: $(window true >/dev/null && echo "${WIDTH}x$HEIGHT at $X,$Y" || echo "no window")"
-loaded 1 || fail "the first run never finished loading"
+loaded "$work/out1.txt" || fail "the first run never finished loading"
 xdotool mousemove --sync 400 300 click 1 click --repeat 2 1
 xdotool type --delay 20 "Pemi"
 xdotool key ctrl+alt+d F3 Escape BackSpace Tab Return
@@ -105,7 +94,7 @@ grep -q "InProgress=dword:0" "$registry" || fail "InProgress not cleared"
 start 2
 window '[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] && [ "$X" != 0 ]' >/dev/null ||
   fail "second run's window: $(window true >/dev/null && echo "${WIDTH}x$HEIGHT at $X,$Y" || echo "none")"
-loaded 2 || fail "the second run never finished loading"
+loaded "$work/out2.txt" || fail "the second run never finished loading"
 close; code=$?
 [ "$code" = 0 ] || fail "second run's exit code $code"
 

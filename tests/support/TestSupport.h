@@ -61,6 +61,9 @@ std::string ReadFile(const std::string& path);
 // waiting: a FIFO no one writes, links to endless and empty devices, a
 // folder. Made at `path`.
 enum class HostileFile { kFifo, kZeroDevice, kNullDevice, kFolder };
+// All of them, for a reader that must refuse each.
+inline constexpr HostileFile kEveryHostileFile[] = {HostileFile::kFifo, HostileFile::kZeroDevice,
+                                                    HostileFile::kNullDevice, HostileFile::kFolder};
 const char* HostileFileName(HostileFile kind);
 void MakeHostileFile(HostileFile kind, const std::string& path);
 // Runs `read` on a thread of its own and waits for it, up to a generous
