@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,9 +316,15 @@ protected:
     if (InitApp() != -1) return false;
     mBackend2->mClock = &mClock;
     mBackend2->mStart = mClock.Milliseconds();
+    // Queued once the playback has held its updates for some ticks: by
+    // then the loop owes updates it cannot run, and only a loop that still
+    // goes back to the message pump ever gets here.
     if (whenWaiting != 0)
-      mBackend2->mScript = {{0, [this, whenWaiting] {
+      mBackend2->mScript = {{0, [this, whenWaiting, heldSince = std::optional<uint32_t>()]() mutable {
                                if (!mApp->mDemoLoadingSeen || mApp->mLoadingHookDone) return false;
+                               const uint32_t now = mClock.Milliseconds();
+                               if (!heldSince) heldSince = now;
+                               if (now - *heldSince < 5u * static_cast<uint32_t>(mApp->mTickMs)) return false;
                                mBackend2->Queue(whenWaiting, 1, 0, mApp->mMainWindow);
                                return true;
                              }}};

@@ -5,7 +5,9 @@
 // on to the screens.
 #include "game/app/GameApp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -13,7 +15,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app/Buffer.h"
@@ -185,6 +189,46 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
   }
 }
 
+// Lets go of whoever waits on a FIFO (as a writer that comes and goes would)
+// once a generous bound has passed, so that a start-up waiting there fails
+// the test instead of hanging it.
+class FifoRelease {
+public:
+  explicit FifoRelease(std::string fifo) : mFifo(std::move(fifo)), mThread([this] { Run(); }) {}
+  ~FifoRelease() { Stop(); }
+  // True when the bound passed first: someone waited on the FIFO.
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mStopped = true;
+    }
+    mChanged.notify_all();
+    if (mThread.joinable()) mThread.join();
+    return mWaited;
+  }
+
+private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mChanged.wait_for(lock, std::chrono::seconds(60), [this] { return mStopped; })) return;
+    mWaited = true;
+    while (!mStopped) {
+      lock.unlock();
+      const int fd = ::open(mFifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      lock.lock();
+    }
+  }
+
+  const std::string mFifo;
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mStopped = false;
+  bool mWaited = false;
+  std::thread mThread;
+};
+
 // A profile path taken by what is no regular file (a folder, a FIFO, a link
 // to an endless device): start-up goes on at once, the player is told, and
 // shut-down leaves it as it is.
@@ -200,7 +244,12 @@ TEST_F(GameAppTest, AProfilePathThatIsNoRegularFileIsToldAboutAndLeftAsItIs) {
     if (kind == HostileFile::kFolder) Testing::WriteFile(StoredPath() + "/inner", "");
     mBackend.mBoxes.clear();
     TestGame& g = Make<TestGame>();
+    std::optional<FifoRelease> release;
+    if (kind == HostileFile::kFifo) release.emplace(StoredPath());
     ASSERT_EQ(InitApp(), -1);
+    if (release) {
+      EXPECT_FALSE(release->Stop()) << "the start-up waited for a writer";
+    }
     ASSERT_FALSE(g.mShutdownAsked);
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file " + StringToWString(StoredPath()) +
