@@ -8,14 +8,18 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3.h"
+#include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
 namespace Plix {
 namespace {
 
+using Testing::Dice;
 using Testing::FillSurface;
 using Testing::MakeImage;
+using Testing::SetSurfacePixel;
 using Testing::SolidImage;
+using Testing::SpritePixels;
 using Testing::SurfacePixel;
 using Testing::TestDisplay;
 
@@ -65,6 +69,64 @@ TEST(SurfaceBlit, PixelRules) {
       EXPECT_EQ(SurfacePixel(d->mDrawSurface, 1 + static_cast<int>(i), 1), c.after[i]) << c.name << " pixel " << i;
     EXPECT_EQ(SurfacePixel(d->mDrawSurface, 0, 1), c.before) << c.name;
   }
+}
+
+// The channels of a surface word (16-bit R5G6B5 or 32-bit X8R8G8B8):
+// shift and width of red, green and blue.
+struct Channels {
+  int shift[3], width[3];
+  explicit Channels(int bits)
+      : shift{bits == 16 ? 11 : 16, bits == 16 ? 5 : 8, 0}, width{bits == 16 ? 5 : 8, bits == 16 ? 6 : 8, bits == 16 ? 5 : 8} {}
+  uint32_t Of(uint32_t p, int c) const { return (p >> shift[c]) & ((1u << width[c]) - 1); }
+};
+
+// A surface of random colours (the unused top byte of 32 bits clear).
+void Scramble(IDirectDrawSurface* s, Dice& dice) {
+  for (int y = 0; y < s->Height(); ++y)
+    for (int x = 0; x < s->Width(); ++x) SetSurfacePixel(s, x, y, dice.Word() & 0xFFFFFF);
+}
+
+// The untinted additive blit, plain and mirrored, on both depths: each
+// channel is the destination's plus the source's native one, held at the
+// channel's top; the 32-bit top byte is cleared.
+TEST(SurfaceBlit, UntintedAdditiveSaturatesEachChannel) {
+  Dice dice(5151);
+  for (int bits : {16, 32})
+    for (bool mirror : {false, true})
+      for (int round = 0; round < 12; ++round) {
+        TestDisplay d(bits, 72, 40);
+        ASSERT_EQ(d.Init(), 0);
+        IDirectDrawSurface* s = d->mDrawSurface;
+        Scramble(s, dice);
+        const int w = dice.Int(1, 60), h = dice.Int(1, 30);
+        auto src = Memory(w, h, SpritePixels(dice, w, h));
+        const Rect sr(dice.Int(0, w - 1), dice.Int(0, h - 1), 0, 0);
+        const Rect part(sr.mX, sr.mY, dice.Int(1, w - sr.mX), dice.Int(1, h - sr.mY));
+        const int x = dice.Int(0, 72 - part.mWidth), y = dice.Int(0, 40 - part.mHeight);
+        std::vector<uint32_t> expect;
+        for (int py = 0; py < 40; ++py)
+          for (int px = 0; px < 72; ++px) expect.push_back(SurfacePixel(s, px, py));
+        const uint32_t* native = src->GetNativeAlphaData(d.get());
+        const Channels ch(bits);
+        for (int r = 0; r < part.mHeight; ++r)
+          for (int i = 0; i < part.mWidth; ++i) {
+            const uint32_t n = native[(part.mY + r) * w + part.mX + i];
+            uint32_t& p = expect[(y + r) * 72 + x + (mirror ? part.mWidth - 1 - i : i)];
+            uint32_t out = 0;
+            for (int c = 0; c < 3; ++c)
+              out |= std::min(ch.Of(p, c) + ch.Of(n, c), (1u << ch.width[c]) - 1) << ch.shift[c];
+            p = out;
+          }
+        DDImage* screen = d->GetScreenImage();
+        if (mirror)
+          screen->BlitMirror(src.get(), x, y, part, Color::White, 1);
+        else
+          screen->Blit(src.get(), x, y, part, Color::White, 1);
+        for (int py = 0; py < 40; ++py)
+          for (int px = 0; px < 72; ++px)
+            ASSERT_EQ(SurfacePixel(s, px, py), expect[py * 72 + px])
+                << bits << " bits, mirror " << mirror << ", round " << round << " at " << px << "," << py;
+      }
 }
 
 TEST(SurfaceBlit, HardwareBlitWithColourKey) {
