@@ -744,6 +744,15 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
         const size_t top0 = static_cast<size_t>((srcRect.mY + (vStart >> 16)) * src->mWidth + srcRect.mX +
                                                 ((uStart + start * du) >> 16));
         const size_t below = static_cast<size_t>(src->mWidth);
+        if constexpr (sizeof(P) == 4 && std::is_same_v<std::decay_t<decltype(f)>, XrgbLayout>) {
+          if (!bits.indices) {
+            const uint32_t corner[4] = {static_cast<uint32_t>(b00), static_cast<uint32_t>(b10),
+                                        static_cast<uint32_t>(b01), static_cast<uint32_t>(b11)};
+            Px::MovedXrgbRow(row + left + start, bits.words + top0,
+                             bits.words + top0 + below, static_cast<int32_t>(end - start + 1), corner);
+            continue;
+          }
+        }
         uint32_t q00 = bits.At(top0), q01 = bits.At(top0 + below);
         for (int64_t i = start; i <= end; ++i) {
           const size_t at = top0 + static_cast<size_t>(i - start) + 1;

@@ -291,6 +291,76 @@ TEST(SurfaceRotate, AngleZeroSkipsTheLastColumnAndRow) {
   }
 }
 
+// A picture moved by a fraction of a pixel (BlitF, untinted), on both
+// depths: the columns whose bilinear sample lies inside the picture, each
+// corner weighted by its alpha, the destination kept by what the weights
+// leave (a drifting cloud).
+TEST(SurfaceRotate, MovedPictureMatchesThePlainRule) {
+  Dice dice(7373);
+  constexpr int kW = 80, kH = 48;
+  for (int bits : {16, 32})
+    for (int round = 0; round < 30; ++round) {
+      TestDisplay d(bits, kW, kH);
+      ASSERT_EQ(d.Init(), 0);
+      IDirectDrawSurface* s = d->mDrawSurface;
+      Scramble(s, dice);
+      const int w = dice.Int(2, 64), h = dice.Int(2, 30);
+      const std::vector<uint32_t> pixels = SpritePixels(dice, w, h, dice.Chance(0.2));
+      auto src = MakeImage(d.get(), w, h, pixels);
+      // Near the grid now and then: fractions that round to a whole pixel.
+      auto place = [&](int low, int high) {
+        const float at = static_cast<float>(dice.Real(low, high));
+        return dice.Chance(0.2) ? std::round(at) + static_cast<float>(dice.Real(-1e-5, 1e-5)) : at;
+      };
+      const float x = place(-20, kW), y = place(-10, kH);
+      const Rect clip = dice.Chance(0.5) ? Rect(0, 0, kW, kH) : Rect(dice.Int(-4, kW), dice.Int(-4, kH), dice.Int(0, kW), dice.Int(0, kH));
+      std::vector<uint32_t> expect;
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) expect.push_back(SurfacePixel(s, px, py));
+      const Rect in = clip.Intersection(Rect(0, 0, kW, kH));
+      FRect box;
+      if (in.mWidth > 0 && in.mHeight > 0 && MemoryImage::RotatedDestBox(x, y, Rect(0, 0, w, h), in, 0, 0, 0.0, box) &&
+          MemoryImage::RotatedDestBox(x, y, Rect(0, 0, w, h), Rect(0, 0, kW, kH), 0, 0, 0.0, box)) {
+        const int left = static_cast<int>(box.mX), top = static_cast<int>(box.mY);
+        const Channels ch(bits);
+        for (int r = std::max(0, in.mY - top);
+             r <= std::min(static_cast<int>(std::ceil(box.mHeight)) - 1, in.mY + in.mHeight - 1 - top); ++r) {
+          const int64_t u = static_cast<int64_t>((static_cast<float>(left) - x) * 65536);
+          const int64_t v = static_cast<int64_t>((static_cast<float>(top + r) - y) * 65536);
+          if ((u >> 16) >= w - 1 || v < 0 || v >= (int64_t{h} << 16) - 65536) continue;
+          int64_t first = std::max(0, in.mX - left);
+          if ((65536 - u) / 65536 > 0) first = std::max(first, (65536 - u) / 65536);
+          const int64_t last = std::min({static_cast<int64_t>(box.mWidth - 1), int64_t{in.mX} + in.mWidth - 1 - left,
+                                         ((int64_t{w} << 16) - u - 0x17FFF) / 65536});
+          const uint64_t fu = (u & 0xFFFE) + 1, fv = (v & 0xFFFE) + 1;
+          const uint64_t corner[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
+                                      ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
+          for (int64_t i = first; i <= last; ++i) {
+            const int64_t sx = (u >> 16) + i, sy = v >> 16;
+            const uint32_t p[4] = {pixels[sy * w + sx], pixels[sy * w + sx + 1], pixels[(sy + 1) * w + sx],
+                                   pixels[(sy + 1) * w + sx + 1]};
+            uint32_t weight[4], all = 0;
+            for (int q = 0; q < 4; ++q) all += weight[q] = static_cast<uint32_t>((corner[q] * (p[q] >> 24)) >> 16);
+            uint32_t& out = expect[(top + r) * kW + left + i];
+            uint32_t value = 0;
+            for (int c = 0; c < 3; ++c) {
+              uint32_t sum = 0;
+              for (int q = 0; q < 4; ++q) sum += ((p[q] >> (16 - 8 * c)) & 255) * weight[q];
+              const uint32_t kept = (ch.Of(out, c) * (256 - all)) >> 8;
+              value |= (((sum >> (16 - ch.width[c])) + kept) & ((1u << ch.width[c]) - 1)) << ch.shift[c];
+            }
+            out = value;
+          }
+        }
+      }
+      d->GetScreenImage()->BlitF(src.get(), x, y, Rect(0, 0, w, h), clip, Color::White, 0);
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px)
+          ASSERT_EQ(SurfacePixel(s, px, py), expect[py * kW + px])
+              << bits << " bits, round " << round << ", at " << x << "," << y << ": pixel " << px << "," << py;
+    }
+}
+
 TEST(SurfaceRotate, QuarterTurnAndVideoMemory) {
   TestDisplay d(32, 16, 16);
   ASSERT_EQ(d.Init(), 0);
