@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -580,58 +581,71 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
   const bool tinted = !color.IsWhite();
   uint32_t k[3];
   for (int c = 0; c < 3; ++c) k[c] = KPrime(static_cast<int32_t>(ColorK(color, c)), color.mAlpha);
-  // Untinted, a channel adds whole: as if scaled by 256.
-  uint32_t scale[3];
-  for (int c = 0; c < 3; ++c) scale[c] = tinted ? k[c] : 256;
   WithLayout(mLockedSurfaceDesc, l, [&](auto* tag, const auto& f) {
     using P = std::remove_pointer_t<decltype(tag)>;
-    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-      P* row = Row<P>(mLockedSurfaceDesc, y + r);
-      const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
-      int32_t i = 0;
-      while (i < srcRect.mWidth) {
-        const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
-        if ((native.At(base + i) & 0xFFFFFF) != 0) {
-          if (sizeof(P) == 4 && !tinted && f.s[0] == 16 && f.s[1] == 8 && f.s[2] == 0 && f.b[0] == 8 &&
-              f.b[1] == 8 && f.b[2] == 8) {
-            // X8R8G8B8 untinted: the three bytes add at once, each held at
-            // 255 (bit 7's carry out marks the bytes that overflowed).
-            auto add = [](uint32_t d, uint32_t n) {
-              const uint32_t a = d & 0xFFFFFF, b = n & 0xFFFFFF;
-              const uint32_t low = (a & 0x7F7F7F) + (b & 0x7F7F7F), high = (a ^ b) & 0x808080;
-              const uint32_t carry = ((a & b) | (high & low)) & 0x808080;
-              return (low ^ high) | ((carry >> 7) * 0xFF);
-            };
+    using F = std::decay_t<decltype(f)>;
+    // Each colour channel of the native word d plus the source's n, held at
+    // the channel's top (the add table's rule).
+    auto add = [&](uint32_t d, uint32_t n) {
+      if constexpr (sizeof(P) == 4 && std::is_same_v<F, XrgbLayout>) {
+        // The three bytes at once; bit 7's carry out marks the bytes that
+        // overflowed.
+        const uint32_t a = d & 0xFFFFFF, b = n & 0xFFFFFF;
+        const uint32_t low = (a & 0x7F7F7F) + (b & 0x7F7F7F), high = (a ^ b) & 0x808080;
+        const uint32_t carry = ((a & b) | (high & low)) & 0x808080;
+        return (low ^ high) | ((carry >> 7) * 0xFF);
+      } else if constexpr (sizeof(P) == 2 && std::is_same_v<F, Rgb565Layout>) {
+        // Green moved 16 bits up leaves each channel a bit above it for
+        // its carry (blue's bit 5, red's 16, green's 27), which fills the
+        // channel.
+        auto wide = [](uint32_t p) { return (p & 0xF81F) | ((p & 0x07E0) << 16); };
+        const uint32_t sum = wide(d) + wide(n);
+        const uint32_t redBlue = sum & 0x00010020, green = sum & 0x08000000;
+        const uint32_t held = (sum | (redBlue - (redBlue >> 5)) | (green - (green >> 6))) & 0x07E0F81F;
+        return (held & 0xF81F) | (held >> 16);
+      } else {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+          out |= std::min(((d & f.m[c]) >> f.s[c]) + ((n & f.m[c]) >> f.s[c]), (1u << f.b[c]) - 1) << f.s[c];
+        return out;
+      }
+    };
+    // Tinted, each source channel is scaled by the tint's first.
+    auto addTinted = [&](uint32_t d, uint32_t n) {
+      uint32_t out = 0;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t s = (((n & f.m[c]) >> f.s[c]) * k[c]) >> 8;
+        out |= std::min(((d & f.m[c]) >> f.s[c]) + s, (1u << f.b[c]) - 1) << f.s[c];
+      }
+      return out;
+    };
+    auto blit = [&](auto rule) {
+      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+        P* row = Row<P>(mLockedSurfaceDesc, y + r);
+        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
+        int32_t i = 0;
+        while (i < srcRect.mWidth) {
+          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
+          if ((native.At(base + i) & 0xFFFFFF) != 0) {
             if (!native.indices && !mirror) {
               const uint32_t* from = native.words + base + i;
               P* to = row + x + i;
-              for (int32_t j = 0; j < length; ++j) to[j] = static_cast<P>(add(static_cast<uint32_t>(to[j]), from[j]));
+              for (int32_t j = 0; j < length; ++j) to[j] = static_cast<P>(rule(static_cast<uint32_t>(to[j]), from[j]));
             } else {
               for (int32_t j = i; j < i + length; ++j) {
                 P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-                p = static_cast<P>(add(static_cast<uint32_t>(p), native.At(base + j)));
+                p = static_cast<P>(rule(static_cast<uint32_t>(p), native.At(base + j)));
               }
             }
-            i += length;
-            continue;
           }
-          for (int32_t j = i; j < i + length; ++j) {
-            const uint32_t n = native.At(base + j);
-            P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-            uint32_t out = 0;
-            for (int c = 0; c < 3; ++c) {
-              const uint32_t d = (p & f.m[c]) >> f.s[c];
-              const uint32_t s = (n & f.m[c]) >> f.s[c];
-              // Saturated at the channel's top (the add table's rule).
-              const uint32_t sum = std::min(((s * scale[c]) >> 8) + d, (1u << f.b[c]) - 1);
-              out |= sum << f.s[c];
-            }
-            p = static_cast<P>(out);
-          }
+          i += length;
         }
-        i += length;
       }
-    }
+    };
+    if (tinted)
+      blit(addTinted);
+    else
+      blit(add);
   });
   UnlockSurface();
   UnlockSurface();
@@ -730,6 +744,15 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
         const size_t top0 = static_cast<size_t>((srcRect.mY + (vStart >> 16)) * src->mWidth + srcRect.mX +
                                                 ((uStart + start * du) >> 16));
         const size_t below = static_cast<size_t>(src->mWidth);
+        if constexpr (sizeof(P) == 4 && std::is_same_v<std::decay_t<decltype(f)>, XrgbLayout>) {
+          if (!bits.indices) {
+            const uint32_t corner[4] = {static_cast<uint32_t>(b00), static_cast<uint32_t>(b10),
+                                        static_cast<uint32_t>(b01), static_cast<uint32_t>(b11)};
+            Px::MovedXrgbRow(row + left + start, bits.words + top0,
+                             bits.words + top0 + below, static_cast<int32_t>(end - start + 1), corner);
+            continue;
+          }
+        }
         uint32_t q00 = bits.At(top0), q01 = bits.At(top0 + below);
         for (int64_t i = start; i <= end; ++i) {
           const size_t at = top0 + static_cast<size_t>(i - start) + 1;

@@ -608,4 +608,118 @@ PLIX_KERNEL void MixRowsToPixels(uint32_t* out, const uint16_t* a, uint32_t w0, 
   }
 }
 
+namespace {
+
+// The moved picture's corner weights, split in bytes for the 16-bit lanes.
+struct Corners {
+  uint16_t high[4], low[4];
+  explicit Corners(const uint32_t corner[4]) {
+    for (int q = 0; q < 4; ++q) {
+      high[q] = uint16_t(corner[q] >> 8);
+      low[q] = uint16_t(corner[q] & 255);
+    }
+  }
+};
+
+// The sums of one moved pixel: S per colour channel and A.
+struct MovedSums {
+  uint32_t s[3], all;
+};
+PLIX_INLINE MovedSums MovedOne(const uint32_t* top, const uint32_t* below, const uint32_t corner[4]) {
+  const uint32_t p[4] = {top[0], top[1], below[0], below[1]};
+  MovedSums m{{0, 0, 0}, 0};
+  for (int q = 0; q < 4; ++q) {
+    const uint32_t w = (corner[q] * (p[q] >> 24)) >> 16;
+    m.all += w;
+    for (int c = 0; c < 3; ++c) m.s[c] += w * ((p[q] >> (16 - 8 * c)) & 255);
+  }
+  for (uint32_t& v : m.s) v >>= 8;
+  return m;
+}
+
+// The same for eight pixels in 16-bit lanes (both halves of a pixel carry
+// A). (corner * a) >> 16 is ((a * high) + ((a * low) >> 8)) >> 8 exactly,
+// within 16 bits; a weight is at most 255 and so is their sum, so every
+// channel sum fits 16 bits.
+PLIX_INLINE void Moved8(const uint32_t* top, const uint32_t* below, const Corners& c, H16& rb, H16& g, H16& all) {
+  const W8 p[4] = {Load8(top), Load8(top + 1), Load8(below), Load8(below + 1)};
+  rb = g = all = H16{};
+  for (int q = 0; q < 4; ++q) {
+    const W8 a = p[q] >> 24;
+    const H16 a2 = Lanes(a | (a << 16));
+    const H16 w = (a2 * c.high[q] + ((a2 * c.low[q]) >> 8)) >> 8;
+    rb += Lanes(p[q] & 0xFF00FF) * w;
+    g += Lanes((p[q] >> 8) & 0xFF) * w;
+    all += w;
+  }
+  rb >>= 8;
+  g >>= 8;
+}
+
+}  // namespace
+
+PLIX_KERNEL void MovedRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+                          const uint32_t corner[4]) {
+  const Corners c(corner);
+  auto one = [&](int32_t i) PLIX_LAMBDA {
+    const MovedSums m = MovedOne(top + i, below + i, corner);
+    if (m.all == 0) return;
+    if (m.all >= 251) {
+      d[i] = 0xFF000000 | m.s[0] << 16 | m.s[1] << 8 | m.s[2];
+      return;
+    }
+    const uint32_t dp = d[i], da = dp >> 24, k = 256 - m.all;
+    const uint32_t alpha = 256 - (((256 - da) * k) >> 8);
+    uint32_t out = (alpha - 1) << 24;
+    for (int ch = 0; ch < 3; ++ch) {
+      const uint32_t v = ((da * ((dp >> (16 - 8 * ch)) & 255)) >> 8) * k + 256 * m.s[ch];
+      out |= ((alpha == 256 ? v >> 8 : v / alpha) & 255) << (16 - 8 * ch);
+    }
+    d[i] = out;
+  };
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const W8 dv = Load8(d + i);
+    if (!AllOpaque8(dv)) {
+      for (int32_t k = i; k < i + 8; ++k) one(k);
+      continue;
+    }
+    // Over opaque pixels the new alpha is 256 and d's colour counts as
+    // (255 * d) >> 8.
+    H16 rb, g, all;
+    Moved8(top + i, below + i, c, rb, g, all);
+    const H16 k = 256 - all;
+    const H16 keepRB = (((Lanes(dv & 0xFF00FF) * 255) >> 8) * k) >> 8;
+    const H16 keepG = (((Lanes((dv >> 8) & 0xFF) * 255) >> 8) * k) >> 8;
+    const H16 whole = __builtin_bit_cast(H16, all >= 251);
+    const H16 outRB = (rb & whole) | ((rb + keepRB) & ~whole);
+    const H16 outG = (g & whole) | ((g + keepG) & ~whole);
+    const W8 out = Words(outRB) | (Words(outG) << 8) | 0xFF000000;
+    const W8 none = __builtin_bit_cast(W8, Words(all) == 0);
+    Store8(d + i, (dv & none) | (out & ~none));
+  }
+  for (; i < n; ++i) one(i);
+}
+
+PLIX_KERNEL void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+                              const uint32_t corner[4]) {
+  const Corners c(corner);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    H16 rb, g, all;
+    Moved8(top + i, below + i, c, rb, g, all);
+    const W8 dv = Load8(d + i);
+    const H16 k = 256 - all;
+    rb += (Lanes(dv & 0xFF00FF) * k) >> 8;
+    g += (Lanes((dv >> 8) & 0xFF) * k) >> 8;
+    Store8(d + i, Words(rb) | (Words(g) << 8));
+  }
+  for (; i < n; ++i) {
+    const MovedSums m = MovedOne(top + i, below + i, corner);
+    const uint32_t dp = d[i], k = 256 - m.all;
+    d[i] = (m.s[0] + ((((dp >> 16) & 255) * k) >> 8)) << 16 | (m.s[1] + ((((dp >> 8) & 255) * k) >> 8)) << 8 |
+           (m.s[2] + (((dp & 255) * k) >> 8));
+  }
+}
+
 }  // namespace Plix::Px

@@ -73,4 +73,15 @@ void ResampleRow2(uint16_t* out, const uint32_t* row, const int32_t* i0, const i
 // out is min((a * w0 + b * w1) >> 16, 255); n pixels.
 void MixRowsToPixels(uint32_t* out, const uint16_t* a, uint32_t w0, const uint16_t* b, uint32_t w1, int32_t n);
 
+// A picture moved by a fraction of a pixel, untinted: pixel i is the
+// bilinear sample of top[i], top[i + 1], below[i], below[i + 1], each
+// weighted by (corner[q] * its alpha) >> 16 (corner weights below 65536,
+// summing to at most 65536), channel sums S = (sum of weight * channel) >> 8
+// and A the weights' sum. MovedRow blends as the memory image's turned blit
+// does: A = 0 leaves d, A >= 251 gives S opaque, else d's alpha and colour
+// weighted by 256 - A over the new alpha; MovedXrgbRow writes an X8R8G8B8
+// surface: S + ((d * (256 - A)) >> 8) per colour channel, top byte clear.
+void MovedRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n, const uint32_t corner[4]);
+void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n, const uint32_t corner[4]);
+
 }  // namespace Plix::Px

@@ -3,6 +3,7 @@
 // forms. Matrix and triangle blits are in PolygonRaster.cpp.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "framework/graphics/GraphicsHost.h"
@@ -153,6 +154,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
   const int64_t clipFirst = std::max<int64_t>(0, int64_t{inImage.mX} - x0);
   lastColumn = std::min<int64_t>(lastColumn, int64_t{inImage.mX} + inImage.mWidth - 1 - x0);
   int64_t W = sr.mWidth, H = sr.mHeight;
+  const bool moved = du == 0x10000 && dv == 0 && drawMode == DRAWMODE_NORMAL && p.white;
   WithSource(*src, [&](const auto& source) {
     for (int64_t j = firstRow; j <= lastRow; ++j) {
       double px = double(x0) - centerX - x, py = double(y0 + j) - centerY - y;
@@ -172,6 +174,17 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
       u += first * du;
       v += first * dv;
       uint32_t* d = bits + size_t(y0 + j) * size_t(mWidth) + size_t(x0);
+      if constexpr (std::is_same_v<std::decay_t<decltype(source)>, DirectSource>) {
+        if (moved) {
+          // Only moved: the same corner weights along the row.
+          const uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
+          const uint32_t gx = 0x10000 - fx, gy = 0x10000 - fy;
+          const uint32_t corner[4] = {(gx * gy) >> 16, (fx * gy) >> 16, (gx * fy) >> 16, (fx * fy) >> 16};
+          const uint32_t* top = source.Row(sr.mY + int32_t(v >> 16), sr.mX + int32_t(u >> 16)).p;
+          MovedRow(d + first, top, top + source.pitch, int32_t(last - first + 1), corner);
+          continue;
+        }
+      }
       for (int64_t i = first; i <= last; ++i, u += du, v += dv) {
         RotatedPixel(d + i, source, sr.mX + int32_t(u >> 16), sr.mY + int32_t(v >> 16), uint32_t(u & 0xFFFE) + 1,
                      uint32_t(v & 0xFFFE) + 1, p);

@@ -8,14 +8,18 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3.h"
+#include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
 namespace Plix {
 namespace {
 
+using Testing::Dice;
 using Testing::FillSurface;
 using Testing::MakeImage;
+using Testing::SetSurfacePixel;
 using Testing::SolidImage;
+using Testing::SpritePixels;
 using Testing::SurfacePixel;
 using Testing::TestDisplay;
 
@@ -65,6 +69,64 @@ TEST(SurfaceBlit, PixelRules) {
       EXPECT_EQ(SurfacePixel(d->mDrawSurface, 1 + static_cast<int>(i), 1), c.after[i]) << c.name << " pixel " << i;
     EXPECT_EQ(SurfacePixel(d->mDrawSurface, 0, 1), c.before) << c.name;
   }
+}
+
+// The channels of a surface word (16-bit R5G6B5 or 32-bit X8R8G8B8):
+// shift and width of red, green and blue.
+struct Channels {
+  int shift[3], width[3];
+  explicit Channels(int bits)
+      : shift{bits == 16 ? 11 : 16, bits == 16 ? 5 : 8, 0}, width{bits == 16 ? 5 : 8, bits == 16 ? 6 : 8, bits == 16 ? 5 : 8} {}
+  uint32_t Of(uint32_t p, int c) const { return (p >> shift[c]) & ((1u << width[c]) - 1); }
+};
+
+// A surface of random colours (the unused top byte of 32 bits clear).
+void Scramble(IDirectDrawSurface* s, Dice& dice) {
+  for (int y = 0; y < s->Height(); ++y)
+    for (int x = 0; x < s->Width(); ++x) SetSurfacePixel(s, x, y, dice.Word() & 0xFFFFFF);
+}
+
+// The untinted additive blit, plain and mirrored, on both depths: each
+// channel is the destination's plus the source's native one, held at the
+// channel's top; the 32-bit top byte is cleared.
+TEST(SurfaceBlit, UntintedAdditiveSaturatesEachChannel) {
+  Dice dice(5151);
+  for (int bits : {16, 32})
+    for (bool mirror : {false, true})
+      for (int round = 0; round < 12; ++round) {
+        TestDisplay d(bits, 72, 40);
+        ASSERT_EQ(d.Init(), 0);
+        IDirectDrawSurface* s = d->mDrawSurface;
+        Scramble(s, dice);
+        const int w = dice.Int(1, 60), h = dice.Int(1, 30);
+        auto src = Memory(w, h, SpritePixels(dice, w, h));
+        const Rect sr(dice.Int(0, w - 1), dice.Int(0, h - 1), 0, 0);
+        const Rect part(sr.mX, sr.mY, dice.Int(1, w - sr.mX), dice.Int(1, h - sr.mY));
+        const int x = dice.Int(0, 72 - part.mWidth), y = dice.Int(0, 40 - part.mHeight);
+        std::vector<uint32_t> expect;
+        for (int py = 0; py < 40; ++py)
+          for (int px = 0; px < 72; ++px) expect.push_back(SurfacePixel(s, px, py));
+        const uint32_t* native = src->GetNativeAlphaData(d.get());
+        const Channels ch(bits);
+        for (int r = 0; r < part.mHeight; ++r)
+          for (int i = 0; i < part.mWidth; ++i) {
+            const uint32_t n = native[(part.mY + r) * w + part.mX + i];
+            uint32_t& p = expect[(y + r) * 72 + x + (mirror ? part.mWidth - 1 - i : i)];
+            uint32_t out = 0;
+            for (int c = 0; c < 3; ++c)
+              out |= std::min(ch.Of(p, c) + ch.Of(n, c), (1u << ch.width[c]) - 1) << ch.shift[c];
+            p = out;
+          }
+        DDImage* screen = d->GetScreenImage();
+        if (mirror)
+          screen->BlitMirror(src.get(), x, y, part, Color::White, 1);
+        else
+          screen->Blit(src.get(), x, y, part, Color::White, 1);
+        for (int py = 0; py < 40; ++py)
+          for (int px = 0; px < 72; ++px)
+            ASSERT_EQ(SurfacePixel(s, px, py), expect[py * 72 + px])
+                << bits << " bits, mirror " << mirror << ", round " << round << " at " << px << "," << py;
+      }
 }
 
 TEST(SurfaceBlit, HardwareBlitWithColourKey) {
@@ -227,6 +289,76 @@ TEST(SurfaceRotate, AngleZeroSkipsTheLastColumnAndRow) {
         EXPECT_EQ(SurfacePixel(d->mDrawSurface, x, y) != 0, inside) << bits << " bits at " << x << "," << y;
       }
   }
+}
+
+// A picture moved by a fraction of a pixel (BlitF, untinted), on both
+// depths: the columns whose bilinear sample lies inside the picture, each
+// corner weighted by its alpha, the destination kept by what the weights
+// leave (a drifting cloud).
+TEST(SurfaceRotate, MovedPictureMatchesThePlainRule) {
+  Dice dice(7373);
+  constexpr int kW = 80, kH = 48;
+  for (int bits : {16, 32})
+    for (int round = 0; round < 30; ++round) {
+      TestDisplay d(bits, kW, kH);
+      ASSERT_EQ(d.Init(), 0);
+      IDirectDrawSurface* s = d->mDrawSurface;
+      Scramble(s, dice);
+      const int w = dice.Int(2, 64), h = dice.Int(2, 30);
+      const std::vector<uint32_t> pixels = SpritePixels(dice, w, h, dice.Chance(0.2));
+      auto src = MakeImage(d.get(), w, h, pixels);
+      // Near the grid now and then: fractions that round to a whole pixel.
+      auto place = [&](int low, int high) {
+        const float at = static_cast<float>(dice.Real(low, high));
+        return dice.Chance(0.2) ? std::round(at) + static_cast<float>(dice.Real(-1e-5, 1e-5)) : at;
+      };
+      const float x = place(-20, kW), y = place(-10, kH);
+      const Rect clip = dice.Chance(0.5) ? Rect(0, 0, kW, kH) : Rect(dice.Int(-4, kW), dice.Int(-4, kH), dice.Int(0, kW), dice.Int(0, kH));
+      std::vector<uint32_t> expect;
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) expect.push_back(SurfacePixel(s, px, py));
+      const Rect in = clip.Intersection(Rect(0, 0, kW, kH));
+      FRect box;
+      if (in.mWidth > 0 && in.mHeight > 0 && MemoryImage::RotatedDestBox(x, y, Rect(0, 0, w, h), in, 0, 0, 0.0, box) &&
+          MemoryImage::RotatedDestBox(x, y, Rect(0, 0, w, h), Rect(0, 0, kW, kH), 0, 0, 0.0, box)) {
+        const int left = static_cast<int>(box.mX), top = static_cast<int>(box.mY);
+        const Channels ch(bits);
+        for (int r = std::max(0, in.mY - top);
+             r <= std::min(static_cast<int>(std::ceil(box.mHeight)) - 1, in.mY + in.mHeight - 1 - top); ++r) {
+          const int64_t u = static_cast<int64_t>((static_cast<float>(left) - x) * 65536);
+          const int64_t v = static_cast<int64_t>((static_cast<float>(top + r) - y) * 65536);
+          if ((u >> 16) >= w - 1 || v < 0 || v >= (int64_t{h} << 16) - 65536) continue;
+          int64_t first = std::max(0, in.mX - left);
+          if ((65536 - u) / 65536 > 0) first = std::max(first, (65536 - u) / 65536);
+          const int64_t last = std::min({static_cast<int64_t>(box.mWidth - 1), int64_t{in.mX} + in.mWidth - 1 - left,
+                                         ((int64_t{w} << 16) - u - 0x17FFF) / 65536});
+          const uint64_t fu = (u & 0xFFFE) + 1, fv = (v & 0xFFFE) + 1;
+          const uint64_t corner[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
+                                      ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
+          for (int64_t i = first; i <= last; ++i) {
+            const int64_t sx = (u >> 16) + i, sy = v >> 16;
+            const uint32_t p[4] = {pixels[sy * w + sx], pixels[sy * w + sx + 1], pixels[(sy + 1) * w + sx],
+                                   pixels[(sy + 1) * w + sx + 1]};
+            uint32_t weight[4], all = 0;
+            for (int q = 0; q < 4; ++q) all += weight[q] = static_cast<uint32_t>((corner[q] * (p[q] >> 24)) >> 16);
+            uint32_t& out = expect[(top + r) * kW + left + i];
+            uint32_t value = 0;
+            for (int c = 0; c < 3; ++c) {
+              uint32_t sum = 0;
+              for (int q = 0; q < 4; ++q) sum += ((p[q] >> (16 - 8 * c)) & 255) * weight[q];
+              const uint32_t kept = (ch.Of(out, c) * (256 - all)) >> 8;
+              value |= (((sum >> (16 - ch.width[c])) + kept) & ((1u << ch.width[c]) - 1)) << ch.shift[c];
+            }
+            out = value;
+          }
+        }
+      }
+      d->GetScreenImage()->BlitF(src.get(), x, y, Rect(0, 0, w, h), clip, Color::White, 0);
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px)
+          ASSERT_EQ(SurfacePixel(s, px, py), expect[py * kW + px])
+              << bits << " bits, round " << round << ", at " << x << "," << y << ": pixel " << px << "," << py;
+    }
 }
 
 TEST(SurfaceRotate, QuarterTurnAndVideoMemory) {

@@ -108,5 +108,33 @@ TEST(RandomisedRender, FastPathsMatchPlainReference) {
   EXPECT_EQ(compared, 1800);
 }
 
+// Pictures moved by a fraction of a pixel, wide enough for the row kernels'
+// groups of pixels, onto destinations opaque in places and translucent in
+// others (a cloud over the sky, and over a picture with holes).
+TEST(RandomisedRender, MovedPicturesMatchPlainReference) {
+  Dice dice(8080);
+  for (int round = 0; round < 40; ++round) {
+    const int w = 72, h = 40;
+    std::vector<uint32_t> bits(size_t(w) * size_t(h));
+    const int holes = dice.Int(0, 2);
+    for (size_t i = 0; i < bits.size(); ++i) {
+      const bool opaque = holes == 0 || (holes == 1 && (i / 13) % 3 != 0);
+      bits[i] = (opaque ? 255u : uint32_t(dice.Int(0, 255))) << 24 | (dice.Word() & 0xFFFFFF);
+    }
+    auto dest = MakeImage(w, h, bits);
+    std::vector<uint32_t> expect = Pixels(*dest);
+    const int sw = dice.Int(2, 60), sh = dice.Int(2, 30);
+    auto src = MakeImage(sw, sh, SpritePixels(dice, sw, sh, dice.Chance(0.2)));
+    if (dice.Chance(0.1)) src->Palettize();
+    const float x = float(dice.Real(-20, w)), y = float(dice.Real(-10, h));
+    const Rect clip = dice.Chance(0.5) ? Rect(0, 0, w, h) : dice.AnyRect(w, h);
+    const Color color = dice.Chance(0.7) ? Color::White : dice.AnyColor();
+    const int mode = dice.Chance(0.8) ? 0 : 1;
+    Ref::Rotated(expect.data(), w, h, *src, x, y, Rect(0, 0, sw, sh), clip, color, mode, 0.0, 0, 0);
+    dest->BlitF(src.get(), x, y, Rect(0, 0, sw, sh), clip, color, mode);
+    ASSERT_EQ(Pixels(*dest), expect) << "round " << round << ": at " << x << "," << y << " mode " << mode;
+  }
+}
+
 }  // namespace
 }  // namespace Plix
