@@ -15,6 +15,7 @@
 #include "framework/platform/Clock.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Memory.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Threads.h"

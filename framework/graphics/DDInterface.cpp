@@ -12,6 +12,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/Clock.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/util/Debug.h"
 #include "framework/util/Utilities.h"

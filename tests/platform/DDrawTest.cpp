@@ -1,6 +1,7 @@
 #include "framework/platform/DDraw.h"
 
 #include "framework/platform/Clock.h"
+#include "framework/platform/EmulatedDisplay.h"
 
 #include <gtest/gtest.h>
 
