@@ -30,6 +30,7 @@
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/SdlWindow.h"
 
 namespace Plix {

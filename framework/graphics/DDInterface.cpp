@@ -12,6 +12,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/Clock.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/util/Debug.h"
 #include "framework/util/Utilities.h"
@@ -437,6 +438,147 @@ HRESULT DDInterface::PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX
   return mPrimarySurface->Blt(&d, mDrawSurface, &s, DDBLT_WAIT | (fx->dwDDFX ? DDBLT_DDFX : 0), fx);
 }
 
+DDInterface::Placement DDInterface::PlaceFrame(bool partsGiven) {
+  Placement at;
+  at.dest = ToRECT(mPresentationRect);
+  at.src = RECT{0, 0, mWidth, mHeight};
+  // Parts only where the frame is not scaled on its way to the window.
+  at.partial = partsGiven && !mIsAspectCorrected && mPresentationRect == Rect(0, 0, mWidth, mHeight);
+  at.fx = ZeroFx();
+  if (mIsAspectCorrected) at.fx.dwDDFX = DDBLTFX_ARITHSTRETCHY;
+  const POINT origin = WindowOrigin();
+  // The windowed primary is the desktop: a window that moved (dragged,
+  // restored or placed anew) shows a part of it that holds no frame yet.
+  // There only the whole frame is right, however little changed.
+  const bool moved = !mPresentedOrigin || mPresentedOrigin->x != origin.x || mPresentedOrigin->y != origin.y;
+  if (moved) at.partial = false;
+  mPresentedOrigin = origin;
+  at.dest.left += origin.x;
+  at.dest.right += origin.x;
+  at.dest.top += origin.y;
+  at.dest.bottom += origin.y;
+  return at;
+}
+
+void DDInterface::WaitForDrawSurface() {
+  DDSURFACEDESC probe;
+  probe.dwSize = kDDSurfaceDescSize;
+  if (SUCCEEDED(mDrawSurface->Lock(nullptr, &probe, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+    mDrawSurface->Unlock(nullptr);
+  }
+}
+
+void DDInterface::DrawCursorForPresent(IDirectDrawSurface* surface, bool screenCoordinates) {
+  mCursorDrawnX = mCursorX;
+  mCursorDrawnY = mCursorY;
+  DrawCursorTo(surface, screenCoordinates);
+}
+
+std::vector<Rect> DDInterface::PartsWithCursor(const std::vector<Rect>& rects) const {
+  std::vector<Rect> parts = rects;
+  // The cursor drawn into the frame leaves its old place and takes its new
+  // one: both are shown.
+  if (mCursorImage) {
+    parts.push_back(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
+                         mCursorHeight));
+    parts.push_back(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
+  }
+  return parts;
+}
+
+HRESULT DDInterface::PresentParts(const std::vector<Rect>& parts, Placement& at) {
+  HRESULT hr = DD_OK;
+  const Rect frame(0, 0, mWidth, mHeight);
+  for (const Rect& part : parts) {
+    const Rect r = part.Intersection(frame);
+    if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+    RECT s = ToRECT(r), d = ToRECT(r);
+    d.left += at.dest.left, d.right += at.dest.left, d.top += at.dest.top, d.bottom += at.dest.top;
+    // The first failure is the present's result.
+    const HRESULT shown = PresentFrameRect(d, s, &at.fx);
+    if (SUCCEEDED(hr)) hr = shown;
+  }
+  return hr;
+}
+
+bool DDInterface::PresentHalvesBehindBeam(Placement& at, int32_t screenHeight, HRESULT* hr) {
+  // Present the halves behind the beam; a device that does not report its
+  // scan line counts as a failure and falls back to a plain blit.
+  const RECT& dest = at.dest;
+  const RECT& src = at.src;
+  const int32_t half = screenHeight / 2;
+  const LONG middle = dest.top + half;
+  const LONG bottom = dest.top + mHeight;
+  bool sawAbove = false, waited = false;
+  DWORD line = 0;
+  const uint32_t start = GetTickCount();
+  while (GetTickCount() - start < 200) {
+    HRESULT scan = mDD->GetScanLine(&line);
+    if (scan == DDERR_VERTICALBLANKINPROGRESS || (SUCCEEDED(scan) && (static_cast<LONG>(line) >= middle ||
+                                                                      static_cast<int32_t>(line) >= mDesktopHeight))) {
+      if (sawAbove) {
+        waited = true;
+        break;
+      }
+    } else if (SUCCEEDED(scan)) {
+      sawAbove = true;
+    } else {
+      break;
+    }
+  }
+  if (!waited) {
+    ++mScanLineFailCount;
+    return false;
+  }
+  mScanLineFailCount = 0;
+  RECT topDest{dest.left, dest.top, dest.right, middle}, topSrc{src.left, src.top, src.right, half};
+  *hr = PresentFrameRect(topDest, topSrc, &at.fx);
+  const DWORD seen = line;
+  for (;;) {
+    if (SUCCEEDED(mDD->GetScanLine(&line)) && (line < seen || static_cast<LONG>(line) >= bottom)) break;
+    if (GetTickCount() - start > 400) break;
+  }
+  RECT bottomDest{dest.left, middle, dest.right, bottom}, bottomSrc{src.left, half, src.right, src.bottom};
+  const HRESULT shown = PresentFrameRect(bottomDest, bottomSrc, &at.fx);
+  if (SUCCEEDED(*hr)) *hr = shown;
+  return true;
+}
+
+HRESULT DDInterface::PresentFromDrawSurface(const std::vector<Rect>& rects, Placement& at,
+                                            const DisplaySettings& settings, bool vsync) {
+  // A flip shows the whole back buffer: parts go straight to the front
+  // instead, after the same wait for the display a flip makes.
+  if (!mIsWindowed) EmulatedDisplay::Get().WaitForVerticalBlank();
+  const std::vector<Rect> parts = at.partial ? PartsWithCursor(rects) : std::vector<Rect>();
+  DrawCursorForPresent(mDrawSurface, false);
+  HRESULT hr = DD_OK;
+  bool presented = false;
+  if (at.partial) {
+    hr = PresentParts(parts, at);
+    presented = true;
+  } else if (vsync && mScanLineFailCount < 3) {
+    presented = PresentHalvesBehindBeam(at, settings.screenHeight, &hr);
+  }
+  if (!presented) {
+    if (vsync) mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    hr = PresentFrameRect(at.dest, at.src, &at.fx);
+  }
+  if (mHasOldCursorArea) RestoreCursorArea(mDrawSurface);
+  return hr;
+}
+
+HRESULT DDInterface::PresentFromSecondary(Placement& at, bool vsync) {
+  if (vsync) mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+  DrawCursorForPresent(mSecondarySurface, true);
+  return mPrimarySurface->Blt(&at.dest, mSecondarySurface, &at.src, DDBLT_WAIT, &at.fx);
+}
+
+HRESULT DDInterface::FlipFrame(Placement& at) {
+  if (!mVideoOnlyDraw) mSecondarySurface->Blt(&at.dest, mDrawSurface, &at.src, DDBLT_WAIT, &at.fx);
+  DrawCursorForPresent(mSecondarySurface, true);
+  return mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
+}
+
 bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   AutoCrit lock(mCritSect);
   if (!mInitialized) return false;
@@ -450,129 +592,24 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
     mD3DInterface->Flush();
   }
   const DisplaySettings settings = mApp->GetDisplaySettings();
-  RECT src, dest;
-  dest = ToRECT(mPresentationRect);
-  src = RECT{0, 0, mWidth, mHeight};
-  // Parts only where the frame is not scaled on its way to the window.
-  bool partial = !rects.empty() && !mIsAspectCorrected && mPresentationRect == Rect(0, 0, mWidth, mHeight);
-  DDBLTFX fx = ZeroFx();
-  if (mIsAspectCorrected) fx.dwDDFX = DDBLTFX_ARITHSTRETCHY;
-  const POINT origin = WindowOrigin();
-  // The windowed primary is the desktop: a window that moved (dragged,
-  // restored or placed anew) shows a part of it that holds no frame yet.
-  // There only the whole frame is right, however little changed.
-  const bool moved = !mPresentedOrigin || mPresentedOrigin->x != origin.x || mPresentedOrigin->y != origin.y;
-  if (moved) partial = false;
-  mPresentedOrigin = origin;
-  dest.left += origin.x;
-  dest.right += origin.x;
-  dest.top += origin.y;
-  dest.bottom += origin.y;
-
-  DDSURFACEDESC probe;
-  probe.dwSize = kDDSurfaceDescSize;
-  if (SUCCEEDED(mDrawSurface->Lock(nullptr, &probe, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
-    mDrawSurface->Unlock(nullptr);
-  }
+  Placement at = PlaceFrame(!rects.empty());
+  WaitForDrawSurface();
 
   const bool vsync = settings.waitForVSync && !settings.refreshWaitBySleep;
-  HRESULT hr = DD_OK;
-  const char* step = "Redraw Windowed";
-  const bool flip = !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
-  if ((mIsWindowed || (flip && partial)) && !mVideoOnlyDraw) {
-    // A flip shows the whole back buffer: parts go straight to the front
-    // instead, after the same wait for the display a flip makes.
-    if (!mIsWindowed) {
-      EmulatedDisplay::Get().WaitForVerticalBlank();
-      step = "Redraw FullScreen Parts";
-    }
-    std::vector<Rect> parts;
-    if (partial) {
-      parts = rects;
-      // The cursor drawn into the frame leaves its old place and takes its
-      // new one: both are shown.
-      if (mCursorImage) {
-        parts.push_back(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
-                             mCursorHeight));
-        parts.push_back(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
-      }
-    }
-    mCursorDrawnX = mCursorX;
-    mCursorDrawnY = mCursorY;
-    DrawCursorTo(mDrawSurface, false);
-    bool presented = false;
-    if (partial) {
-      const Rect frame(0, 0, mWidth, mHeight);
-      for (const Rect& part : parts) {
-        const Rect r = part.Intersection(frame);
-        if (r.mWidth <= 0 || r.mHeight <= 0) continue;
-        RECT s = ToRECT(r), d = ToRECT(r);
-        d.left += dest.left, d.right += dest.left, d.top += dest.top, d.bottom += dest.top;
-        // The first failure is the present's result.
-        const HRESULT shown = PresentFrameRect(d, s, &fx);
-        if (SUCCEEDED(hr)) hr = shown;
-      }
-      presented = true;
-    } else if (vsync && mScanLineFailCount < 3) {
-      // Present the halves behind the beam; a device that does not report
-      // its scan line counts as a failure and falls back to a plain blit.
-      const int32_t half = settings.screenHeight / 2;
-      const LONG middle = dest.top + half;
-      const LONG bottom = dest.top + mHeight;
-      bool sawAbove = false, waited = false;
-      DWORD line = 0;
-      const uint32_t start = GetTickCount();
-      while (GetTickCount() - start < 200) {
-        HRESULT scan = mDD->GetScanLine(&line);
-        if (scan == DDERR_VERTICALBLANKINPROGRESS || (SUCCEEDED(scan) && (static_cast<LONG>(line) >= middle ||
-                                                                          static_cast<int32_t>(line) >= mDesktopHeight))) {
-          if (sawAbove) {
-            waited = true;
-            break;
-          }
-        } else if (SUCCEEDED(scan)) {
-          sawAbove = true;
-        } else {
-          break;
-        }
-      }
-      if (waited) {
-        mScanLineFailCount = 0;
-        RECT topDest{dest.left, dest.top, dest.right, middle}, topSrc{src.left, src.top, src.right, half};
-        hr = PresentFrameRect(topDest, topSrc, &fx);
-        const DWORD seen = line;
-        for (;;) {
-          if (SUCCEEDED(mDD->GetScanLine(&line)) && (line < seen || static_cast<LONG>(line) >= bottom)) break;
-          if (GetTickCount() - start > 400) break;
-        }
-        RECT bottomDest{dest.left, middle, dest.right, bottom}, bottomSrc{src.left, half, src.right, src.bottom};
-        const HRESULT shown = PresentFrameRect(bottomDest, bottomSrc, &fx);
-        if (SUCCEEDED(hr)) hr = shown;
-        presented = true;
-      } else {
-        ++mScanLineFailCount;
-      }
-    }
-    if (!presented) {
-      if (vsync) mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-      hr = PresentFrameRect(dest, src, &fx);
-    }
-    if (mHasOldCursorArea) RestoreCursorArea(mDrawSurface);
+  HRESULT hr;
+  const char* step;
+  const bool flip = Flips(settings);
+  if ((mIsWindowed || (flip && at.partial)) && !mVideoOnlyDraw) {
+    hr = PresentFromDrawSurface(rects, at, settings, vsync);
+    step = mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Parts";
   } else if (mIsWindowed) {
-    if (vsync) mDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-    mCursorDrawnX = mCursorX;
-    mCursorDrawnY = mCursorY;
-    DrawCursorTo(mSecondarySurface, true);
-    hr = mPrimarySurface->Blt(&dest, mSecondarySurface, &src, DDBLT_WAIT, &fx);
+    hr = PresentFromSecondary(at, vsync);
+    step = "Redraw Windowed";
   } else if (flip) {
-    if (!mVideoOnlyDraw) hr = mSecondarySurface->Blt(&dest, mDrawSurface, &src, DDBLT_WAIT, &fx);
-    mCursorDrawnX = mCursorX;
-    mCursorDrawnY = mCursorY;
-    DrawCursorTo(mSecondarySurface, true);
-    hr = mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
+    hr = FlipFrame(at);
     step = "Redraw FullScreen Flip";
   } else {
-    hr = PresentFrameRect(dest, src, &fx);
+    hr = PresentFrameRect(at.dest, at.src, &at.fx);
     step = "Redraw FullScreen Blt";
   }
   mInRedraw = false;
@@ -580,6 +617,16 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   // Only the main thread presents; it is the one that redraws.
   EmulatedDisplay::Get().Present();
   return ok;
+}
+
+bool DDInterface::Flips(const DisplaySettings& settings) {
+  return !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
+}
+
+uint32_t DDInterface::MillisecondsToRefresh() {
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || !Flips(mApp->GetDisplaySettings())) return 0;
+  return EmulatedDisplay::Get().MillisecondsToVerticalBlank();
 }
 
 bool DDInterface::PresentPending() {

@@ -109,6 +109,10 @@ public:
   // of it, where the frame goes to the window unscaled. False with
   // mErrorString set when the present failed or before a successful Init.
   bool Redraw(const std::vector<Rect>& rects = {});
+  // Full screen, a present (a flip, or parts after the wait a flip makes)
+  // is shown at the display's next refresh: the milliseconds until then,
+  // 0 when a present now waits for nothing.
+  uint32_t MillisecondsToRefresh();
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.
   bool PresentPending();
@@ -153,6 +157,35 @@ private:
   HRESULT BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src, const Rect& srcRect);
   bool SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, IDirectDrawSurface* area);
   HRESULT PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX* fx);
+
+  // The steps of Redraw. Where the frame goes on the primary, and whether
+  // only parts of it may be shown.
+  struct Placement {
+    RECT dest;
+    RECT src;
+    DDBLTFX fx;
+    bool partial = false;
+  };
+  Placement PlaceFrame(bool partsGiven);
+  // Whether a full-screen present flips (and waits for the refresh).
+  bool Flips(const DisplaySettings& settings);
+  // Returns once nothing draws into the frame any more.
+  void WaitForDrawSurface();
+  // Draws the cursor where it is now into the surface about to be shown.
+  void DrawCursorForPresent(IDirectDrawSurface* surface, bool screenCoordinates);
+  // The drawn parts, with the cursor's old and new places.
+  std::vector<Rect> PartsWithCursor(const std::vector<Rect>& rects) const;
+  HRESULT PresentParts(const std::vector<Rect>& parts, Placement& at);
+  // The two halves of the frame, each behind the display's beam; false
+  // when the device does not say where the beam is.
+  bool PresentHalvesBehindBeam(Placement& at, int32_t screenHeight, HRESULT* hr);
+  // The window's present, and full screen's present of parts: straight
+  // from the draw surface to the primary.
+  HRESULT PresentFromDrawSurface(const std::vector<Rect>& rects, Placement& at, const DisplaySettings& settings,
+                                 bool vsync);
+  // A windowed frame drawn in video memory.
+  HRESULT PresentFromSecondary(Placement& at, bool vsync);
+  HRESULT FlipFrame(Placement& at);
   // Where the last redraw put the frame on the primary (none since Init).
   std::optional<POINT> mPresentedOrigin;
   // The draw surface of the screen image and the primary surface's clipper;

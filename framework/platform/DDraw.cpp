@@ -1,18 +1,21 @@
 #include "framework/platform/DDraw.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
-#include "framework/platform/Clock.h"
 #include "framework/platform/Direct3D.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/SdlWindow.h"
+#include "framework/platform/SurfacePixels.h"
 
 namespace Plix {
 
 namespace {
+
+using SurfacePixels::Inside;
+using SurfacePixels::ReadPixel;
+using SurfacePixels::ValidRect;
+using SurfacePixels::WritePixel;
 
 DDPIXELFORMAT MakeFormat(DWORD flags, DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a) {
   DDPIXELFORMAT f;
@@ -23,30 +26,6 @@ DDPIXELFORMAT MakeFormat(DWORD flags, DWORD bits, DWORD r, DWORD g, DWORD b, DWO
   f.dwBBitMask = b;
   f.dwRGBAlphaBitMask = a;
   return f;
-}
-
-bool ValidRect(const RECT& r) { return r.left < r.right && r.top < r.bottom; }
-
-bool Inside(const RECT& r, int width, int height) {
-  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
-}
-
-uint32_t ReadPixel(const uint8_t* p, int bytes) {
-  switch (bytes) {
-    case 1: return p[0];
-    case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-    case 3: return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
-    default: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-  }
-}
-
-void WritePixel(uint8_t* p, int bytes, uint32_t v) {
-  switch (bytes) {
-    case 1: p[0] = static_cast<uint8_t>(v); break;
-    case 2: { uint16_t w = static_cast<uint16_t>(v); std::memcpy(p, &w, 2); break; }
-    case 3: p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); p[2] = static_cast<uint8_t>(v >> 16); break;
-    default: std::memcpy(p, &v, 4); break;
-  }
 }
 
 }  // namespace
@@ -197,18 +176,6 @@ void IDirectDrawSurface::MarkChanged(const RECT* rect) {
   if (d.mPrimary == this) d.NotePrimaryChange(rect);
 }
 
-void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
-  constexpr size_t kMostParts = 32;
-  std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
-  if (!rect || mPrimaryParts.size() >= kMostParts) {
-    mPrimaryWhole = true;
-    mPrimaryParts.clear();
-  } else if (!mPrimaryWhole) {
-    mPrimaryParts.push_back(*rect);
-  }
-  mPrimaryChanged = true;
-}
-
 HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
   EmulatedDisplay& display = EmulatedDisplay::Get();
   if (HRESULT hr = display.Fault(DDOp::Blt)) return hr;
@@ -306,25 +273,6 @@ HRESULT IDirectDrawSurface::Blt(RECT* destRect, IDirectDrawSurface* src, RECT* s
   }
   MarkChanged(&c);
   return DD_OK;
-}
-
-// A flip shows the back buffer at the monitor's next vertical blank, so a
-// program that flips frame after frame runs at the refresh rate, as its
-// pacing expects. The renderer's own vertical sync cannot stand in for it:
-// a software renderer or a virtual X server has none.
-void EmulatedDisplay::WaitForVerticalBlank() {
-  const DWORD hz = mConfig.monitorFrequency;
-  if (hz == 0) return;
-  const double period = 1000.0 / hz;
-  const uint32_t now = timeGetTime();
-  // Blanks fall on multiples of the period from a phase set by the first
-  // flip, and again after a second without one.
-  if (mVerticalBlankPhase == 0 || now - mLastVerticalBlank > 1000) mVerticalBlankPhase = now;
-  const double since = now - mVerticalBlankPhase;
-  const uint32_t next =
-      mVerticalBlankPhase + static_cast<uint32_t>(std::lround((std::floor(since / period) + 1) * period));
-  Sleep(next - now);
-  mLastVerticalBlank = next;
 }
 
 HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
@@ -660,192 +608,6 @@ DirectDrawCreateFunc GetDirectDrawCreate() { return &DirectDrawCreate; }
 
 DirectDrawCreateExFunc GetDirectDrawCreateEx() {
   return EmulatedDisplay::Get().Config().hasDirectDrawCreateEx ? &DirectDrawCreateEx : nullptr;
-}
-
-// ------------------------------------------------------- emulated display
-
-EmulatedDisplay& EmulatedDisplay::Get() {
-  static EmulatedDisplay display;
-  return display;
-}
-
-void EmulatedDisplay::Configure(const EmulatedDisplayConfig& config) {
-  mConfig = config;
-  mFailedPresents = 0;
-  mPresentError.clear();
-  if (!mExclusiveOwner) {
-    mModeWidth = config.desktopWidth;
-    mModeHeight = config.desktopHeight;
-    mModeBits = config.desktopBits;
-  }
-}
-
-void EmulatedDisplay::ConfigureFromRealDesktop() {
-  SDL_DisplayMode mode;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    EmulatedDisplayConfig c = mConfig;
-    c.desktopWidth = mode.w;
-    c.desktopHeight = mode.h;
-    if (mode.refresh_rate > 0) c.monitorFrequency = static_cast<DWORD>(mode.refresh_rate);
-    Configure(c);
-  }
-}
-
-void EmulatedDisplay::FailNext(DDOp op, HRESULT hr, int times) {
-  mFaults[static_cast<int>(op)] = {hr, times};
-}
-
-void EmulatedDisplay::FailCreateSurface(DWORD capsMask, HRESULT hr, int times) {
-  mCreateCaps = capsMask;
-  mCreateFault = {hr, times};
-}
-
-void EmulatedDisplay::ClearFaults() {
-  for (auto& f : mFaults) f = {};
-  mCreateFault = {};
-  mCreateCaps = 0;
-}
-
-void EmulatedDisplay::LoseAllSurfaces() {
-  std::lock_guard<std::recursive_mutex> registry(mRegistryLock);
-  for (IDirectDrawSurface* s : mSurfaces) s->mLost = true;
-}
-
-HRESULT EmulatedDisplay::Fault(DDOp op) {
-  Fault_& f = mFaults[static_cast<int>(op)];
-  if (f.times == 0) return DD_OK;
-  if (f.times > 0) --f.times;
-  return f.hr;
-}
-
-HRESULT EmulatedDisplay::CreateFault(DWORD caps) {
-  if (mCreateFault.times == 0 || (caps & mCreateCaps) != mCreateCaps) return DD_OK;
-  if (mCreateFault.times > 0) --mCreateFault.times;
-  return mCreateFault.hr;
-}
-
-DDPIXELFORMAT EmulatedDisplay::FormatForBits(int bits) {
-  switch (bits) {
-    case 16: return PixelFormatR5G6B5();
-    case 15: return PixelFormatX1R5G5B5();
-    case 24: return PixelFormatR8G8B8();
-    case 8: return PixelFormatP8();
-    default: return PixelFormatX8R8G8B8();
-  }
-}
-
-DDPIXELFORMAT EmulatedDisplay::ModeFormat() const {
-  // A desktop of 15 bits stays X1R5G5B5 for 16-bit requests of the desktop
-  // itself; a mode set to 16 bits is R5G6B5.
-  return FormatForBits(mModeBits);
-}
-
-void EmulatedDisplay::NotePresent(bool ok, const std::string& why) {
-  if (ok) {
-    mFailedPresents = 0;
-    mPresentError.clear();
-    return;
-  }
-  if (mFailedPresents++ == 0) mFirstFailedPresent = timeGetTime();
-  mPresentError = why;
-}
-
-std::string EmulatedDisplay::PresentFailure() const {
-  if (mFailedPresents < kFailedPresentsFatal || timeGetTime() - mFirstFailedPresent < kFailedPresentsFatalMs) return {};
-  return "the window shows no picture (" + (mPresentError.empty() ? std::string("no reason given") : mPresentError) +
-         ")";
-}
-
-bool EmulatedDisplay::Present() {
-  std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
-  IDirectDrawSurface* primary = mPrimary;
-  if (!primary || !mPrimaryChanged) return false;
-  if (FAILED(Fault(DDOp::Present))) {
-    NotePresent(false, "a forced failure");
-    return false;
-  }
-  IDirectDraw* owner = primary->mOwner;
-  HWND hwnd = owner->mHwnd;
-  if (primary->mClipper) primary->mClipper->GetHWnd(&hwnd);
-  SdlWindow* window = SdlWindow::FromHandle(hwnd);
-  if (!window) {
-    // A window of another backend (tests) has nothing to show it in, and
-    // nothing failed.
-    NotePresent(true, {});
-    mPrimaryChanged = false;
-    mPrimaryWhole = true;
-    return false;
-  }
-  if (!window->IsOwnerThread()) return false;
-
-  RECT region{0, 0, primary->mWidth, primary->mHeight};
-  if (!owner->mExclusive) {
-    POINT o = window->ClientToScreen(POINT{0, 0});
-    region = {o.x, o.y, o.x + window->ClientWidth(), o.y + window->ClientHeight()};
-  }
-  const int w = region.right - region.left, h = region.bottom - region.top;
-  if (w <= 0 || h <= 0) return false;
-  const DDPIXELFORMAT& f = primary->mFormat;
-  const bool direct = Inside(region, primary->mWidth, primary->mHeight) &&
-                      (f.dwRGBBitCount == 32 || f.dwRGBBitCount == 16);
-  // The changed parts, in the frame's own coordinates; those outside it
-  // need no present at all.
-  std::vector<RECT> parts;
-  // A window moved over the desktop shows another part of it: whole.
-  const bool whole = mPrimaryWhole || !direct || region != mShownRegion;
-  if (!whole) {
-    for (const RECT& p : mPrimaryParts) {
-      const RECT r{std::max(p.left, region.left) - region.left, std::max(p.top, region.top) - region.top,
-                   std::min(p.right, region.right) - region.left, std::min(p.bottom, region.bottom) - region.top};
-      if (r.left < r.right && r.top < r.bottom) parts.push_back(r);
-    }
-    if (parts.empty()) {
-      mPrimaryParts.clear();
-      mPrimaryChanged = false;
-      return true;
-    }
-  }
-  bool ok;
-  if (direct) {
-    FrameLayout layout = f.dwRGBBitCount == 32    ? FrameLayout::X8R8G8B8
-                         : f.dwGBitMask == 0x07E0 ? FrameLayout::R5G6B5
-                                                  : FrameLayout::X1R5G5B5;
-    const uint8_t* p = primary->mPixels.data() + static_cast<size_t>(region.top) * primary->mPitch +
-                       static_cast<size_t>(region.left) * primary->BytesPerPixel();
-    ok = window->PresentFrame(p, primary->mPitch, w, h, layout, whole ? nullptr : &parts);
-  } else {
-    // Partly off the desktop, or a format SDL is not handed directly:
-    // convert into a black frame.
-    std::vector<uint32_t> frame(static_cast<size_t>(w) * h, 0);
-    const int bytes = primary->BytesPerPixel();
-    for (int y = std::max<LONG>(region.top, 0); y < std::min<LONG>(region.bottom, primary->mHeight); ++y) {
-      for (int x = std::max<LONG>(region.left, 0); x < std::min<LONG>(region.right, primary->mWidth); ++x) {
-        uint32_t v = ReadPixel(primary->mPixels.data() + static_cast<size_t>(y) * primary->mPitch + x * bytes, bytes);
-        uint32_t rgb;
-        if (f.dwFlags & DDPF_PALETTEINDEXED8) {
-          PALETTEENTRY e = primary->mPalette ? primary->mPalette->Entries()[v & 0xFF] : PALETTEENTRY{};
-          rgb = (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) | e.peBlue;
-        } else if (bytes == 2) {
-          bool is565 = f.dwGBitMask == 0x07E0;
-          uint32_t r = is565 ? (v >> 11) & 31 : (v >> 10) & 31;
-          uint32_t g = is565 ? ((v >> 5) & 63) << 2 : ((v >> 5) & 31) << 3;
-          rgb = ((r << 3) << 16) | (g << 8) | ((v & 31) << 3);
-        } else {
-          rgb = v & 0xFFFFFF;
-        }
-        frame[static_cast<size_t>(y - region.top) * w + (x - region.left)] = rgb;
-      }
-    }
-    ok = window->PresentFrame(frame.data(), w * 4, w, h, FrameLayout::X8R8G8B8);
-  }
-  NotePresent(ok, window->PresentError());
-  if (ok) {
-    mShownRegion = region;
-    mPrimaryChanged = false;
-    mPrimaryWhole = false;
-    mPrimaryParts.clear();
-  }
-  return ok;
 }
 
 }  // namespace Plix

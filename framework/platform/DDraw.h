@@ -7,11 +7,9 @@
 // The values that are observable or recorded keep the original meaning:
 // result codes (with the DirectX 7 SDK values), flags, pixel formats,
 // pitches and colour keys. Tests configure the emulated desktop and force
-// any operation to fail through EmulatedDisplay.
-#include <atomic>
+// any operation to fail through EmulatedDisplay (EmulatedDisplay.h).
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -343,6 +341,8 @@ private:
   PALETTEENTRY mEntries[256];
 };
 
+class EmulatedDisplay;
+
 class IDirectDrawSurface : public DDObject {
 public:
   HRESULT QueryInterface(const IID& iid, void** out);
@@ -455,152 +455,5 @@ using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, const IID&, void*);
 // is missing when the emulated system is configured as an old one.
 DirectDrawCreateFunc GetDirectDrawCreate();
 DirectDrawCreateExFunc GetDirectDrawCreateEx();
-
-// ------------------------------------------------------ the emulated device
-
-// Operations whose result a test can force.
-enum class DDOp {
-  Create,               // DirectDrawCreate and DirectDrawCreateEx
-  QueryInterface,
-  SetCooperativeLevel,
-  SetDisplayMode,
-  CreateSurface,        // any surface; see FailCreateSurface for one kind
-  GetAttachedSurface,
-  CreateClipper,
-  CreatePalette,
-  Lock,
-  Blt,
-  Flip,
-  GetMonitorFrequency,
-  Present,              // the primary shown in its window
-  Count
-};
-
-struct EmulatedDisplayConfig {
-  int desktopWidth = 1024;
-  int desktopHeight = 768;
-  // 32 (X8R8G8B8), 16 (R5G6B5), 15 (X1R5G5B5), 24 or 8.
-  int desktopBits = 32;
-  DWORD monitorFrequency = 60;  // 0: the query fails
-  DWORD videoMemory = 64u << 20;
-  bool hasDirectDrawCreateEx = true;
-  // Extra bytes at the end of every surface row, so that code that assumes
-  // pitch == width * bytes shows up in tests.
-  int pitchPadding = 0;
-  // What the adapter says it is. There is no driver file behind it.
-  std::string adapterDescription = "Plix software rasteriser (Direct3D 7 emulation)";
-  std::string adapterDriver = "plixsoft";
-};
-
-// The emulated video adapter and desktop: one per process.
-class EmulatedDisplay {
-public:
-  static EmulatedDisplay& Get();
-
-  void Configure(const EmulatedDisplayConfig& config);
-  const EmulatedDisplayConfig& Config() const { return mConfig; }
-  // Takes the desktop size from the real screen when SDL's video runs.
-  void ConfigureFromRealDesktop();
-
-  // Forced results: the next `times` calls of op (-1: every call) return hr.
-  void FailNext(DDOp op, HRESULT hr, int times = 1);
-  // Fails only creations whose caps contain all of capsMask.
-  void FailCreateSurface(DWORD capsMask, HRESULT hr, int times = 1);
-  void ClearFaults();
-  // Marks every surface lost, as after another program took the screen.
-  void LoseAllSurfaces();
-
-  int DesktopWidth() const { return mConfig.desktopWidth; }
-  int DesktopHeight() const { return mConfig.desktopHeight; }
-  // The current mode: the desktop unless an exclusive owner changed it.
-  int ModeWidth() const { return mModeWidth; }
-  int ModeHeight() const { return mModeHeight; }
-  DDPIXELFORMAT ModeFormat() const;
-  DWORD VideoMemoryUsed() const { return mVideoUsed; }
-  int LiveSurfaces() const { return mLiveSurfaces; }
-  int LiveObjects() const { return mLiveObjects; }
-  IDirectDrawSurface* Primary() const { return mPrimary; }
-
-  // Shows the primary surface in its window when it changed since the last
-  // call. Only the thread that made the window presents; from any other
-  // thread (the cursor thread) this does nothing and the change waits.
-  bool Present();
-  // Whether the primary changed since it was last presented.
-  bool PrimaryChanged() const { return mPrimaryChanged.load(); }
-  // Why the window keeps refusing the picture (every present for a while,
-  // at least kFailedPresentsFatal in a row over kFailedPresentsFatalMs), or
-  // empty: a window that never shows anything is a fatal fault, not a
-  // silent black one.
-  std::string PresentFailure() const;
-  static constexpr int kFailedPresentsFatal = 10;
-  static constexpr uint32_t kFailedPresentsFatalMs = 2000;
-  // Waits for the next vertical blank of the emulated monitor (as a flip
-  // does).
-  void WaitForVerticalBlank();
-
-  // Serialises the pixel work of Blt and Present, so that the cursor thread
-  // composing into the primary never races the main thread presenting it.
-  std::recursive_mutex& PixelLock() { return mPixelLock; }
-
-private:
-  friend class IDirectDraw;
-  friend class IDirectDrawSurface;
-  friend HRESULT DirectDrawCreate(GUID*, IDirectDraw**, void*);
-  EmulatedDisplay() = default;
-  HRESULT Fault(DDOp op);
-  HRESULT CreateFault(DWORD caps);
-  static DDPIXELFORMAT FormatForBits(int bits);
-
-  struct Fault_ {
-    HRESULT hr = DD_OK;
-    int times = 0;
-  };
-  EmulatedDisplayConfig mConfig;
-  Fault_ mFaults[static_cast<int>(DDOp::Count)];
-  DWORD mCreateCaps = 0;
-  Fault_ mCreateFault;
-  int mModeWidth = 1024;
-  int mModeHeight = 768;
-  int mModeBits = 32;
-  IDirectDraw* mExclusiveOwner = nullptr;
-  IDirectDrawSurface* mPrimary = nullptr;
-  DWORD mVideoUsed = 0;
-  int mLiveSurfaces = 0;
-  int mLiveObjects = 0;
-  std::atomic<bool> mPrimaryChanged{false};
-  // What of the primary changed since it was last shown, under the pixel
-  // lock; too many rectangles, or a change anywhere, show it whole.
-  void NotePrimaryChange(const RECT* rect);
-  std::vector<RECT> mPrimaryParts;
-  bool mPrimaryWhole = true;
-  RECT mShownRegion;  // the part of the primary last shown
-  // Presents that failed in a row, since when, and why the last did.
-  void NotePresent(bool ok, const std::string& why);
-  int mFailedPresents = 0;
-  uint32_t mFirstFailedPresent = 0;
-  std::string mPresentError;
-  uint32_t mVerticalBlankPhase = 0;
-  uint32_t mLastVerticalBlank = 0;
-  std::vector<IDirectDrawSurface*> mSurfaces;
-  std::recursive_mutex mPixelLock;
-  // Guards the surface list, the counters and the video memory account:
-  // the loading thread creates surfaces while the main thread releases.
-  std::recursive_mutex mRegistryLock;
-};
-
-// Restores the default configuration and clears the faults around a test.
-class ScopedEmulatedDisplay {
-public:
-  explicit ScopedEmulatedDisplay(const EmulatedDisplayConfig& config = {}) {
-    EmulatedDisplay::Get().ClearFaults();
-    EmulatedDisplay::Get().Configure(config);
-  }
-  ~ScopedEmulatedDisplay() {
-    EmulatedDisplay::Get().ClearFaults();
-    EmulatedDisplay::Get().Configure({});
-  }
-  ScopedEmulatedDisplay(const ScopedEmulatedDisplay&) = delete;
-  ScopedEmulatedDisplay& operator=(const ScopedEmulatedDisplay&) = delete;
-};
 
 }  // namespace Plix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Rasterizer.h"
 
 namespace Plix {

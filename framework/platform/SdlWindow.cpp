@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/QuietStderr.h"
 #include "framework/platform/WindowSystem.h"
 

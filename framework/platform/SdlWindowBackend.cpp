@@ -16,6 +16,7 @@
 
 #include "framework/platform/Clock.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/ReportWindow.h"
 #include "framework/platform/SdlEvents.h"
 #include "framework/platform/SdlWindow.h"

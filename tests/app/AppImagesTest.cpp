@@ -9,6 +9,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/util/Utilities.h"

@@ -12,6 +12,7 @@
 #include "framework/app/PlixAppBase.h"
 #include "framework/platform/Clock.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/Registry.h"
 #include "framework/widget/Widget.h"

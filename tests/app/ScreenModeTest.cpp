@@ -7,6 +7,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/Direct3D.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"

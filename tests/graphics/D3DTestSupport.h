@@ -18,6 +18,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/Direct3D.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Registry.h"
 
 namespace Plix::Testing {

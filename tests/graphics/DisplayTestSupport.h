@@ -11,6 +11,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 
 namespace Plix::Testing {
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/platform/EmulatedDisplay.h"
+
 namespace Plix {
 namespace {
 

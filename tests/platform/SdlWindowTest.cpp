@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/WindowSystem.h"
 #include "tests/platform/SdlBlitPixels.h"
 #include "tests/support/ShownWindow.h"

@@ -20,6 +20,7 @@
 #include "framework/app/Buffer.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/widget/Widget.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
