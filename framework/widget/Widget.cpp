@@ -212,8 +212,8 @@ void Widget::QueueOverlay() {
 }
 
 void Widget::SetRepaintsChangesOnly(bool on) {
-  if (on == (mDrawChanges != nullptr)) return;
-  mDrawChanges = on ? std::make_unique<DrawRecorder>() : nullptr;
+  if (on == (mRecorder != nullptr)) return;
+  mRecorder = on ? std::make_unique<DrawRecorder>() : nullptr;
   MarkDirty();
 }
 

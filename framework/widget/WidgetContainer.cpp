@@ -64,7 +64,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
   widget->mWidgetManager = mWidgetManager;
   widget->mParent = this;
   // What it drew before it left is no longer on the screen.
-  if (widget->mDrawChanges) widget->mDrawChanges->Forget();
+  if (widget->mRecorder) widget->mRecorder->Forget();
   if (mWidgetManager != nullptr) {
     widget->OnAddedToManager(mWidgetManager);
     widget->MarkDirtyWithOverlaps();
@@ -165,7 +165,7 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
   child->mDirty = true;
   if (mParent != nullptr) return;
   // Its changes are repainted with every widget over them.
-  if (child->mDrawChanges) return;
+  if (child->mRecorder) return;
   if (child->mTranslucent) {
     MarkChildAreaDirtyFull(child);
     return;

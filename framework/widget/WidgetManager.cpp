@@ -454,7 +454,7 @@ void WidgetManager::MarkAllDirty() {
   WidgetContainer::MarkAllDirty();
   // A screen that reports only its changes is repainted whole as well.
   for (Widget* child : mWidgets)
-    if (child->mDrawChanges) child->mDrawChanges->Forget();
+    if (child->mRecorder) child->mRecorder->Forget();
 }
 
 bool WidgetManager::DrawDirtyWidgets() {
@@ -507,13 +507,13 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
     child->mDirty = false;
     if (!child->mVisible || !record) {
       // Not drawn, or not drawn by our software: its next recording starts afresh.
-      if (child->mDrawChanges) child->mDrawChanges->Forget();
+      if (child->mRecorder) child->mRecorder->Forget();
       if (!child->mVisible) continue;
     }
     if (!child->StaysInside()) {
       region.AddAll();
-      if (child->mDrawChanges) child->mDrawChanges->Forget();
-    } else if (child->mDrawChanges && record) {
+      if (child->mRecorder) child->mRecorder->Forget();
+    } else if (child->mRecorder && record) {
       AddDrawChanges(child, region);
     } else {
       region.Add(ImageRect(child));
@@ -522,7 +522,7 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
 }
 
 void WidgetManager::AddDrawChanges(Widget* child, DirtyRegion& region) {
-  DrawRecorder& recorder = *child->mDrawChanges;
+  DrawRecorder& recorder = *child->mRecorder;
   recorder.Start(*mImage);
   Graphics g(&recorder);
   DrawChildren(g, Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()), child);
