@@ -473,7 +473,7 @@ bool WidgetManager::DrawDirtyWidgets() {
   bool checked = false;
   for (int round = 0; round < 4; ++round) {
     AddDirtyChildren(mRegion, hardware);
-    if (hardware && !mRegion.IsEmpty()) mRegion.AddAll();
+    if (hardware && !mRegion.IsEmpty()) mRegion.MakeFull();
     if (mRegion.IsEmpty()) break;
     DirtyRegion pass = mRegion;
     mRegion.Clear();
@@ -511,7 +511,7 @@ void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
       if (!child->mVisible) continue;
     }
     if (!child->StaysInside()) {
-      region.AddAll();
+      region.MakeFull();
       if (child->mRecorder) child->mRecorder->Forget();
     } else if (child->mRecorder && record) {
       AddDrawChanges(child, region);
