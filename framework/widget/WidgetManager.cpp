@@ -426,7 +426,8 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
       if (entry.mWidget == nullptr) continue;
       if (entry.mPriority == mMinDeferredOverlayPriority) {
         Graphics g(*mCurG);
-        g.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+        const Point offset = GetPictureOffset();
+        g.Translate(-offset.mX, -offset.mY);
         g.Translate(entry.mWidget->mX, entry.mWidget->mY);
         g.SetFastScaling(!g.mIs3D);
         g.SetSmoothScaling(g.mIs3D);
@@ -446,7 +447,8 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
 }
 
 void WidgetManager::MarkDirtyRect(const Rect& r) {
-  mRegion.Add(Rect(r.mX - mMouseDestRect.mX, r.mY - mMouseDestRect.mY, r.mWidth, r.mHeight));
+  const Point offset = GetPictureOffset();
+  mRegion.Add(Rect(r.mX - offset.mX, r.mY - offset.mY, r.mWidth, r.mHeight));
   mDirty = true;
 }
 
@@ -494,7 +496,8 @@ bool WidgetManager::DrawDirtyWidgets() {
 }
 
 Rect WidgetManager::ImageRect(const Widget* child) const {
-  return Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
+  const Point offset = GetPictureOffset();
+  return Rect(child->mX - offset.mX, child->mY - offset.mY, child->mWidth, child->mHeight);
 }
 
 // A dirty child is repainted whole, or where its draws changed when it
@@ -545,7 +548,8 @@ void WidgetManager::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
   ModalFlags flags = InitModalFlags();
   mCurG = &g;
   Graphics screenG(g);
-  screenG.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+  const Point offset = GetPictureOffset();
+  screenG.Translate(-offset.mX, -offset.mY);
   const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
   ForEachChild([&](Widget* child) {
     if (child == mBaseModalWidget) flags.mIsOver = true;

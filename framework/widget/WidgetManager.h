@@ -79,6 +79,9 @@ public:
   // onto it. ScaleMousePosition maps a window position through the two.
   void Resize(const Rect& destRect, const Rect& sourceRect);
   void ScaleMousePosition(int& x, int& y);
+  // Where the drawn picture's top left corner lies in widget space (the
+  // screen's offset given to Resize): every draw is moved back by it.
+  Point GetPictureOffset() const { return Point(mMouseDestRect.mX, mMouseDestRect.mY); }
 
   bool MouseMove(int x, int y);
   bool MouseDown(int x, int y, int clickCount);
