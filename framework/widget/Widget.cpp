@@ -7,6 +7,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -208,7 +209,7 @@ Rect Widget::GetInsetRect() {
 }
 
 void Widget::QueueOverlay() {
-  if (mWidgetManager != nullptr) mWidgetManager->AddDeferredOverlay(this, 1);
+  if (mWidgetManager != nullptr) mWidgetManager->GetRepainter().AddDeferredOverlay(this, 1);
 }
 
 void Widget::SetRepaintsChangesOnly(bool on) {
@@ -258,8 +259,7 @@ void Widget::RemovedFromTree() {
     if (info.mPrevFocusWidget == this) info.mPrevFocusWidget = nullptr;
   }
   if (manager->mDefaultTab == this) manager->mDefaultTab = nullptr;
-  for (WidgetManager::DeferredOverlay& overlay : manager->mDeferredOverlayWidgets)
-    if (overlay.mWidget == this) overlay.mWidget = nullptr;
+  manager->GetRepainter().DropOverlays(this);
   OnRemovedFromManager(manager);
   MarkChildAreaDirtyFull(this);
   mWidgetManager = nullptr;

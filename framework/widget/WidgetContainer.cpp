@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -292,8 +293,8 @@ void WidgetContainer::UpdateSmoothTree(ModalFlags* modalFlags, double fraction) 
 
 void WidgetContainer::DrawTree(ModalFlags* modalFlags, Graphics* g) {
   WidgetManager* manager = mWidgetManager;
-  if (manager != nullptr && mPriority > manager->mMinDeferredOverlayPriority)
-    manager->FlushDeferredOverlayWidgets(mPriority);
+  if (manager != nullptr && mPriority > manager->GetRepainter().GetMinOverlayPriority())
+    manager->GetRepainter().FlushDeferredOverlayWidgets(mPriority);
 
   ModalFlags saved = *modalFlags;
   modalFlags->mOverFlags = mWidgetFlagsMod.Apply(modalFlags->mOverFlags);

@@ -11,6 +11,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widget/DirtyTracker.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
@@ -189,16 +190,16 @@ TEST_F(PartialPass, RepaintsOnlyTheRegionAndEqualsAWholeRedraw) {
 }
 
 TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
-  mManager.mCheckRegions = true;
+  mManager.GetRepainter().SetCheckMode(true);
   mBox.Step(7, true);
   mManager.DrawDirtyWidgets();
   mBox.Step(7, true);
   mManager.DrawDirtyWidgets();
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   // The box forgets where it was: its old place changes unreported.
   mBox.Step(30, false);
   mManager.DrawDirtyWidgets();
-  const std::string& fault = mManager.mRegionFault;
+  const std::string& fault = mManager.GetRepainter().GetCheckFault();
   ASSERT_NE(fault, "");
   EXPECT_EQ(fault.rfind("pass 3, screen ", 0), 0u) << fault;
   EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
@@ -209,28 +210,29 @@ TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
 // to draw), a picture with a hole that lets the old screen through a whole
 // redraw, and the present, which stays partial while the check runs.
 TEST_F(PartialPass, TheCheckSeesAnUnreportedChangeAHoleAndKeepsThePresentPartial) {
-  mManager.mCheckRegions = true;
+  mManager.GetRepainter().SetCheckMode(true);
   mBox.Step(7, true);
   ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
 
   // The box moves and says nothing: no pass, yet the screen is stale.
   mBox.mBoxX += 30;
   EXPECT_FALSE(mManager.DrawDirtyWidgets());
-  EXPECT_NE(mManager.mRegionFault.find("MovingBox"), std::string::npos) << mManager.mRegionFault;
+  const std::string& fault = mManager.GetRepainter().GetCheckFault();
+  EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
 
   // A backdrop that leaves a hole: redrawn whole, the old screen shows
   // through it, which a redraw over a cleared frame does not repeat.
-  mManager.mRegionFault.clear();
+  mManager.GetRepainter().ClearCheckFault();
   mBox.mBoxX -= 30;
   mManager.MarkAllDirty();
   mManager.DrawDirtyWidgets();
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   mBack.mHole = Rect(100, 50, 10, 10);
   mManager.MarkAllDirty();
   mManager.DrawDirtyWidgets();
-  EXPECT_NE(mManager.mRegionFault.find("(100,50)-(109,59)"), std::string::npos) << mManager.mRegionFault;
+  EXPECT_NE(fault.find("(100,50)-(109,59)"), std::string::npos) << fault;
 }
 
 // The tracker marks where a slot was and is when it moved or changed its
