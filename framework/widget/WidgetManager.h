@@ -28,7 +28,6 @@ public:
   };
 
   Widget* mDefaultTab = nullptr;  // takes Tab typed with Ctrl
-  WidgetHost* mApp = nullptr;
   Image* mImage = nullptr;         // what the tree is drawn into
   Widget* mPopupCommandWidget = nullptr;
   bool mHasFocus = true;
@@ -36,21 +35,13 @@ public:
   Widget* mLastDownWidget = nullptr;  // holds the mouse while buttons are down
   Widget* mOverWidget = nullptr;
   Widget* mBaseModalWidget = nullptr;
-  FlagsMod mLostFocusFlagsMod;
-  FlagsMod mBelowModalFlagsMod;
-  FlagsMod mDefaultBelowModalFlagsMod{0, FlagAllowMouse | FlagAllowFocus};
   std::vector<PreModalInfo> mPreModalInfoList;
-  Rect mMouseDestRect;
-  Rect mMouseSourceRect;
   bool mMouseIn = false;
   int32_t mLastMouseX = 0;
   int32_t mLastMouseY = 0;
   int32_t mDownButtons = 0;    // held since their press went to mLastDownWidget
-  int32_t mActualDownButtons = 0;
-  int32_t mLastInputUpdateCnt = 0;
   uint8_t mKeyDown[255] = {};
   int32_t mLastDownButtonId = 0;
-  int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
 
   explicit WidgetManager(WidgetHost* app = nullptr);
   ~WidgetManager() override;
@@ -128,6 +119,15 @@ private:
   void LeaveWidget(Widget* widget);
   void ReleaseHeldButtons(Widget* widget, int buttons);
 
+  WidgetHost* mApp = nullptr;
+  FlagsMod mLostFocusFlagsMod;
+  FlagsMod mBelowModalFlagsMod;
+  FlagsMod mDefaultBelowModalFlagsMod{0, FlagAllowMouse | FlagAllowFocus};
+  Rect mMouseDestRect;
+  Rect mMouseSourceRect;
+  int32_t mActualDownButtons = 0;  // physically down as far as the manager knows
+  int32_t mLastInputUpdateCnt = 0;
+  int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
   std::unique_ptr<Repainter> mRepainter;
 };
 
