@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/ReplayRecorder.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -15,12 +16,14 @@ namespace Plix {
 
 void Repainter::AddDeferredOverlay(Widget* widget, int priority) {
   mOverlays.push_back({widget, priority});
+  ++mOverlaysQueued;
   mMinOverlayPriority = std::min(mMinOverlayPriority, priority);
 }
 
-void Repainter::DropOverlays(const Widget* widget) {
+void Repainter::ForgetWidget(const Widget* widget) {
   for (Overlay& overlay : mOverlays)
     if (overlay.mWidget == widget) overlay.mWidget = nullptr;
+  std::erase(mReplays, widget);
 }
 
 void Repainter::FlushDeferredOverlayWidgets(int maxPriority) {
@@ -66,6 +69,7 @@ void Repainter::ForgetRecordings() {
 bool Repainter::DrawDirtyWidgets() {
   mMinOverlayPriority = 0x7FFFFFFF;
   mOverlays.clear();
+  mReplays.clear();
   Image* image = mWidgets.mImage;
   // Without a picture the pass still runs, into nothing.
   const Rect bounds = image ? Rect(0, 0, image->GetWidth(), image->GetHeight()) : DirtyRegion::kUnbounded;
@@ -86,7 +90,7 @@ bool Repainter::DrawDirtyWidgets() {
     mRegion.Clear();
     mWidgets.mDirty = false;
     for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
-    for (const Rect& r : pass.GetRects()) DrawPass(r);
+    for (const Rect& r : pass.GetRects()) DrawPass(r, true);
     if (mCheckMode) CheckRegion(pass, bounds);
     checked = true;
   }
@@ -97,6 +101,8 @@ bool Repainter::DrawDirtyWidgets() {
     CheckRegion(none, bounds);
   }
   if (locked) surfaceImage->UnlockSurface();
+  // What the recordings point at may be gone by the next pass.
+  mReplays.clear();
   return !mDrawnRegion.IsEmpty();
 }
 
@@ -132,9 +138,18 @@ void Repainter::AddDirtyChildren(DirtyRegion& region, bool hardware) {
 void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
   Image& image = *mWidgets.mImage;
   DrawRecorder& recorder = *child->mRecorder;
-  recorder.Start(image);
+  auto* replay = dynamic_cast<ReplayRecorder*>(&recorder);
+  if (replay)
+    replay->StartDraws(image);
+  else
+    recorder.Start(image);
+  std::erase(mReplays, child);
+  const uint64_t overlaysBefore = mOverlaysQueued;
   Graphics g(&recorder);
-  DrawChildren(g, Rect(0, 0, image.GetWidth(), image.GetHeight()), child);
+  DrawChildren(g, Rect(0, 0, image.GetWidth(), image.GetHeight()), child, false);
+  // An overlay it queued is drawn after every screen, where a replay of this
+  // one cannot put it: such a recording is not replayed.
+  if (replay && replay->IsComplete() && mOverlaysQueued == overlaysBefore) mReplays.push_back(child);
   std::vector<Rect> changed;
   if (!recorder.Finish(changed)) {
     region.Add(ImageRect(child));
@@ -144,13 +159,19 @@ void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
 }
 
 // Confined to the clip.
-void Repainter::DrawPass(const Rect& clip) {
+void Repainter::DrawPass(const Rect& clip, bool replay) {
   Graphics g(mWidgets.mImage);
   g.SetBaseClipRect(clip);
-  DrawChildren(g, clip, nullptr);
+  DrawChildren(g, clip, nullptr, replay);
 }
 
-void Repainter::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
+const ReplayRecorder* Repainter::ReplayFor(const Widget* child, const Rect& clip) const {
+  if (std::find(mReplays.begin(), mReplays.end(), child) == mReplays.end()) return nullptr;
+  const auto* replay = dynamic_cast<const ReplayRecorder*>(child->mRecorder.get());
+  return replay && replay->CanReplayInto(clip) ? replay : nullptr;
+}
+
+void Repainter::DrawChildren(Graphics& g, const Rect& clip, Widget* only, bool replay) {
   ModalFlags flags = mWidgets.InitModalFlags();
   mPassGraphics = &g;
   Graphics screenG(g);
@@ -162,6 +183,10 @@ void Repainter::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
     if (!child->mVisible || (only != nullptr && child != only)) return;
     const Rect over = ImageRect(child).Intersection(clip);
     if (child->StaysInside() && (over.mWidth <= 0 || over.mHeight <= 0)) return;
+    if (const ReplayRecorder* recorded = replay ? ReplayFor(child, clip) : nullptr) {
+      recorded->ReplayInto(*mWidgets.mImage, clip);
+      return;
+    }
     Graphics childG(screenG);
     childG.SetFastScaling(!hardware);
     childG.SetSmoothScaling(hardware);
@@ -193,7 +218,7 @@ void Repainter::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
     clear.SetColor(Color(255, 0, 255));
     clear.FillRect(bounds);
   }
-  DrawPass(bounds);
+  DrawPass(bounds, false);
   bits = picture->GetBits();
   // The bounding box of the pixels where the partial redraw and the whole
   // one differ.

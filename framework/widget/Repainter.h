@@ -4,8 +4,10 @@
 // screen that reports only its changes differ from its last recording)
 // gathers in a DirtyRegion; a pass repaints each of its rectangles into the
 // manager's picture with every screen over it, back to front, then the
-// overlays the screens queued. The check mode follows every pass with a
-// whole redraw and keeps the first place where the two differ.
+// overlays the screens queued. A screen whose draws were recorded in the
+// pass has them replayed into each rectangle, so that its Draw runs once a
+// frame. The check mode follows every pass with a whole redraw (the screens'
+// own Draw) and keeps the first place where the two differ.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace Plix {
 
 class Graphics;
+class ReplayRecorder;
 class Widget;
 class WidgetManager;
 
@@ -40,8 +43,9 @@ public:
   void AddDeferredOverlay(Widget* widget, int priority);
   // Draws the queued overlays in rising priority, stopping before the limit.
   void FlushDeferredOverlayWidgets(int maxPriority);
-  // A widget that left the tree draws no overlay.
-  void DropOverlays(const Widget* widget);
+  // A widget that left the tree: no overlay of it is drawn, no recording of
+  // it replayed.
+  void ForgetWidget(const Widget* widget);
   bool HasQueuedOverlays() const { return !mOverlays.empty(); }
   // The lowest priority still queued; 0x7FFFFFFF for none.
   int32_t GetMinOverlayPriority() const { return mMinOverlayPriority; }
@@ -70,10 +74,14 @@ private:
     int32_t mPriority = 0;
   };
 
-  void DrawPass(const Rect& clip);
+  // replay: the screens recorded in this pass replay their draws instead
+  // of drawing (never in the check's whole redraw).
+  void DrawPass(const Rect& clip, bool replay);
   // Every visible child over the clip (or only the one given), back to
   // front, then the overlays they queued.
-  void DrawChildren(Graphics& g, const Rect& clip, Widget* only);
+  void DrawChildren(Graphics& g, const Rect& clip, Widget* only, bool replay);
+  // The child's recording of this pass, when it can be replayed into the clip.
+  const ReplayRecorder* ReplayFor(const Widget* child, const Rect& clip) const;
   void AddDirtyChildren(DirtyRegion& region, bool hardware);
   // Records the child's draws and adds where they changed.
   void AddDrawChanges(Widget* child, DirtyRegion& region);
@@ -85,6 +93,9 @@ private:
   Graphics* mPassGraphics = nullptr;
   std::vector<Overlay> mOverlays;
   int32_t mMinOverlayPriority = 0x7FFFFFFF;
+  uint64_t mOverlaysQueued = 0;  // ever: a recording that queued one is not replayed
+  // The screens recorded in this pass whose recordings hold all they drew.
+  std::vector<const Widget*> mReplays;
   DirtyRegion mRegion;       // reported since the last pass
   DirtyRegion mDrawnRegion;  // repainted by the last pass
   bool mCheckMode = false;

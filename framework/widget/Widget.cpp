@@ -6,6 +6,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ReplayRecorder.h"
 
 #include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetHost.h"
@@ -214,7 +215,7 @@ void Widget::QueueOverlay() {
 
 void Widget::SetRepaintsChangesOnly(bool on) {
   if (on == (mRecorder != nullptr)) return;
-  mRecorder = on ? std::make_unique<DrawRecorder>() : nullptr;
+  mRecorder = on ? std::make_unique<ReplayRecorder>() : nullptr;
   MarkDirty();
 }
 
@@ -259,7 +260,7 @@ void Widget::RemovedFromTree() {
     if (info.mPrevFocusWidget == this) info.mPrevFocusWidget = nullptr;
   }
   if (manager->mDefaultTab == this) manager->mDefaultTab = nullptr;
-  manager->GetRepainter().DropOverlays(this);
+  manager->GetRepainter().ForgetWidget(this);
   OnRemovedFromManager(manager);
   MarkChildAreaDirtyFull(this);
   mWidgetManager = nullptr;

@@ -264,14 +264,19 @@ public:
   Floor() { SetRepaintsChangesOnly(true); }
   void Step(int dx) {
     mSquareX += dx;
+    if (mOtherX >= 0) mOtherX -= dx;
     MarkDirty();
   }
   void Draw(Graphics* g) override {
+    ++mDraws;
     Backdrop::Draw(g);
     g->SetColor(Color(250, 250, 0, 180));
     g->FillRect(mSquareX, 60, 12, 12);
+    if (mOtherX >= 0) g->FillRect(mOtherX, 15, 12, 12);
   }
   int mSquareX = 20;
+  int mOtherX = -1;  // a second square, far from the first, when set
+  int mDraws = 0;
 };
 
 // Over the floor: an opaque card, or one whose veil darkens the whole
@@ -324,6 +329,24 @@ TEST_F(ChangesOnly, TheFloorRepaintsWhereItsDrawsChanged) {
   // Marked dirty with nothing changed: nothing drawn.
   mFloor.Step(0);
   EXPECT_FALSE(mManager.DrawDirtyWidgets());
+}
+
+// Its draws are recorded once a frame and made again into each rectangle
+// repainted: the floor's Draw runs once however many rectangles there are,
+// also with a card drawn over one of them.
+TEST_F(ChangesOnly, TheFloorDrawsOnceAFrameWhateverTheRectanglesRepainted) {
+  mFloor.mOtherX = 170;
+  mFloor.MarkDirty();
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    mFloor.Step(9);
+    mFloor.mDraws = 0;
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_GE(mManager.GetDrawnRegion().GetRects().size(), 2u);
+    EXPECT_EQ(mFloor.mDraws, 1);
+    ASSERT_EQ(Shown(), Whole());
+  }
 }
 
 // A widget over such a floor that moves, hides or leaves must have its
