@@ -45,6 +45,7 @@
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WinMessages.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetManager.h"
 #include "game/screens/MainMenu.h"
 #include "tools/demos/DemoHarness.h"
@@ -126,7 +127,7 @@ public:
   // thread, so a whole redraw made a moment later may differ from it.
   bool DrawFrame() override {
     const bool lost = Plix::gDisplayLost;
-    mAppWidgets->mCheckRegions = gTally.counting && mFrames % kCheckEvery == 0;
+    mAppWidgets->GetRepainter().SetCheckMode(gTally.counting && mFrames % kCheckEvery == 0);
     const bool shown = DemoGame::DrawFrame();
     if (gTally.counting && !lost && !Plix::gScreenSaverIdle) {
       ++mFrames;
@@ -337,12 +338,12 @@ Run Play(const std::string& demo, const std::string& start) {
     game->Start();
     gTally.counting = false;
     run.outcome = game->GetOutcome();
-    run.passes = game->mAppWidgets->mRegionPasses;
+    run.passes = game->mAppWidgets->GetRepainter().GetCheckedPasses();
     run.frames = game->mFrames;
     run.updates = game->mFrom < 0 ? 0 : game->mFinalUpdate - game->mFrom;
     Plix::SdlWindow* window = Plix::SdlWindow::FromHandle(game->mMainWindow);
     run.presenter = window ? window->PresenterName() : "no window";
-    const std::string fault = game->mAppWidgets->mRegionFault;
+    const std::string fault = game->mAppWidgets->GetRepainter().GetCheckFault();
     if (game->mFrom < 0)
       run.error = menu ? "the main menu never slid in" : "the floor never came up";
     else if (menu && !game->mMenuStayed)

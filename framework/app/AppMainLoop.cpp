@@ -22,6 +22,7 @@
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/util/Utilities.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -401,11 +402,12 @@ bool PlixAppBase::DrawFrame() {
 void PlixAppBase::PresentScreen(bool) { PresentScreenParts({}); }
 
 void PlixAppBase::CheckPresented() {
-  if (!mAppWidgets->mCheckRegions || !mAppWidgets->mRegionFault.empty() || !mAppDisplay || gDisplayLost) return;
+  Repainter& repainter = mAppWidgets->GetRepainter();
+  if (!repainter.InCheckMode() || !repainter.GetCheckFault().empty() || !mAppDisplay || gDisplayLost) return;
   const std::string where = mAppDisplay->DescribeShownDifference();
   if (!where.empty())
-    mAppWidgets->mRegionFault = "pass " + std::to_string(mAppWidgets->mRegionPasses) +
-                                ": the screen shows another picture than the frame in " + where;
+    repainter.ReportCheckFault("pass " + std::to_string(repainter.GetCheckedPasses()) +
+                               ": the screen shows another picture than the frame in " + where);
 }
 
 void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {

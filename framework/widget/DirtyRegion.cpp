@@ -19,7 +19,7 @@ void DirtyRegion::SetBounds(const Rect& bounds) {
   mBounds = bounds;
   Clear();
   if (full) {
-    AddAll();
+    MakeFull();
     return;
   }
   for (const Rect& r : held) Add(r);
@@ -30,7 +30,7 @@ void DirtyRegion::Clear() {
   mFull = false;
 }
 
-void DirtyRegion::AddAll() {
+void DirtyRegion::MakeFull() {
   mRects.assign(1, mBounds);
   mFull = true;
 }
@@ -48,7 +48,7 @@ void DirtyRegion::Add(const Rect& r) {
   Insert(clipped);
   int64_t covered = 0;
   for (const Rect& x : mRects) covered += Area(x);
-  if (covered * 2 >= Area(mBounds)) AddAll();
+  if (covered * 2 >= Area(mBounds)) MakeFull();
 }
 
 void DirtyRegion::Insert(Rect r) {

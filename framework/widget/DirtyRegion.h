@@ -23,7 +23,9 @@ public:
   void SetBounds(const Rect& bounds);
   const Rect& GetBounds() const { return mBounds; }
   void Add(const Rect& r);
-  void AddAll();
+  // The region becomes the whole bounds; adding to it changes nothing until
+  // it is cleared.
+  void MakeFull();
   void Clear();
   bool IsEmpty() const { return mRects.empty(); }
   bool IsFull() const { return mFull; }

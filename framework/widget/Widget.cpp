@@ -6,7 +6,9 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ReplayRecorder.h"
 
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -208,12 +210,12 @@ Rect Widget::GetInsetRect() {
 }
 
 void Widget::QueueOverlay() {
-  if (mWidgetManager != nullptr) mWidgetManager->AddDeferredOverlay(this, 1);
+  if (mWidgetManager != nullptr) mWidgetManager->GetRepainter().AddDeferredOverlay(this, 1);
 }
 
 void Widget::SetRepaintsChangesOnly(bool on) {
-  if (on == (mDrawChanges != nullptr)) return;
-  mDrawChanges = on ? std::make_unique<DrawRecorder>() : nullptr;
+  if (on == (mRecorder != nullptr)) return;
+  mRecorder = on ? std::make_unique<ReplayRecorder>() : nullptr;
   MarkDirty();
 }
 
@@ -258,8 +260,7 @@ void Widget::RemovedFromTree() {
     if (info.mPrevFocusWidget == this) info.mPrevFocusWidget = nullptr;
   }
   if (manager->mDefaultTab == this) manager->mDefaultTab = nullptr;
-  for (WidgetManager::DeferredOverlay& overlay : manager->mDeferredOverlayWidgets)
-    if (overlay.mWidget == this) overlay.mWidget = nullptr;
+  manager->GetRepainter().ForgetWidget(this);
   OnRemovedFromManager(manager);
   MarkChildAreaDirtyFull(this);
   mWidgetManager = nullptr;

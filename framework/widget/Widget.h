@@ -79,7 +79,7 @@ public:
   // Set (SetRepaintsChangesOnly) on a screen of the manager that draws a
   // few moving things over a still picture and marks itself dirty whole:
   // the manager records its draws and repaints only where they changed.
-  std::unique_ptr<DrawRecorder> mDrawChanges;
+  std::unique_ptr<DrawRecorder> mRecorder;
 
   Widget();
   ~Widget() override;

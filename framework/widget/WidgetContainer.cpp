@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetManager.h"
 
@@ -64,7 +65,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
   widget->mWidgetManager = mWidgetManager;
   widget->mParent = this;
   // What it drew before it left is no longer on the screen.
-  if (widget->mDrawChanges) widget->mDrawChanges->Forget();
+  if (widget->mRecorder) widget->mRecorder->Forget();
   if (mWidgetManager != nullptr) {
     widget->OnAddedToManager(mWidgetManager);
     widget->MarkDirtyWithOverlaps();
@@ -165,7 +166,7 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
   child->mDirty = true;
   if (mParent != nullptr) return;
   // Its changes are repainted with every widget over them.
-  if (child->mDrawChanges) return;
+  if (child->mRecorder) return;
   if (child->mTranslucent) {
     MarkChildAreaDirtyFull(child);
     return;
@@ -292,8 +293,8 @@ void WidgetContainer::UpdateSmoothTree(ModalFlags* modalFlags, double fraction) 
 
 void WidgetContainer::DrawTree(ModalFlags* modalFlags, Graphics* g) {
   WidgetManager* manager = mWidgetManager;
-  if (manager != nullptr && mPriority > manager->mMinDeferredOverlayPriority)
-    manager->FlushDeferredOverlayWidgets(mPriority);
+  if (manager != nullptr && mPriority > manager->GetRepainter().GetMinOverlayPriority())
+    manager->GetRepainter().FlushDeferredOverlayWidgets(mPriority);
 
   ModalFlags saved = *modalFlags;
   modalFlags->mOverFlags = mWidgetFlagsMod.Apply(modalFlags->mOverFlags);

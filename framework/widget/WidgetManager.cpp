@@ -1,13 +1,6 @@
 #include "framework/widget/WidgetManager.h"
 
-#include <algorithm>
-#include <string>
-#include <typeinfo>
-
-#include "framework/graphics/DDImage.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/GraphicsHost.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 
 namespace Plix {
@@ -23,7 +16,9 @@ int ButtonBit(int clickCount) {
 
 }  // namespace
 
-WidgetManager::WidgetManager(WidgetHost* app) : mApp(app) { mWidgetManager = this; }
+WidgetManager::WidgetManager(WidgetHost* app) : mApp(app), mRepainter(std::make_unique<Repainter>(*this)) {
+  mWidgetManager = this;
+}
 
 WidgetManager::~WidgetManager() {
   // The widgets outlive the manager only at shut-down; they must not keep
@@ -411,198 +406,19 @@ bool WidgetManager::UpdateSmooth(float fraction) {
   return mDirty;
 }
 
-void WidgetManager::AddDeferredOverlay(Widget* widget, int priority) {
-  mDeferredOverlayWidgets.push_back({widget, priority});
-  mMinDeferredOverlayPriority = std::min(mMinDeferredOverlayPriority, priority);
-}
+bool WidgetManager::DrawDirtyWidgets() { return mRepainter->DrawDirtyWidgets(); }
 
-void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
-  if (mCurG == nullptr) return;
-  for (;;) {
-    int nextMin = 0x7FFFFFFF;
-    // By index: an overlay may queue another while it draws.
-    for (size_t i = 0; i < mDeferredOverlayWidgets.size(); ++i) {
-      DeferredOverlay entry = mDeferredOverlayWidgets[i];
-      if (entry.mWidget == nullptr) continue;
-      if (entry.mPriority == mMinDeferredOverlayPriority) {
-        Graphics g(*mCurG);
-        g.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
-        g.Translate(entry.mWidget->mX, entry.mWidget->mY);
-        g.SetFastScaling(!g.mIs3D);
-        g.SetSmoothScaling(g.mIs3D);
-        mDeferredOverlayWidgets[i].mWidget = nullptr;
-        entry.mWidget->DrawOverlayAtPriority(&g, entry.mPriority);
-      } else {
-        nextMin = std::min(nextMin, entry.mPriority);
-      }
-    }
-    mMinDeferredOverlayPriority = nextMin;
-    if (nextMin == 0x7FFFFFFF) {
-      mDeferredOverlayWidgets.clear();
-      return;
-    }
-    if (nextMin >= maxPriority) return;
-  }
-}
+const DirtyRegion& WidgetManager::GetDrawnRegion() const { return mRepainter->GetDrawnRegion(); }
 
 void WidgetManager::MarkDirtyRect(const Rect& r) {
-  mRegion.Add(Rect(r.mX - mMouseDestRect.mX, r.mY - mMouseDestRect.mY, r.mWidth, r.mHeight));
+  mRepainter->MarkDirtyRect(r);
   mDirty = true;
 }
 
 void WidgetManager::MarkAllDirty() {
   WidgetContainer::MarkAllDirty();
   // A screen that reports only its changes is repainted whole as well.
-  for (Widget* child : mWidgets)
-    if (child->mDrawChanges) child->mDrawChanges->Forget();
-}
-
-bool WidgetManager::DrawDirtyWidgets() {
-  mMinDeferredOverlayPriority = 0x7FFFFFFF;
-  mDeferredOverlayWidgets.clear();
-  // Without a picture the pass still runs, into nothing.
-  const Rect bounds = mImage ? Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()) : DirtyRegion::kUnbounded;
-  if (mRegion.GetBounds() != bounds) mRegion.SetBounds(bounds);
-  mDrawnRegion.SetBounds(bounds);
-  mDrawnRegion.Clear();
-  const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
-  DDImage* surfaceImage = dynamic_cast<DDImage*>(mImage);
-  const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
-  // A widget added while the pass draws is drawn in the same pass: a few
-  // rounds, each for what the one before made dirty.
-  bool checked = false;
-  for (int round = 0; round < 4; ++round) {
-    AddDirtyChildren(mRegion, hardware);
-    if (hardware && !mRegion.IsEmpty()) mRegion.AddAll();
-    if (mRegion.IsEmpty()) break;
-    DirtyRegion pass = mRegion;
-    mRegion.Clear();
-    mDirty = false;
-    for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
-    for (const Rect& r : pass.GetRects()) DrawPass(r);
-    if (mCheckRegions) CheckRegion(pass, bounds);
-    checked = true;
-  }
-  // Nothing reported is a claim too: that nothing changed.
-  if (mCheckRegions && !checked) {
-    DirtyRegion none;
-    none.SetBounds(bounds);
-    CheckRegion(none, bounds);
-  }
-  if (locked) surfaceImage->UnlockSurface();
-  return !mDrawnRegion.IsEmpty();
-}
-
-Rect WidgetManager::ImageRect(const Widget* child) const {
-  return Rect(child->mX - mMouseDestRect.mX, child->mY - mMouseDestRect.mY, child->mWidth, child->mHeight);
-}
-
-// A dirty child is repainted whole, or where its draws changed when it
-// reports only its changes; one that draws beyond its own rectangle,
-// everywhere.
-void WidgetManager::AddDirtyChildren(DirtyRegion& region, bool hardware) {
-  const bool record = mImage != nullptr && !hardware;
-  for (Widget* child : mWidgets) {
-    if (!child->mDirty) continue;
-    child->mDirty = false;
-    if (!child->mVisible || !record) {
-      // Not drawn, or not drawn by our software: its next recording starts afresh.
-      if (child->mDrawChanges) child->mDrawChanges->Forget();
-      if (!child->mVisible) continue;
-    }
-    if (!child->StaysInside()) {
-      region.AddAll();
-      if (child->mDrawChanges) child->mDrawChanges->Forget();
-    } else if (child->mDrawChanges && record) {
-      AddDrawChanges(child, region);
-    } else {
-      region.Add(ImageRect(child));
-    }
-  }
-}
-
-void WidgetManager::AddDrawChanges(Widget* child, DirtyRegion& region) {
-  DrawRecorder& recorder = *child->mDrawChanges;
-  recorder.Start(*mImage);
-  Graphics g(&recorder);
-  DrawChildren(g, Rect(0, 0, mImage->GetWidth(), mImage->GetHeight()), child);
-  std::vector<Rect> changed;
-  if (!recorder.Finish(changed)) {
-    region.Add(ImageRect(child));
-    return;
-  }
-  for (const Rect& r : changed) region.Add(r);
-}
-
-// Confined to the clip.
-void WidgetManager::DrawPass(const Rect& clip) {
-  Graphics g(mImage);
-  g.SetBaseClipRect(clip);
-  DrawChildren(g, clip, nullptr);
-}
-
-void WidgetManager::DrawChildren(Graphics& g, const Rect& clip, Widget* only) {
-  ModalFlags flags = InitModalFlags();
-  mCurG = &g;
-  Graphics screenG(g);
-  screenG.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
-  const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
-  ForEachChild([&](Widget* child) {
-    if (child == mBaseModalWidget) flags.mIsOver = true;
-    if (!child->mVisible || (only != nullptr && child != only)) return;
-    const Rect over = ImageRect(child).Intersection(clip);
-    if (child->StaysInside() && (over.mWidth <= 0 || over.mHeight <= 0)) return;
-    Graphics childG(screenG);
-    childG.SetFastScaling(!hardware);
-    childG.SetSmoothScaling(hardware);
-    childG.Translate(child->mX, child->mY);
-    child->DrawTree(&flags, &childG);
-  });
-  FlushDeferredOverlayWidgets(0x7FFFFFFF);
-  mDeferredOverlayWidgets.clear();
-  mMinDeferredOverlayPriority = 0x7FFFFFFF;
-  mCurG = nullptr;
-}
-
-void WidgetManager::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
-  ++mRegionPasses;
-  auto* picture = dynamic_cast<MemoryImage*>(mImage);
-  const uint32_t* bits = picture && !GetGraphicsHost()->IsHardwareDrawing() ? picture->GetBits() : nullptr;
-  if (!bits || !mRegionFault.empty()) return;
-  const int w = picture->GetWidth(), h = picture->GetHeight();
-  const std::vector<uint32_t> partial(bits, bits + static_cast<size_t>(w) * h);
-  // Redrawn whole over a frame cleared to a colour no screen shows, so that
-  // a picture with holes cannot pass the old screen off as its own.
-  {
-    Graphics clear(mImage);
-    clear.SetColor(Color(255, 0, 255));
-    clear.FillRect(bounds);
-  }
-  DrawPass(bounds);
-  bits = picture->GetBits();
-  // The bounding box of the pixels where the partial redraw and the whole
-  // one differ.
-  PixelBounds differ;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* row = bits + static_cast<size_t>(y) * w;
-    const uint32_t* part = partial.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x)
-      if (((row[x] ^ part[x]) & 0x00FFFFFFu) != 0) differ.Add(x, y);
-  }
-  if (differ.IsEmpty()) return;
-  std::string screen = "none";
-  for (Widget* child : mWidgets) {
-    const Rect area = ImageRect(child);
-    if (child->mVisible && differ.mX0 >= area.mX && differ.mY0 >= area.mY && differ.mX0 < area.mX + area.mWidth &&
-        differ.mY0 < area.mY + area.mHeight)
-      screen = typeid(*child).name();
-  }
-  mRegionFault = "pass " + std::to_string(mRegionPasses) + ", screen " + screen +
-                 ": the redraw differs from a whole one over a cleared frame in " + differ.Describe() +
-                 "; the region reported:";
-  for (const Rect& r : claimed.GetRects())
-    mRegionFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
-                    std::to_string(r.mHeight) + ")";
+  mRepainter->ForgetRecordings();
 }
 
 }  // namespace Plix

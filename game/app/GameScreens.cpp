@@ -27,6 +27,21 @@ public:
 
 NoScreens gNoScreens;
 
+// Every screen slot, once, in the order focus changes look for the
+// current screen; a new screen is one more line here.
+constexpr GameScreen* GameScreens::*kScreenSlots[] = {
+    &GameScreens::mBoard,
+    &GameScreens::mHotel,
+    &GameScreens::mMainMenu,
+    &GameScreens::mBestSellersScreen,
+    &GameScreens::mMap,
+    &GameScreens::mCircus,
+    &GameScreens::mTrophyRoom,
+    &GameScreens::mStore,
+    &GameScreens::mTheEndMap,
+    &GameScreens::mFlavorContest,
+};
+
 }  // namespace
 
 GameScreens::GameScreens() : mFactory(&gNoScreens) {}
@@ -38,10 +53,9 @@ GameScreens::~GameScreens() = default;
 void GameScreens::SetScreenFactory(ScreenFactory* factory) { mFactory = factory ? factory : &gNoScreens; }
 
 void GameScreens::DeleteScreens() {
-  for (GameScreen** screen : {&mBoard, &mCircus, &mTrophyRoom, &mFlavorContest, &mStore, &mMainMenu, &mMap,
-                              &mBestSellersScreen, &mHotel, &mTheEndMap}) {
-    delete *screen;
-    *screen = nullptr;
+  for (GameScreen* GameScreens::*slot : kScreenSlots) {
+    delete (this->*slot);
+    this->*slot = nullptr;
   }
   delete mSplash;
   mSplash = nullptr;
@@ -261,9 +275,8 @@ void GameScreens::ResumeBoard() {
 }
 
 GameScreen* GameScreens::FirstScreen() {
-  for (GameScreen* screen : {mBoard, mHotel, mMainMenu, mBestSellersScreen, mMap, mCircus, mTrophyRoom, mStore,
-                             mTheEndMap, mFlavorContest})
-    if (screen) return screen;
+  for (GameScreen* GameScreens::*slot : kScreenSlots)
+    if (this->*slot) return this->*slot;
   return nullptr;
 }
 
@@ -277,13 +290,10 @@ void GameScreens::ResumeCurrentScreen() {
 
 void GameScreens::RemoveScreens() {
   WidgetManager* widgets = mHost->GetWidgetManager();
-  for (Widget* screen : {static_cast<Widget*>(mBoard), static_cast<Widget*>(mCircus),
-                         static_cast<Widget*>(mTrophyRoom), static_cast<Widget*>(mFlavorContest),
-                         static_cast<Widget*>(mStore), static_cast<Widget*>(mMainMenu), static_cast<Widget*>(mMap),
-                         static_cast<Widget*>(mBestSellersScreen), static_cast<Widget*>(mHotel),
-                         static_cast<Widget*>(mTheEndMap), static_cast<Widget*>(mSplash),
-                         static_cast<Widget*>(mLoader)})
-    if (screen) widgets->RemoveWidget(screen);
+  for (GameScreen* GameScreens::*slot : kScreenSlots)
+    if (this->*slot) widgets->RemoveWidget(this->*slot);
+  if (mSplash) widgets->RemoveWidget(mSplash);
+  if (mLoader) widgets->RemoveWidget(mLoader);
 }
 
 int GameScreens::UpdateFade() {

@@ -12,6 +12,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -556,11 +557,11 @@ TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
   } backdrop;
   backdrop.Resize(0, 0, app.mAppDisplay->mWidth, app.mAppDisplay->mHeight);
   app.mAppWidgets->AddWidget(&backdrop);
-  app.mAppWidgets->mCheckRegions = true;
+  app.mAppWidgets->GetRepainter().SetCheckMode(true);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
   app.DrawFrame();
-  ASSERT_EQ(app.mAppWidgets->mRegionFault, "");
+  ASSERT_EQ(app.mAppWidgets->GetRepainter().GetCheckFault(), "");
   // Something else writes to the screen where the frame is shown.
   IDirectDrawSurface* primary = app.mAppDisplay->mPrimarySurface;
   POINT origin{0, 0};
@@ -573,7 +574,8 @@ TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
   primary->Unlock(nullptr);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
-  EXPECT_NE(app.mAppWidgets->mRegionFault.find("(5,7)-(5,7)"), std::string::npos) << app.mAppWidgets->mRegionFault;
+  const std::string& fault = app.mAppWidgets->GetRepainter().GetCheckFault();
+  EXPECT_NE(fault.find("(5,7)-(5,7)"), std::string::npos) << fault;
   app.mAppWidgets->RemoveWidget(&backdrop);
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/resources/ResourceManager.h"
 #include "framework/widget/ButtonWidget.h"
+#include "framework/widget/Repainter.h"
 #include "game/app/AlphaButton.h"
 #include "game/screens/DifficultyDialog.h"
 #include "game/screens/HelpDialog.h"
@@ -264,10 +265,10 @@ TEST_F(MainMenuTest, TheGlowsRepaintTheRingAroundTheirSignsNotTheSigns) {
       // Checked frames end drawn whole (so they say nothing of what was
       // repainted), each partial redraw compared with a whole one.
       Widgets().MarkAllDirty();
-      Widgets().mCheckRegions = true;
+      Widgets().GetRepainter().SetCheckMode(true);
       Tick(60);
-      Widgets().mCheckRegions = false;
-      ASSERT_EQ(Widgets().mRegionFault, "");
+      Widgets().GetRepainter().SetCheckMode(false);
+      ASSERT_EQ(Widgets().GetRepainter().GetCheckFault(), "");
     }
   }
 }
@@ -280,15 +281,15 @@ TEST_F(MainMenuTest, AFadeInPausedUntilTheSlidesEndLeavesNoVeil) {
   MainMenu* menu = Menu();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(Game().GetFadeState(), 0);
-  Widgets().mCheckRegions = true;
+  Widgets().GetRepainter().SetCheckMode(true);
   menu->Pause();
   ASSERT_TRUE(TickUntil([&] { return menu->GetQuitOffset() == 0 && menu->GetBuildingOffset() == 0; }, 400));
   ASSERT_NE(Game().GetFadeState(), 0);
   menu->Resume();
   ASSERT_TRUE(TickUntil([&] { return Game().GetFadeState() == 0; }, 400));
   Tick(5);
-  Widgets().mCheckRegions = false;
-  EXPECT_EQ(Widgets().mRegionFault, "");
+  Widgets().GetRepainter().SetCheckMode(false);
+  EXPECT_EQ(Widgets().GetRepainter().GetCheckFault(), "");
 }
 
 TEST_F(MainMenuTest, BlinkCelsFollowTheCount) {

@@ -21,6 +21,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/EmulatedDisplay.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
@@ -57,7 +58,7 @@ protected:
   GameScreen* Current() { return CurrentScreen(Game()); }
   void CheckInvariants(int update) {
     SCOPED_TRACE("update " + std::to_string(update));
-    ASSERT_EQ(Widgets().mRegionFault, "");
+    ASSERT_EQ(Widgets().GetRepainter().GetCheckFault(), "");
     ASSERT_LE(ScreensUp(), 1);
     GameScreen* screen = Current();
     // On the floor every queued lesson holds the balloons of its pages
@@ -178,7 +179,7 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
   ASSERT_EQ(g.mAppDisplay->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
   // Every update drawn and each pass checked against a whole redraw over a
   // cleared frame, and the screen against the frame.
-  Widgets().mCheckRegions = true;
+  Widgets().GetRepainter().SetCheckMode(true);
   g.SetCurrentProfile(g.CreateProfile(L"Sweep"));
   PlayerProfile* player = g.GetCurrentProfile();
   ASSERT_NE(player, nullptr);

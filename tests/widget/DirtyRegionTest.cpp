@@ -11,6 +11,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widget/DirtyTracker.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
@@ -189,16 +190,16 @@ TEST_F(PartialPass, RepaintsOnlyTheRegionAndEqualsAWholeRedraw) {
 }
 
 TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
-  mManager.mCheckRegions = true;
+  mManager.GetRepainter().SetCheckMode(true);
   mBox.Step(7, true);
   mManager.DrawDirtyWidgets();
   mBox.Step(7, true);
   mManager.DrawDirtyWidgets();
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   // The box forgets where it was: its old place changes unreported.
   mBox.Step(30, false);
   mManager.DrawDirtyWidgets();
-  const std::string& fault = mManager.mRegionFault;
+  const std::string& fault = mManager.GetRepainter().GetCheckFault();
   ASSERT_NE(fault, "");
   EXPECT_EQ(fault.rfind("pass 3, screen ", 0), 0u) << fault;
   EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
@@ -209,28 +210,29 @@ TEST_F(PartialPass, TheCheckNamesThePassTheScreenAndThePlaceOfAStaleRectangle) {
 // to draw), a picture with a hole that lets the old screen through a whole
 // redraw, and the present, which stays partial while the check runs.
 TEST_F(PartialPass, TheCheckSeesAnUnreportedChangeAHoleAndKeepsThePresentPartial) {
-  mManager.mCheckRegions = true;
+  mManager.GetRepainter().SetCheckMode(true);
   mBox.Step(7, true);
   ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
 
   // The box moves and says nothing: no pass, yet the screen is stale.
   mBox.mBoxX += 30;
   EXPECT_FALSE(mManager.DrawDirtyWidgets());
-  EXPECT_NE(mManager.mRegionFault.find("MovingBox"), std::string::npos) << mManager.mRegionFault;
+  const std::string& fault = mManager.GetRepainter().GetCheckFault();
+  EXPECT_NE(fault.find("MovingBox"), std::string::npos) << fault;
 
   // A backdrop that leaves a hole: redrawn whole, the old screen shows
   // through it, which a redraw over a cleared frame does not repeat.
-  mManager.mRegionFault.clear();
+  mManager.GetRepainter().ClearCheckFault();
   mBox.mBoxX -= 30;
   mManager.MarkAllDirty();
   mManager.DrawDirtyWidgets();
-  EXPECT_EQ(mManager.mRegionFault, "");
+  EXPECT_EQ(mManager.GetRepainter().GetCheckFault(), "");
   mBack.mHole = Rect(100, 50, 10, 10);
   mManager.MarkAllDirty();
   mManager.DrawDirtyWidgets();
-  EXPECT_NE(mManager.mRegionFault.find("(100,50)-(109,59)"), std::string::npos) << mManager.mRegionFault;
+  EXPECT_NE(fault.find("(100,50)-(109,59)"), std::string::npos) << fault;
 }
 
 // The tracker marks where a slot was and is when it moved or changed its
@@ -262,14 +264,19 @@ public:
   Floor() { SetRepaintsChangesOnly(true); }
   void Step(int dx) {
     mSquareX += dx;
+    if (mOtherX >= 0) mOtherX -= dx;
     MarkDirty();
   }
   void Draw(Graphics* g) override {
+    ++mDraws;
     Backdrop::Draw(g);
     g->SetColor(Color(250, 250, 0, 180));
     g->FillRect(mSquareX, 60, 12, 12);
+    if (mOtherX >= 0) g->FillRect(mOtherX, 15, 12, 12);
   }
   int mSquareX = 20;
+  int mOtherX = -1;  // a second square, far from the first, when set
+  int mDraws = 0;
 };
 
 // Over the floor: an opaque card, or one whose veil darkens the whole
@@ -322,6 +329,24 @@ TEST_F(ChangesOnly, TheFloorRepaintsWhereItsDrawsChanged) {
   // Marked dirty with nothing changed: nothing drawn.
   mFloor.Step(0);
   EXPECT_FALSE(mManager.DrawDirtyWidgets());
+}
+
+// Its draws are recorded once a frame and made again into each rectangle
+// repainted: the floor's Draw runs once however many rectangles there are,
+// also with a card drawn over one of them.
+TEST_F(ChangesOnly, TheFloorDrawsOnceAFrameWhateverTheRectanglesRepainted) {
+  mFloor.mOtherX = 170;
+  mFloor.MarkDirty();
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    mFloor.Step(9);
+    mFloor.mDraws = 0;
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_GE(mManager.GetDrawnRegion().GetRects().size(), 2u);
+    EXPECT_EQ(mFloor.mDraws, 1);
+    ASSERT_EQ(Shown(), Whole());
+  }
 }
 
 // A widget over such a floor that moves, hides or leaves must have its

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetHost.h"
 #include "tests/widget/RecordingWidget.h"
 
@@ -64,7 +65,7 @@ TEST_F(DrawPassTest, NothingDirtyDrawsNothing) {
   ClearDirty();
   EXPECT_FALSE(mManager.DrawDirtyWidgets());
   EXPECT_TRUE(mLog.empty());
-  EXPECT_EQ(mManager.mCurG, nullptr);
+  EXPECT_EQ(mManager.GetRepainter().GetPassGraphics(), nullptr);
 }
 
 TEST_F(DrawPassTest, DirtyChildrenAreDrawnWholeInTheirOwnCoordinates) {
@@ -131,8 +132,8 @@ TEST_F(DrawPassTest, OverlaysAreDrawnAfterTheTreeInQueueOrder) {
   mManager.DrawDirtyWidgets();
   EXPECT_EQ(mLog, (EventLog{"A.draw 0 0 0 0 10 10", "B.draw 20 0 20 0 10 10", "C.draw 40 0 40 0 10 10",
                             "A.overlay 0 0", "B.overlay 20 0"}));
-  EXPECT_TRUE(mManager.mDeferredOverlayWidgets.empty());
-  EXPECT_EQ(mManager.mMinDeferredOverlayPriority, 0x7FFFFFFF);
+  EXPECT_FALSE(mManager.GetRepainter().HasQueuedOverlays());
+  EXPECT_EQ(mManager.GetRepainter().GetMinOverlayPriority(), 0x7FFFFFFF);
 }
 
 TEST_F(DrawPassTest, AHigherPriorityWidgetIsDrawnAfterTheOverlaysBelowIt) {

@@ -17,6 +17,7 @@
 #include "framework/platform/CommandLine.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Threads.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/WidgetManager.h"
 #include "game/app/InfoBalloon.h"
 #include "game/board/Board.h"
@@ -247,14 +248,14 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   // The playback's own skip to the end, drawing a frame now and then, each
   // checked against what the screens said had changed.
   game->mSkipToTick = INT32_MAX;
-  game->mAppWidgets->mCheckRegions = true;
+  game->mAppWidgets->GetRepainter().SetCheckMode(true);
   game->mSkipDrawTicks = 40;
   game->Start();
   outcome = game->GetOutcome();
   const bool overran = game->Overran();
   const std::string unsaved = game->mUnsavedProfile;
-  const std::string stale = game->mAppWidgets->mRegionFault;
-  const int checked = game->mAppWidgets->mRegionPasses;
+  const std::string stale = game->mAppWidgets->GetRepainter().GetCheckFault();
+  const int checked = game->mAppWidgets->GetRepainter().GetCheckedPasses();
   game.reset();
   SetCommandLineArgs(0, nullptr);
   if (overran) {
