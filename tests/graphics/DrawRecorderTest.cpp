@@ -200,6 +200,42 @@ TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
   }
 }
 
+// A changed draw under a later opaque picture both recordings share (a glow
+// pulsing behind its sign) is repainted only where it shows around it.
+TEST(DrawRecorder, AChangeUnderAnOpaquePictureIsRepaintedOnlyAroundIt) {
+  Scene scene;
+  scene.images.push_back(MakeImage(20, 20, 0xFF00FF00u));
+  std::vector<uint32_t> rounded(24 * 24, 0xFF0000FFu);
+  for (int corner : {0, 23, 24 * 23, 24 * 24 - 1}) rounded[static_cast<size_t>(corner)] = 0;
+  scene.images.push_back(MakeImage(24, 24, rounded));
+  Draw glow;
+  glow.kind = kFill;
+  glow.color = Color(255, 0, 0, 100);
+  glow.rect = Rect(10, 10, 40, 40);
+  Draw sign;
+  sign.kind = kPlain;
+  sign.x = sign.y = 20;
+  scene.draws = {glow, sign};
+  for (const int image : {0, 1}) {
+    SCOPED_TRACE(image == 0 ? "square" : "rounded corners");
+    scene.draws[0].color.mAlpha = 100;
+    scene.draws[1].image = image;
+    std::vector<Draw> next = scene.draws;
+    next[0].color.mAlpha = 150;
+    const Outcome outcome = RepaintChanges(scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+    auto covered = [&](int x, int y) {
+      for (const Rect& r : outcome.changed)
+        if (x >= r.mX && y >= r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight) return true;
+      return false;
+    };
+    EXPECT_TRUE(covered(12, 12));
+    EXPECT_TRUE(covered(48, 30));
+    EXPECT_FALSE(covered(30, 30));
+    EXPECT_EQ(covered(20, 20), image == 1);  // a clear corner shows the glow
+  }
+}
+
 // The same on the display's screen picture at both depths, the pictures
 // display pictures too: the surface renderers must draw a piece under a
 // clip as the whole draw does, and the keys must hold all they depend on.
