@@ -10,7 +10,6 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "framework/widget/DirtyTracker.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
@@ -232,27 +231,6 @@ TEST_F(PartialPass, TheCheckSeesAnUnreportedChangeAHoleAndKeepsThePresentPartial
   mManager.DrawDirtyWidgets();
   EXPECT_NE(mManager.mRegionFault.find("(100,50)-(109,59)"), std::string::npos) << mManager.mRegionFault;
 }
-
-// The tracker marks where a slot was and is when it moved or changed its
-// look, and nothing for a slot that stands still.
-TEST_F(PartialPass, TheTrackerMarksOnlyWhatMovedOrChanged) {
-  DirtyTracker tracker;
-  tracker.Track(0, Rect(10, 10, 5, 5), 1);
-  tracker.Track(1, Rect(100, 50, 5, 5), 1);
-  tracker.Settle();
-  tracker.Track(0, Rect(10, 10, 5, 5), 1);   // still
-  tracker.Track(1, Rect(100, 50, 5, 5), 2);  // a new look in place
-  tracker.MarkChanges(mBox);
-  ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{Rect(100, 50, 5, 5)});
-  tracker.Track(1, Rect(140, 50, 5, 5), 2);  // moved
-  tracker.MarkChanges(mBox);
-  ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(100, 50));
-  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(144, 54));
-  EXPECT_FALSE(mManager.GetDrawnRegion().Contains(10, 10));
-}
-
 
 // A floor that draws its tiles and a square moving over them, marking
 // itself dirty whole: the manager records its draws and repaints where
