@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
@@ -246,8 +248,10 @@ public:
     Backdrop::Draw(g);
     g->SetColor(Color(250, 250, 0, 180));
     g->FillRect(mSquareX, 60, 12, 12);
+    if (mPicture) g->DrawImage(mPicture, 120, 20);
   }
   int mSquareX = 20;
+  MemoryImage* mPicture = nullptr;
 };
 
 // Over the floor: an opaque card, or one whose veil darkens the whole
@@ -333,6 +337,31 @@ TEST_F(ChangesOnly, AVeilBeyondTheCardsRectangleIsDrawnInEveryPass) {
     EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
     ASSERT_EQ(Shown(), Whole()) << step;
   }
+}
+
+// The check still sees a stale picture on a screen that reports only its
+// changes: a picture whose pixels were written without telling keeps its
+// key, so the recorder repaints nothing there, and the check names the
+// floor and the place where the screen differs from a whole redraw.
+TEST_F(ChangesOnly, TheCheckCatchesAPictureTheRecorderTookForUnchanged) {
+  MemoryImage picture;
+  picture.Create(6, 4);
+  std::fill_n(picture.GetBits(), 24, 0xFF204080u);
+  picture.OnBitsChanged();
+  mFloor.mPicture = &picture;
+  mManager.mCheckRegions = true;
+  for (int step = 0; step < 2; ++step) {
+    mFloor.Step(5);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  }
+  ASSERT_EQ(mManager.mRegionFault, "");
+  picture.GetBits()[2 * 6 + 3] = 0xFFFFFFFFu;  // written without OnBitsChanged
+  mFloor.Step(5);
+  mManager.DrawDirtyWidgets();
+  const std::string& fault = mManager.mRegionFault;
+  EXPECT_NE(fault.find("Floor"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("(123,22)-(123,22)"), std::string::npos) << fault;
+  mFloor.mPicture = nullptr;
 }
 
 }  // namespace
