@@ -582,7 +582,10 @@ void FlavorContest::MouseUpAt(int x, int y) {
 }
 
 void FlavorContest::KeyChar(wchar_t ch) {
-  if (mBalloon) OnBalloonAnswer(mBalloon->KeyDown(ch));
+  if (!mBalloon) return;
+  OnBalloonAnswer(mBalloon->KeyDown(ch));
+  // Answered while paused too, when no update marks the screen.
+  MarkDirty();
 }
 
 }  // namespace Plix
