@@ -166,7 +166,6 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
     for (size_t i = 0; i < mBefore.size(); ++i) before[i] = {mBefore[i].mKey, static_cast<int32_t>(i)};
     std::sort(before.begin(), before.end());
     std::vector<int32_t> taken(before.size(), 0);
-    std::vector<char> oldMatched(mBefore.size(), 0);
     std::vector<int32_t> match(mEntries.size(), -1);
     for (size_t j = 0; j < mEntries.size(); ++j) {
       const uint64_t key = mEntries[j].mKey;
@@ -177,14 +176,18 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
       if (at >= before.size() || before[at].first != key) continue;
       ++taken[g];
       match[j] = before[at].second;
-      oldMatched[static_cast<size_t>(before[at].second)] = 1;
     }
-    std::vector<char> inOrder(mEntries.size(), 0);
+    // The draws both recordings make in the same order; every other one,
+    // in either, may change its pixels unless a later opaque draw of those
+    // kept in order covers them.
+    std::vector<char> inOrder(mEntries.size(), 0), oldInOrder(mBefore.size(), 0);
     MarkLongestIncreasing(match, inOrder);
     for (size_t j = 0; j < mEntries.size(); ++j)
-      if (!inOrder[j]) changed.push_back(mEntries[j].mRect);
+      if (inOrder[j]) oldInOrder[static_cast<size_t>(match[j])] = 1;
+    for (size_t j = 0; j < mEntries.size(); ++j)
+      if (!inOrder[j]) AddUncovered(mEntries, inOrder, j, changed);
     for (size_t i = 0; i < mBefore.size(); ++i)
-      if (!oldMatched[i]) changed.push_back(mBefore[i].mRect);
+      if (!oldInOrder[i]) AddUncovered(mBefore, oldInOrder, i, changed);
   }
   mBefore.swap(mEntries);
   mEntries.clear();
@@ -198,10 +201,87 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   return hadBefore;
 }
 
-void DrawRecorder::Add(const Key& key, const Rect& area) {
+void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const std::vector<char>& kept, size_t index,
+                                std::vector<Rect>& changed) {
+  std::vector<Rect> pieces{entries[index].mRect};
+  for (size_t k = index + 1; k < entries.size() && !pieces.empty(); ++k) {
+    const Rect& cover = entries[k].mOpaque;
+    if (!kept[k] || cover.mWidth <= 0 || cover.mHeight <= 0) continue;
+    std::vector<Rect> left;
+    for (const Rect& p : pieces) {
+      const Rect both = p.Intersection(cover);
+      if (both.mWidth <= 0 || both.mHeight <= 0) {
+        left.push_back(p);
+        continue;
+      }
+      // What of p lies above, below, left and right of the cover.
+      const int32_t pBottom = p.mY + p.mHeight, bBottom = both.mY + both.mHeight;
+      const int32_t pRight = p.mX + p.mWidth, bRight = both.mX + both.mWidth;
+      if (both.mY > p.mY) left.emplace_back(p.mX, p.mY, p.mWidth, both.mY - p.mY);
+      if (pBottom > bBottom) left.emplace_back(p.mX, bBottom, p.mWidth, pBottom - bBottom);
+      if (both.mX > p.mX) left.emplace_back(p.mX, both.mY, both.mX - p.mX, both.mHeight);
+      if (pRight > bRight) left.emplace_back(bRight, both.mY, pRight - bRight, both.mHeight);
+    }
+    pieces.swap(left);
+  }
+  changed.insert(changed.end(), pieces.begin(), pieces.end());
+}
+
+void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque) {
   const Rect inside = Normalized(area).Intersection(Rect(0, 0, mWidth, mHeight));
   if (inside.mWidth <= 0 || inside.mHeight <= 0) return;
-  mEntries.push_back({key.Value(), inside});
+  mEntries.push_back({key.Value(), inside, opaque.Intersection(inside)});
+}
+
+Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                              int32_t drawMode) {
+  // Only a plain draw of full alpha (any tint) covers what lies under it.
+  auto* image = dynamic_cast<MemoryImage*>(src);
+  if (image == nullptr || drawMode != 0 || color.mAlpha != 255 || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 ||
+      srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mX + srcRect.mWidth > image->mWidth ||
+      srcRect.mY + srcRect.mHeight > image->mHeight)
+    return Rect();
+  const auto key = std::make_tuple(image->mSerial, image->mBitsChangedCount, srcRect.mX, srcRect.mY, srcRect.mWidth,
+                                   srcRect.mHeight);
+  auto found = mOpaqueInside.find(key);
+  if (found == mOpaqueInside.end()) {
+    // The alpha as the renderer reads it, never read back from a surface.
+    const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
+                            : image->mBits                         ? image->mBits.get()
+                                                                   : image->mNativeAlphaData.get();
+    const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
+    auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
+      const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
+      return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
+    };
+    Rect inside;
+    if (table || words) {
+      auto opaque = [&](int32_t inset) {
+        for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py)
+          for (int32_t px = srcRect.mX + inset; px < srcRect.mX + srcRect.mWidth - inset; ++px)
+            if (alpha(px, py) != 255) return false;
+        return true;
+      };
+      // The least inset that leaves only opaque pixels (a larger one does too).
+      int32_t low = 0, high = (std::min(srcRect.mWidth, srcRect.mHeight) + 1) / 2;
+      if (high > 0 && opaque(high - 1)) {
+        while (low < high) {
+          const int32_t mid = (low + high) / 2;
+          if (opaque(mid))
+            high = mid;
+          else
+            low = mid + 1;
+        }
+        if (2 * low < std::min(srcRect.mWidth, srcRect.mHeight))
+          inside = Rect(low, low, srcRect.mWidth - 2 * low, srcRect.mHeight - 2 * low);
+      }
+    }
+    // Pictures drawn once (text made for one draw) would pile up.
+    if (mOpaqueInside.size() >= 4096) mOpaqueInside.clear();
+    found = mOpaqueInside.emplace(key, inside).first;
+  }
+  const Rect& inside = found->second;
+  return Rect(x + inside.mX, y + inside.mY, inside.mWidth, inside.mHeight);
 }
 
 bool DrawRecorder::FillPolygonAccel(const Point* vertices, int32_t count, const Rect* clip, const Color& color,
@@ -212,7 +292,7 @@ bool DrawRecorder::FillPolygonAccel(const Point* vertices, int32_t count, const 
 }
 
 void DrawRecorder::FillRect(const Rect& rect, const Color& color, int32_t drawMode) {
-  Add(Key(kFillRect).Mix(rect).Mix(color).Mix(drawMode), rect);
+  Add(Key(kFillRect).Mix(rect).Mix(color).Mix(drawMode), rect, drawMode == 0 && color.mAlpha == 255 ? rect : Rect());
 }
 
 void DrawRecorder::DrawRect(const Rect& rect, const Color& color, int32_t drawMode) {
@@ -251,7 +331,7 @@ void DrawRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const
 
 void DrawRecorder::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) {
   Add(Key(kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode),
-      Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+      Rect(x, y, srcRect.mWidth, srcRect.mHeight), OpaqueBlit(src, x, y, srcRect, color, drawMode));
 }
 
 void DrawRecorder::BlitF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,

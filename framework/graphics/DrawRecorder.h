@@ -7,8 +7,12 @@
 // came or went, and of those drawn in another order. A pixel outside them
 // meets the same draws in the same order in both, so it comes out the same.
 // Pictures are told apart by their serial and, for memory images, by how
-// often their bits changed.
+// often their bits changed. A changed draw wholly covered by a later opaque
+// draw that both recordings share in order cannot show there (a sign over
+// its pulsing glow), so that part of it is left out.
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "framework/graphics/Image.h"
@@ -20,6 +24,7 @@ public:
   struct Entry {
     uint64_t mKey = 0;
     Rect mRect;
+    Rect mOpaque;  // where it leaves the same pixels whatever lay under it
   };
 
   // Starts a recording for a destination of the given size.
@@ -67,14 +72,24 @@ public:
 
 private:
   class Key;
-  // Keeps a draw covering area (cut to the destination), if any of it is left.
-  void Add(const Key& key, const Rect& area);
+  // Keeps a draw covering area (cut to the destination), if any of it is
+  // left, and overwriting opaque.
+  void Add(const Key& key, const Rect& area, const Rect& opaque = Rect());
+  // Where a plain blit of the picture's source rectangle at (x, y) is
+  // opaque: the largest rectangle inset alike from each side.
+  Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
+  // Appends the part of the entry's rectangle no later opaque draw kept in
+  // order covers.
+  static void AddUncovered(const std::vector<Entry>& entries, const std::vector<char>& kept, size_t index,
+                           std::vector<Rect>& changed);
 
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
   bool mForSurface = false;
   uint32_t mUnknownAtStart = 0;
+  // By picture serial, change count and source rectangle.
+  std::map<std::tuple<uint64_t, int32_t, int32_t, int32_t, int32_t, int32_t>, Rect> mOpaqueInside;
 };
 
 }  // namespace Plix

@@ -121,8 +121,13 @@ int32_t Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, in
     }
     if (lastSpace != -1) {
       const int32_t lineY = ClampToInt32(rect.mY + yOffset);
-      const int32_t shownY = TY(lineY);
-      if (shownY >= mClipRect.mY && shownY < int64_t{mClipRect.mY} + mClipRect.mHeight + lineSpacing)
+      const int64_t shownY = TY(lineY);
+      // Skipped only when none of it can reach the clip (its glyphs reach
+      // a font height below the baseline at most): a line whose baseline is
+      // above the clip may still have its descenders in it, which a piece
+      // of a partial redraw must draw as the whole redraw does.
+      const int64_t below = mFont->GetHeight(), above = std::max<int64_t>(lineSpacing, below);
+      if (shownY + below > mClipRect.mY && shownY < int64_t{mClipRect.mY} + mClipRect.mHeight + above)
         DrawWrappedLine(lastSpace - lineStart, limit, lineStart, this, text, rect.mX, lineY, rect.mWidth,
                         justification, oldColor);
       i = lastSpace + 1;

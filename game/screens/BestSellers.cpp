@@ -56,6 +56,7 @@ Place PlaceOf(int id, int mode) {
 
 BestSellers::BestSellers(GameApp& app, int mode, int score, int stars, int time)
     : ScreenFrame(app, "BestSellers", "data/hawaii.ogg"), mMode(mode), mScore(score), mStars(stars), mTime(time) {
+  SetRepaintsChangesOnly(true);
   switch (mode) {
     case 1:
     case 5:

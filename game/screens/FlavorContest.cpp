@@ -80,6 +80,7 @@ FlavorContest::FlavorContest(GameApp& app)
     : ScreenFrame(app, "FlavorContest", "data/store.ogg"),
       mRow(RowFor(app.GetCurrentProfile() ? app.GetCurrentProfile()->GetFlavorCount() : 0)),
       mScene(240, false) {
+  SetRepaintsChangesOnly(true);
   for (int i = 0; i < 3; ++i) mPlates[i] = Plate{kPlateStart[i][0], kPlateStart[i][1], 0, false, kAtBlender, {}};
   if (mRow) mAttemptsLeft = mRow->attempts;
   mState = kOpening;
@@ -581,7 +582,10 @@ void FlavorContest::MouseUpAt(int x, int y) {
 }
 
 void FlavorContest::KeyChar(wchar_t ch) {
-  if (mBalloon) OnBalloonAnswer(mBalloon->KeyDown(ch));
+  if (!mBalloon) return;
+  OnBalloonAnswer(mBalloon->KeyDown(ch));
+  // Answered while paused too, when no update marks the screen.
+  MarkDirty();
 }
 
 }  // namespace Plix

@@ -28,6 +28,7 @@ Hotel::Hotel(GameApp& app, int storyMode)
     : ScreenFrame(app, "FlavorContest", storyMode == kOpening ? "data/store.ogg" : "data/game_complete.ogg"),
       mStoryMode(storyMode),
       mScene(kHeroineX, true) {
+  SetRepaintsChangesOnly(true);
   // The ending's song plays on into the end map.
   if (!IsOpening()) KeepSongWhenRemoved();
   mScene.SetHeroineFront(true);

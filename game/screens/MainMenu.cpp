@@ -1,14 +1,10 @@
 #include "game/screens/MainMenu.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <functional>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/CRand.h"
 #include "framework/util/Utilities.h"
 #include "framework/widget/WidgetManager.h"
@@ -74,6 +70,9 @@ void ShowDialog(GameApp& app, GameDialog* dialog, int id, Image* picture, int y)
 
 MainMenu::MainMenu(GameApp& app)
     : ScreenFrame(app, "MainMenu", "data/mainmenu.ogg", GroupLoad::kWhenNotReady), mNotice(StringToWString(kHappyHourNotice)) {
+  // Clouds, butterflies and glows move over a still beach: the recorder
+  // finds what they changed.
+  SetRepaintsChangesOnly(true);
   mClouds[0] = {IMAGE_MAIN_MENU_CLOUD_1, static_cast<float>(-(WidthOf(IMAGE_MAIN_MENU_CLOUD_1) / 2)), 0, 0.25f};
   mClouds[1] = {IMAGE_MAIN_MENU_CLOUD_2, static_cast<float>(WidthOf(IMAGE_MAIN_MENU_CLOUD_2)), -64, 0.5f};
   mClouds[2] = {IMAGE_MAIN_MENU_CLOUD_1, 400, -80, 0.4f};
@@ -217,123 +216,7 @@ void MainMenu::Update() {
     mHelpCurrent = &mHelpIdle;
     mHelpCurrent->Reset();
   }
-  ReportChanges();
-}
-
-Rect MainMenu::OpaqueInside(Image* image, int column, int row) {
-  const auto key = std::make_tuple(image->mSerial, column, row);
-  if (auto found = mOpaqueInside.find(key); found != mOpaqueInside.end()) return found->second;
-  Rect inside;
-  auto* memory = dynamic_cast<MemoryImage*>(image);
-  const uint32_t* bits = memory ? memory->GetBits() : nullptr;
-  if (bits) {
-    const int cw = image->GetCellWidth(), ch = image->GetCellHeight();
-    const int x0 = column * cw, y0 = row * ch, stride = image->GetWidth();
-    auto opaque = [&](int inset) {
-      for (int y = y0 + inset; y < y0 + ch - inset; ++y)
-        for (int x = x0 + inset; x < x0 + cw - inset; ++x)
-          if ((bits[static_cast<size_t>(y) * stride + x] >> 24) != 255) return false;
-      return true;
-    };
-    // The least inset that leaves only opaque pixels (a larger one does too).
-    int low = 0, high = (std::min(cw, ch) + 1) / 2;
-    if (opaque(high - 1) || high == 0) {
-      while (low < high) {
-        const int mid = (low + high) / 2;
-        if (opaque(mid)) high = mid;
-        else low = mid + 1;
-      }
-      if (2 * low < std::min(cw, ch)) inside = Rect(low, low, cw - 2 * low, ch - 2 * low);
-    }
-  }
-  mOpaqueInside[key] = inside;
-  return inside;
-}
-
-bool MainMenu::AllMoves() {
-  return mBuildingOffset > 0 || mBeachOffset > 0 || mHeroineOffset > 0 || mQuitOffset > 0 ||
-         mApp.GetFadeState() != 0;
-}
-
-void MainMenu::ReportChanges() {
-  const int building = static_cast<int>(mBuildingOffset);
-  const int heroine = static_cast<int>(mHeroineOffset);
-  size_t slot = 0;
-  auto track = [&](const Rect& r, uint64_t look) { mChanges.Track(slot++, r, look); };
-  auto sized = [](Image* image, int x, int y) { return Rect(x, y, WidthOf(image), HeightOf(image)); };
-  for (const Cloud& c : mClouds) {
-    // Drawn at a fractional x, which changes the picture as it grows: a
-    // pixel more on each side, and the position itself as the look.
-    uint32_t at = 0;
-    std::memcpy(&at, &c.x, sizeof at);
-    track(Rect(static_cast<int>(std::floor(c.x)) - 1, c.y - 1, WidthOf(c.image) + 3, HeightOf(c.image) + 2), at);
-  }
-  // A glow pulses behind its sign: where the sign is opaque its change
-  // shows nowhere, so only the ring around the sign is repainted.
-  auto glow = [&](Image* image, int x, int y, int id, int alpha) {
-    const Rect whole = sized(image, x, y);
-    Rect hole;
-    Image* face = nullptr;
-    int fx = 0, fy = 0, column = 0, row = 0;
-    if (AlphaButton* sign = FindButton(id); sign && sign->DrawsOpaque(face, fx, fy, column, row)) {
-      hole = OpaqueInside(face, column, row);
-      hole = Rect(hole.mX + fx, hole.mY + fy + ButtonOffsetY(sign), hole.mWidth, hole.mHeight).Intersection(whole);
-    }
-    if (hole.mWidth <= 0 || hole.mHeight <= 0) hole = Rect(whole.mX, whole.mY, 0, 0);
-    const int holeBottom = hole.mY + hole.mHeight, wholeBottom = whole.mY + whole.mHeight;
-    const uint64_t look = static_cast<uint64_t>(alpha);
-    track(Rect(whole.mX, whole.mY, whole.mWidth, hole.mY - whole.mY), look);
-    track(Rect(whole.mX, holeBottom, whole.mWidth, wholeBottom - holeBottom), look);
-    track(Rect(whole.mX, hole.mY, hole.mX - whole.mX, hole.mHeight), look);
-    track(Rect(hole.mX + hole.mWidth, hole.mY, whole.mX + whole.mWidth - hole.mX - hole.mWidth, hole.mHeight), look);
-  };
-  glow(IMAGE_MAIN_MENU_STORY_MODE_GLOW, 69, 16 + building, kStoryMode, mStoryGlow);
-  glow(IMAGE_MAIN_MENU_HAPPY_MODE_GLOW, 520, 28 + building, kHappyHour, mHappyGlow);
-  // The help figure stands where the help button is while it plays.
-  const int helpCel = mHelpCurrent ? mHelpCurrent->GetCurrentCel() : -1;
-  Rect help(668, 262 + building, 0, 0);
-  for (Image* figure : {IMAGE_MAIN_MENU_HELP_1, IMAGE_MAIN_MENU_HELP_2, IMAGE_MAIN_MENU_HELP_3}) {
-    help.mWidth = std::max(help.mWidth, WidthOf(figure));
-    help.mHeight = std::max(help.mHeight, HeightOf(figure));
-  }
-  track(help, static_cast<uint64_t>(helpCel + 1));
-  Image* blink = IMAGE_MAIN_MENU_PEMI_BLINKING;
-  track(Rect(91, 280 + heroine, blink ? blink->GetCellWidth() : 0, blink ? blink->GetCellHeight() : 0),
-        static_cast<uint64_t>(BlinkCel(mBlink) + 1));
-  // The welcome text follows the current player's name.
-  const PlayerProfile* profile = mApp.GetCurrentProfile();
-  track(Rect(549 - 200, 276 + building - 30, 400, 42), profile ? std::hash<std::wstring>{}(profile->GetName()) + 1 : 0);
-  for (int i : {0, 1}) {
-    const Butterfly& b = mButterflies[i];
-    Image* image = i == 0 ? IMAGE_MAIN_MENU_BUTTERFLY_1 : IMAGE_MAIN_MENU_BUTTERFLY_2;
-    const int cw = image ? image->GetCellWidth() : 0, ch = image ? image->GetCellHeight() : 0;
-    track(Rect(b.x - cw / 2, b.y - ch, cw, ch), static_cast<uint64_t>(b.flap.GetCurrentCel() + (b.facing == 1 ? 3 : 0)));
-  }
-  // The bubble and the text written into it.
-  const Rect bubble = sized(IMAGE_MAIN_MENU_BUBBLE, 184, 61);
-  const int noticeRight = std::max(bubble.mX + bubble.mWidth, 227 + 270);
-  const int noticeBottom = std::max(bubble.mY + bubble.mHeight, 92 + 90);
-  track(mNoticeShown > 0 ? Rect(184, 61, noticeRight - 184, noticeBottom - 61) : Rect(),
-        static_cast<uint64_t>(mNoticeShown));
-  ObjectListIterator it;
-  for (it.Begin(mButtons); !it.AtEnd(); it.Next()) {
-    auto* button = static_cast<AlphaButton*>(it.Get());
-    // Hover pictures may stand a few pixels off.
-    const Rect area(button->GetX() - 4, button->GetY() + ButtonOffsetY(button) - 4, button->GetWidth() + 8,
-                    button->GetHeight() + 8);
-    const bool shown = button->GetId() == kHelp ? mHelpCurrent == nullptr : button->IsVisible();
-    track(area, static_cast<uint64_t>(button->GetState()) | (shown ? 8u : 0u) | (button->IsActive() ? 16u : 0u));
-  }
-  // The update that ends a whole-screen change (the fade's last level, a
-  // slide's last step) repaints everything once more.
-  const bool allMoves = AllMoves();
-  if (allMoves || mAllMoved) {
-    MarkDirty();
-    mChanges.Settle();
-  } else {
-    mChanges.MarkChanges(*this);
-  }
-  mAllMoved = allMoves;
+  MarkDirty();
 }
 
 void MainMenu::OnFadeResult(int result) {
@@ -443,17 +326,17 @@ void MainMenu::MouseMove(int x, int y) {
   if (mApp.GetFadeState() == 2 || mPauseCount > 0) return;
   ScreenFrame::MouseMove(x, y);
   if (!mHovered || mHovered->GetId() != kHappyHour) mNoticeShown = mNoticeHover = 0;
-  ReportChanges();
+  MarkDirty();
 }
 
 void MainMenu::MouseDown(int x, int y, int clickCount) {
   ScreenFrame::MouseDown(x, y, clickCount);
-  ReportChanges();
+  MarkDirty();
 }
 
 void MainMenu::MouseDrag(int x, int y) {
   ScreenFrame::MouseDrag(x, y);
-  ReportChanges();
+  MarkDirty();
 }
 
 bool MainMenu::AcceptsPress(AlphaButton* button) {
@@ -464,7 +347,7 @@ bool MainMenu::AcceptsPress(AlphaButton* button) {
 void MainMenu::MouseUpAt(int x, int y) {
   ScreenFrame::MouseUpAt(x, y);
   mHelpCurrent = nullptr;
-  ReportChanges();
+  MarkDirty();
 }
 
 void MainMenu::OpenNewPlayerDialog(int pendingAction) {

@@ -4,11 +4,8 @@
 // the current player, and the seven signs: Story Mode, Happy Hour, best
 // sellers, change player, options, help and quit. Its dialogs pause it and
 // resume it through the application when they close.
-#include <map>
 #include <string>
-#include <tuple>
 
-#include "framework/widget/DirtyTracker.h"
 #include "game/app/Animation.h"
 #include "game/screens/ScreenFrame.h"
 
@@ -91,11 +88,6 @@ private:
   void OpenNewPlayerDialog(int pendingAction);
   void OpenDifficultyDialog();
   void StepButterfly(Butterfly& b);
-  // Whether everything moves (sliding in or out, a fade): the whole menu is
-  // drawn again then.
-  bool AllMoves();
-  // Marks where what moves on the menu was and is, or the whole menu.
-  void ReportChanges();
 
   float mBuildingOffset = 100;
   float mBeachOffset = 50;
@@ -118,12 +110,6 @@ private:
   int mDifficulty = 0;
   int mPendingAction = 0;
   MMPlayerDialog* mPlayerDialog = nullptr;  // the last one opened, not owned
-  DirtyTracker mChanges;
-  bool mAllMoved = false;  // the last update repainted everything
-  // The largest rectangle, inset alike from each side of a cell, where the
-  // cell is wholly opaque (empty when there is none), by image and cell.
-  Rect OpaqueInside(Image* image, int column, int row);
-  std::map<std::tuple<uint64_t, int, int>, Rect> mOpaqueInside;
 };
 
 }  // namespace Plix

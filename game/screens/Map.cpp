@@ -74,6 +74,7 @@ const int Map::kMarkers[kDayCount][2] = {
 
 Map::Map(GameApp& app, bool fromMainMenu, bool trophyAwarded, int entry)
     : ScreenFrame(app, "Map", "data/hawaii.ogg", GroupLoad::kWhenNotReady), mFromMainMenu(fromMainMenu) {
+  SetRepaintsChangesOnly(true);
   for (auto [cel, time] : {std::pair{0, 200}, {1, 10}, {0, 25}, {1, 10}, {0, 300}, {1, 25}, {0, 100}})
     mElephant.AddFrame(cel, time);
   mElephant.SetLooping();

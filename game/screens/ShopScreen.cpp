@@ -27,6 +27,8 @@ const wchar_t* const kRefusals[3] = {L"Sorry, but you can't afford it ...",
 }  // namespace
 
 ShopScreen::ShopScreen(GameApp& app, std::string group) : ScreenFrame(app, std::move(group), "data/circus.ogg") {
+  // The seller, the balloon and the cash move over a still shop.
+  SetRepaintsChangesOnly(true);
   mDisplayedCash = Player().GetCash();
 }
 

@@ -35,6 +35,7 @@ int HeightOf(Image* image) { return image ? image->GetHeight() : 0; }
 }  // namespace
 
 TheEndMap::TheEndMap(GameApp& app) : ScreenFrame(app, "Map", "") {
+  SetRepaintsChangesOnly(true);
   mStar.SetImage(IMAGE_STAR_PARTICLE_MEDIUM);
   for (int cel = 0; cel <= 8; ++cel) mStar.AddFrame(cel, 10);
   mStar.SetSpeed(2.0f);

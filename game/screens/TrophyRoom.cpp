@@ -66,6 +66,7 @@ TrophyRoom::TrophyRoom(GameApp& app)
                     IMAGE_TROPHY_ROOM_TROPHY_7, IMAGE_TROPHY_ROOM_TROPHY_8, IMAGE_TROPHY_ROOM_TROPHY_9,
                     IMAGE_TROPHY_ROOM_TROPHY_10},
       mMouseShown(Rand() % 4 == 0) {
+  SetRepaintsChangesOnly(true);
   for (int i = 0; i < kTrophies; ++i)
     if (Grade(i) > 0) ++mWonCount;
   MakeTemplate(mBright1, IMAGE_TROPHY_ROOM_BRIGHT_1, {0, 1, 2, 1, 0});

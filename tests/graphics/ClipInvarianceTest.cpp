@@ -12,6 +12,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/platform/FontEngine.h"
+#include "tests/graphics/BitmapFontFixture.h"
 #include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
@@ -211,6 +214,36 @@ TEST(ClipInvariance, ALargeFilteredStretchOnASurfaceDrawsTheSameInsideAnyClip) {
       const int wrong = FirstWrongPixel(target.Pixels(), whole, background, clip, w);
       EXPECT_EQ(wrong, -1) << bits << " bits, round " << round << " at " << wrong % w << "," << wrong / w;
     }
+  }
+}
+
+// Wrapped text under a clip that cuts through a line: the line's
+// descenders (and a line's top above the clip) are still drawn where they
+// reach into it.
+TEST(ClipInvariance, WrappedTextDrawsTheSameInsideAnyClip) {
+  PinFontFile(Testing::kDejaVuSans);
+  SysFont font("Arial", 12);
+  PinFontFile("");
+  MemoryTarget target;
+  auto paint = [&](const Rect& clip) {
+    target.Background(3);
+    Graphics g(&target.Dest());
+    g.ClipRect(clip);
+    g.SetFont(&font);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawWordWrapped(Rect(4, 2, 60, kH), L"gjpq yjgq pqgy jgpq", -1, -1, -1);
+  };
+  const Rect all(0, 0, kW, kH);
+  target.Background(3);
+  const std::vector<uint32_t> background = target.Pixels();
+  paint(all);
+  const std::vector<uint32_t> whole = target.Pixels();
+  ASSERT_NE(whole, background);
+  for (int top = 0; top < kH; ++top) {
+    const Rect clip(0, top, kW, 4);
+    paint(clip);
+    const int wrong = FirstWrongPixel(target.Pixels(), whole, background, clip, kW);
+    EXPECT_EQ(wrong, -1) << "clip from row " << top << ": first at (" << wrong % kW << "," << wrong / kW << ")";
   }
 }
 

@@ -200,6 +200,116 @@ TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
   }
 }
 
+// A changed draw under a later opaque picture both recordings share (a glow
+// pulsing behind its sign) is repainted only where it shows around it.
+TEST(DrawRecorder, AChangeUnderAnOpaquePictureIsRepaintedOnlyAroundIt) {
+  Scene scene;
+  scene.images.push_back(MakeImage(20, 20, 0xFF00FF00u));
+  std::vector<uint32_t> rounded(24 * 24, 0xFF0000FFu);
+  for (int corner : {0, 23, 24 * 23, 24 * 24 - 1}) rounded[static_cast<size_t>(corner)] = 0;
+  scene.images.push_back(MakeImage(24, 24, rounded));
+  Draw glow;
+  glow.kind = kFill;
+  glow.color = Color(255, 0, 0, 100);
+  glow.rect = Rect(10, 10, 40, 40);
+  Draw sign;
+  sign.kind = kPlain;
+  sign.x = sign.y = 20;
+  scene.draws = {glow, sign};
+  for (const int image : {0, 1}) {
+    SCOPED_TRACE(image == 0 ? "square" : "rounded corners");
+    scene.draws[0].color.mAlpha = 100;
+    scene.draws[1].image = image;
+    std::vector<Draw> next = scene.draws;
+    next[0].color.mAlpha = 150;
+    const Outcome outcome = RepaintChanges(scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+    auto covered = [&](int x, int y) {
+      for (const Rect& r : outcome.changed)
+        if (x >= r.mX && y >= r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight) return true;
+      return false;
+    };
+    EXPECT_TRUE(covered(12, 12));
+    EXPECT_TRUE(covered(48, 30));
+    EXPECT_FALSE(covered(30, 30));
+    EXPECT_EQ(covered(20, 20), image == 1);  // a clear corner shows the glow
+  }
+}
+
+// The same on the display's screen picture at both depths, the pictures
+// display pictures too: the surface renderers must draw a piece under a
+// clip as the whole draw does, and the keys must hold all they depend on.
+TEST(DrawRecorder, RepaintingWhatChangedOnTheScreenEqualsAWholeRedraw) {
+  for (int bits : {16, 32}) {
+    Testing::TestDisplay display(bits, kW, kH);
+    ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+    DDImage* screen = display->GetScreenImage();
+    auto shown = [&] {
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) pixels.push_back(Testing::SurfacePixel(screen->mSurface, x, y) & 0xFFFFFF);
+      return pixels;
+    };
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, seed " << seed);
+      Dice dice(seed * 104729 + static_cast<uint32_t>(bits));
+      Scene scene;
+      for (int i = 0; i < 4; ++i) {
+        const int w = dice.Int(6, 30), h = dice.Int(6, 30);
+        auto image = Testing::MakeImage(display.get(), w, h, SpritePixels(dice, w, h, i == 3));
+        if (i == 2) image->Palettize();
+        scene.images.push_back(std::move(image));
+      }
+      for (int i = dice.Int(2, 14); i > 0; --i) scene.draws.push_back(AnyDraw(dice, 4));
+      DrawRecorder recorder;
+      std::vector<Rect> changed;
+      {
+        Graphics g(screen);
+        Paint(scene, g);
+      }
+      recorder.Start(*screen);
+      {
+        Graphics r(&recorder);
+        Paint(scene, r);
+      }
+      recorder.Finish(changed);
+      // One draw changes: moved, recoloured, or another comes.
+      std::vector<Draw>& next = scene.draws;
+      const size_t one = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
+      switch (dice.Int(0, 2)) {
+        case 0: next[one].x += dice.Int(-5, 5), next[one].y += dice.Int(1, 5); next[one].fx += 0.6f; break;
+        case 1: next[one].color = dice.AnyColor(); break;
+        default: next.insert(next.begin() + static_cast<std::ptrdiff_t>(one), AnyDraw(dice, 4)); break;
+      }
+      recorder.Start(*screen);
+      {
+        Graphics r(&recorder);
+        Paint(scene, r);
+      }
+      ASSERT_TRUE(recorder.Finish(changed));
+      for (const Rect& rect : changed) {
+        Graphics g(screen);
+        g.SetBaseClipRect(rect);
+        Paint(scene, g);
+      }
+      const std::vector<uint32_t> repainted = shown();
+      {
+        Graphics g(screen);
+        g.SetColor(Color(255, 0, 255));
+        g.FillRect(0, 0, kW, kH);
+        Graphics w(screen);
+        Paint(scene, w);
+      }
+      const std::vector<uint32_t> whole = shown();
+      size_t first = 0;
+      while (first < whole.size() && whole[first] == repainted[first]) ++first;
+      std::string kinds;
+      for (const Draw& d : scene.draws) kinds += " " + std::to_string(d.kind);
+      ASSERT_EQ(first, whole.size()) << "differs first at (" << first % kW << "," << first / kW << "), kinds" << kinds;
+    }
+  }
+}
+
 TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
   Scene scene;
   scene.images.push_back(MakeImage(10, 10, 0xFFFF0000u));

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "framework/widget/DirtyTracker.h"
 #include "framework/widget/Repainter.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
@@ -235,27 +236,6 @@ TEST_F(PartialPass, TheCheckSeesAnUnreportedChangeAHoleAndKeepsThePresentPartial
   EXPECT_NE(fault.find("(100,50)-(109,59)"), std::string::npos) << fault;
 }
 
-// The tracker marks where a slot was and is when it moved or changed its
-// look, and nothing for a slot that stands still.
-TEST_F(PartialPass, TheTrackerMarksOnlyWhatMovedOrChanged) {
-  DirtyTracker tracker;
-  tracker.Track(0, Rect(10, 10, 5, 5), 1);
-  tracker.Track(1, Rect(100, 50, 5, 5), 1);
-  tracker.Settle();
-  tracker.Track(0, Rect(10, 10, 5, 5), 1);   // still
-  tracker.Track(1, Rect(100, 50, 5, 5), 2);  // a new look in place
-  tracker.MarkChanges(mBox);
-  ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{Rect(100, 50, 5, 5)});
-  tracker.Track(1, Rect(140, 50, 5, 5), 2);  // moved
-  tracker.MarkChanges(mBox);
-  ASSERT_TRUE(mManager.DrawDirtyWidgets());
-  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(100, 50));
-  EXPECT_TRUE(mManager.GetDrawnRegion().Contains(144, 54));
-  EXPECT_FALSE(mManager.GetDrawnRegion().Contains(10, 10));
-}
-
-
 // A floor that draws its tiles and a square moving over them, marking
 // itself dirty whole: the manager records its draws and repaints where
 // they changed.
@@ -273,10 +253,12 @@ public:
     g->SetColor(Color(250, 250, 0, 180));
     g->FillRect(mSquareX, 60, 12, 12);
     if (mOtherX >= 0) g->FillRect(mOtherX, 15, 12, 12);
+    if (mPicture) g->DrawImage(mPicture, 120, 20);
   }
   int mSquareX = 20;
   int mOtherX = -1;  // a second square, far from the first, when set
   int mDraws = 0;
+  MemoryImage* mPicture = nullptr;
 };
 
 // Over the floor: an opaque card, or one whose veil darkens the whole
@@ -380,6 +362,31 @@ TEST_F(ChangesOnly, AVeilBeyondTheCardsRectangleIsDrawnInEveryPass) {
     EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
     ASSERT_EQ(Shown(), Whole()) << step;
   }
+}
+
+// The check still sees a stale picture on a screen that reports only its
+// changes: a picture whose pixels were written without telling keeps its
+// key, so the recorder repaints nothing there, and the check names the
+// floor and the place where the screen differs from a whole redraw.
+TEST_F(ChangesOnly, TheCheckCatchesAPictureTheRecorderTookForUnchanged) {
+  MemoryImage picture;
+  picture.Create(6, 4);
+  std::fill_n(picture.GetBits(), 24, 0xFF204080u);
+  picture.OnBitsChanged();
+  mFloor.mPicture = &picture;
+  mManager.GetRepainter().SetCheckMode(true);
+  for (int step = 0; step < 2; ++step) {
+    mFloor.Step(5);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  }
+  ASSERT_EQ(mManager.GetRepainter().GetCheckFault(), "");
+  picture.GetBits()[2 * 6 + 3] = 0xFFFFFFFFu;  // written without OnBitsChanged
+  mFloor.Step(5);
+  mManager.DrawDirtyWidgets();
+  const std::string& fault = mManager.GetRepainter().GetCheckFault();
+  EXPECT_NE(fault.find("Floor"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("(123,22)-(123,22)"), std::string::npos) << fault;
+  mFloor.mPicture = nullptr;
 }
 
 }  // namespace
