@@ -117,6 +117,9 @@ public:
   // True while the source can give the bits again: they need not be kept
   // beside another form.
   bool BitsRebuildable() const { return mSource != nullptr && !mBitsRead; }
+  // Frees the bits when the source can give them again (and no texture is
+  // made from them).
+  void DropRebuildableBits();
   virtual void SetImageMode(bool hasTrans, bool hasAlpha);
   virtual void SetVolatile(bool isVolatile);
   // Exact 256-colour form; false (bits kept) on the 257th distinct colour.
@@ -177,9 +180,6 @@ protected:
   // Reads the bits from the source; false (the source dropped) when it
   // cannot give them.
   bool ReadSourceBits();
-  // Frees the bits when another form holds the picture and the source can
-  // give them again.
-  void DropRebuildableBits();
   // Counts a change of the pixels' form that leaves them as they are (a new
   // display copy): the source stays.
   void CountNewForm();

@@ -458,6 +458,9 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
   image->mCelRows = res->mRows;
   image->mCelColumns = res->mCols;
   if (image->mPurgeBits) image->PurgeBits();
+  // Not drawn yet: its first draw reads the file for the form it is drawn
+  // from. A palette is such a form, and stays.
+  if (isNew && !image->mColorTable) image->DropRebuildableBits();
   OnResourceLoaded(res);
   return true;
 }

@@ -327,7 +327,10 @@ TEST_F(LoadingTest, OpaqueDisplaySurfaces) {
   EXPECT_EQ(opaque->mBits, nullptr);
   auto* see = dynamic_cast<DDImage*>(manager.RequireImage("SEE").GetImage());
   EXPECT_FALSE(see->mWantSurface);
-  EXPECT_NE(see->mBits, nullptr);
+  // No surface: its pixels come from its file.
+  EXPECT_EQ(see->mSurface, nullptr);
+  ASSERT_NE(see->GetBits(), nullptr);
+  EXPECT_EQ(see->GetBits()[1], 0x80FFFFFFu);
   // The cached image already has its surface: it is palettised later.
   ASSERT_TRUE(manager.LoadResources("Again")) << manager.GetErrorText();
   EXPECT_EQ(manager.RequireImage("AGAIN").GetImage(), opaque);
@@ -335,8 +338,9 @@ TEST_F(LoadingTest, OpaqueDisplaySurfaces) {
   EXPECT_EQ(opaque->mColorTable, nullptr);
 }
 
-// A loaded picture drawn from its display copy keeps no 32-bit bits: asked
-// for, they come back from its file, the same pixels, and stay. A picture a
+// A loaded picture keeps no 32-bit bits: its first draw reads its file for
+// the display copy it is drawn from, and draws the file's pixels. Asked for,
+// the bits come back from the file, the same pixels, and stay. A picture a
 // screen wrote to, or read the bits of, keeps them.
 TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain) {
   Testing::TestDisplay display(16);
@@ -358,6 +362,18 @@ TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain)
   const std::unique_ptr<ImageLib::Image> file = ImageLib::LoadImageFile("images/drawn.png");
   ASSERT_NE(file, nullptr);
   const std::vector<uint32_t> filePixels(file->mBits, file->mBits + 600);
+  DDImage* screen = display->GetScreenImage();
+  auto shown = [&] {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 30; ++x) out.push_back(Testing::SurfacePixel(screen->mSurface, x, y));
+    return out;
+  };
+  const Rect area(0, 0, 30, 2);
+  screen->FillRect(area, Color(10, 200, 30), DRAWMODE_NORMAL);
+  const std::unique_ptr<DDImage> plain = Testing::MakeImage(display.get(), 300, 2, filePixels);
+  screen->Blit(plain.get(), 0, 0, area, Color::White, DRAWMODE_NORMAL);
+  const std::vector<uint32_t> expected = shown();
 
   struct Case {
     const char* id;
@@ -374,10 +390,15 @@ TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain)
     auto* image = dynamic_cast<DDImage*>(manager.RequireImage(c.id).GetImage());
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->mColorTable, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);
     c.before(*image);
-    display->GetScreenImage()->Blit(image, 0, 0, Rect(0, 0, 30, 2), Color::White, DRAWMODE_NORMAL);
+    screen->FillRect(area, Color(10, 200, 30), DRAWMODE_NORMAL);
+    screen->Blit(image, 0, 0, area, Color::White, DRAWMODE_NORMAL);
     ASSERT_NE(image->mNativeAlphaData, nullptr);
     EXPECT_EQ(image->mBits != nullptr, c.keepsBits);
+    if (!c.keepsBits) {
+      EXPECT_EQ(shown(), expected);
+    }
   }
   auto* drawn = dynamic_cast<DDImage*>(manager.RequireImage("DRAWN").GetImage());
   const int32_t changes = drawn->mBitsChangedCount;
