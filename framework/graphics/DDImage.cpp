@@ -139,7 +139,7 @@ void DDImage::SetSurface(IDirectDrawSurface* surface) {
 void DDImage::SetVideoMemory(bool wantVideoMemory) {
   if (wantVideoMemory == mWantVideoMemory) return;
   mWantVideoMemory = wantVideoMemory;
-  GetBits();
+  if (!BitsRebuildable()) BitsForForm();
   DeleteSurface();
 }
 
@@ -148,7 +148,7 @@ bool DDImage::CreateSurface() {
   UpdateAlphaFlags();
   if (mHasAlpha) return false;
   mWantSurface = true;
-  if (mColorTable) MemoryImage::GetBits();
+  if (mColorTable) BitsForForm();
 
   DDSURFACEDESC2 desc;
   desc.dwSize = kDDSurfaceDesc2Size;
@@ -163,12 +163,13 @@ bool DDImage::CreateSurface() {
     return false;
   }
   // A new display copy, maybe in another depth: drawn from, it draws anew.
-  OnPixelsWritten();
+  CountNewForm();
   if (!LockToRead()) return false;
 
   const DDInterface& d = *mDDInterface;
   const DDPIXELFORMAT& pf = mLockedSurfaceDesc.ddpfPixelFormat;
-  const uint32_t* bits = MemoryImage::GetBits();
+  // Not read back from the new surface: from the memory forms.
+  const uint32_t* bits = mBits ? mBits.get() : MemoryImage::RebuildBits();
   auto convert = [&](uint32_t p) -> uint32_t {
     return (((p >> (24 - d.mRedBits)) << d.mRedShift) & pf.dwRBitMask) |
            (((p >> (16 - d.mGreenBits)) << d.mGreenShift) & pf.dwGBitMask) |
@@ -240,7 +241,7 @@ bool DDImage::CreateSurface() {
 
 void DDImage::DeleteSurface() {
   if (!mSurface) return;
-  if (!mBits && !mColorTable && mD3DData == nullptr) GetBits();
+  if (!mBits && !mColorTable && mD3DData == nullptr && !BitsRebuildable()) BitsForForm();
   mSurface->Release();
   mSurface = nullptr;
   mLockCount = 0;
@@ -260,9 +261,9 @@ void DDImage::DeleteAllNonSurfaceData() {
   mRLAdditiveData.reset();
 }
 
-uint32_t* DDImage::GetBits() {
-  if (mBits) return mBits.get();
-  if (!mSurface) return MemoryImage::GetBits();
+uint32_t* DDImage::RebuildBits() {
+  if (!mSurface) return MemoryImage::RebuildBits();
+  if (ReadSourceBits()) return mBits.get();
   if (mVideoMemory || !LockToRead()) return nullptr;
   const size_t count = static_cast<size_t>(std::max(mWidth, 0)) * static_cast<size_t>(std::max(mHeight, 0));
   mBits.reset(new uint32_t[count + 1]());
@@ -299,15 +300,16 @@ void DDImage::PurgeBits() {
   if (!hardware) {
     if (mWantSurface && CreateSurface()) {
       // A display copy in fewer bits cannot give the colours back (after a
-      // switch to a deeper mode): the picture keeps its own.
-      if (mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount < 32) return;
+      // switch to a deeper mode): the picture keeps its own, unless its
+      // file gives them again.
+      if (mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount < 32 && !BitsRebuildable()) return;
       mBits.reset();
       mColorIndices.reset();
       mColorTable.reset();
       return;
     }
   } else if (mSurface) {
-    GetBits();
+    BitsForForm();
     DeleteSurface();
   }
   if (!hardware) {

@@ -84,8 +84,9 @@ public:
   void OnBitsChanged() override;
   void UpdateAlphaFlags() override;
   void Create(int32_t width, int32_t height) override;
-  // Reads a surface-only image back into 32-bit bits.
-  uint32_t* GetBits() override;
+  // Reads a surface-only image back into 32-bit bits, from its source when
+  // it has one (a surface in fewer bits has lost colours).
+  uint32_t* RebuildBits() override;
   bool Palettize() override;
 
   // Surface renderers: the caller has clipped; they lock, draw, unlock.

@@ -90,11 +90,12 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       mPurgeBits(other.mPurgeBits),
       mWantPal(other.mWantPal),
       mBitsChanged(other.mBitsChanged),
-      mApp(other.mApp) {
+      mApp(other.mApp),
+      mSource(other.mSource) {
   MemoryImage& source = const_cast<MemoryImage&>(other);
   bool madeForCopy = false;
   if (!source.mBits && !source.mColorTable) {
-    source.GetBits();
+    source.BitsForForm();
     madeForCopy = true;
   }
   size_t count = PixelCount(mWidth, mHeight);
@@ -138,9 +139,15 @@ void MemoryImage::AllocBits() { mBits = NewBitsBlock(PixelCount(mWidth, mHeight)
 
 int32_t MemoryImage::GetRasterFormat() const { return mForcedMode && !mHasAlpha && !mHasTrans ? 0x888 : 0x8888; }
 
-void MemoryImage::OnPixelsWritten() {
+void MemoryImage::CountNewForm() {
   ++mBitsChangedCount;
   DropTintTerms();
+}
+
+void MemoryImage::OnPixelsWritten() {
+  CountNewForm();
+  // The file no longer gives these pixels.
+  mSource.reset();
 }
 
 void MemoryImage::OnBitsChanged() {
@@ -261,7 +268,33 @@ void MemoryImage::AdoptBits(std::unique_ptr<uint32_t[]> block, int32_t width, in
 }
 
 uint32_t* MemoryImage::GetBits() {
-  if (mBits) return mBits.get();
+  mBitsRead = true;
+  return BitsForForm();
+}
+
+uint32_t* MemoryImage::BitsForForm() { return mBits ? mBits.get() : RebuildBits(); }
+
+bool MemoryImage::ReadSourceBits() {
+  if (!mSource) return false;
+  std::unique_ptr<uint32_t[]> block = mSource->Read(mWidth, mHeight);
+  if (!block) {
+    // Whatever form is left rebuilds the bits as well as it can.
+    mSource.reset();
+    return false;
+  }
+  block[PixelCount(mWidth, mHeight)] = kGuardWord;
+  mBits = std::move(block);
+  return true;
+}
+
+void MemoryImage::DropRebuildableBits() {
+  if (mBits && BitsRebuildable() && mD3DData == nullptr) mBits.reset();
+}
+
+uint32_t* MemoryImage::RebuildBits() {
+  // The palette is exact and at hand; the source is exact; a native copy in
+  // fewer bits is not.
+  if (!(mColorTable && mColorIndices) && ReadSourceBits()) return mBits.get();
   size_t count = PixelCount(mWidth, mHeight);
   AllocBits();
   uint32_t* bits = mBits.get();
@@ -299,12 +332,14 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     source = mColorTable.get();
     count = 256;
   } else {
-    source = GetBits();
+    source = BitsForForm();
     count = PixelCount(mWidth, mHeight);
   }
   std::unique_ptr<uint32_t[]> native(new uint32_t[std::max<size_t>(count, 1)]);
   for (size_t i = 0; i < count; ++i) native[i] = layout.ToNative(source[i]);
   mNativeAlphaData = std::move(native);
+  // Drawn from the display copy from now on: the file keeps the bits.
+  DropRebuildableBits();
   return mNativeAlphaData.get();
 }
 
@@ -345,7 +380,7 @@ uint8_t* MemoryImage::GetRLAlphaData() {
     const uint8_t* indices = mColorIndices.get();
     mRLAlphaData = BuildRuns(mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
   } else {
-    const uint32_t* pixels = mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
+    const uint32_t* pixels = mNativeAlphaData ? mNativeAlphaData.get() : BitsForForm();
     mRLAlphaData = BuildRuns(mWidth, mHeight, [&](size_t i) { return AlphaClass(pixels[i]); });
   }
   return mRLAlphaData.get();
@@ -377,7 +412,7 @@ void MemoryImage::PurgeBits() {
 }
 
 void MemoryImage::DeleteSWBuffers() {
-  if (!mBits && !mColorIndices) GetBits();
+  if (!mBits && !mColorIndices) BitsForForm();
   mNativeAlphaData.reset();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
@@ -397,7 +432,8 @@ void MemoryImage::CommitLoadFlags() {
 }
 
 void MemoryImage::DeleteNativeData() {
-  if (!mBits && !mColorIndices) GetBits();
+  // A picture its source gives again keeps nothing.
+  if (!mBits && !mColorIndices && !BitsRebuildable()) BitsForForm();
   mNativeAlphaData.reset();
   mRLAdditiveData.reset();
 }
@@ -406,7 +442,7 @@ bool MemoryImage::Palettize() {
   UpdateAlphaFlags();
   if (mColorTable) return true;
   size_t count = PixelCount(mWidth, mHeight);
-  const uint32_t* bits = GetBits();
+  const uint32_t* bits = BitsForForm();
   if (count == 0) return false;
   mColorIndices.reset(new uint8_t[count]);
   mColorTable.reset(new uint32_t[256]());

@@ -15,6 +15,17 @@ class GraphicsHost;
 class NativeDisplay;
 struct TextureData;  // the Direct3D path's record, owned through the host
 
+// Where a picture's 32-bit bits can be read again, exactly as first made:
+// the file it was read from. A picture that has one may drop its bits once
+// it is drawn from another form, and reads them back on demand.
+class PictureSource {
+public:
+  virtual ~PictureSource() = default;
+  // A block of width * height + 1 words whose first width * height are the
+  // pixels; null when the file no longer gives a picture of that size.
+  virtual std::unique_ptr<uint32_t[]> Read(int32_t width, int32_t height) const = 0;
+};
+
 class MemoryImage : public Image {
 public:
   // The bits block holds width x height pixels and one guard word.
@@ -37,6 +48,12 @@ public:
   std::unique_ptr<uint8_t[]> mRLAdditiveData;    // non-black run lengths
   bool mBitsChanged = false;  // the alpha flags need a new scan
   GraphicsHost* mApp = nullptr;
+  // The pixels as read, for as long as nothing wrote to the picture in any
+  // form; null otherwise. Set after the picture is loaded.
+  std::shared_ptr<const PictureSource> mSource;
+  // The bits themselves were asked for (GetBits: a screen reads them, or a
+  // renderer draws from them): they stay.
+  bool mBitsRead = false;
 
   // Registers with the process-wide host, or with the given one.
   MemoryImage();
@@ -93,9 +110,16 @@ public:
   // first width * height are the pixels (the last becomes the guard).
   void AdoptBits(std::unique_ptr<uint32_t[]> block, int32_t width, int32_t height, bool commitBits = true);
   virtual void Create(int32_t width, int32_t height);
-  // The 32-bit bits, rebuilt from the palette, the native cache or the
-  // texture (or zero-filled) when missing.
+  // The 32-bit bits, rebuilt when missing from the palette, the source,
+  // the native cache or the texture (or zero-filled). The bits are kept
+  // from then on.
   virtual uint32_t* GetBits();
+  // True while the source can give the bits again: they need not be kept
+  // beside another form.
+  bool BitsRebuildable() const { return mSource != nullptr && !mBitsRead; }
+  // Frees the bits when the source can give them again (and no texture is
+  // made from them).
+  void DropRebuildableBits();
   virtual void SetImageMode(bool hasTrans, bool hasAlpha);
   virtual void SetVolatile(bool isVolatile);
   // Exact 256-colour form; false (bits kept) on the 257th distinct colour.
@@ -148,6 +172,17 @@ public:
 protected:
   void FreePalette();
   void DropTintTerms();
+  // The bits, rebuilt as GetBits does, for making another form of the
+  // picture: they are not marked as read.
+  uint32_t* BitsForForm();
+  // The bits rebuilt when missing (the body of GetBits).
+  virtual uint32_t* RebuildBits();
+  // Reads the bits from the source; false (the source dropped) when it
+  // cannot give them.
+  bool ReadSourceBits();
+  // Counts a change of the pixels' form that leaves them as they are (a new
+  // display copy): the source stays.
+  void CountNewForm();
 
   std::unique_ptr<uint32_t[]> mTintTerms;
   uint32_t mTintColor = 0;  // the tint asked for last, packed

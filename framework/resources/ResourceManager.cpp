@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Font.h"
@@ -48,6 +49,23 @@ std::string WithoutTrailingSlash(std::string s) {
   if (!s.empty() && (s.back() == '/' || s.back() == '\\')) s.pop_back();
   return s;
 }
+
+// The file an image resource was read from, decoded again as the loader
+// decoded it (the alpha search, the same compose colour).
+class ImageFileSource : public PictureSource {
+public:
+  ImageFileSource(std::string path, uint32_t composeColor) : mPath(std::move(path)), mComposeColor(composeColor) {}
+
+  std::unique_ptr<uint32_t[]> Read(int32_t width, int32_t height) const override {
+    std::unique_ptr<ImageLib::Image> image = ImageLib::DecodeImageFile(mPath, true, mComposeColor);
+    if (!image || image->mWidth != width || image->mHeight != height) return nullptr;
+    return image->TakeBits();
+  }
+
+private:
+  const std::string mPath;
+  const uint32_t mComposeColor;
+};
 
 }  // namespace
 
@@ -409,6 +427,13 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
     if (!res->mAlphaGridImage.empty() && !ApplyAlphaGridImage(res, image)) return false;
   }
   image->UpdateAlphaFlags();
+  // A picture as its file gives it can drop its 32-bit bits once it is
+  // drawn from another form: they are read again when asked for.
+  if (isNew && res->mAlphaImage.empty() && res->mAlphaGridImage.empty() && !res->mPath.empty() &&
+      res->mPath[0] != '!') {
+    image->mSource = std::make_shared<ImageFileSource>(res->mPath, res->mAlphaColor);
+    image->mBitsRead = false;
+  }
   res->mImage = ref;
   image->mPurgeBits = res->mPurgeBits;
   auto* ddImage = dynamic_cast<DDImage*>(image);
@@ -433,6 +458,9 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
   image->mCelRows = res->mRows;
   image->mCelColumns = res->mCols;
   if (image->mPurgeBits) image->PurgeBits();
+  // Not drawn yet: its first draw reads the file for the form it is drawn
+  // from. A palette is such a form, and stays.
+  if (isNew && !image->mColorTable) image->DropRebuildableBits();
   OnResourceLoaded(res);
   return true;
 }

@@ -3,6 +3,7 @@
 // display, its images and the drawing context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -95,6 +96,22 @@ inline std::unique_ptr<DDImage> MakeImage(DDInterface* display, int w, int h, co
   image->SetBits(argb.data(), w, h);
   return image;
 }
+
+// The file a picture was read from, as a source that gives the pixels it
+// was made with; it counts its reads.
+class PixelsSource : public PictureSource {
+public:
+  explicit PixelsSource(std::vector<uint32_t> pixels) : mPixels(std::move(pixels)) {}
+  std::unique_ptr<uint32_t[]> Read(int32_t width, int32_t height) const override {
+    ++mReads;
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) != mPixels.size()) return nullptr;
+    std::unique_ptr<uint32_t[]> block(new uint32_t[mPixels.size() + 1]);
+    std::copy(mPixels.begin(), mPixels.end(), block.get());
+    return block;
+  }
+  std::vector<uint32_t> mPixels;
+  mutable int mReads = 0;
+};
 
 inline std::unique_ptr<DDImage> SolidImage(DDInterface* display, int w, int h, uint32_t argb) {
   return MakeImage(display, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));

@@ -2,8 +2,10 @@
 // read-back, pixel-exact on small 16- and 32-bit surfaces.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "tests/graphics/DisplayTestSupport.h"
@@ -325,6 +327,42 @@ TEST(DDImageSurface, APictureMovedToMemoryFromALowerDepthKeepsItsColours) {
     EXPECT_EQ(image->mSurface, nullptr);
     EXPECT_EQ(image->GetBits()[15], 0xFF3AA8F0u);
   }
+}
+
+// A picture its file gives again keeps no bits beside its display copy,
+// in any depth. A switch from a 16-bit full screen to a 32-bit window loses
+// the display copy, and the new one has the file's colours, not the old
+// copy's.
+TEST(DDImageSurface, ADisplayCopyLostInAModeSwitchComesBackFromTheFile) {
+  const std::vector<uint32_t> pixels = {0xFF3AA8F0, 0xFF010203, 0xFFFEFDFC, 0xFF7F8081};
+  TestDisplay d(32, 800, 600);
+  d.mApp.mSettings.fullScreenBits = 16;
+  int window = 0;
+  ASSERT_EQ(d.Init(&window, false), 0) << d->mErrorString;
+  auto image = MakeImage(d.get(), 2, 2, pixels);
+  auto source = std::make_shared<Testing::PixelsSource>(pixels);
+  image->mSource = source;
+  image->mWantSurface = true;
+  image->mPurgeBits = true;
+  image->CommitLoadFlags();
+  ASSERT_NE(image->mSurface, nullptr);
+  ASSERT_EQ(image->mSurface->Format().dwRGBBitCount, 16u);
+  EXPECT_EQ(image->mBits, nullptr);
+
+  // The switch: the pictures to memory, the display anew, their forms again.
+  image->DeleteNativeData();
+  EXPECT_EQ(image->mSurface, nullptr);
+  ASSERT_EQ(d.Init(&window, true), 0) << d->mErrorString;
+  image->CommitLoadFlags();
+  ASSERT_NE(image->mSurface, nullptr);
+  ASSERT_EQ(image->mSurface->Format().dwRGBBitCount, 32u);
+  EXPECT_EQ(image->mBits, nullptr);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(SurfacePixel(image->mSurface, i % 2, i / 2) & 0xFFFFFF, pixels[i] & 0xFFFFFF) << i;
+  const uint32_t* bits = image->GetBits();
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), pixels);
+  EXPECT_GE(source->mReads, 2);
 }
 
 TEST(DDImageSurface, PalettizeDropsTheSurfaceOnlyWhenItSucceeds) {

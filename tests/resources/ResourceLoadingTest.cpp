@@ -327,12 +327,89 @@ TEST_F(LoadingTest, OpaqueDisplaySurfaces) {
   EXPECT_EQ(opaque->mBits, nullptr);
   auto* see = dynamic_cast<DDImage*>(manager.RequireImage("SEE").GetImage());
   EXPECT_FALSE(see->mWantSurface);
-  EXPECT_NE(see->mBits, nullptr);
+  // No surface: its pixels come from its file.
+  EXPECT_EQ(see->mSurface, nullptr);
+  ASSERT_NE(see->GetBits(), nullptr);
+  EXPECT_EQ(see->GetBits()[1], 0x80FFFFFFu);
   // The cached image already has its surface: it is palettised later.
   ASSERT_TRUE(manager.LoadResources("Again")) << manager.GetErrorText();
   EXPECT_EQ(manager.RequireImage("AGAIN").GetImage(), opaque);
   EXPECT_TRUE(opaque->mWantPal);
   EXPECT_EQ(opaque->mColorTable, nullptr);
+}
+
+// A loaded picture keeps no 32-bit bits: its first draw reads its file for
+// the display copy it is drawn from, and draws the file's pixels. Asked for,
+// the bits come back from the file, the same pixels, and stay. A picture a
+// screen wrote to, or read the bits of, keeps them.
+TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain) {
+  Testing::TestDisplay display(16);
+  ASSERT_EQ(display.Init(), 0);
+  DisplayResourceHost host(display.get());
+  ResourceManager manager(&host);
+  // Every alpha class, and more colours than a palette holds.
+  auto pixel = [](int x, int y) {
+    const uint32_t alpha = x % 4 == 0 ? 0 : x % 4 == 1 ? 255 : 40 + 50 * y;
+    return alpha << 24 | uint32_t(x * 2654435761u + y * 40503u) >> 8;
+  };
+  for (const char* name : {"drawn", "written", "read"})
+    WritePng(mDir / ("images/" + std::string(name) + ".png"), 300, 2, pixel);
+  Testing::WriteFile(mDir / "res.xml", R"(<ResourceManifest><Resources id="G">
+    <Image id="DRAWN" path="images/drawn"/><Image id="WRITTEN" path="images/written"/>
+    <Image id="READ" path="images/read"/></Resources></ResourceManifest>)");
+  ASSERT_TRUE(manager.ReadManifestFile("res.xml")) << manager.GetErrorText();
+  ASSERT_TRUE(manager.LoadResources("G")) << manager.GetErrorText();
+  const std::unique_ptr<ImageLib::Image> file = ImageLib::LoadImageFile("images/drawn.png");
+  ASSERT_NE(file, nullptr);
+  const std::vector<uint32_t> filePixels(file->mBits, file->mBits + 600);
+  DDImage* screen = display->GetScreenImage();
+  auto shown = [&] {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 30; ++x) out.push_back(Testing::SurfacePixel(screen->mSurface, x, y));
+    return out;
+  };
+  const Rect area(0, 0, 30, 2);
+  screen->FillRect(area, Color(10, 200, 30), DRAWMODE_NORMAL);
+  const std::unique_ptr<DDImage> plain = Testing::MakeImage(display.get(), 300, 2, filePixels);
+  screen->Blit(plain.get(), 0, 0, area, Color::White, DRAWMODE_NORMAL);
+  const std::vector<uint32_t> expected = shown();
+
+  struct Case {
+    const char* id;
+    std::function<void(DDImage&)> before;
+    bool keepsBits;
+  };
+  const Case cases[] = {
+      {"DRAWN", [](DDImage&) {}, false},
+      {"WRITTEN", [](DDImage& image) { image.FillRect(Rect(0, 0, 1, 1), Color(1, 2, 3), DRAWMODE_NORMAL); }, true},
+      {"READ", [](DDImage& image) { image.GetBits(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto* image = dynamic_cast<DDImage*>(manager.RequireImage(c.id).GetImage());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->mColorTable, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);
+    c.before(*image);
+    screen->FillRect(area, Color(10, 200, 30), DRAWMODE_NORMAL);
+    screen->Blit(image, 0, 0, area, Color::White, DRAWMODE_NORMAL);
+    ASSERT_NE(image->mNativeAlphaData, nullptr);
+    EXPECT_EQ(image->mBits != nullptr, c.keepsBits);
+    if (!c.keepsBits) {
+      EXPECT_EQ(shown(), expected);
+    }
+  }
+  auto* drawn = dynamic_cast<DDImage*>(manager.RequireImage("DRAWN").GetImage());
+  const int32_t changes = drawn->mBitsChangedCount;
+  const uint32_t* bits = drawn->GetBits();
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(bits, bits + 600), filePixels);
+  // Read once, they stay; the picture did not change.
+  drawn->DeleteNativeData();
+  drawn->GetNativeAlphaData(display.get());
+  EXPECT_EQ(drawn->mBits.get(), bits);
+  EXPECT_EQ(drawn->mBitsChangedCount, changes);
 }
 
 }  // namespace
