@@ -243,13 +243,16 @@ Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcR
     return Rect();
   const auto key = std::make_tuple(image->mSerial, image->mBitsChangedCount, srcRect.mX, srcRect.mY, srcRect.mWidth,
                                    srcRect.mHeight);
+  // The alpha as the renderer reads it, never read back from a surface.
+  const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
+                          : image->mBits                         ? image->mBits.get()
+                                                                 : image->mNativeAlphaData.get();
+  const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
+  // A picture not drawn yet holds no form to read: covers nothing this time,
+  // and is looked at again once its first draw has made one.
+  if (words == nullptr && table == nullptr) return Rect();
   auto found = mOpaqueInside.find(key);
   if (found == mOpaqueInside.end()) {
-    // The alpha as the renderer reads it, never read back from a surface.
-    const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
-                            : image->mBits                         ? image->mBits.get()
-                                                                   : image->mNativeAlphaData.get();
-    const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
     auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
       const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
       return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
