@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "framework/graphics/GraphicsHost.h"
-#include "framework/graphics/Rect.h"
 #include "framework/graphics/SharedImageRef.h"
+#include "framework/platform/Rect.h"
 #include "framework/platform/Threads.h"
 
 namespace Plix {

@@ -14,8 +14,8 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Matrix3.h"
-#include "framework/graphics/Rect.h"
 #include "framework/platform/Direct3D.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

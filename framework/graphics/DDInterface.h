@@ -14,8 +14,8 @@
 
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/NativeDisplay.h"
-#include "framework/graphics/Rect.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/Rect.h"
 #include "framework/platform/Threads.h"
 #include "framework/util/Ratio.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/graphics/Color.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

@@ -11,8 +11,8 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/DescParser.h"
-#include "framework/graphics/Rect.h"
 #include "framework/graphics/SharedImageRef.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

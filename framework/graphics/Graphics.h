@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/graphics/Color.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/Font.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

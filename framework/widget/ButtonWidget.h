@@ -5,7 +5,7 @@
 // fade its over image in and out.
 #include <string>
 
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 #include "framework/widget/Widget.h"
 
 namespace Plix {

@@ -1,7 +1,7 @@
 #pragma once
 // A two-state box: a click with any button flips it.
 #include "framework/graphics/Color.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 #include "framework/widget/Widget.h"
 
 namespace Plix {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 #include "framework/widget/DirtyRegion.h"
 
 namespace Plix {

@@ -7,7 +7,7 @@
 // and leaves the day: result 1 when the goal was reached, else 2.
 #include <memory>
 
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 #include "game/app/Animation.h"
 #include "game/app/Curve.h"
 #include "game/screens/GameDialog.h"

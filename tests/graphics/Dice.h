@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/Color.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix::Testing {
 

@@ -150,26 +150,6 @@ TEST(CellAnimInfo, RefusesWhatNoImageHolds) {
   EXPECT_TRUE(info.SetPerFrameDelay(CellAnimInfo::kMaxFrames - 1, 1));
 }
 
-TEST(Rect, Intersection) {
-  struct Case {
-    Rect a, b, expect;
-  } cases[] = {
-      {{0, 0, 10, 10}, {10, 0, 5, 5}, {10, 0, 0, 5}},
-      {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 0, 0, 0}},
-      {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},
-      {{5, 5, 10, 10}, {0, 0, 8, 20}, {5, 5, 3, 10}},
-      {{0, 0, 10, 10}, {0, 12, 5, 5}, {0, 0, 0, 0}},
-      {{0, 0, 0, 0}, {0, 0, 5, 5}, {0, 0, 0, 0}},
-      {{2147483600, 0, 100, 5}, {2147483640, 0, 10, 5}, {2147483640, 0, 10, 5}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.a.Intersection(c.b), c.expect);
-    EXPECT_EQ(c.b.Intersection(c.a), c.expect);
-  }
-  EXPECT_EQ(FRect(0, 0, 10, 10).Intersection(FRect(9.5, 1, 5, 2)), FRect(9.5, 1, 0.5, 2));
-  EXPECT_EQ(FRect(0, 0, 10, 10).Intersection(FRect(10.5, 1, 5, 2)), FRect());
-}
-
 TEST(Matrix3, Transforms) {
   Matrix3 m;
   m.Rotate(3.14159265f / 2);

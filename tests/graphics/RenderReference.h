@@ -7,7 +7,7 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/Rect.h"
+#include "framework/platform/Rect.h"
 
 namespace Plix::Ref {
 
