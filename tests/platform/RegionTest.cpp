@@ -1,0 +1,126 @@
+// The exact region: every pixel added is in it once, nothing else is, and
+// its rectangles never overlap, whatever was added, clipped or moved.
+#include "framework/platform/Region.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace Plix {
+namespace {
+
+constexpr int kSide = 64;
+
+// The same pixels as a plain picture of flags.
+struct Pixels {
+  std::vector<uint8_t> in = std::vector<uint8_t>(kSide * kSide, 0);
+  void Set(const Rect& r, uint8_t v) {
+    const Rect on = r.Intersection(Rect(0, 0, kSide, kSide));
+    for (int y = on.mY; y < on.mY + on.mHeight; ++y)
+      for (int x = on.mX; x < on.mX + on.mWidth; ++x) in[y * kSide + x] = v;
+  }
+};
+
+void ExpectSame(const Region& region, const Pixels& pixels) {
+  int64_t count = 0;
+  Rect bounds;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      ASSERT_EQ(region.Contains(x, y), pixels.in[y * kSide + x] != 0) << x << "," << y;
+      if (pixels.in[y * kSide + x]) ++count, bounds = bounds.Union(Rect(x, y, 1, 1));
+    }
+  EXPECT_EQ(region.Area(), count);
+  EXPECT_EQ(region.IsEmpty(), count == 0);
+  EXPECT_EQ(region.Bounds(), bounds);
+  const std::vector<Rect> rects = region.Rects();
+  EXPECT_EQ(rects.size(), region.RectCount());
+  int64_t sum = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    EXPECT_FALSE(rects[i].IsEmpty());
+    EXPECT_TRUE(region.Contains(rects[i]));
+    sum += static_cast<int64_t>(rects[i].mWidth) * rects[i].mHeight;
+  }
+  EXPECT_EQ(sum, count) << "the rectangles overlap";
+}
+
+// Random rectangles added, some reaching off the picture or empty, then
+// clips and a move, against the plain picture.
+TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Region region;
+    Pixels pixels;
+    const int count = pick(1, 30);
+    for (int i = 0; i < count; ++i) {
+      const Rect r(pick(-8, kSide), pick(-8, kSide), pick(-2, 24), pick(-2, 24));
+      region.Add(r);
+      pixels.Set(r, 1);
+    }
+    region.Clip(Rect(0, 0, kSide, kSide));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(region, pixels));
+
+    const Rect clip(pick(0, 20), pick(0, 20), pick(10, 50), pick(10, 50));
+    region.Clip(clip);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (!clip.Contains(x, y)) pixels.in[y * kSide + x] = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(region, pixels));
+
+    const int dx = pick(-10, 10), dy = pick(-10, 10);
+    region.Translate(dx, dy);
+    Pixels moved;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (pixels.in[y * kSide + x]) moved.Set(Rect(x + dx, y + dy, 1, 1), 1);
+    region.Clip(Rect(0, 0, kSide, kSide));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(region, moved));
+
+    // The union of two regions is the union of their pixels.
+    Region other(Rect(pick(0, 40), pick(0, 40), pick(1, 20), pick(1, 20)));
+    Pixels both = moved;
+    for (const Rect& r : other.Rects()) both.Set(r, 1);
+    region.Add(other);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(region, both));
+  }
+}
+
+TEST(Region, CopiesMovesComparesAndKeepsFarEdges) {
+  Region a(Rect(0, 0, 10, 10));
+  a.Add(Rect(20, 0, 10, 10));
+  Region b = a;
+  EXPECT_TRUE(b == a);
+  b.Add(Rect(5, 5, 1, 1));  // inside already: the same region
+  EXPECT_TRUE(b == a);
+  b.Add(Rect(10, 0, 10, 10));
+  EXPECT_FALSE(b == a);
+  EXPECT_EQ(b.Rects(), std::vector<Rect>{Rect(0, 0, 30, 10)});
+  EXPECT_EQ(a.RectCount(), 2u);
+
+  Region c = std::move(b);
+  EXPECT_EQ(c.Area(), 300);
+  b = c;  // a moved-from region takes a value again
+  EXPECT_TRUE(b == c);
+  a = std::move(c);
+  EXPECT_EQ(a.Area(), 300);
+  a.Clear();
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_EQ(a.Bounds(), Rect());
+  EXPECT_TRUE(a.Contains(Rect(3, 3, 0, 0)));
+  EXPECT_FALSE(a.Contains(Rect(3, 3, 1, 1)));
+  a.Add(Rect(1, 1, 0, 5));
+  EXPECT_TRUE(a.IsEmpty());
+
+  // A rectangle reaching past the largest coordinate is cut there.
+  Region far(Rect(INT32_MAX - 5, 0, 100, 2));
+  EXPECT_EQ(far.Bounds(), Rect(INT32_MAX - 5, 0, 5, 2));
+  far.Clip(Rect(0, 0, 0, 0));
+  EXPECT_TRUE(far.IsEmpty());
+}
+
+}  // namespace
+}  // namespace Plix
