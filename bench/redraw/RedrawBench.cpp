@@ -77,12 +77,6 @@ Tally gTally;
 class CountingGame;
 CountingGame* gGame = nullptr;
 
-long long Area(const Plix::DirtyRegion& region) {
-  long long area = 0;
-  for (const Plix::Rect& r : region.GetRects()) area += static_cast<long long>(r.mWidth) * r.mHeight;
-  return area;
-}
-
 // The game with its real screens, as the demos run it. For the menu run it
 // skips the logos as a click would (their fixed timing is not work) and
 // counts from the moment the menu has slid in (as the player then sees it
@@ -131,7 +125,7 @@ public:
     const bool shown = DemoGame::DrawFrame();
     if (gTally.counting && !lost && !Plix::gScreenSaverIdle) {
       ++mFrames;
-      gTally.repainted += Area(mAppWidgets->GetDrawnRegion());
+      gTally.repainted += mAppWidgets->GetDrawnRegion().GetRegion().Area();
     }
     return shown;
   }

@@ -364,7 +364,7 @@ bool PlixAppBase::DrawFrame() {
   if (mRedrawAll || mFpsOverlayOn || mPresentWholeNext || drawn.IsFull())
     PresentScreen(false);
   else
-    PresentScreenParts(drawn.GetRects());
+    PresentScreenParts(drawn.GetRegion());
   mPresentWholeNext = false;
   CheckPresented();
   AccumulateElapsed();
@@ -384,7 +384,7 @@ bool PlixAppBase::DrawFrame() {
   return true;
 }
 
-void PlixAppBase::PresentScreen(bool) { PresentScreenParts({}); }
+void PlixAppBase::PresentScreen(bool) { PresentScreenParts(Region()); }
 
 void PlixAppBase::CheckPresented() {
   Repainter& repainter = mAppWidgets->GetRepainter();
@@ -395,7 +395,7 @@ void PlixAppBase::CheckPresented() {
                                ": the screen shows another picture than the frame in " + where);
 }
 
-void PlixAppBase::PresentScreenParts(const std::vector<Rect>& parts) {
+void PlixAppBase::PresentScreenParts(const Region& parts) {
   if (mDrawInProgress || mShuttingDown || gScreenSaverIdle || !mAppDisplay) return;
   const bool drawn = mAppDisplay->Redraw(parts);
   // A window that never takes the picture is said, not left black.

@@ -31,6 +31,7 @@
 #include "framework/graphics/SharedImageRef.h"
 #include "framework/platform/FileWriter.h"
 #include "framework/platform/Rect.h"
+#include "framework/platform/Region.h"
 #include "framework/platform/WinMessages.h"
 #include "framework/widget/ButtonListener.h"
 #include "framework/widget/DialogListener.h"
@@ -393,7 +394,7 @@ public:
   virtual bool DrawFrame();
   virtual void PresentScreen(bool force);
   // Only these parts of the frame changed (none given: all of it).
-  virtual void PresentScreenParts(const std::vector<Rect>& parts);
+  virtual void PresentScreenParts(const Region& parts);
   // With the widgets' check on: a screen that does not show the frame is a
   // fault of the check.
   void CheckPresented();

@@ -474,24 +474,22 @@ void DDInterface::DrawCursorForPresent(IDirectDrawSurface* surface, bool screenC
   DrawCursorTo(surface, screenCoordinates);
 }
 
-std::vector<Rect> DDInterface::PartsWithCursor(const std::vector<Rect>& rects) const {
-  std::vector<Rect> parts = rects;
+Region DDInterface::PartsWithCursor(const Region& drawn) const {
+  Region parts = drawn;
   // The cursor drawn into the frame leaves its old place and takes its new
   // one: both are shown.
   if (mCursorImage) {
-    parts.push_back(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
-                         mCursorHeight));
-    parts.push_back(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
+    parts.Add(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
+                   mCursorHeight));
+    parts.Add(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
   }
+  parts.Clip(Rect(0, 0, mWidth, mHeight));
   return parts;
 }
 
-HRESULT DDInterface::PresentParts(const std::vector<Rect>& parts, Placement& at) {
+HRESULT DDInterface::PresentParts(const Region& parts, Placement& at) {
   HRESULT hr = DD_OK;
-  const Rect frame(0, 0, mWidth, mHeight);
-  for (const Rect& part : parts) {
-    const Rect r = part.Intersection(frame);
-    if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+  for (const Rect& r : parts.Rects()) {
     RECT s = ToRECT(r), d = ToRECT(r);
     d.left += at.dest.left, d.right += at.dest.left, d.top += at.dest.top, d.bottom += at.dest.top;
     // The first failure is the present's result.
@@ -544,12 +542,12 @@ bool DDInterface::PresentHalvesBehindBeam(Placement& at, int32_t screenHeight, H
   return true;
 }
 
-HRESULT DDInterface::PresentFromDrawSurface(const std::vector<Rect>& rects, Placement& at,
-                                            const DisplaySettings& settings, bool vsync) {
+HRESULT DDInterface::PresentFromDrawSurface(const Region& drawn, Placement& at, const DisplaySettings& settings,
+                                            bool vsync) {
   // A flip shows the whole back buffer: parts go straight to the front
   // instead, after the same wait for the display a flip makes.
   if (!mIsWindowed) EmulatedDisplay::Get().WaitForVerticalBlank();
-  const std::vector<Rect> parts = at.partial ? PartsWithCursor(rects) : std::vector<Rect>();
+  const Region parts = at.partial ? PartsWithCursor(drawn) : Region();
   DrawCursorForPresent(mDrawSurface, false);
   HRESULT hr = DD_OK;
   bool presented = false;
@@ -579,7 +577,7 @@ HRESULT DDInterface::FlipFrame(Placement& at) {
   return mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
 }
 
-bool DDInterface::Redraw(const std::vector<Rect>& rects) {
+bool DDInterface::Redraw(const Region& parts) {
   AutoCrit lock(mCritSect);
   if (!mInitialized) return false;
   mInRedraw = true;
@@ -592,7 +590,7 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
     mD3DInterface->Flush();
   }
   const DisplaySettings settings = mApp->GetDisplaySettings();
-  Placement at = PlaceFrame(!rects.empty());
+  Placement at = PlaceFrame(!parts.IsEmpty());
   WaitForDrawSurface();
 
   const bool vsync = settings.waitForVSync && !settings.refreshWaitBySleep;
@@ -600,7 +598,7 @@ bool DDInterface::Redraw(const std::vector<Rect>& rects) {
   const char* step;
   const bool flip = !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
   if ((mIsWindowed || (flip && at.partial)) && !mVideoOnlyDraw) {
-    hr = PresentFromDrawSurface(rects, at, settings, vsync);
+    hr = PresentFromDrawSurface(parts, at, settings, vsync);
     step = mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Parts";
   } else if (mIsWindowed) {
     hr = PresentFromSecondary(at, vsync);

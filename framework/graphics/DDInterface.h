@@ -16,6 +16,7 @@
 #include "framework/graphics/NativeDisplay.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/Rect.h"
+#include "framework/platform/Region.h"
 #include "framework/platform/Threads.h"
 #include "framework/util/Ratio.h"
 
@@ -105,10 +106,10 @@ public:
   // mErrorString naming the failing step.
   int Init(HWND hwnd, bool isWindowed);
   void Cleanup();
-  // Shows the frame; with rectangles (in frame coordinates) only those parts
-  // of it, where the frame goes to the window unscaled. False with
+  // Shows the frame; with parts (in frame coordinates) only those, where the
+  // frame goes to the window unscaled (none given: all of it). False with
   // mErrorString set when the present failed or before a successful Init.
-  bool Redraw(const std::vector<Rect>& rects = {});
+  bool Redraw(const Region& parts = Region());
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.
   bool PresentPending();
@@ -168,15 +169,14 @@ private:
   // Draws the cursor where it is now into the surface about to be shown.
   void DrawCursorForPresent(IDirectDrawSurface* surface, bool screenCoordinates);
   // The drawn parts, with the cursor's old and new places.
-  std::vector<Rect> PartsWithCursor(const std::vector<Rect>& rects) const;
-  HRESULT PresentParts(const std::vector<Rect>& parts, Placement& at);
+  Region PartsWithCursor(const Region& drawn) const;
+  HRESULT PresentParts(const Region& parts, Placement& at);
   // The two halves of the frame, each behind the display's beam; false
   // when the device does not say where the beam is.
   bool PresentHalvesBehindBeam(Placement& at, int32_t screenHeight, HRESULT* hr);
   // The window's present, and full screen's present of parts: straight
   // from the draw surface to the primary.
-  HRESULT PresentFromDrawSurface(const std::vector<Rect>& rects, Placement& at, const DisplaySettings& settings,
-                                 bool vsync);
+  HRESULT PresentFromDrawSurface(const Region& drawn, Placement& at, const DisplaySettings& settings, bool vsync);
   // A windowed frame drawn in video memory.
   HRESULT PresentFromSecondary(Placement& at, bool vsync);
   HRESULT FlipFrame(Placement& at);

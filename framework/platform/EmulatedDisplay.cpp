@@ -91,13 +91,12 @@ DDPIXELFORMAT EmulatedDisplay::ModeFormat() const {
 }
 
 void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
-  constexpr size_t kMostParts = 32;
   std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
-  if (!rect || mPrimaryParts.size() >= kMostParts) {
+  if (!mPrimaryWhole && rect)
+    mPrimaryParts.Add(Rect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+  if (!rect || mPrimaryParts.RectCount() > kMostParts) {
     mPrimaryWhole = true;
-    mPrimaryParts.clear();
-  } else if (!mPrimaryWhole) {
-    mPrimaryParts.push_back(*rect);
+    mPrimaryParts.Clear();
   }
   mPrimaryChanged = true;
 }
@@ -171,17 +170,15 @@ bool EmulatedDisplay::Present() {
                       (f.dwRGBBitCount == 32 || f.dwRGBBitCount == 16);
   // The changed parts, in the frame's own coordinates; those outside it
   // need no present at all.
-  std::vector<RECT> parts;
+  Region parts;
   // A window moved over the desktop shows another part of it: whole.
   const bool whole = mPrimaryWhole || !direct || region != mShownRegion;
   if (!whole) {
-    for (const RECT& p : mPrimaryParts) {
-      const RECT r{std::max(p.left, region.left) - region.left, std::max(p.top, region.top) - region.top,
-                   std::min(p.right, region.right) - region.left, std::min(p.bottom, region.bottom) - region.top};
-      if (r.left < r.right && r.top < r.bottom) parts.push_back(r);
-    }
-    if (parts.empty()) {
-      mPrimaryParts.clear();
+    parts = mPrimaryParts;
+    parts.Translate(-region.left, -region.top);
+    parts.Clip(Rect(0, 0, w, h));
+    if (parts.IsEmpty()) {
+      mPrimaryParts.Clear();
       mPrimaryChanged = false;
       return true;
     }
@@ -224,7 +221,7 @@ bool EmulatedDisplay::Present() {
     mShownRegion = region;
     mPrimaryChanged = false;
     mPrimaryWhole = false;
-    mPrimaryParts.clear();
+    mPrimaryParts.Clear();
   }
   return ok;
 }

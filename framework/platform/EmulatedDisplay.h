@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/platform/DDraw.h"
+#include "framework/platform/Region.h"
 
 namespace Plix {
 
@@ -123,9 +124,11 @@ private:
   int mLiveObjects = 0;
   std::atomic<bool> mPrimaryChanged{false};
   // What of the primary changed since it was last shown, under the pixel
-  // lock; too many rectangles, or a change anywhere, show it whole.
+  // lock; a change anywhere, or one that leaves more than kMostParts
+  // rectangles, shows it whole.
   void NotePrimaryChange(const RECT* rect);
-  std::vector<RECT> mPrimaryParts;
+  static constexpr size_t kMostParts = 32;
+  Region mPrimaryParts;
   bool mPrimaryWhole = true;
   RECT mShownRegion;  // the part of the primary last shown
   // Presents that failed in a row, since when, and why the last did.

@@ -473,7 +473,7 @@ const uint32_t* SdlWindow::Colours16(uint32_t from, uint32_t to, bool scaled) {
 }
 
 bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
-                                 const std::vector<RECT>* parts) {
+                                 const Region* parts) {
   SDL_Surface* target = SDL_GetWindowSurface(mWindow);
   if (!target) return false;
   // The same rectangle, black around and scaling as the software renderer.
@@ -520,8 +520,8 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
   if (!copy && ownScaler) mScaler.SetSizes(width, height, t.width, t.height);
   if (partial) {
     std::vector<SDL_Rect> shown;
-    for (const RECT& part : *parts) {
-      const SDL_Rect r = put(part);
+    for (const Rect& part : parts->Rects()) {
+      const SDL_Rect r = put(RECT{part.mX, part.mY, part.mX + part.mWidth, part.mY + part.mHeight});
       if (r.w > 0 && r.h > 0) shown.push_back(r);
     }
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(mWindow, shown.data(), static_cast<int>(shown.size())) != 0)
@@ -552,7 +552,7 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
 }
 
 bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
-                             const std::vector<RECT>* parts) {
+                             const Region* parts) {
   if (!IsOwnerThread() || width <= 0 || height <= 0) return false;
   if (!EnsurePresenter()) return false;
   SDL_ClearError();
@@ -567,7 +567,7 @@ bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int heigh
 }
 
 bool SdlWindow::ShowFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
-                          const std::vector<RECT>* parts) {
+                          const Region* parts) {
   const uint32_t format = SdlFormat(layout);
   if (mUseSurface) {
     mFrameWidth = width;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/platform/FrameScaler.h"
+#include "framework/platform/Region.h"
 #include "framework/platform/WinTypes.h"
 
 struct SDL_Window;
@@ -120,12 +121,12 @@ public:
   // copied (scaled) into the window's own surface where there is none (a
   // window system without images of its own, Wayland, backs that surface
   // with a renderer's streaming texture). False when not on the
-  // owner thread or presenting failed. `parts` (frame rectangles) name
-  // what changed since the last frame; the window's own surface then takes
-  // only those, scaled, where the frame stands where it stood (null: the
-  // whole frame).
+  // owner thread or presenting failed. `parts` (in the frame) name what
+  // changed since the last frame; the window's own surface then takes only
+  // those, scaled, where the frame stands where it stood (null: the whole
+  // frame).
   bool PresentFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
-                    const std::vector<RECT>* parts = nullptr);
+                    const Region* parts = nullptr);
   // The window's content as last presented, as 0xAARRGGBB words of the
   // window's output size (for screenshots of the window in tests).
   bool ReadPresentedPixels(std::vector<uint32_t>& argb, int& width, int& height);
@@ -138,11 +139,10 @@ public:
 private:
   SdlWindow() = default;
   bool EnsurePresenter();
-  bool ShowFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout,
-                 const std::vector<RECT>* parts);
+  bool ShowFrame(const void* pixels, int pitch, int width, int height, FrameLayout layout, const Region* parts);
   void DrawLastFrame();
   bool PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
-                        const std::vector<RECT>* parts);
+                        const Region* parts);
 
   SDL_Window* mWindow = nullptr;
   SDL_Renderer* mRenderer = nullptr;

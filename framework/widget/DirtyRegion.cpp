@@ -7,94 +7,122 @@ namespace Plix {
 
 namespace {
 
-// Two rectangles whose union wastes less than this many pixels are drawn as
-// one: a pass of its own costs more than a few stray pixels.
+// Two rectangles whose union paints fewer than this many pixels outside the
+// region are painted as one: a pass of its own costs more than a few stray
+// pixels.
 constexpr int64_t kMergeSlack = 48 * 48;
+
+int64_t Area(const Rect& r) { return static_cast<int64_t>(r.mWidth) * r.mHeight; }
+
+// A rectangle of the paint list and the region's pixels inside it. The
+// rectangles never overlap, so the pixels outside the region that a union
+// paints are its area less the pixels of the rectangles it takes in.
+struct Part {
+  Rect rect;
+  int64_t pixels = 0;
+};
+
+int64_t Waste(const Part& p) { return Area(p.rect) - p.pixels; }
+int64_t Waste(const Part& a, const Part& b) { return Area(a.rect.Union(b.rect)) - a.pixels - b.pixels; }
+
+// The union of `joined` and every part it reaches, again with each one it
+// takes in; their places in `taken`.
+Part Closure(const std::vector<Part>& parts, Part joined, std::vector<size_t>& taken) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      if (std::find(taken.begin(), taken.end(), k) != taken.end() || parts[k].rect.Intersection(joined.rect).IsEmpty())
+        continue;
+      joined = Part{joined.rect.Union(parts[k].rect), joined.pixels + parts[k].pixels};
+      taken.push_back(k);
+      grew = true;
+    }
+  }
+  return joined;
+}
+
+void Erase(std::vector<Part>& parts, std::vector<size_t> taken) {
+  std::sort(taken.rbegin(), taken.rend());
+  for (size_t k : taken) parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+// Adds the part to the list, joined with a part whose union (with every
+// part that union reaches) paints little outside the region, and looks
+// again with the grown one.
+void Insert(std::vector<Part>& parts, Part p) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t k = 0; k < parts.size() && !grew; ++k) {
+      if (Waste(p, parts[k]) > kMergeSlack) continue;
+      std::vector<size_t> taken{k};
+      const Part joined = Closure(parts, Part{p.rect.Union(parts[k].rect), p.pixels + parts[k].pixels}, taken);
+      if (Waste(joined) > kMergeSlack) continue;
+      Erase(parts, taken);
+      p = joined;
+      grew = true;
+    }
+  }
+  parts.push_back(p);
+}
 
 }  // namespace
 
 void DirtyRegion::SetBounds(const Rect& bounds) {
-  const std::vector<Rect> held = mRects;
-  const bool full = mFull;
   mBounds = bounds;
-  Clear();
-  if (full) {
+  if (mFull) {
     MakeFull();
     return;
   }
-  for (const Rect& r : held) Add(r);
+  mRegion.Clip(bounds);
+  FillUpWhenLarge();
 }
 
 void DirtyRegion::Clear() {
-  mRects.clear();
+  mRegion.Clear();
   mFull = false;
 }
 
 void DirtyRegion::MakeFull() {
-  mRects.assign(1, mBounds);
+  mRegion = Region(mBounds);
   mFull = true;
-}
-
-Rect DirtyRegion::Union(const Rect& a, const Rect& b) {
-  const int32_t x0 = std::min(a.mX, b.mX), y0 = std::min(a.mY, b.mY);
-  const int32_t x1 = std::max(a.mX + a.mWidth, b.mX + b.mWidth), y1 = std::max(a.mY + a.mHeight, b.mY + b.mHeight);
-  return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void DirtyRegion::Add(const Rect& r) {
   if (mFull) return;
   const Rect clipped = r.Intersection(mBounds);
-  if (clipped.mWidth <= 0 || clipped.mHeight <= 0) return;
-  Insert(clipped);
-  int64_t covered = 0;
-  for (const Rect& x : mRects) covered += Area(x);
-  if (covered * 2 >= Area(mBounds)) MakeFull();
+  if (clipped.IsEmpty()) return;
+  mRegion.Add(clipped);
+  FillUpWhenLarge();
 }
 
-void DirtyRegion::Insert(Rect r) {
-  // Swallow every rectangle the new one overlaps or lies close to, and
-  // look again with the grown one.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < mRects.size(); ++i) {
-      const Rect u = Union(mRects[i], r);
-      const Rect both = mRects[i].Intersection(r);
-      const int64_t waste = Area(u) - Area(mRects[i]) - Area(r) + Area(both);
-      if (waste <= kMergeSlack) {
-        r = u;
-        mRects.erase(mRects.begin() + static_cast<std::ptrdiff_t>(i));
-        merged = true;
-        break;
-      }
-    }
-  }
-  mRects.push_back(r);
+void DirtyRegion::FillUpWhenLarge() {
+  if (!mRegion.IsEmpty() && mRegion.Area() * 2 >= Area(mBounds)) MakeFull();
+}
+
+std::vector<Rect> DirtyRegion::GetPaintRects() const {
+  if (mFull) return {mBounds};
+  std::vector<Part> parts;
+  for (const Rect& r : mRegion.Rects()) Insert(parts, Part{r, Area(r)});
   // Too many: join the pair whose union wastes least.
-  while (mRects.size() > kMaxRects) {
-    // Overlapping pairs waste less than nothing: no sentinel below zero.
+  while (parts.size() > kMaxRects) {
     size_t bestI = 0, bestJ = 1;
     int64_t best = INT64_MAX;
-    for (size_t i = 0; i < mRects.size(); ++i) {
-      for (size_t j = i + 1; j < mRects.size(); ++j) {
-        const int64_t waste = Area(Union(mRects[i], mRects[j])) - Area(mRects[i]) - Area(mRects[j]);
-        if (waste < best) {
-          best = waste;
-          bestI = i;
-          bestJ = j;
-        }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const int64_t waste = Waste(parts[i], parts[j]);
+        if (waste < best) best = waste, bestI = i, bestJ = j;
       }
-    }
-    const Rect u = Union(mRects[bestI], mRects[bestJ]);
-    mRects.erase(mRects.begin() + static_cast<std::ptrdiff_t>(bestJ));
-    mRects.erase(mRects.begin() + static_cast<std::ptrdiff_t>(bestI));
-    Insert(u);
+    std::vector<size_t> taken{bestI, bestJ};
+    const Part joined =
+        Closure(parts, Part{parts[bestI].rect.Union(parts[bestJ].rect), parts[bestI].pixels + parts[bestJ].pixels},
+                taken);
+    Erase(parts, taken);
+    Insert(parts, joined);
   }
-}
-
-bool DirtyRegion::Contains(int32_t x, int32_t y) const {
-  for (const Rect& r : mRects)
-    if (x >= r.mX && x < r.mX + r.mWidth && y >= r.mY && y < r.mY + r.mHeight) return true;
-  return false;
+  std::vector<Rect> rects;
+  rects.reserve(parts.size());
+  for (const Part& p : parts) rects.push_back(p.rect);
+  return rects;
 }
 
 }  // namespace Plix

@@ -1,14 +1,16 @@
 #pragma once
-// The part of the screen a draw pass must repaint: a short list of
-// rectangles inside the screen's bounds. Rectangles that overlap or lie
-// close are merged; past kMaxRects the two whose union wastes least are
-// joined (a glow's ring around its sign takes four); once they cover half
-// the screen, the region becomes the whole screen, which is drawn in one
-// pass like any full redraw.
+// The part of the screen a draw pass must repaint, inside the screen's
+// bounds: exactly the pixels added (a Region), and the short list of
+// rectangles that paints them. Each rectangle painted costs a pass over the
+// screen's draws, so the list joins rectangles that lie close (their union
+// wastes few pixels) and, past kMaxRects, the two whose union wastes least.
+// Once the pixels cover half the screen, the region becomes the whole
+// screen, which is drawn in one pass like any full redraw.
 #include <cstddef>
 #include <vector>
 
 #include "framework/platform/Rect.h"
+#include "framework/platform/Region.h"
 
 namespace Plix {
 
@@ -27,18 +29,20 @@ public:
   // it is cleared.
   void MakeFull();
   void Clear();
-  bool IsEmpty() const { return mRects.empty(); }
+  bool IsEmpty() const { return mRegion.IsEmpty(); }
   bool IsFull() const { return mFull; }
-  bool Contains(int32_t x, int32_t y) const;
-  const std::vector<Rect>& GetRects() const { return mRects; }
+  bool Contains(int32_t x, int32_t y) const { return mRegion.Contains(x, y); }
+  // Exactly the pixels added, each once.
+  const Region& GetRegion() const { return mRegion; }
+  // At most kMaxRects rectangles inside the bounds that cover the region;
+  // the whole bounds when full.
+  std::vector<Rect> GetPaintRects() const;
 
 private:
-  static int64_t Area(const Rect& r) { return static_cast<int64_t>(r.mWidth) * r.mHeight; }
-  static Rect Union(const Rect& a, const Rect& b);
-  void Insert(Rect r);
+  void FillUpWhenLarge();
 
   Rect mBounds = kUnbounded;
-  std::vector<Rect> mRects;
+  Region mRegion;
   bool mFull = false;
 };
 

@@ -86,20 +86,16 @@ bool Repainter::DrawDirtyWidgets() {
     AddDirtyChildren(mRegion, hardware);
     if (hardware && !mRegion.IsEmpty()) mRegion.MakeFull();
     if (mRegion.IsEmpty()) break;
-    DirtyRegion pass = mRegion;
+    const std::vector<Rect> paint = mRegion.GetPaintRects();
     mRegion.Clear();
     mWidgets.mDirty = false;
-    for (const Rect& r : pass.GetRects()) mDrawnRegion.Add(r);
-    for (const Rect& r : pass.GetRects()) DrawPass(r, true);
-    if (mCheckMode) CheckRegion(pass, bounds);
+    for (const Rect& r : paint) mDrawnRegion.Add(r);
+    for (const Rect& r : paint) DrawPass(r, true);
+    if (mCheckMode) CheckRegion(paint, bounds);
     checked = true;
   }
   // Nothing reported is a claim too: that nothing changed.
-  if (mCheckMode && !checked) {
-    DirtyRegion none;
-    none.SetBounds(bounds);
-    CheckRegion(none, bounds);
-  }
+  if (mCheckMode && !checked) CheckRegion({}, bounds);
   if (locked) surfaceImage->UnlockSurface();
   // What the recordings point at may be gone by the next pass.
   mReplays.clear();
@@ -181,8 +177,7 @@ void Repainter::DrawChildren(Graphics& g, const Rect& clip, Widget* only, bool r
   mWidgets.ForEachScreen([&](Widget* child) {
     if (child == mWidgets.mBaseModalWidget) flags.mIsOver = true;
     if (!child->mVisible || (only != nullptr && child != only)) return;
-    const Rect over = ImageRect(child).Intersection(clip);
-    if (child->StaysInside() && (over.mWidth <= 0 || over.mHeight <= 0)) return;
+    if (child->StaysInside() && ImageRect(child).Intersection(clip).IsEmpty()) return;
     if (const ReplayRecorder* recorded = replay ? ReplayFor(child, clip) : nullptr) {
       recorded->ReplayInto(*mWidgets.mImage, clip);
       return;
@@ -203,7 +198,7 @@ void Repainter::ReportCheckFault(const std::string& fault) {
   if (mCheckFault.empty()) mCheckFault = fault;
 }
 
-void Repainter::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
+void Repainter::CheckRegion(const std::vector<Rect>& claimed, const Rect& bounds) {
   ++mCheckedPasses;
   Image* image = mWidgets.mImage;
   auto* picture = dynamic_cast<MemoryImage*>(image);
@@ -233,14 +228,12 @@ void Repainter::CheckRegion(const DirtyRegion& claimed, const Rect& bounds) {
   std::string screen = "none";
   for (Widget* child : mWidgets.mWidgets) {
     const Rect area = ImageRect(child);
-    if (child->mVisible && differ.mX0 >= area.mX && differ.mY0 >= area.mY && differ.mX0 < area.mX + area.mWidth &&
-        differ.mY0 < area.mY + area.mHeight)
-      screen = typeid(*child).name();
+    if (child->mVisible && area.Contains(differ.mX0, differ.mY0)) screen = typeid(*child).name();
   }
   mCheckFault = "pass " + std::to_string(mCheckedPasses) + ", screen " + screen +
                 ": the redraw differs from a whole one over a cleared frame in " + differ.Describe() +
                 "; the region reported:";
-  for (const Rect& r : claimed.GetRects())
+  for (const Rect& r : claimed)
     mCheckFault += " (" + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " + std::to_string(r.mWidth) + "x" +
                    std::to_string(r.mHeight) + ")";
 }

@@ -2,9 +2,9 @@
 // The draw passes of a widget manager. What changed since the last pass
 // (rectangles reported, screens marked dirty, and where the draws of a
 // screen that reports only its changes differ from its last recording)
-// gathers in a DirtyRegion; a pass repaints each of its rectangles into the
-// manager's picture with every screen over it, back to front, then the
-// overlays the screens queued. A screen whose draws were recorded in the
+// gathers in a DirtyRegion; a pass repaints each rectangle of its paint list
+// into the manager's picture with every screen over it, back to front, then
+// the overlays the screens queued. A screen whose draws were recorded in the
 // pass has them replayed into each rectangle, so that its Draw runs once a
 // frame. The check mode follows every pass with a whole redraw (the screens'
 // own Draw) and keeps the first place where the two differ.
@@ -35,8 +35,8 @@ public:
   // Redraws the dirty direct children of the manager, each with its whole
   // subtree, into its picture; true when anything was drawn.
   bool DrawDirtyWidgets();
-  // What the last pass repainted, in the picture's coordinates: the
-  // rectangles to present.
+  // What the last pass repainted, in the picture's coordinates: what to
+  // present.
   const DirtyRegion& GetDrawnRegion() const { return mDrawnRegion; }
 
   // A widget's DrawOverlayAtPriority runs after the tree (asked from Draw).
@@ -87,7 +87,8 @@ private:
   void AddDrawChanges(Widget* child, DirtyRegion& region);
   // A child's rectangle in the picture's coordinates.
   Rect ImageRect(const Widget* child) const;
-  void CheckRegion(const DirtyRegion& claimed, const Rect& bounds);
+  // claimed: the rectangles the pass repainted.
+  void CheckRegion(const std::vector<Rect>& claimed, const Rect& bounds);
 
   WidgetManager& mWidgets;
   Graphics* mPassGraphics = nullptr;

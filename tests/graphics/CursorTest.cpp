@@ -85,7 +85,7 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
   mDisplay->mInRedraw = true;  // moved while the frame was drawn
   mDisplay->SetCursorPos(20, 60);
   mDisplay->mInRedraw = false;
-  ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+  ASSERT_TRUE(mDisplay->Redraw(Region(Rect(10, 10, 20, 10))));
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 100; ++x) {
       const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
@@ -122,7 +122,7 @@ TEST(Cursor, AFullScreenPartialPresentShowsOnlyItsPartsAndTheCursor) {
   display->mInRedraw = true;
   display->SetCursorPos(100, 100);
   display->mInRedraw = false;
-  ASSERT_TRUE(display->Redraw({Rect(400, 300, 50, 20)}));
+  ASSERT_TRUE(display->Redraw(Region(Rect(400, 300, 50, 20))));
   IDirectDrawSurface* front = display->mPrimarySurface;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {

@@ -216,7 +216,8 @@ TEST(DDInterface, RedrawShowsTheDrawBufferAtTheWindowOrigin) {
 TEST(DDInterface, APresentOfPartsFailsWhenItsFirstPartFails) {
   TestDisplay d(32, 8, 6);
   ASSERT_EQ(d.Init(), 0);
-  const std::vector<Rect> parts = {Rect(0, 0, 2, 2), Rect(5, 3, 2, 2)};
+  Region parts(Rect(0, 0, 2, 2));
+  parts.Add(Rect(5, 3, 2, 2));
   ASSERT_TRUE(d->Redraw(parts));
   EmulatedDisplay::Get().FailNext(DDOp::Blt, DDERR_SURFACELOST, 1);
   EXPECT_FALSE(d->Redraw(parts));

@@ -184,7 +184,7 @@ TEST(DisplaySmoke, AfterAMoveAPartialRedrawShowsWhatAWholeRedrawShows) {
     window->OnMoved(c.to.x, c.to.y);
     g.SetColor(Color(255, 255, 255));
     g.FillRect(20, 20, 6, 4);
-    ASSERT_TRUE(display->Redraw({Rect(20, 20, 6, 4)})) << name;
+    ASSERT_TRUE(display->Redraw(Region(Rect(20, 20, 6, 4)))) << name;
     std::vector<uint32_t> partial, whole;
     int w = 0, h = 0;
     ASSERT_TRUE(window->ReadPresentedPixels(partial, w, h)) << name;
@@ -252,7 +252,7 @@ TEST(DisplaySmoke, AWindowMovedByTheWindowSystemShowsTheWholeFrame) {
       << "the window never moved from " << before.x << "," << before.y;
   g.SetColor(Color(255, 255, 255));
   g.FillRect(40, 50, 12, 8);
-  ASSERT_TRUE(display->Redraw({Rect(40, 50, 12, 8)}));
+  ASSERT_TRUE(display->Redraw(Region(Rect(40, 50, 12, 8))));
   std::vector<uint32_t> partial, whole;
   int w = 0, h = 0;
   ASSERT_TRUE(window->ReadPresentedPixels(partial, w, h));

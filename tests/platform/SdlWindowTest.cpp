@@ -210,6 +210,63 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
   dd->Release();
 }
 
+// The primary's changes reach the window as their region: a pixel written
+// behind the display's back stays unshown while that region holds at most
+// 32 rectangles, however many writes made it; past them the primary goes
+// whole, and the pixel shows.
+TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastThirtyTwoRectanglesOfChange) {
+  EmulatedDisplayConfig config;
+  config.desktopWidth = 320;
+  config.desktopHeight = 240;
+  ScopedEmulatedDisplay scope(config);
+  auto window = MakeWindow(10, 20, 64, 48);
+  ASSERT_TRUE(window);
+  window->OnMoved(10, 20);
+  IDirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc;
+  desc.dwSize = kDDSurfaceDesc2Size;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  FillRect32(primary, RECT{0, 0, 320, 240}, 0x0000FF);
+  ASSERT_TRUE(EmulatedDisplay::Get().Present());
+  const struct {
+    const char* name;
+    int fills;
+    bool diagonal;  // each fill a rectangle of its own, else all on one place
+    bool whole;
+  } cases[] = {
+      {"32 apart", 32, true, false},
+      {"33 apart", 33, true, true},
+      {"40 on one place", 40, false, false},
+  };
+  int hiddenX = 50;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.fills; ++i) {
+      RECT r = c.diagonal ? RECT{10 + i, 20 + i, 11 + i, 21 + i} : RECT{12, 22, 16, 26};
+      DDBLTFX fx;
+      fx.dwSize = kDDBltFxSize;
+      fx.dwFillColor = 0x00FF00;
+      ASSERT_EQ(primary->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    }
+    ++hiddenX;
+    FillRect32(primary, RECT{10 + hiddenX, 25, 11 + hiddenX, 26}, 0xFF0000);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    std::vector<uint32_t> shot;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPresentedPixels(shot, w, h));
+    ASSERT_EQ(w, 64);
+    EXPECT_EQ(shot[2 * 64 + 2] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shot[5 * 64 + hiddenX] & 0xFFFFFF, c.whole ? 0xFF0000u : 0x0000FFu);
+  }
+  primary->Release();
+  dd->Release();
+}
+
 // The window as a full scale of the whole primary would show it: black
 // bars around the frame scaled (and converted) by SDL's own blit.
 std::vector<uint32_t> WholeScale(SdlWindow& window, IDirectDrawSurface* primary, int ww, int wh) {

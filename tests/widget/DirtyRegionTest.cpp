@@ -22,13 +22,19 @@
 namespace Plix {
 namespace {
 
-int64_t Covered(const DirtyRegion& region) {
+// The pixels the paint list paints; each once, as its rectangles never
+// overlap.
+int64_t Covered(const std::vector<Rect>& rects) {
   int64_t sum = 0;
-  for (const Rect& r : region.GetRects()) sum += static_cast<int64_t>(r.mWidth) * r.mHeight;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    sum += static_cast<int64_t>(rects[i].mWidth) * rects[i].mHeight;
+    for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_TRUE(rects[i].Intersection(rects[j]).IsEmpty());
+  }
   return sum;
 }
+int64_t Covered(const DirtyRegion& region) { return region.GetRegion().Area(); }
 
-TEST(DirtyRegion, MergesWhatLiesCloseKeepsWhatLiesApartAndFillsUpWhenLarge) {
+TEST(DirtyRegion, HoldsWhatWasAddedPaintsItInFewRectanglesAndFillsUpWhenLarge) {
   constexpr size_t kWhole = 0, kNothing = 1000;
   const struct {
     const char* name;
@@ -41,52 +47,63 @@ TEST(DirtyRegion, MergesWhatLiesCloseKeepsWhatLiesApartAndFillsUpWhenLarge) {
       {"far apart", {Rect(0, 0, 20, 20), Rect(700, 500, 20, 20)}, 2},
       {"off the screen", {Rect(-50, -50, 40, 40), Rect(800, 0, 10, 10)}, kNothing},
       {"half the screen", {Rect(0, 0, 800, 300)}, kWhole},
+      {"half in overlapping parts", {Rect(0, 0, 800, 200), Rect(0, 100, 800, 200)}, kWhole},
       {"many small ones", {}, DirtyRegion::kMaxRects},
   };
+  const Rect screen(0, 0, 800, 600);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DirtyRegion region;
-    region.SetBounds(Rect(0, 0, 800, 600));
+    region.SetBounds(screen);
     std::vector<Rect> added = c.added;
     if (added.empty())
       for (int i = 0; i < 20; ++i) added.push_back(Rect(i * 40, (i % 2) * 550, 8, 8));
     for (const Rect& r : added) region.Add(r);
     if (c.rects == kNothing) {
       EXPECT_TRUE(region.IsEmpty());
+      EXPECT_TRUE(region.GetPaintRects().empty());
       continue;
     }
     if (c.rects == kWhole) {
       EXPECT_TRUE(region.IsFull());
-      EXPECT_EQ(region.GetRects(), std::vector<Rect>{Rect(0, 0, 800, 600)});
+      EXPECT_EQ(region.GetPaintRects(), std::vector<Rect>{screen});
+      EXPECT_EQ(Covered(region), 800 * 600);
       continue;
     }
     EXPECT_FALSE(region.IsFull());
-    EXPECT_LE(region.GetRects().size(), c.rects);
-    // Every pixel added is in the region, and the region stays on screen.
-    for (const Rect& r : added) {
-      const Rect on = r.Intersection(Rect(0, 0, 800, 600));
-      for (int y = on.mY; y < on.mY + on.mHeight; ++y)
-        for (int x = on.mX; x < on.mX + on.mWidth; ++x) ASSERT_TRUE(region.Contains(x, y)) << x << "," << y;
+    const std::vector<Rect> paint = region.GetPaintRects();
+    EXPECT_LE(paint.size(), c.rects);
+    // Exactly the pixels added, each once; every one of them painted, and
+    // nothing off the screen.
+    Region exact;
+    for (const Rect& r : added) exact.Add(r.Intersection(screen));
+    EXPECT_TRUE(region.GetRegion() == exact);
+    Region painted;
+    for (const Rect& r : paint) {
+      EXPECT_TRUE(screen.Contains(r));
+      painted.Add(r);
     }
-    for (const Rect& r : region.GetRects()) EXPECT_EQ(r.Intersection(Rect(0, 0, 800, 600)), r);
-    EXPECT_LT(Covered(region), 800 * 600 / 2);
+    for (const Rect& r : exact.Rects()) EXPECT_TRUE(painted.Contains(r));
+    EXPECT_LT(Covered(paint), 800 * 600 / 2);
   }
 }
 
-// Past the limit the pair whose union wastes least is joined, also after
-// a pair that overlaps (whose union is smaller than its two parts).
+// Past the limit the pair whose union paints least beyond the region is
+// joined: seventeen boxes, each pair of neighbours too far apart to join
+// while there is room, and one pair a little closer than the rest.
 TEST(DirtyRegion, JoinsThePairThatWastesLeastPastTheLimit) {
   DirtyRegion region;
   region.SetBounds(Rect(0, 0, 800, 600));
-  // Two squares overlapping by 60x60, too far apart at their corners to
-  // merge when added, and sixteen boxes in two rows.
-  region.Add(Rect(0, 0, 100, 100));
-  region.Add(Rect(40, 40, 100, 100));
-  for (int i = 0; i < 16; ++i) region.Add(Rect(10 + (i % 8) * 100, i < 8 ? 250 : 450, 40, 40));
-  ASSERT_EQ(region.GetRects().size(), DirtyRegion::kMaxRects);
-  // Best: the squares as one (140x140), and two neighbouring boxes as one
-  // (140x40).
-  EXPECT_EQ(Covered(region), 140 * 140 + 14 * 40 * 40 + 140 * 40);
+  region.Add(Rect(10, 100, 40, 40));
+  for (int i = 0; i < 8; ++i) region.Add(Rect(10 + i * 100, 250, 40, 40));
+  for (int i = 0; i < 8; ++i) region.Add(Rect(10 + i * 100 - (i >= 5 ? 2 : 0), 450, 40, 40));
+  ASSERT_EQ(region.GetRegion().RectCount(), 17u);
+  const std::vector<Rect> paint = region.GetPaintRects();
+  ASSERT_EQ(paint.size(), DirtyRegion::kMaxRects);
+  // The boxes at 410 and 508 (58 apart, the others 60) as one, the rest as
+  // they were.
+  EXPECT_NE(std::find(paint.begin(), paint.end(), Rect(410, 450, 138, 40)), paint.end());
+  EXPECT_EQ(Covered(paint), 17 * 40 * 40 + 58 * 40);
 }
 
 // No clip set or cleared inside a partial pass reaches beyond its part.
@@ -325,7 +342,7 @@ TEST_F(ChangesOnly, TheFloorDrawsOnceAFrameWhateverTheRectanglesRepainted) {
     mFloor.Step(9);
     mFloor.mDraws = 0;
     ASSERT_TRUE(mManager.DrawDirtyWidgets());
-    EXPECT_GE(mManager.GetDrawnRegion().GetRects().size(), 2u);
+    EXPECT_GE(mManager.GetDrawnRegion().GetRegion().RectCount(), 2u);
     EXPECT_EQ(mFloor.mDraws, 1);
     ASSERT_EQ(Shown(), Whole());
   }
