@@ -223,7 +223,7 @@ void D3DInterface::BlitMirror(Image* image, float x, float y, const Rect& srcRec
 
 void D3DInterface::StretchBlit(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int32_t drawMode, bool fastStretch, bool mirror) {
-  if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0) return;
+  if (srcRect.IsEmpty()) return;
   const float sx = float(destRect.mWidth) / srcRect.mWidth, sy = float(destRect.mHeight) / srcRect.mHeight;
   Matrix3 m;
   if (mirror) {

@@ -658,7 +658,7 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
   // Rows, columns and samples come from the whole draw's box, so that a
   // clip only chooses which of its pixels are written.
   FRect box;
-  if (clip.mWidth <= 0 || clip.mHeight <= 0 ||
+  if (clip.IsEmpty() ||
       !MemoryImage::RotatedDestBox(x, y, srcRect, Rect(0, 0, mWidth, mHeight), centerX, centerY, angle, box))
     return;
   src->UpdateAlphaFlags();
@@ -825,7 +825,7 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
 
 void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& srcArea, const Rect& part,
                              const Color& color, int32_t drawMode, bool mirror, const RECT* blitter) {
-  if (part.mWidth <= 0 || part.mHeight <= 0 || !GetSurface() || !LockSurface()) return;
+  if (part.IsEmpty() || !GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
   const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
                            src->mWidth};

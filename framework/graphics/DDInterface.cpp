@@ -694,7 +694,7 @@ std::string DDInterface::DescribeShownDifference() {
   const Rect cursors[] = {box(mCursorDrawnX, mCursorDrawnY), box(mCursorX, mCursorY)};
   auto underCursor = [&](int32_t x, int32_t y) {
     for (const Rect& c : cursors)
-      if (x >= c.mX && x < c.mX + c.mWidth && y >= c.mY && y < c.mY + c.mHeight) return true;
+      if (c.Contains(x, y)) return true;
     return false;
   };
   PixelBounds differ;
@@ -749,7 +749,7 @@ DDInterface::CursorBox DDInterface::CursorBoxAt(int32_t cx, int32_t cy, const Re
 
 HRESULT DDInterface::BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src,
                              const Rect& srcRect) {
-  if (destRect.mWidth <= 0 || destRect.mHeight <= 0) return DDERR_INVALIDRECT;
+  if (destRect.IsEmpty()) return DDERR_INVALIDRECT;
   RECT d = ToRECT(destRect), s = ToRECT(srcRect);
   DDBLTFX fx = ZeroFx();
   return dest->Blt(&d, src, &s, DDBLT_WAIT, &fx);
@@ -812,7 +812,7 @@ void DDInterface::MoveCursorOnScreen(IDirectDrawSurface* surface, int32_t x, int
   const int32_t imageY = (mCursorHeight - mCursorImage->GetHeight()) / 2;
   const int32_t dx = mCursorDrawnX - x, dy = mCursorDrawnY - y;
   Rect overlap = Rect(dx, dy, mCursorWidth, mCursorHeight).Intersection(Rect(0, 0, mCursorWidth, mCursorHeight));
-  if (overlap.mWidth > 0 && overlap.mHeight > 0) {
+  if (!overlap.IsEmpty()) {
     // The grab still shows the old cursor where the boxes overlap: take the
     // clean background from the old area instead.
     BltRect(mNewCursorArea, overlap, mOldCursorArea,

@@ -73,7 +73,7 @@ bool Graphics::SourceInside(const Image* image, const Rect& srcRect) {
   // Besides the right and bottom edges, a source that starts left of or
   // above the image, or has no area, would read outside its pixels.
   // Summed wide: a huge width must not wrap around to a small right edge.
-  return srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth > 0 && srcRect.mHeight > 0 &&
+  return srcRect.mX >= 0 && srcRect.mY >= 0 && !srcRect.IsEmpty() &&
          int64_t{srcRect.mX} + srcRect.mWidth <= image->GetWidth() &&
          int64_t{srcRect.mY} + srcRect.mHeight <= image->GetHeight();
 }
@@ -150,7 +150,7 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y) {
   }
   const int32_t dx = TX(x), dy = TY(y);
   Rect c = Rect(dx, dy, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
-  if (c.mWidth <= 0 || c.mHeight <= 0) return;
+  if (c.IsEmpty()) return;
   mDestImage->Blit(image, c.mX, c.mY, Rect(c.mX - dx, c.mY - dy, c.mWidth, c.mHeight), Tint(), mDrawMode);
 }
 
@@ -160,7 +160,7 @@ void Graphics::DrawImageSrcRect(Image* image, int32_t x, int32_t y, const Rect& 
   const int32_t dx = TX(x), dy = TY(y);
   if (mScaleX == 1 && mScaleY == 1) {
     Rect c = Rect(dx, dy, srcRect.mWidth, srcRect.mHeight).Intersection(mClipRect);
-    if (c.mWidth <= 0 || c.mHeight <= 0) return;
+    if (c.IsEmpty()) return;
     mDestImage->Blit(image, c.mX, c.mY,
                      Rect(srcRect.mX + c.mX - dx, srcRect.mY + c.mY - dy, c.mWidth, c.mHeight), Tint(), mDrawMode);
     return;
@@ -183,7 +183,7 @@ void Graphics::DrawImageMirrorSrcRect(Image* image, int32_t x, int32_t y, const 
   if (!SourceInside(image, srcRect)) return;
   const int32_t dx = TX(x), dy = TY(y);
   Rect c = Rect(dx, dy, srcRect.mWidth, srcRect.mHeight).Intersection(mClipRect);
-  if (c.mWidth <= 0 || c.mHeight <= 0) return;
+  if (c.IsEmpty()) return;
   mDestImage->BlitMirror(
       image, c.mX, c.mY,
       Rect(srcRect.mX + srcRect.mWidth - (c.mX - dx) - c.mWidth, srcRect.mY + c.mY - dy, c.mWidth, c.mHeight), Tint(),
@@ -262,7 +262,7 @@ void Graphics::DrawImageBox(const Rect& dest, Image* image) {
 
 void Graphics::DrawImageBoxSrcRect(const Rect& dest, const Rect& srcRect, Image* image) {
   if (!image) return;  // a handle whose group is freed
-  if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0) return;
+  if (srcRect.IsEmpty()) return;
   const int32_t w3 = srcRect.mWidth / 3, h3 = srcRect.mHeight / 3;
   const int32_t mw = srcRect.mWidth - 2 * w3, mh = srcRect.mHeight - 2 * h3;
   const int32_t sx = srcRect.mX, sy = srcRect.mY;

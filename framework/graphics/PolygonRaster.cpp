@@ -330,7 +330,7 @@ void RenderPolygon(const PolygonJob& job, const PolyVertex* vertices, int count)
   if (count < 3 || offset < 0 || job.dest == nullptr) return;
   if (job.drawMode != DRAWMODE_NORMAL && job.drawMode != DRAWMODE_ADDITIVE) return;
   Rect clip = job.clip->Intersection(*job.bounds);
-  if (clip.mWidth <= 0 || clip.mHeight <= 0) return;
+  if (clip.IsEmpty()) return;
 
   RasterContext ctx{};
   ctx.dest = static_cast<uint8_t*>(job.dest);

@@ -7,8 +7,6 @@ namespace Plix {
 
 namespace {
 
-bool IsEmpty(const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; }
-
 // The spans cut to the rectangle.
 std::vector<Span> SpansIn(const Span* spans, int32_t count, const Rect& area) {
   std::vector<Span> inside;
@@ -54,7 +52,7 @@ bool ReplayRecorder::CanReplayInto(const Rect& area) const {
     if (d.mOp != Op::kLine && d.mOp != Op::kLineAA) continue;
     const Rect cover = LineCover(d);
     const Rect over = cover.Intersection(area);
-    if (!IsEmpty(over) && over != cover) return false;
+    if (!over.IsEmpty() && over != cover) return false;
   }
   return true;
 }
@@ -65,7 +63,7 @@ void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
     switch (d.mOp) {
       case Op::kFillRect: {
         const Rect r = d.mRect.Intersection(area);
-        if (!IsEmpty(r)) dest.FillRect(r, d.mColor, d.mDrawMode);
+        if (!r.IsEmpty()) dest.FillRect(r, d.mColor, d.mDrawMode);
         break;
       }
       case Op::kDrawRect: {
@@ -82,18 +80,18 @@ void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
                                Rect(r.mX + r.mWidth, r.mY + 1, 1, r.mHeight - 1)};
         for (const Rect& side : sides) {
           const Rect cut = side.Intersection(area);
-          if (!IsEmpty(cut)) dest.FillRect(cut, d.mColor, d.mDrawMode);
+          if (!cut.IsEmpty()) dest.FillRect(cut, d.mColor, d.mDrawMode);
         }
         break;
       }
       case Op::kClearRect: {
         const Rect r = d.mRect.Intersection(area);
-        if (!IsEmpty(r)) dest.ClearRect(r);
+        if (!r.IsEmpty()) dest.ClearRect(r);
         break;
       }
       case Op::kLine:
       case Op::kLineAA:
-        if (IsEmpty(LineCover(d).Intersection(area))) break;
+        if (LineCover(d).Intersection(area).IsEmpty()) break;
         if (d.mOp == Op::kLine)
           dest.DrawLine(d.mX1, d.mY1, d.mX2, d.mY2, d.mColor, d.mDrawMode);
         else
@@ -117,7 +115,7 @@ void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
       case Op::kMirror: {
         const Rect placed(d.mRect.mX, d.mRect.mY, d.mSrcRect.mWidth, d.mSrcRect.mHeight);
         const Rect c = placed.Intersection(area);
-        if (IsEmpty(c)) break;
+        if (c.IsEmpty()) break;
         const int32_t dx = c.mX - placed.mX, dy = c.mY - placed.mY;
         if (d.mOp == Op::kBlit) {
           dest.Blit(d.mSrc, c.mX, c.mY, Rect(d.mSrcRect.mX + dx, d.mSrcRect.mY + dy, c.mWidth, c.mHeight), d.mColor,
@@ -132,28 +130,28 @@ void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
         break;
       }
       case Op::kBlitF:
-        if (!IsEmpty(clip))
+        if (!clip.IsEmpty())
           dest.BlitF(d.mSrc, static_cast<float>(d.mX1), static_cast<float>(d.mY1), d.mSrcRect, clip, d.mColor,
                      d.mDrawMode);
         break;
       case Op::kBlitRotated:
-        if (!IsEmpty(clip))
+        if (!clip.IsEmpty())
           dest.BlitRotated(d.mSrc, static_cast<float>(d.mX1), static_cast<float>(d.mY1), d.mSrcRect, clip, d.mColor,
                            d.mDrawMode, d.mAngle, d.mCenterX, d.mCenterY);
         break;
       case Op::kStretch:
-        if (!IsEmpty(clip)) dest.StretchBlit(d.mSrc, d.mRect, d.mSrcRect, clip, d.mColor, d.mDrawMode, d.mFlag);
+        if (!clip.IsEmpty()) dest.StretchBlit(d.mSrc, d.mRect, d.mSrcRect, clip, d.mColor, d.mDrawMode, d.mFlag);
         break;
       case Op::kStretchMirror:
-        if (!IsEmpty(clip)) dest.StretchBlitMirror(d.mSrc, d.mRect, d.mSrcRect, clip, d.mColor, d.mDrawMode, d.mFlag);
+        if (!clip.IsEmpty()) dest.StretchBlitMirror(d.mSrc, d.mRect, d.mSrcRect, clip, d.mColor, d.mDrawMode, d.mFlag);
         break;
       case Op::kMatrix:
-        if (!IsEmpty(clip))
+        if (!clip.IsEmpty())
           dest.BlitMatrix(d.mSrc, static_cast<float>(d.mX1), static_cast<float>(d.mY1), mMatrices[d.mFirst], clip,
                           d.mColor, d.mDrawMode, d.mSrcRect, d.mFlag);
         break;
       case Op::kTriangles:
-        if (!IsEmpty(clip))
+        if (!clip.IsEmpty())
           dest.BlitTrianglesTex(d.mSrc, mVertices.data() + d.mFirst, d.mCount, clip, d.mColor, d.mDrawMode,
                                 static_cast<float>(d.mX1), static_cast<float>(d.mY1), d.mFlag);
         break;

@@ -162,7 +162,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int32_t drawMod
   Rect r = ClipToImage(rect, *this);
   uint32_t* bits = GetBits();
   Channels c(color);
-  if (r.mWidth > 0 && r.mHeight > 0) {
+  if (!r.IsEmpty()) {
     for (int32_t y = r.mY; y < r.mY + r.mHeight; ++y) {
       uint32_t* d = bits + size_t(y) * size_t(mWidth) + size_t(r.mX);
       if (c.a == 255) {
@@ -238,11 +238,11 @@ namespace {
 bool ClipBlit(const Image& dest, const Image& src, int32_t& x, int32_t& y, Rect& s) {
   Rect inSrc = s.Intersection(Rect(0, 0, src.mWidth, src.mHeight));
   int64_t nx = int64_t(x) + inSrc.mX - s.mX, ny = int64_t(y) + inSrc.mY - s.mY;
-  if (inSrc.mWidth <= 0 || inSrc.mHeight <= 0 || nx > INT32_MAX || ny > INT32_MAX || nx < INT32_MIN ||
+  if (inSrc.IsEmpty() || nx > INT32_MAX || ny > INT32_MAX || nx < INT32_MIN ||
       ny < INT32_MIN)
     return false;
   Rect d = Rect(int32_t(nx), int32_t(ny), inSrc.mWidth, inSrc.mHeight).Intersection(Rect(0, 0, dest.mWidth, dest.mHeight));
-  if (d.mWidth <= 0 || d.mHeight <= 0) return false;
+  if (d.IsEmpty()) return false;
   s = Rect(inSrc.mX + (d.mX - int32_t(nx)), inSrc.mY + (d.mY - int32_t(ny)), d.mWidth, d.mHeight);
   x = d.mX;
   y = d.mY;

@@ -135,7 +135,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
   // Rows, columns and samples come from the whole draw's box, so that a
   // clip only chooses which of its pixels are written.
   FRect box;
-  if (inImage.mWidth <= 0 || inImage.mHeight <= 0 ||
+  if (inImage.IsEmpty() ||
       !RotatedDestBox(x, y, srcRect, Rect(0, 0, mWidth, mHeight), centerX, centerY, angle, box))
     return;
   uint32_t* bits = GetBits();
@@ -196,13 +196,13 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
 
 bool MemoryImage::ClipStretch(const Rect& destRect, const Rect& srcRect, const Rect& clip, Rect& clippedDest,
                               FRect& srcArea) {
-  if (destRect.mWidth <= 0 || destRect.mHeight <= 0) return false;
+  if (destRect.IsEmpty()) return false;
   clippedDest = destRect.Intersection(clip);
   double sx = double(srcRect.mWidth) / destRect.mWidth, sy = double(srcRect.mHeight) / destRect.mHeight;
   srcArea = FRect(srcRect.mX + (clippedDest.mX - destRect.mX) * sx, srcRect.mY + (clippedDest.mY - destRect.mY) * sy,
                   srcRect.mWidth + (clippedDest.mWidth - destRect.mWidth) * sx,
                   srcRect.mHeight + (clippedDest.mHeight - destRect.mHeight) * sy);
-  return srcArea.mWidth > 0 && srcArea.mHeight > 0 && clippedDest.mWidth > 0 && clippedDest.mHeight > 0;
+  return srcArea.mWidth > 0 && srcArea.mHeight > 0 && !clippedDest.IsEmpty();
 }
 
 bool MemoryImage::ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const Rect& clip, Rect& clippedDest,
@@ -219,7 +219,7 @@ bool MemoryImage::StretchParts(const Rect& destRect, const Rect& srcRect, const 
                                bool mirror, Rect& whole, FRect& srcArea, Rect& part) {
   if (!(mirror ? ClipStretchMirror : ClipStretch)(destRect, srcRect, bounds, whole, srcArea)) return false;
   part = whole.Intersection(clip);
-  return part.mWidth > 0 && part.mHeight > 0;
+  return !part.IsEmpty();
 }
 
 namespace {
@@ -439,7 +439,7 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& destRect, co
 
 void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& destRect, const FRect& srcArea, const Rect& part) {
   Rect dest = part.Intersection(Rect(0, 0, mWidth, mHeight)).Intersection(destRect);
-  if (dest != part || dest.mWidth <= 0 || dest.mHeight <= 0) return;
+  if (dest != part || dest.IsEmpty()) return;
   int32_t left, top, right, bottom;
   if (!WholePixels(srcArea, *src, left, top, right, bottom)) return;
   uint32_t* bits = GetBits();

@@ -18,8 +18,7 @@ WidgetContainer::~WidgetContainer() {
 Rect WidgetContainer::GetRect() { return Rect(mX, mY, mWidth, mHeight); }
 
 bool WidgetContainer::Intersects(WidgetContainer* other) {
-  Rect overlap = GetRect().Intersection(other->GetRect());
-  return overlap.mWidth > 0 && overlap.mHeight > 0;
+  return !GetRect().Intersection(other->GetRect()).IsEmpty();
 }
 
 WidgetContainer::WidgetList::iterator WidgetContainer::Find(Widget* widget) {

@@ -76,9 +76,7 @@ Widget* WidgetManager::FindWidgetAt(WidgetContainer* node, int flags, int x, int
     if (hit != nullptr) return hit;
 
     if (child->mMouseVisible) {
-      Rect inset = child->GetInsetRect();
-      if (x >= inset.mX && x < inset.mX + inset.mWidth && y >= inset.mY && y < inset.mY + inset.mHeight &&
-          child->IsPointVisible(x - child->mX, y - child->mY)) {
+      if (child->GetInsetRect().Contains(x, y) && child->IsPointVisible(x - child->mX, y - child->mY)) {
         *localX = x - child->mX;
         *localY = y - child->mY;
         return child;
