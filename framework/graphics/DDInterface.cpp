@@ -224,6 +224,7 @@ int DDInterface::Init(HWND hwnd, bool isWindowed) {
   mFullscreenBits = settings.fullScreenBits;
   mIsWindowed = isWindowed;
   mHasOldCursorArea = false;
+  NoteCursorShown(false);
   OutputDebugStringA(StrFormat("Application requests %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mWidth),
                                static_cast<unsigned long>(mHeight), mAspect.mNumerator, mAspect.mDenominator));
 
@@ -476,12 +477,14 @@ void DDInterface::DrawCursorForPresent(IDirectDrawSurface* surface, bool screenC
 
 Region DDInterface::PartsWithCursor(const Region& drawn) const {
   Region parts = drawn;
-  // The cursor drawn into the frame leaves its old place and takes its new
-  // one: both are shown.
-  if (mCursorImage) {
-    parts.Add(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
-                   mCursorHeight));
-    parts.Add(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
+  // The cursor drawn into the frame leaves the place where the window shows
+  // it and takes its new one: both are shown, as far as its picture
+  // reaches. Drawn again as it is shown, it changes nothing outside the
+  // drawn parts.
+  const Rect now = mCursorImage ? CursorPictureAt(mCursorX, mCursorY) : Rect();
+  if (mCursorShownImage != mCursorImage || mCursorShownRect != now) {
+    parts.Add(mCursorShownRect);
+    parts.Add(now);
   }
   parts.Clip(Rect(0, 0, mWidth, mHeight));
   return parts;
@@ -747,6 +750,20 @@ DDInterface::CursorBox DDInterface::CursorBoxAt(int32_t cx, int32_t cy, const Re
   return at;
 }
 
+Rect DDInterface::PictureInBox() const {
+  const int32_t w = mCursorImage->GetWidth(), h = mCursorImage->GetHeight();
+  return Rect((mCursorWidth - w) / 2, (mCursorHeight - h) / 2, w, h);
+}
+
+DDInterface::CursorBox DDInterface::PictureIn(const CursorBox& at) const {
+  const Rect picture = PictureInBox().Intersection(at.area);
+  CursorBox part;
+  part.area = picture;
+  part.box = Rect(at.box.mX + picture.mX - at.area.mX, at.box.mY + picture.mY - at.area.mY, picture.mWidth,
+                  picture.mHeight);
+  return part;
+}
+
 HRESULT DDInterface::BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src,
                              const Rect& srcRect) {
   if (destRect.IsEmpty()) return DDERR_INVALIDRECT;
@@ -778,11 +795,24 @@ void DDInterface::DrawCursorImageTo(DDImage* image, int32_t x, int32_t y) {
   g.DrawImage(mCursorImage, x, y);
 }
 
+Rect DDInterface::CursorPictureAt(int32_t cx, int32_t cy) const {
+  const Rect picture = PictureInBox();
+  return Rect(cx - mCursorWidth / 2 + picture.mX, cy - mCursorHeight / 2 + picture.mY, picture.mWidth,
+              picture.mHeight);
+}
+
+void DDInterface::NoteCursorShown(bool drawn) {
+  mCursorShownImage = drawn ? mCursorImage : nullptr;
+  mCursorShownRect = drawn ? CursorPictureAt(mCursorDrawnX, mCursorDrawnY) : Rect();
+}
+
 void DDInterface::DrawCursorTo(IDirectDrawSurface* surface, bool screenCoordinates) {
   if (!mCursorImage || !mPrimarySurface || !surface) {
     mHasOldCursorArea = false;
+    NoteCursorShown(false);
     return;
   }
+  NoteCursorShown(true);
   const POINT offset = screenCoordinates ? WindowOrigin() : POINT{0, 0};
   CursorBox at = CursorBoxAt(mCursorDrawnX, mCursorDrawnY, mPresentationRect, offset);
   mHasOldCursorArea = SaveUnderCursor(surface, at, mOldCursorArea);
@@ -819,13 +849,19 @@ void DDInterface::MoveCursorOnScreen(IDirectDrawSurface* surface, int32_t x, int
             Rect(overlap.mX - dx, overlap.mY - dy, overlap.mWidth, overlap.mHeight));
     DrawCursorImageTo(mOldCursorAreaImage, imageX - dx, imageY - dy);
   }
-  BltRect(surface, oldAt.box, mOldCursorArea, oldAt.area);
+  // Around the pictures the boxes hold what the surface shows already:
+  // only where the pictures lie is written (the whole old box when the
+  // cursor was shown with another picture).
+  const CursorBox oldPart = mCursorShownImage == mCursorImage ? PictureIn(oldAt) : oldAt;
+  BltRect(surface, oldPart.box, mOldCursorArea, oldPart.area);
   BltRect(mOldCursorArea, Rect(0, 0, mCursorWidth, mCursorHeight), mNewCursorArea,
           Rect(0, 0, mCursorWidth, mCursorHeight));
   DrawCursorImageTo(mNewCursorAreaImage, imageX, imageY);
-  BltRect(surface, newAt.box, mNewCursorArea, newAt.area);
+  const CursorBox newPart = PictureIn(newAt);
+  BltRect(surface, newPart.box, mNewCursorArea, newPart.area);
   mCursorDrawnX = x;
   mCursorDrawnY = y;
+  NoteCursorShown(true);
 }
 
 void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface) {

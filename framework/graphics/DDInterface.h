@@ -96,6 +96,10 @@ public:
   IDirectDrawSurface* mNewCursorArea = nullptr;
   DDImage* mOldCursorAreaImage = nullptr;  // owned
   DDImage* mNewCursorAreaImage = nullptr;  // owned
+  // The picture the cursor was last drawn with (none since Init) and where
+  // it lay, in frame coordinates.
+  const Image* mCursorShownImage = nullptr;
+  Rect mCursorShownRect;
 
   explicit DDInterface(DisplayHost* app);
   virtual ~DDInterface();
@@ -149,6 +153,12 @@ private:
     Rect area;  // the matching part of the 64 x 64 area surfaces
   };
   CursorBox CursorBoxAt(int32_t cx, int32_t cy, const Rect& clip, POINT offset) const;
+  // Where the cursor's picture lies in its box (centred), with the mouse
+  // at (cx, cy), and in a box placed on a surface.
+  Rect PictureInBox() const;
+  Rect CursorPictureAt(int32_t cx, int32_t cy) const;
+  CursorBox PictureIn(const CursorBox& at) const;
+  void NoteCursorShown(bool drawn);
   POINT WindowOrigin() const;
   void DrawCursorImageTo(DDImage* image, int32_t x, int32_t y);
   HRESULT BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src, const Rect& srcRect);

@@ -75,9 +75,10 @@ TEST_F(CursorTest, MovesLeaveNoTrace) {
 }
 
 // A present of parts copies only those parts of the frame, and the
-// cursor's old and new places, to the screen.
+// cursor's picture where it was and where it is, to the screen; a cursor
+// that stayed where it was adds nothing.
 TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
-  constexpr uint32_t kGreen = 0x0000FF00;
+  constexpr uint32_t kGreen = 0x0000FF00, kWhite = 0x00FFFFFF;
   mDisplay->SetCursorImage(mCursor.get());
   mDisplay->SetCursorPos(80, 60);
   ASSERT_TRUE(mDisplay->Redraw());
@@ -86,16 +87,28 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
   mDisplay->SetCursorPos(20, 60);
   mDisplay->mInRedraw = false;
   ASSERT_TRUE(mDisplay->Redraw(Region(Rect(10, 10, 20, 10))));
+  const Rect part(10, 10, 20, 10), cursor(16, 56, 8, 8), left(76, 56, 8, 8);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 100; ++x) {
       const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
-      const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
-      const bool cursor = x >= 16 && x < 24 && y >= 56 && y < 64;
-      // The cursor's boxes are 64 x 64 around the mouse: both are shown.
-      const bool box = (x >= 20 - 32 && x < 20 + 32 && y >= 28) || (x >= 80 - 32 && y >= 28);
-      if (cursor)
+      if (cursor.Contains(x, y))
         ASSERT_EQ(p, kRed) << x << "," << y;
-      else if (part || box)
+      else if (part.Contains(x, y) || left.Contains(x, y))
+        ASSERT_EQ(p, kGreen) << x << "," << y;
+      else
+        ASSERT_EQ(p, kBlue) << x << "," << y;
+    }
+  // The cursor stays: only the part goes to the screen.
+  FillSurface(mDisplay->mDrawSurface, kWhite);
+  ASSERT_TRUE(mDisplay->Redraw(Region(Rect(40, 20, 5, 5))));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
+      if (cursor.Contains(x, y))
+        ASSERT_EQ(p, kRed) << x << "," << y;
+      else if (Rect(40, 20, 5, 5).Contains(x, y))
+        ASSERT_EQ(p, kWhite) << x << "," << y;
+      else if (part.Contains(x, y) || left.Contains(x, y))
         ASSERT_EQ(p, kGreen) << x << "," << y;
       else
         ASSERT_EQ(p, kBlue) << x << "," << y;
@@ -103,8 +116,8 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
 }
 
 // Full screen, where a whole frame is flipped: a present of parts puts only
-// those and the cursor's boxes on the front buffer, and the next whole
-// frame is flipped whole again.
+// those and the cursor's picture, where it was and is, on the front buffer,
+// and the next whole frame is flipped whole again.
 TEST(Cursor, AFullScreenPartialPresentShowsOnlyItsPartsAndTheCursor) {
   constexpr uint32_t kGreen = 0x0000FF00;
   TestDisplay display(32, 640, 480);
@@ -129,11 +142,10 @@ TEST(Cursor, AFullScreenPartialPresentShowsOnlyItsPartsAndTheCursor) {
       const uint32_t p = SurfacePixel(front, x, y) & 0xFFFFFF;
       const bool part = x >= 400 && x < 450 && y >= 300 && y < 320;
       const bool cursor = x >= 96 && x < 104 && y >= 96 && y < 104;
-      const bool box = (x >= 100 - 32 && x < 100 + 32 && y >= 100 - 32 && y < 100 + 32) ||
-                       (x >= 300 - 32 && x < 300 + 32 && y >= 200 - 32 && y < 200 + 32);
+      const bool left = x >= 296 && x < 304 && y >= 196 && y < 204;
       if (cursor)
         ASSERT_EQ(p, kRed) << x << "," << y;
-      else if (part || box)
+      else if (part || left)
         ASSERT_EQ(p, kGreen) << x << "," << y;
       else
         ASSERT_EQ(p, kBlue) << x << "," << y;
