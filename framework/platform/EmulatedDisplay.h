@@ -127,7 +127,7 @@ private:
   // lock; a change anywhere, or one that leaves more than kMostParts
   // rectangles, shows it whole.
   void NotePrimaryChange(const RECT* rect);
-  static constexpr size_t kMostParts = 32;
+  static constexpr size_t kMostParts = 64;
   Region mPrimaryParts;
   bool mPrimaryWhole = true;
   RECT mShownRegion;  // the part of the primary last shown

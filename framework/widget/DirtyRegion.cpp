@@ -7,10 +7,12 @@ namespace Plix {
 
 namespace {
 
-// Two rectangles whose union paints fewer than this many pixels outside the
+// Two rectangles whose union paints at most this many pixels outside the
 // region are painted as one: a pass of its own costs more than a few stray
-// pixels.
-constexpr int64_t kMergeSlack = 48 * 48;
+// pixels. Small: a pass over recorded draws costs little (redraw_bench:
+// 48 x 48 repainted 5.1 times what changed on the busy day, this 4.6,
+// the exact region 4.5).
+constexpr int64_t kMergeSlack = 16 * 16;
 
 int64_t Area(const Rect& r) { return static_cast<int64_t>(r.mWidth) * r.mHeight; }
 

@@ -212,9 +212,9 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
 
 // The primary's changes reach the window as their region: a pixel written
 // behind the display's back stays unshown while that region holds at most
-// 32 rectangles, however many writes made it; past them the primary goes
+// 64 rectangles, however many writes made it; past them the primary goes
 // whole, and the pixel shows.
-TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastThirtyTwoRectanglesOfChange) {
+TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastSixtyFourRectanglesOfChange) {
   EmulatedDisplayConfig config;
   config.desktopWidth = 320;
   config.desktopHeight = 240;
@@ -239,9 +239,9 @@ TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastThirtyTwoRectanglesOfChange) {
     bool diagonal;  // each fill a rectangle of its own, else all on one place
     bool whole;
   } cases[] = {
-      {"32 apart", 32, true, false},
-      {"33 apart", 33, true, true},
-      {"40 on one place", 40, false, false},
+      {"64 apart", 64, true, false},
+      {"65 apart", 65, true, true},
+      {"80 on one place", 80, false, false},
   };
   int hiddenX = 50;
   for (const auto& c : cases) {

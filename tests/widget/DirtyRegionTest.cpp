@@ -42,8 +42,9 @@ TEST(DirtyRegion, HoldsWhatWasAddedPaintsItInFewRectanglesAndFillsUpWhenLarge) {
     size_t rects;  // at most this many
   } cases[] = {
       {"one", {Rect(10, 10, 20, 20)}, 1},
-      {"overlapping", {Rect(10, 10, 40, 40), Rect(30, 30, 40, 40)}, 1},
+      {"overlapping", {Rect(10, 10, 40, 40), Rect(30, 30, 40, 40)}, 3},
       {"touching", {Rect(10, 10, 20, 20), Rect(30, 10, 20, 20)}, 1},
+      {"two pixels apart", {Rect(10, 10, 20, 20), Rect(32, 10, 20, 20)}, 1},
       {"far apart", {Rect(0, 0, 20, 20), Rect(700, 500, 20, 20)}, 2},
       {"off the screen", {Rect(-50, -50, 40, 40), Rect(800, 0, 10, 10)}, kNothing},
       {"half the screen", {Rect(0, 0, 800, 300)}, kWhole},
