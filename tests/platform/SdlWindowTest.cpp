@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -57,25 +58,41 @@ TEST(SdlWindow, HandleRoundTripAndCoordinates) {
   EXPECT_FALSE(ClientToScreen(hwnd, &q));
 }
 
+// A window at (10, 20), 64 x 48, on a desktop of 320 x 240 whose primary
+// surface it shows.
+class SdlWindowOnDesktop : public ::testing::Test {
+protected:
+  static EmulatedDisplayConfig Desktop() {
+    EmulatedDisplayConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    return config;
+  }
+  void SetUp() override {
+    window = MakeWindow(10, 20, 64, 48);
+    ASSERT_TRUE(window);
+    window->OnMoved(10, 20);
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  }
+  void TearDown() override {
+    if (primary) primary->Release();
+    if (dd) dd->Release();
+  }
+  ScopedEmulatedDisplay scope{Desktop()};
+  std::unique_ptr<SdlWindow> window;
+  IDirectDraw* dd = nullptr;
+  IDirectDrawSurface* primary = nullptr;
+};
+
 // The windowed primary is the desktop: the window shows the part of it
 // under its client area.
-TEST(SdlWindow, PresentsTheClientAreaOfTheWindowedPrimary) {
-  EmulatedDisplayConfig config;
-  config.desktopWidth = 320;
-  config.desktopHeight = 240;
-  ScopedEmulatedDisplay scope(config);
-  auto window = MakeWindow(10, 20, 64, 48);
-  ASSERT_TRUE(window);
-  window->OnMoved(10, 20);
-  IDirectDraw* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-  ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc;
-  desc.dwSize = kDDSurfaceDesc2Size;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+TEST_F(SdlWindowOnDesktop, PresentsTheClientAreaOfTheWindowedPrimary) {
   FillRect32(primary, RECT{0, 0, 320, 240}, 0x0000FF);
   FillRect32(primary, RECT{10, 20, 74, 68}, 0x00FF00);
   FillRect32(primary, RECT{10, 20, 20, 30}, 0xFF0000);
@@ -95,8 +112,6 @@ TEST(SdlWindow, PresentsTheClientAreaOfTheWindowedPrimary) {
   EXPECT_EQ(shot[9 * 64 + 9] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(shot[10 * 64 + 10] & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(shot[47 * 64 + 63] & 0xFFFFFF, 0x00FF00u);
-  primary->Release();
-  dd->Release();
 }
 
 // An environment variable unset for a scope, then put back.
@@ -214,23 +229,7 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
 // behind the display's back stays unshown while that region holds at most
 // 64 rectangles, however many writes made it; past them the primary goes
 // whole, and the pixel shows.
-TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastSixtyFourRectanglesOfChange) {
-  EmulatedDisplayConfig config;
-  config.desktopWidth = 320;
-  config.desktopHeight = 240;
-  ScopedEmulatedDisplay scope(config);
-  auto window = MakeWindow(10, 20, 64, 48);
-  ASSERT_TRUE(window);
-  window->OnMoved(10, 20);
-  IDirectDraw* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-  ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc;
-  desc.dwSize = kDDSurfaceDesc2Size;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+TEST_F(SdlWindowOnDesktop, ThePrimaryGoesWholeOnlyPastSixtyFourRectanglesOfChange) {
   FillRect32(primary, RECT{0, 0, 320, 240}, 0x0000FF);
   ASSERT_TRUE(EmulatedDisplay::Get().Present());
   const struct {
@@ -263,8 +262,6 @@ TEST(SdlWindow, ThePrimaryGoesWholeOnlyPastSixtyFourRectanglesOfChange) {
     EXPECT_EQ(shot[2 * 64 + 2] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(shot[5 * 64 + hiddenX] & 0xFFFFFF, c.whole ? 0xFF0000u : 0x0000FFu);
   }
-  primary->Release();
-  dd->Release();
 }
 
 // The window as a full scale of the whole primary would show it: black
