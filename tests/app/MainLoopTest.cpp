@@ -32,12 +32,12 @@ public:
     mClock->Advance(mDrawCostMs);
     return PlixAppBase::DrawFrame();
   }
-  void PresentScreenParts(const std::vector<Rect>& parts) override {
+  void PresentScreenParts(const Region& parts) override {
     mClock->AdvanceMicros(mPresentCostMicros);
     ++mPresents;
     mParts.push_back(parts);
   }
-  std::vector<std::vector<Rect>> mParts;
+  std::vector<Region> mParts;
   void OnLoadingDone() override { ++mLoadingDone; }
 };
 
@@ -91,7 +91,7 @@ TEST_F(MainLoopTest, APartDrawnButNotShownIsShownWithTheWholeFrameNext) {
   probe.MarkDirtyRect(Rect(10, 10, 20, 20));
   ASSERT_TRUE(app.DrawFrame());
   ASSERT_EQ(app.mParts.size(), 1u);
-  EXPECT_EQ(app.mParts[0], std::vector<Rect>{Rect(10, 10, 20, 20)});
+  EXPECT_EQ(app.mParts[0].Rects(), std::vector<Rect>{Rect(10, 10, 20, 20)});
   probe.MarkDirtyRect(Rect(100, 10, 20, 20));
   app.mNextDrawTime = timeGetTime() + 1000;  // not due
   EXPECT_FALSE(app.DrawFrame());
@@ -100,7 +100,7 @@ TEST_F(MainLoopTest, APartDrawnButNotShownIsShownWithTheWholeFrameNext) {
   probe.MarkDirtyRect(Rect(200, 10, 20, 20));
   ASSERT_TRUE(app.DrawFrame());
   ASSERT_EQ(app.mParts.size(), 2u);
-  EXPECT_TRUE(app.mParts[1].empty());  // the whole frame
+  EXPECT_TRUE(app.mParts[1].IsEmpty());  // the whole frame
 }
 
 TEST_F(MainLoopTest, SlowFramesDrawAtLeastEveryTenTicks) {
