@@ -106,9 +106,10 @@ bool Repainter::DrawDirtyWidgets() {
   return !mDrawnRegion.IsEmpty();
 }
 
-Rect Repainter::ImageRect(const Widget* child) const {
+Rect Repainter::ImageRect(Widget* child) const {
   const Point offset = mWidgets.GetPictureOffset();
-  return Rect(child->mX - offset.mX, child->mY - offset.mY, child->mWidth, child->mHeight);
+  const Rect drawn = child->GetDrawnRect();
+  return Rect(drawn.mX - offset.mX, drawn.mY - offset.mY, drawn.mWidth, drawn.mHeight);
 }
 
 // A dirty child is repainted whole, or where its draws changed when it
