@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widget/Repainter.h"
+#include "framework/widget/Slider.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
@@ -362,6 +364,47 @@ TEST_F(ChangesOnly, AVeilBeyondTheCardsRectangleIsDrawnInEveryPass) {
     EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
     ASSERT_EQ(Shown(), Whole()) << step;
   }
+}
+
+// A slider whose thumb is taller than its track draws past its own
+// rectangle, above and below the track: over the floor, that part is
+// repainted when the slider comes, changes, moves or hides, and the slider
+// is drawn into a repaint that meets only that part.
+TEST_F(ChangesOnly, ASliderIsRepaintedWhereItsThumbReachesPastItsRectangle) {
+  auto track = Testing::SolidImage(30, 6, 0xFFFF0000);
+  auto thumb = Testing::SolidImage(8, 14, 0xFF00FF00);  // 4 pixels over each side of the track
+  Slider slider(1, nullptr);
+  slider.mTrackImage = track.get();
+  slider.mThumbImage = thumb.get();
+  slider.Resize(40, 50, 120, 6);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"added", [&] { mManager.AddWidget(&slider); }},
+      {"its value set", [&] { slider.SetValue(0.75); }},
+      {"its thumb dragged",
+       [&] {
+         mManager.MouseDown(125, 52, 1);  // on the thumb, at x 124
+         mManager.MouseMove(60, 52);
+         mManager.MouseUp(60, 52, 1);
+       }},
+      {"the floor repainted over the thumb's top only", [&] { mManager.MarkDirtyRect(Rect(40, 44, 40, 5)); }},
+      {"the floor repainted under the thumb's foot only", [&] { mManager.MarkDirtyRect(Rect(40, 56, 40, 4)); }},
+      {"moved", [&] { slider.Resize(40, 70, 120, 6); }},
+      {"hidden", [&] { slider.SetVisible(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+    EXPECT_EQ(Shown(), Whole());
+    // The next case starts from the right picture.
+    mManager.MarkAllDirty();
+    mManager.DrawDirtyWidgets();
+  }
+  mManager.RemoveWidget(&slider);
 }
 
 // The check still sees a stale picture on a screen that reports only its
