@@ -273,9 +273,10 @@ public:
       g->SetColor(Color(0, 0, 32, 120));
       g->FillRect(-mX, -mY, 200, 100);
     }
-    g->SetColor(Color(200, 30, 30));
+    g->SetColor(mInk);
     g->FillRect(0, 0, mWidth, mHeight);
   }
+  Color mInk{200, 30, 30};
 };
 
 class ChangesOnly : public PartialPass {
@@ -405,6 +406,26 @@ TEST_F(ChangesOnly, ASliderIsRepaintedWhereItsThumbReachesPastItsRectangle) {
     mManager.DrawDirtyWidgets();
   }
   mManager.RemoveWidget(&slider);
+}
+
+// Such a card that reports only its changes is recorded over the whole
+// picture: a change inside it repaints that change, not the screen.
+TEST_F(ChangesOnly, ARecordedVeilRepaintsOnlyWhatChangedUnderIt) {
+  mCard.mDrawsOutside = true;
+  mCard.SetRepaintsChangesOnly(true);
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  ASSERT_EQ(Shown(), Whole());
+  for (const Color ink : {Color(30, 200, 30), Color(30, 30, 200)}) {
+    mCard.mInk = ink;
+    mCard.MarkDirty();
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{mCard.GetRect()});
+    ASSERT_EQ(Shown(), Whole());
+    mFloor.Step(7);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+    ASSERT_EQ(Shown(), Whole());
+  }
 }
 
 // The check still sees a stale picture on a screen that reports only its
