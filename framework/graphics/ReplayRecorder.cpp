@@ -30,6 +30,7 @@ void ReplayRecorder::StartDraws(const Image& destination) {
   mVertices.clear();
   mMatrices.clear();
   mUnknownAtDrawsStart = mUnknownDraws;
+  mSourceEnded = false;
   Start(destination);
 }
 

@@ -19,8 +19,11 @@ public:
   // Forgets the draws kept and starts a recording (see DrawRecorder).
   void StartDraws(const Image& destination);
   // The recording since StartDraws holds every draw made: none reached an
-  // operation it does not keep.
-  bool IsComplete() const { return mUnknownDraws == mUnknownAtDrawsStart; }
+  // operation it does not keep, none drew from a picture gone since.
+  bool IsComplete() const { return mUnknownDraws == mUnknownAtDrawsStart && !mSourceEnded; }
+  // The draw just made came from a picture that ends with it (text a font
+  // made for that one draw): it cannot be made again.
+  void SourceEnds() { mSourceEnded = true; }
   // Whether ReplayInto can give the rectangle exactly the pixels of a draw
   // pass confined to it (a line crossing its edge cannot).
   bool CanReplayInto(const Rect& area) const;
@@ -99,6 +102,7 @@ private:
   std::vector<TriVertex> mVertices;
   std::vector<Matrix3> mMatrices;
   uint32_t mUnknownAtDrawsStart = 0;
+  bool mSourceEnded = false;
 };
 
 }  // namespace Plix

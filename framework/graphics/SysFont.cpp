@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/ReplayRecorder.h"
 #include "framework/platform/FontEngine.h"
 
 namespace Plix {
@@ -100,6 +101,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
   const bool surface = dynamic_cast<DDImage*>(dest) != nullptr || (recorder && recorder->RecordsForSurface());
   const int top = y - mAscent + (surface ? 1 : 0);
   g->DrawImage(&image, x, top);
+  if (auto* replay = dynamic_cast<ReplayRecorder*>(dest)) replay->SourceEnds();
 }
 
 }  // namespace Plix

@@ -49,6 +49,9 @@ Dialog::Dialog(Image* componentImage, int id, bool isModal, const std::wstring& 
   mHasTransparentParts = true;
   mTranslucent = true;
   mPriority = 1;
+  // Most of what changes in a dialog is a small part of it (a box ticked,
+  // a caret), or of the screen under it.
+  SetRepaintsChangesOnly(true);
   // After the buttons: rows 3 and 4 are handed on to them.
   SetColorTableRGB(kDialogColors, 7);
 }

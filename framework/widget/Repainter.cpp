@@ -102,14 +102,16 @@ bool Repainter::DrawDirtyWidgets() {
   return !mDrawnRegion.IsEmpty();
 }
 
-Rect Repainter::ImageRect(const Widget* child) const {
+Rect Repainter::ImageRect(Widget* child) const {
   const Point offset = mWidgets.GetPictureOffset();
-  return Rect(child->mX - offset.mX, child->mY - offset.mY, child->mWidth, child->mHeight);
+  const Rect drawn = child->GetDrawnRect();
+  return Rect(drawn.mX - offset.mX, drawn.mY - offset.mY, drawn.mWidth, drawn.mHeight);
 }
 
-// A dirty child is repainted whole, or where its draws changed when it
-// reports only its changes; one that draws beyond its own rectangle,
-// everywhere.
+// A dirty child is repainted where its draws changed when it reports only
+// its changes (wherever they land: the recording covers the whole
+// picture); otherwise whole, and everywhere when it draws beyond its own
+// rectangle.
 void Repainter::AddDirtyChildren(DirtyRegion& region, bool hardware) {
   const bool record = mWidgets.mImage != nullptr && !hardware;
   for (Widget* child : mWidgets.mWidgets) {
@@ -120,14 +122,12 @@ void Repainter::AddDirtyChildren(DirtyRegion& region, bool hardware) {
       if (child->mRecorder) child->mRecorder->Forget();
       if (!child->mVisible) continue;
     }
-    if (!child->StaysInside()) {
-      region.MakeFull();
-      if (child->mRecorder) child->mRecorder->Forget();
-    } else if (child->mRecorder && record) {
+    if (child->mRecorder && record)
       AddDrawChanges(child, region);
-    } else {
+    else if (!child->StaysInside())
+      region.MakeFull();
+    else
       region.Add(ImageRect(child));
-    }
   }
 }
 
@@ -148,7 +148,11 @@ void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
   if (replay && replay->IsComplete() && mOverlaysQueued == overlaysBefore) mReplays.push_back(child);
   std::vector<Rect> changed;
   if (!recorder.Finish(changed)) {
-    region.Add(ImageRect(child));
+    // All it draws is new, wherever that is.
+    if (child->StaysInside())
+      region.Add(ImageRect(child));
+    else
+      region.MakeFull();
     return;
   }
   for (const Rect& r : changed) region.Add(r);

@@ -85,8 +85,8 @@ private:
   void AddDirtyChildren(DirtyRegion& region, bool hardware);
   // Records the child's draws and adds where they changed.
   void AddDrawChanges(Widget* child, DirtyRegion& region);
-  // A child's rectangle in the picture's coordinates.
-  Rect ImageRect(const Widget* child) const;
+  // Where a child draws (its GetDrawnRect) in the picture's coordinates.
+  Rect ImageRect(Widget* child) const;
   // claimed: the rectangles the pass repainted.
   void CheckRegion(const std::vector<Rect>& claimed, const Rect& bounds);
 

@@ -34,6 +34,35 @@ void Slider::TellValue() {
   if (mListener != nullptr) mListener->OnSliderValue(mId, mVal);
 }
 
+Rect Slider::GetDrawnRect() {
+  // Along the slider from its start to its end, across it over its own
+  // thickness; then as the pieces Draw makes reach beyond those.
+  const int length = Length(), thickness = mHorizontal ? mHeight : mWidth;
+  int alongFrom = 0, alongTo = length, acrossFrom = 0, acrossTo = thickness;
+  auto cover = [&](int along0, int along1, int across0, int across1) {
+    alongFrom = std::min(alongFrom, along0);
+    alongTo = std::max(alongTo, along1);
+    acrossFrom = std::min(acrossFrom, across0);
+    acrossTo = std::max(acrossTo, across1);
+  };
+  if (mTrackImage != nullptr) {
+    // The end cells stand at either end, each a third of the picture long.
+    const int cell = (mHorizontal ? mTrackImage->GetWidth() : mTrackImage->GetHeight()) / 3;
+    const int thick = mHorizontal ? mTrackImage->GetHeight() : mTrackImage->GetWidth();
+    const int across = mHorizontal ? (mHeight - thick) / 2 : 0;
+    cover(std::min(0, length - cell), std::max(length, cell), across, across + thick);
+  }
+  if (mThumbImage != nullptr) {
+    // Anywhere from value 0 to 1: the old place and the new one both.
+    const int travel = length - ThumbLength();
+    const int thick = mHorizontal ? mThumbImage->GetHeight() : mThumbImage->GetWidth();
+    const int across = (thickness - thick) / 2;
+    cover(std::min(0, travel), std::max(0, travel) + ThumbLength(), across, across + thick);
+  }
+  return mHorizontal ? Rect(mX + alongFrom, mY + acrossFrom, alongTo - alongFrom, acrossTo - acrossFrom)
+                     : Rect(mX + acrossFrom, mY + alongFrom, acrossTo - acrossFrom, alongTo - alongFrom);
+}
+
 void Slider::Draw(Graphics* g) {
   // The thumb and the track ends may reach past the slider's own rectangle.
   g->ClearClipRect();

@@ -26,6 +26,9 @@ public:
   virtual void SetValue(double value);
   virtual bool HasTransparencies() { return true; }
 
+  // The thumb and the track, centred across the slider, may be thicker
+  // than it: it draws wherever they can stand.
+  Rect GetDrawnRect() override;
   void Draw(Graphics* g) override;
   void MouseLeave() override;
   void MouseMove(int x, int y) override;

@@ -76,9 +76,10 @@ public:
   bool mWantsFocus = false;
   Widget* mTabPrev = nullptr;
   Widget* mTabNext = nullptr;
-  // Set (SetRepaintsChangesOnly) on a screen of the manager that draws a
-  // few moving things over a still picture and marks itself dirty whole:
-  // the manager records its draws and repaints only where they changed.
+  // Set (SetRepaintsChangesOnly) on a screen or a dialog of the manager
+  // that draws a few moving things over a still picture and marks itself
+  // dirty whole: the manager records its draws and repaints only where they
+  // changed.
   std::unique_ptr<DrawRecorder> mRecorder;
 
   Widget();

@@ -196,7 +196,7 @@ void WidgetContainer::MarkChildAreaDirtyFull(Widget* child) {
   // Where it stands now, before it moves, hides or leaves: what is behind
   // may repaint only what changed in it.
   constexpr int32_t kFar = 1 << 28;
-  MarkDirtyRect(child->StaysInside() ? child->GetRect() : Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
+  MarkDirtyRect(child->StaysInside() ? child->GetDrawnRect() : Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
   auto pos = Find(child);
   if (pos == mWidgets.end()) return;
 

@@ -73,6 +73,11 @@ public:
   WidgetContainer& operator=(const WidgetContainer&) = delete;
 
   virtual Rect GetRect();
+  // Where it draws when it stays inside, in its parent's coordinates: its
+  // rectangle, or more when its pictures reach past it (a slider's thumb).
+  // That part is repainted when it changes, moves or goes, and it is drawn
+  // into every repaint that meets that part.
+  virtual Rect GetDrawnRect() { return GetRect(); }
   // Half-open rectangles: touching edges do not overlap.
   virtual bool Intersects(WidgetContainer* other);
   virtual void AddWidget(Widget* widget);

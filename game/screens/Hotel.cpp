@@ -327,7 +327,10 @@ void Hotel::MouseUpAt(int x, int y) {
 }
 
 void Hotel::KeyChar(wchar_t ch) {
-  if (mBalloon) OnBalloonAnswer(mBalloon->KeyDown(ch));
+  if (!mBalloon) return;
+  OnBalloonAnswer(mBalloon->KeyDown(ch));
+  // Answered while paused too, when no update marks the screen.
+  MarkDirty();
 }
 
 }  // namespace Plix

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/ReplayRecorder.h"
 #include "framework/platform/FontEngine.h"
 
 namespace Plix {
@@ -137,6 +138,24 @@ TEST_F(SysFontDrawTest, ClipShadowAndEmptyDestination) {
   const uint32_t shadow = At(cols.back() + 1, 22);
   EXPECT_GT(shadow >> 24, 0u);
   EXPECT_EQ(shadow & 0x00FFFFFFu, 0u);
+}
+
+// The text's picture is made for one draw and gone after it: a recording
+// that keeps draws to make them again cannot make this one, and says so.
+TEST_F(SysFontDrawTest, TextIsNotKeptForAReplay) {
+  SysFont font("Arial", 12);
+  ReplayRecorder recorder;
+  recorder.StartDraws(mCanvas);
+  Graphics g(&recorder);
+  g.SetColor(Color(255, 255, 255, 255));
+  g.FillRect(0, 0, 40, 30);
+  ASSERT_TRUE(recorder.IsComplete());
+  g.SetFont(&font);
+  g.DrawString(L"I", 10, 20);
+  EXPECT_FALSE(recorder.IsComplete());
+  EXPECT_FALSE(recorder.CanReplayInto(Rect(0, 0, 40, 30)));
+  recorder.StartDraws(mCanvas);
+  EXPECT_TRUE(recorder.IsComplete());
 }
 
 }  // namespace

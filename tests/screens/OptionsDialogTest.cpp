@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/graphics/Image.h"
+#include "framework/widget/ButtonWidget.h"
 #include "framework/widget/Checkbox.h"
+#include "framework/widget/Repainter.h"
 #include "framework/widget/Slider.h"
 #include "game/app/GameResources.h"
 #include "game/screens/HelpDialog.h"
@@ -86,6 +90,44 @@ TEST_F(OptionsDialogTest, SwitchesApplyWithOkOnlyAndTheTutorialsOptionIsSaved) {
   EXPECT_EQ(g.GetCurrentProfile()->GetShowTutorials(), !tutorials);
   g.Shutdown();
   EXPECT_EQ(ReadBackProfiles()->GetCurrentProfile()->GetShowTutorials(), !tutorials);
+}
+
+// At rest over the main menu, the dialog repaints only what changed in it:
+// a button the mouse comes over, a box ticked, a slider's thumb moved; and
+// every frame is the picture a whole redraw makes.
+TEST_F(OptionsDialogTest, AtRestItRepaintsOnlyWhatChangedInIt) {
+  Boot();
+  OptionsDialog* options = Open();
+  ASSERT_NE(options, nullptr);
+  Move(1, 1);
+  Tick(3);
+  Repainter& repainter = Widgets().GetRepainter();
+  repainter.SetCheckMode(true);
+  ButtonWidget* ok = options->GetButton(OptionsDialog::kOk);
+  Checkbox* box = options->GetBox(OptionsDialog::kShowTutorials);
+  Slider* music = options->GetSlider(OptionsDialog::kMusic);
+  const Point overOk(ok->mX + ok->mWidth / 2, ok->mY + ok->mHeight / 2);
+  const Point onBox(box->mX + 5, box->mY + box->mHeight / 2);
+  const Point onTrack(music->mX + music->mWidth * 3 / 4, music->mY + music->mHeight / 2);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    Point changed;  // a pixel the change repaints
+  } cases[] = {
+      {"the mouse over OK", [&] { Move(overOk.mX, overOk.mY); }, overOk},
+      {"a box ticked", [&] { Click(onBox.mX, onBox.mY); }, onBox},
+      {"the music slider moved", [&] { Click(onTrack.mX, onTrack.mY); }, onTrack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Tick();
+    const DirtyRegion& drawn = Widgets().GetDrawnRegion();
+    EXPECT_FALSE(drawn.IsFull());
+    EXPECT_TRUE(drawn.Contains(c.changed.mX, c.changed.mY));
+    ASSERT_EQ(repainter.GetCheckFault(), "");
+  }
+  repainter.SetCheckMode(false);
 }
 
 // Alt+Enter while the dialog is open: OK keeps that mode, for the player

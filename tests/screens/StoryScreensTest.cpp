@@ -16,6 +16,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/util/Utilities.h"
+#include "framework/widget/Repainter.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/GameResources.h"
 #include "game/app/InfoBalloon.h"
@@ -576,6 +577,43 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   const std::vector<std::string> expected = {"load 0 data/game_complete.ogg", "fade in 0"};
   EXPECT_EQ(music->mCalls, expected);
 }
+
+// A key reaches a story screen's balloon also while the screen is paused
+// (the window lost the focus), when no update marks the screen: the frame
+// shows what the key did there, as a whole redraw does.
+class KeyWhilePausedTest : public StoryScreensTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeyWhilePausedTest, TheBalloonAsTheKeyLeftItIsShown) {
+  const bool hotel = GetParam();
+  if (hotel) {
+    NewPlayer();
+    Game().MapToHotel();
+  } else {
+    ASSERT_NE(EnterContest(1), nullptr);
+  }
+  auto balloon = [&] { return hotel ? HotelBalloon() : ContestBalloon(); };
+  ASSERT_TRUE(RunUntil([&] { return balloon() && balloon()->GetShown() > 0; }, 3000));
+  Tick(3);
+  Game().mAppActive = false;
+  Game().UpdateFocusState();
+  Tick(3);
+  const int serial = balloon()->GetSerial(), page = balloon()->GetCurrentPage();
+  Repainter& repainter = Widgets().GetRepainter();
+  repainter.SetCheckMode(true);
+  Key(13);
+  // The key did something to see: a page turned, or the balloon went.
+  ASSERT_TRUE(!balloon() || balloon()->GetSerial() != serial || balloon()->GetCurrentPage() != page);
+  Tick();
+  repainter.SetCheckMode(false);
+  EXPECT_EQ(repainter.GetCheckFault(), "");
+  Game().mAppActive = true;
+  Game().UpdateFocusState();
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryScreens, KeyWhilePausedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Hotel" : "FlavorContest");
+                         });
 
 TEST_F(StoryScreensTest, SkippingTheEndingGoesStraightToTheEndMap) {
   NewPlayer().SetStoryDays(50);

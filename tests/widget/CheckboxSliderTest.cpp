@@ -118,7 +118,9 @@ protected:
   }
   void TearDown() override { mManager.RemoveWidget(&mSlider); }
 
+  // Before the slider: it reads its pictures when it leaves.
   std::unique_ptr<MemoryImage> mThumb;
+  std::unique_ptr<MemoryImage> mTrack;
   Slider mSlider{5, &mRecorder};
 };
 
@@ -181,10 +183,10 @@ TEST_F(SliderTest, VerticalSliderUsesTheHeight) {
 }
 
 TEST_F(SliderTest, DrawsTheThumbAtItsValueAndTheTrackInThreeCells) {
-  auto track = Testing::SolidImage(30, 6, 0xFFFF0000);  // three 10-wide cells
-  for (int y = 0; y < 6; ++y) track->GetBits()[y * 30 + 15] = 0xFF0000FF;  // a mark in the middle cell
-  track->OnBitsChanged();
-  mSlider.mTrackImage = track.get();
+  mTrack = Testing::SolidImage(30, 6, 0xFFFF0000);  // three 10-wide cells
+  for (int y = 0; y < 6; ++y) mTrack->GetBits()[y * 30 + 15] = 0xFF0000FF;  // a mark in the middle cell
+  mTrack->OnBitsChanged();
+  mSlider.mTrackImage = mTrack.get();
   mSlider.SetValue(0.5);
   MemoryImage target;
   target.Create(300, 100);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widget/Repainter.h"
+#include "framework/widget/Slider.h"
 #include "framework/widget/Widget.h"
 #include "framework/widget/WidgetHost.h"
 #include "framework/widget/WidgetManager.h"
@@ -289,9 +291,10 @@ public:
       g->SetColor(Color(0, 0, 32, 120));
       g->FillRect(-mX, -mY, 200, 100);
     }
-    g->SetColor(Color(200, 30, 30));
+    g->SetColor(mInk);
     g->FillRect(0, 0, mWidth, mHeight);
   }
+  Color mInk{200, 30, 30};
 };
 
 class ChangesOnly : public PartialPass {
@@ -379,6 +382,67 @@ TEST_F(ChangesOnly, AVeilBeyondTheCardsRectangleIsDrawnInEveryPass) {
     ASSERT_TRUE(mManager.DrawDirtyWidgets());
     EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
     ASSERT_EQ(Shown(), Whole()) << step;
+  }
+}
+
+// A slider whose thumb is taller than its track draws past its own
+// rectangle, above and below the track: over the floor, that part is
+// repainted when the slider comes, changes, moves or hides, and the slider
+// is drawn into a repaint that meets only that part.
+TEST_F(ChangesOnly, ASliderIsRepaintedWhereItsThumbReachesPastItsRectangle) {
+  auto track = Testing::SolidImage(30, 6, 0xFFFF0000);
+  auto thumb = Testing::SolidImage(8, 14, 0xFF00FF00);  // 4 pixels over each side of the track
+  Slider slider(1, nullptr);
+  slider.mTrackImage = track.get();
+  slider.mThumbImage = thumb.get();
+  slider.Resize(40, 50, 120, 6);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"added", [&] { mManager.AddWidget(&slider); }},
+      {"its value set", [&] { slider.SetValue(0.75); }},
+      {"its thumb dragged",
+       [&] {
+         mManager.MouseDown(125, 52, 1);  // on the thumb, at x 124
+         mManager.MouseMove(60, 52);
+         mManager.MouseUp(60, 52, 1);
+       }},
+      {"the floor repainted over the thumb's top only", [&] { mManager.MarkDirtyRect(Rect(40, 44, 40, 5)); }},
+      {"the floor repainted under the thumb's foot only", [&] { mManager.MarkDirtyRect(Rect(40, 56, 40, 4)); }},
+      {"moved", [&] { slider.Resize(40, 70, 120, 6); }},
+      {"hidden", [&] { slider.SetVisible(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+    EXPECT_EQ(Shown(), Whole());
+    // The next case starts from the right picture.
+    mManager.MarkAllDirty();
+    mManager.DrawDirtyWidgets();
+  }
+  mManager.RemoveWidget(&slider);
+}
+
+// Such a card that reports only its changes is recorded over the whole
+// picture: a change inside it repaints that change, not the screen.
+TEST_F(ChangesOnly, ARecordedVeilRepaintsOnlyWhatChangedUnderIt) {
+  mCard.mDrawsOutside = true;
+  mCard.SetRepaintsChangesOnly(true);
+  ASSERT_TRUE(mManager.DrawDirtyWidgets());
+  ASSERT_EQ(Shown(), Whole());
+  for (const Color ink : {Color(30, 200, 30), Color(30, 30, 200)}) {
+    mCard.mInk = ink;
+    mCard.MarkDirty();
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{mCard.GetRect()});
+    ASSERT_EQ(Shown(), Whole());
+    mFloor.Step(7);
+    ASSERT_TRUE(mManager.DrawDirtyWidgets());
+    EXPECT_FALSE(mManager.GetDrawnRegion().IsFull());
+    ASSERT_EQ(Shown(), Whole());
   }
 }
 
