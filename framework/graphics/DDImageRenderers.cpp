@@ -141,8 +141,11 @@ void WithSource(const SourceWords& s, F&& f) {
 
 // A source row as the row kernels take it: its words straight, or through
 // the palette into a scratch row, mirrored when asked (pixel j of the
-// destination shows source pixel n - 1 - j); then the run lengths are
-// counted again in that order by `classOf`.
+// destination shows source pixel n - 1 - j), with run lengths for that
+// order. `runs` are the source's runs of the classes `classOf` tells
+// apart; a run of class 0 (what the kernel leaves alone: clear, or black
+// for the additive blit) becomes zero words, which the kernels leave alone
+// the same way, without a look into the palette.
 class KernelRow {
 public:
   template <class ClassOf>
@@ -153,21 +156,28 @@ public:
       return;
     }
     mWords.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) mWords[static_cast<size_t>(mirror ? n - 1 - i : i)] = s.At(base + i);
-    mWordsAt = mWords.data();
-    if (!mirror) {
-      mRunsAt = runs + base;
-      return;
+    if (mirror) mRuns.resize(static_cast<size_t>(n));
+    uint32_t* words = mWords.data();
+    for (int32_t i = 0; i < n;) {
+      const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], n - i));
+      const bool skip = classOf(s.At(base + i)) == 0;
+      if (mirror) {
+        // Source pixels i.. land at n - 1 - i downwards: a block ending at
+        // n - i, whose runs count to its end.
+        const int32_t at = n - i - length;
+        for (int32_t k = 0; k < length; ++k) {
+          words[at + length - 1 - k] = skip ? 0 : s.At(base + i + k);
+          mRuns[static_cast<size_t>(at + k)] = static_cast<uint8_t>(length - k);
+        }
+      } else if (skip) {
+        std::fill(words + i, words + i + length, 0u);
+      } else {
+        for (int32_t k = i; k < i + length; ++k) words[k] = s.At(base + k);
+      }
+      i += length;
     }
-    mRuns.resize(static_cast<size_t>(n));
-    int remaining = 0, previous = -1;
-    for (int32_t i = n - 1; i >= 0; --i) {
-      const int kind = classOf(mWords[static_cast<size_t>(i)]);
-      remaining = kind == previous ? std::min(remaining + 1, 255) : 1;
-      previous = kind;
-      mRuns[static_cast<size_t>(i)] = static_cast<uint8_t>(remaining);
-    }
-    mRunsAt = mRuns.data();
+    mWordsAt = words;
+    mRunsAt = mirror ? mRuns.data() : runs + base;
   }
   const uint32_t* Words() const { return mWordsAt; }
   const uint8_t* Runs() const { return mRunsAt; }
