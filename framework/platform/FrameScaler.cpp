@@ -19,6 +19,14 @@ int FirstReaching(const std::vector<int>& map, int source) {
   return static_cast<int>(std::lower_bound(map.begin(), map.end(), source) - map.begin());
 }
 
+// No pixel of sixteen left partly written.
+bool NoneStale(const uint8_t* stale) {
+  uint64_t a, b;
+  std::memcpy(&a, stale, 8);
+  std::memcpy(&b, stale + 8, 8);
+  return (a | b) == 0;
+}
+
 }  // namespace
 
 void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight) {
@@ -61,6 +69,11 @@ void FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
     P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(r) * width;
     uint8_t* stale = mStale.data() + static_cast<size_t>(r) * width;
     for (int c = firstColumn; c <= lastColumn;) {
+      // Most of a part is as it was: sixteen pixels at a time.
+      if (c + 16 <= lastColumn + 1 && std::memcmp(from + c, kept + c, 16 * sizeof(P)) == 0 && NoneStale(stale + c)) {
+        c += 16;
+        continue;
+      }
       if (from[c] == kept[c] && !stale[c]) {
         ++c;
         continue;
