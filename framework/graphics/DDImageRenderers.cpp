@@ -192,6 +192,24 @@ private:
 int AlphaClassOf(uint32_t w) { return w >> 24 == 0 ? 0 : w >> 24 == 255 ? 1 : 2; }
 int LitClassOf(uint32_t w) { return (w & 0xFFFFFF) != 0 ? 1 : 0; }
 
+// Hands a blit's source to a row kernel, blit(to, words, runs, rows,
+// stride): the whole block at once from the picture's own words, or row by
+// row through a plain copy of each (palettised or mirrored).
+template <class P, class ClassOf, class Blit>
+void ToRowKernel(const DDSURFACEDESC& d, const SourceWords& native, const uint8_t* runs, const Rect& srcRect,
+                 int32_t x, int32_t y, bool mirror, ClassOf classOf, Blit&& blit) {
+  const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
+  if (!mirror && !native.indices) {
+    blit(Row<P>(d, y) + x, native.words + base, runs + base, srcRect.mHeight, static_cast<ptrdiff_t>(native.width));
+    return;
+  }
+  thread_local KernelRow plain;
+  for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+    plain.Take(native, base + static_cast<size_t>(r) * native.width, runs, srcRect.mWidth, mirror, classOf);
+    blit(Row<P>(d, y + r) + x, plain.Words(), plain.Runs(), 1, 0);
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------- fills
@@ -597,17 +615,7 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
               Px::OverNative16Row(to, from, alphaRuns, srcRect.mWidth, f16, rows, pitch, stride);
           }
         };
-        const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
-        if (!mirror && !native.indices) {
-          blit(Row<P>(mLockedSurfaceDesc, y) + x, native.words + base, runs + base, srcRect.mHeight, native.width);
-          return;
-        }
-        // Row by row through a plain copy of the source row.
-        thread_local KernelRow plain;
-        for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-          plain.Take(native, base + static_cast<size_t>(r) * native.width, runs, srcRect.mWidth, mirror, AlphaClassOf);
-          blit(Row<P>(mLockedSurfaceDesc, y + r) + x, plain.Words(), plain.Runs(), 1, 0);
-        }
+        ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, AlphaClassOf, blit);
         return;
       }
     }
@@ -723,25 +731,13 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
     if (kernel) {
       // Untinted, each source channel counts whole: a factor of 256.
       const uint32_t factors[3] = {tinted ? k[0] : 256, tinted ? k[1] : 256, tinted ? k[2] : 256};
-      const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
-      auto add = [&](P* to, const uint32_t* from, const uint8_t* lit, int32_t rows, size_t stride) {
+      auto add = [&](P* to, const uint32_t* from, const uint8_t* lit, int32_t rows, ptrdiff_t stride) {
         if constexpr (sizeof(P) == 4)
-          Px::AddNativeRow(to, from, lit, srcRect.mWidth, factors, rows, mLockedSurfaceDesc.lPitch / 4,
-                           static_cast<ptrdiff_t>(stride));
+          Px::AddNativeRow(to, from, lit, srcRect.mWidth, factors, rows, mLockedSurfaceDesc.lPitch / 4, stride);
         else
-          Px::AddNative16Row(to, from, lit, srcRect.mWidth, factors, f16, rows, mLockedSurfaceDesc.lPitch / 2,
-                             static_cast<ptrdiff_t>(stride));
+          Px::AddNative16Row(to, from, lit, srcRect.mWidth, factors, f16, rows, mLockedSurfaceDesc.lPitch / 2, stride);
       };
-      if (!mirror && !native.indices) {
-        add(Row<P>(mLockedSurfaceDesc, y) + x, native.words + base, runs + base, srcRect.mHeight,
-            static_cast<size_t>(native.width));
-        return;
-      }
-      thread_local KernelRow plain;
-      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        plain.Take(native, base + static_cast<size_t>(r) * native.width, runs, srcRect.mWidth, mirror, LitClassOf);
-        add(Row<P>(mLockedSurfaceDesc, y + r) + x, plain.Words(), plain.Runs(), 1, 0);
-      }
+      ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, LitClassOf, add);
       return;
     }
     auto blit = [&](auto rule) {

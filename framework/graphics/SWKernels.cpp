@@ -740,17 +740,22 @@ PLIX_INLINE void Store8To16(uint16_t* p, W8 v) {
   std::memcpy(p, &h, 16);
 }
 
-// Each8 onto a 16-bit row: vec gives eight results in the low halves of
-// its lanes, one a single pixel's.
-template <typename Vec, typename One>
-PLIX_INLINE void Each8To16(uint16_t* d, const uint32_t* s, int32_t n, Vec vec, One one) {
+PLIX_INLINE W8 LoadDest8(const uint32_t* p) { return Load8(p); }
+PLIX_INLINE W8 LoadDest8(const uint16_t* p) { return Load8From16(p); }
+PLIX_INLINE void StoreDest8(uint32_t* p, W8 v) { Store8(p, v); }
+PLIX_INLINE void StoreDest8(uint16_t* p, W8 v) { Store8To16(p, v); }
+
+// Each8 onto a row of 16- or 32-bit pixels: vec gives eight results (for
+// 16 bits in the low halves of its lanes), one a single pixel's.
+template <typename D, typename Vec, typename One>
+PLIX_INLINE void EachDest8(D* d, const uint32_t* s, int32_t n, Vec vec, One one) {
   if (n < 8) {
-    for (int32_t i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(one(d[i], s[i]));
+    for (int32_t i = 0; i < n; ++i) d[i] = static_cast<D>(one(d[i], s[i]));
     return;
   }
-  const W8 last = vec(Load8From16(d + n - 8), Load8(s + n - 8));
-  for (int32_t i = 0; i < n - 8; i += 8) Store8To16(d + i, vec(Load8From16(d + i), Load8(s + i)));
-  Store8To16(d + n - 8, last);
+  const W8 last = vec(LoadDest8(d + n - 8), Load8(s + n - 8));
+  for (int32_t i = 0; i < n - 8; i += 8) StoreDest8(d + i, vec(LoadDest8(d + i), Load8(s + i)));
+  StoreDest8(d + n - 8, last);
 }
 
 // ((channel of d) * k) >> 8 for each colour channel, back in its place
@@ -773,7 +778,7 @@ PLIX_INLINE uint32_t Fade16One(uint32_t d, uint32_t k, const Fields16& f) {
 }
 
 PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, const Fields16& f) {
-  Each8To16(
+  EachDest8(
       d, s, n,
       [&](W8 dv, W8 sv) PLIX_LAMBDA {
         const W8 a = sv >> 24;
@@ -831,6 +836,20 @@ PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_
   if (n > from) span(d + from, s + from, n - from);
 }
 
+// The additive kernels' rows: vec and one over the stretches between long
+// black runs.
+template <typename D, typename Vec, typename One>
+PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows, ptrdiff_t dStride,
+                         ptrdiff_t sStride, Vec vec, One one) {
+  for (int32_t r = 0; r < rows; ++r) {
+    ForLitRuns(d, s, runs, n,
+               [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
+    d += dStride;
+    s += sStride;
+    if (runs) runs += sStride;
+  }
+}
+
 PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
                                   const int32_t bits[3]) {
   if ((s & 0xFFFFFF) == 0) return d;
@@ -865,14 +884,7 @@ PLIX_KERNEL void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* run
     return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
   };
   auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
-  for (int32_t r = 0; r < rows; ++r) {
-    ForLitRuns(d, s, runs, n, [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
-      Each8(dd, ss, len, vec, one);
-    });
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
 }
 
 PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
@@ -887,14 +899,7 @@ PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* r
     return (sv & 0xFFFFFF) == 0 ? dv : out;
   };
   auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
-  for (int32_t r = 0; r < rows; ++r) {
-    ForLitRuns(d, s, runs, n, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
-      Each8To16(dd, ss, len, vec, one);
-    });
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
 }
 
 PLIX_KERNEL void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
@@ -932,11 +937,6 @@ PLIX_KERNEL void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* be
 
 namespace {
 
-PLIX_INLINE W8 LoadDest8(const uint32_t* p) { return Load8(p); }
-PLIX_INLINE W8 LoadDest8(const uint16_t* p) { return Load8From16(p); }
-PLIX_INLINE void StoreDest8(uint32_t* p, W8 v) { Store8(p, v); }
-PLIX_INLINE void StoreDest8(uint16_t* p, W8 v) { Store8To16(p, v); }
-
 template <typename D>
 PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                                       uint32_t ta, const Fields16& f, int32_t rows, ptrdiff_t dStride,
@@ -967,15 +967,8 @@ PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* ru
     return a == 0 ? dv : out;
   };
   for (int32_t r = 0; r < rows; ++r) {
-    ForVisibleRuns(d, s, runs, n, [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
-      if (len < 8) {
-        for (int32_t i = 0; i < len; ++i) dd[i] = static_cast<D>(one(dd[i], ss[i]));
-        return;
-      }
-      const W8 last = vec(LoadDest8(dd + len - 8), Load8(ss + len - 8));
-      for (int32_t i = 0; i < len - 8; i += 8) StoreDest8(dd + i, vec(LoadDest8(dd + i), Load8(ss + i)));
-      StoreDest8(dd + len - 8, last);
-    });
+    ForVisibleRuns(d, s, runs, n,
+                   [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
     d += dStride;
     s += sStride;
     runs += sStride;
