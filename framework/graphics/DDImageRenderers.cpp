@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -91,6 +92,19 @@ void WithLayout(const DDSURFACEDESC& d, const Layout& l, F&& f) {
   });
 }
 
+// The row kernels' description of a 16-bit surface, where its colour
+// channels lie whole in the word as masks of at most 8 bits; false else.
+bool Fields16Of(const Layout& l, Px::Fields16& f) {
+  for (int c = 0; c < 3; ++c) {
+    if (l.b[c] < 1 || l.b[c] > 8 || l.s[c] < 0 || l.s[c] + l.b[c] > 16 ||
+        l.m[c] != ((1u << l.b[c]) - 1) << l.s[c])
+      return false;
+    f.shift[c] = l.s[c];
+    f.bits[c] = l.b[c];
+  }
+  return true;
+}
+
 uint32_t KPrime(int32_t k, int32_t a) { return static_cast<uint32_t>(k * a / 255); }
 
 uint32_t ColorK(const Color& c, int ch) {
@@ -122,6 +136,77 @@ void WithSource(const SourceWords& s, F&& f) {
     f([w = s.words, ix = s.indices](size_t i) { return w[ix[i]]; });
   } else {
     f([w = s.words](size_t i) { return w[i]; });
+  }
+}
+
+// A source row as the row kernels take it: its words straight, or through
+// the palette into a scratch row, mirrored when asked (pixel j of the
+// destination shows source pixel n - 1 - j), with run lengths for that
+// order. `runs` are the source's runs of the classes `classOf` tells
+// apart; a run of class 0 (what the kernel leaves alone: clear, or black
+// for the additive blit) becomes zero words, which the kernels leave alone
+// the same way, without a look into the palette.
+class KernelRow {
+public:
+  template <class ClassOf>
+  void Take(const SourceWords& s, size_t base, const uint8_t* runs, int32_t n, bool mirror, ClassOf classOf) {
+    if (!s.indices && !mirror) {
+      mWordsAt = s.words + base;
+      mRunsAt = runs + base;
+      return;
+    }
+    mWords.resize(static_cast<size_t>(n));
+    if (mirror) mRuns.resize(static_cast<size_t>(n));
+    uint32_t* words = mWords.data();
+    for (int32_t i = 0; i < n;) {
+      const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], n - i));
+      const bool skip = classOf(s.At(base + i)) == 0;
+      if (mirror) {
+        // Source pixels i.. land at n - 1 - i downwards: a block ending at
+        // n - i, whose runs count to its end.
+        const int32_t at = n - i - length;
+        for (int32_t k = 0; k < length; ++k) {
+          words[at + length - 1 - k] = skip ? 0 : s.At(base + i + k);
+          mRuns[static_cast<size_t>(at + k)] = static_cast<uint8_t>(length - k);
+        }
+      } else if (skip) {
+        std::fill(words + i, words + i + length, 0u);
+      } else {
+        for (int32_t k = i; k < i + length; ++k) words[k] = s.At(base + k);
+      }
+      i += length;
+    }
+    mWordsAt = words;
+    mRunsAt = mirror ? mRuns.data() : runs + base;
+  }
+  const uint32_t* Words() const { return mWordsAt; }
+  const uint8_t* Runs() const { return mRunsAt; }
+
+private:
+  std::vector<uint32_t> mWords;
+  std::vector<uint8_t> mRuns;
+  const uint32_t* mWordsAt = nullptr;
+  const uint8_t* mRunsAt = nullptr;
+};
+
+int AlphaClassOf(uint32_t w) { return w >> 24 == 0 ? 0 : w >> 24 == 255 ? 1 : 2; }
+int LitClassOf(uint32_t w) { return (w & 0xFFFFFF) != 0 ? 1 : 0; }
+
+// Hands a blit's source to a row kernel, blit(to, words, runs, rows,
+// stride): the whole block at once from the picture's own words, or row by
+// row through a plain copy of each (palettised or mirrored).
+template <class P, class ClassOf, class Blit>
+void ToRowKernel(const DDSURFACEDESC& d, const SourceWords& native, const uint8_t* runs, const Rect& srcRect,
+                 int32_t x, int32_t y, bool mirror, ClassOf classOf, Blit&& blit) {
+  const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
+  if (!mirror && !native.indices) {
+    blit(Row<P>(d, y) + x, native.words + base, runs + base, srcRect.mHeight, static_cast<ptrdiff_t>(native.width));
+    return;
+  }
+  thread_local KernelRow plain;
+  for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+    plain.Take(native, base + static_cast<size_t>(r) * native.width, runs, srcRect.mWidth, mirror, classOf);
+    blit(Row<P>(d, y + r) + x, plain.Words(), plain.Runs(), 1, 0);
   }
 }
 
@@ -508,11 +593,29 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
     const uint32_t wordMask = sizeof(P) == 2 ? 0xFFFF : 0xFFFFFFFF;
-    if constexpr (sizeof(P) == 4) {
-      if (!tinted && !mirror && !native.indices && l.IsXRGB(mLockedSurfaceDesc)) {
-        const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
-        Px::OverNativeRow(Row<P>(mLockedSurfaceDesc, y) + x, native.words + base, runs + base, srcRect.mWidth,
-                          srcRect.mHeight, mLockedSurfaceDesc.lPitch / 4, native.width);
+    {
+      Px::Fields16 f16;
+      bool kernel = false;
+      if constexpr (sizeof(P) == 4)
+        kernel = l.IsXRGB(mLockedSurfaceDesc);
+      else
+        kernel = Fields16Of(l, f16);
+      if (kernel) {
+        const ptrdiff_t pitch = mLockedSurfaceDesc.lPitch / static_cast<int32_t>(sizeof(P));
+        auto blit = [&](P* to, const uint32_t* from, const uint8_t* alphaRuns, int32_t rows, ptrdiff_t stride) {
+          if constexpr (sizeof(P) == 4) {
+            if (tinted)
+              Px::OverNativeTintedRow(to, from, alphaRuns, srcRect.mWidth, k, a, rows, pitch, stride);
+            else
+              Px::OverNativeRow(to, from, alphaRuns, srcRect.mWidth, rows, pitch, stride);
+          } else {
+            if (tinted)
+              Px::OverNativeTinted16Row(to, from, alphaRuns, srcRect.mWidth, k, a, f16, rows, pitch, stride);
+            else
+              Px::OverNative16Row(to, from, alphaRuns, srcRect.mWidth, f16, rows, pitch, stride);
+          }
+        };
+        ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, AlphaClassOf, blit);
         return;
       }
     }
@@ -619,6 +722,24 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
       }
       return out;
     };
+    Px::Fields16 f16;
+    bool kernel = false;
+    if constexpr (sizeof(P) == 4)
+      kernel = std::is_same_v<F, XrgbLayout>;
+    else
+      kernel = Fields16Of(l, f16);
+    if (kernel) {
+      // Untinted, each source channel counts whole: a factor of 256.
+      const uint32_t factors[3] = {tinted ? k[0] : 256, tinted ? k[1] : 256, tinted ? k[2] : 256};
+      auto add = [&](P* to, const uint32_t* from, const uint8_t* lit, int32_t rows, ptrdiff_t stride) {
+        if constexpr (sizeof(P) == 4)
+          Px::AddNativeRow(to, from, lit, srcRect.mWidth, factors, rows, mLockedSurfaceDesc.lPitch / 4, stride);
+        else
+          Px::AddNative16Row(to, from, lit, srcRect.mWidth, factors, f16, rows, mLockedSurfaceDesc.lPitch / 2, stride);
+      };
+      ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, LitClassOf, add);
+      return;
+    }
     auto blit = [&](auto rule) {
       for (int32_t r = 0; r < srcRect.mHeight; ++r) {
         P* row = Row<P>(mLockedSurfaceDesc, y + r);
@@ -705,6 +826,8 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
   // they were made for.
   uint64_t tb[4] = {~uint64_t{0}, 0, 0, 0};
   uint32_t wt[4][256];
+  Px::Fields16 f16;
+  const bool moved16 = Fields16Of(l, f16);
   WithLayout(mLockedSurfaceDesc, l, [&](auto* tag, const auto& f) {
     using P = std::remove_pointer_t<decltype(tag)>;
     for (int64_t r = firstRow; r <= lastRow; ++r) {
@@ -744,13 +867,19 @@ void DDImage::RotatedIntoSurface(MemoryImage* src, float x, float y, const Rect&
         const size_t top0 = static_cast<size_t>((srcRect.mY + (vStart >> 16)) * src->mWidth + srcRect.mX +
                                                 ((uStart + start * du) >> 16));
         const size_t below = static_cast<size_t>(src->mWidth);
-        if constexpr (sizeof(P) == 4 && std::is_same_v<std::decay_t<decltype(f)>, XrgbLayout>) {
-          if (!bits.indices) {
-            const uint32_t corner[4] = {static_cast<uint32_t>(b00), static_cast<uint32_t>(b10),
-                                        static_cast<uint32_t>(b01), static_cast<uint32_t>(b11)};
-            Px::MovedXrgbRow(row + left + start, bits.words + top0,
-                             bits.words + top0 + below, static_cast<int32_t>(end - start + 1), corner);
+        if (!bits.indices) {
+          const uint32_t corner[4] = {static_cast<uint32_t>(b00), static_cast<uint32_t>(b10),
+                                      static_cast<uint32_t>(b01), static_cast<uint32_t>(b11)};
+          if constexpr (sizeof(P) == 4 && std::is_same_v<std::decay_t<decltype(f)>, XrgbLayout>) {
+            Px::MovedXrgbRow(row + left + start, bits.words + top0, bits.words + top0 + below,
+                             static_cast<int32_t>(end - start + 1), corner);
             continue;
+          } else if constexpr (sizeof(P) == 2) {
+            if (moved16) {
+              Px::Moved16Row(row + left + start, bits.words + top0, bits.words + top0 + below,
+                             static_cast<int32_t>(end - start + 1), corner, f16);
+              continue;
+            }
           }
         }
         uint32_t q00 = bits.At(top0), q01 = bits.At(top0 + below);

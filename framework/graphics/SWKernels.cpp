@@ -276,8 +276,8 @@ PLIX_INLINE bool AllClear8(const uint32_t* s) {
   return ((s[0] | s[1] | s[2] | s[3] | s[4] | s[5] | s[6] | s[7]) >> 24) == 0;
 }
 
-template <typename Span>
-PLIX_INLINE bool ShortRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
+template <typename D, typename Span>
+PLIX_INLINE bool ShortRow(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
   if (n > kShortRow) return false;
   int32_t from = 0;
   if ((s[0] >> 24) == 0) from = runs[0] < 1 ? 1 : runs[0] < n ? runs[0] : n;
@@ -288,8 +288,8 @@ PLIX_INLINE bool ShortRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, i
   return true;
 }
 
-template <typename Span>
-PLIX_INLINE void ForVisibleRuns(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
+template <typename D, typename Span>
+PLIX_INLINE void ForVisibleRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
   if (runs == nullptr) {
     span(d, s, n);
     return;
@@ -720,6 +720,274 @@ PLIX_KERNEL void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* 
     d[i] = (m.s[0] + ((((dp >> 16) & 255) * k) >> 8)) << 16 | (m.s[1] + ((((dp >> 8) & 255) * k) >> 8)) << 8 |
            (m.s[2] + (((dp & 255) * k) >> 8));
   }
+}
+
+
+// ------------------------------------------------- 16-bit display surfaces
+
+namespace {
+
+// Eight pixels of a 16-bit surface, worked on in 32-bit lanes.
+typedef uint16_t S8 __attribute__((vector_size(16)));
+
+PLIX_INLINE W8 Load8From16(const uint16_t* p) {
+  S8 v;
+  std::memcpy(&v, p, 16);
+  return __builtin_convertvector(v, W8);
+}
+PLIX_INLINE void Store8To16(uint16_t* p, W8 v) {
+  const S8 h = __builtin_convertvector(v, S8);
+  std::memcpy(p, &h, 16);
+}
+
+PLIX_INLINE W8 LoadDest8(const uint32_t* p) { return Load8(p); }
+PLIX_INLINE W8 LoadDest8(const uint16_t* p) { return Load8From16(p); }
+PLIX_INLINE void StoreDest8(uint32_t* p, W8 v) { Store8(p, v); }
+PLIX_INLINE void StoreDest8(uint16_t* p, W8 v) { Store8To16(p, v); }
+
+// Each8 onto a row of 16- or 32-bit pixels: vec gives eight results (for
+// 16 bits in the low halves of its lanes), one a single pixel's.
+template <typename D, typename Vec, typename One>
+PLIX_INLINE void EachDest8(D* d, const uint32_t* s, int32_t n, Vec vec, One one) {
+  if (n < 8) {
+    for (int32_t i = 0; i < n; ++i) d[i] = static_cast<D>(one(d[i], s[i]));
+    return;
+  }
+  const W8 last = vec(LoadDest8(d + n - 8), Load8(s + n - 8));
+  for (int32_t i = 0; i < n - 8; i += 8) StoreDest8(d + i, vec(LoadDest8(d + i), Load8(s + i)));
+  StoreDest8(d + n - 8, last);
+}
+
+// ((channel of d) * k) >> 8 for each colour channel, back in its place
+// (k at most 256: every product stays within 16 bits).
+PLIX_INLINE W8 Fade16(W8 d, W8 k, const Fields16& f) {
+  W8 out{};
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t top = (1u << f.bits[c]) - 1;
+    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
+  }
+  return out;
+}
+PLIX_INLINE uint32_t Fade16One(uint32_t d, uint32_t k, const Fields16& f) {
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t top = (1u << f.bits[c]) - 1;
+    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
+  }
+  return out;
+}
+
+PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, const Fields16& f) {
+  EachDest8(
+      d, s, n,
+      [&](W8 dv, W8 sv) PLIX_LAMBDA {
+        const W8 a = sv >> 24;
+        const W8 out = Fade16(dv, 256 - a, f) + (sv & 0xFFFF);
+        return a == 0 ? dv : out;
+      },
+      [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
+        const uint32_t a = sp >> 24;
+        return a != 0 ? Fade16One(dp, 256 - a, f) + (sp & 0xFFFF) : dp;
+      });
+}
+
+PLIX_INLINE void OverNative16RowOne(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
+                                    const Fields16& f) {
+  auto span = [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverNative16Span(dd, ss, len, f); };
+  if (ShortRow(d, s, runs, n, span)) return;
+  int32_t from = 0;
+  for (int32_t i = 0; i < n;) {
+    int32_t length = runs[i] < n - i ? runs[i] : n - i;
+    if (length < 1) length = 1;
+    const uint32_t sa = s[i] >> 24;
+    if ((sa == 0 && length >= kSkipClear) || (sa == 255 && length >= kCopyLong)) {
+      if (i > from) span(d + from, s + from, i - from);
+      if (sa == 255) {
+        int32_t k = 0;
+        for (; k + 8 <= length; k += 8) Store8To16(d + i + k, Load8(s + i + k));
+        for (; k < length; ++k) d[i + k] = static_cast<uint16_t>(s[i + k]);
+      }
+      from = i + length;
+    }
+    i += length;
+  }
+  if (n > from) span(d + from, s + from, n - from);
+}
+
+// Calls span(d, s, length) for the stretches of the row between long runs
+// of source pixels clear in their low 24 bits, which an additive blit
+// leaves alone.
+template <typename D, typename Span>
+PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
+  if (runs == nullptr) {
+    span(d, s, n);
+    return;
+  }
+  int32_t from = 0;
+  for (int32_t i = 0; i < n;) {
+    int32_t length = runs[i] < n - i ? runs[i] : n - i;
+    if (length < 1) length = 1;
+    if (length >= kSkipClear && (s[i] & 0xFFFFFF) == 0) {
+      if (i > from) span(d + from, s + from, i - from);
+      from = i + length;
+    }
+    i += length;
+  }
+  if (n > from) span(d + from, s + from, n - from);
+}
+
+// The additive kernels' rows: vec and one over the stretches between long
+// black runs.
+template <typename D, typename Vec, typename One>
+PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows, ptrdiff_t dStride,
+                         ptrdiff_t sStride, Vec vec, One one) {
+  for (int32_t r = 0; r < rows; ++r) {
+    ForLitRuns(d, s, runs, n,
+               [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
+    d += dStride;
+    s += sStride;
+    if (runs) runs += sStride;
+  }
+}
+
+PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
+                                  const int32_t bits[3]) {
+  if ((s & 0xFFFFFF) == 0) return d;
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t top = (1u << bits[c]) - 1;
+    const uint32_t sum = ((d >> shift[c]) & top) + ((((s >> shift[c]) & top) * k[c]) >> 8);
+    out |= (sum < top ? sum : top) << shift[c];
+  }
+  return out;
+}
+
+}  // namespace
+
+PLIX_KERNEL void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
+                                 int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  for (int32_t r = 0; r < rows; ++r) {
+    OverNative16RowOne(d, s, runs, n, f);
+    d += dStride;
+    s += sStride;
+    runs += sStride;
+  }
+}
+
+PLIX_KERNEL void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                              int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  static constexpr int32_t kShift[3] = {16, 8, 0}, kBits[3] = {8, 8, 8};
+  // Blue and red in the low and high halves of a lane, green in the low.
+  const H16 kRB = Lanes(W8{} + (k[2] | k[0] << 16)), kG = Lanes(W8{} + k[1]);
+  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
+    const W8 out = AddSaturate8(dv, (Lanes(sv & 0xFF00FF) * kRB) >> 8, (Lanes((sv >> 8) & 0xFF) * kG) >> 8);
+    return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
+  };
+  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
+  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
+}
+
+PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                                const Fields16& f, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
+    W8 out{};
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t top = (1u << f.bits[c]) - 1;
+      const W8 sum = ((dv >> f.shift[c]) & top) + ((((sv >> f.shift[c]) & top) * k[c]) >> 8);
+      out |= (sum < top ? sum : top) << f.shift[c];
+    }
+    return (sv & 0xFFFFFF) == 0 ? dv : out;
+  };
+  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
+  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
+}
+
+PLIX_KERNEL void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+                            const uint32_t corner[4], const Fields16& f) {
+  const Corners c(corner);
+  auto put = [&](uint32_t dp, const uint32_t sum[3], uint32_t all) PLIX_LAMBDA {
+    uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      const uint32_t most = (1u << f.bits[ch]) - 1;
+      const uint32_t kept = (((dp >> f.shift[ch]) & most) * (256 - all)) >> 8;
+      out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
+    }
+    return out;
+  };
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    H16 rb, g, all;
+    Moved8(top + i, below + i, c, rb, g, all);
+    const W8 dv = Load8From16(d + i);
+    const W8 k = 256 - (Words(all) & 0xFFFF);
+    const W8 sum[3] = {Words(rb) >> 16, Words(g) & 0xFFFF, Words(rb) & 0xFFFF};
+    W8 out{};
+    for (int ch = 0; ch < 3; ++ch) {
+      const uint32_t most = (1u << f.bits[ch]) - 1;
+      const W8 kept = (((dv >> f.shift[ch]) & most) * k) >> 8;
+      out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
+    }
+    Store8To16(d + i, out);
+  }
+  for (; i < n; ++i) {
+    const MovedSums m = MovedOne(top + i, below + i, corner);
+    d[i] = static_cast<uint16_t>(put(d[i], m.s, m.all));
+  }
+}
+
+namespace {
+
+template <typename D>
+PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                                      uint32_t ta, const Fields16& f, int32_t rows, ptrdiff_t dStride,
+                                      ptrdiff_t sStride) {
+  auto weight = [&](uint32_t a) PLIX_LAMBDA { return a == 255 && ta == 255 ? 0u : 256 - (a * ta) / 255; };
+  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
+    const uint32_t a = sp >> 24;
+    if (a == 0) return dp;
+    const uint32_t v = weight(a);
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t top = (1u << f.bits[c]) - 1;
+      out |= (((((dp >> f.shift[c]) & top) * v + ((sp >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
+    }
+    return out;
+  };
+  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
+    const W8 a = sv >> 24;
+    // (a * ta) / 255, exact for products below 65281.
+    const W8 x = a * ta;
+    W8 v = 256 - ((x + 1 + (x >> 8)) >> 8);
+    if (ta == 255) v = a == 255 ? W8{} : v;
+    W8 out{};
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t top = (1u << f.bits[c]) - 1;
+      out |= (((((dv >> f.shift[c]) & top) * v + ((sv >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
+    }
+    return a == 0 ? dv : out;
+  };
+  for (int32_t r = 0; r < rows; ++r) {
+    ForVisibleRuns(d, s, runs, n,
+                   [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
+    d += dStride;
+    s += sStride;
+    runs += sStride;
+  }
+}
+
+}  // namespace
+
+PLIX_KERNEL void OverNativeTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
+                                     const uint32_t k[3], uint32_t ta, int32_t rows, ptrdiff_t dStride,
+                                     ptrdiff_t sStride) {
+  static constexpr Fields16 kXrgb{{16, 8, 0}, {8, 8, 8}};
+  OverNativeTintedRows(d, s, runs, n, k, ta, kXrgb, rows, dStride, sStride);
+}
+
+PLIX_KERNEL void OverNativeTinted16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
+                                       const uint32_t k[3], uint32_t ta, const Fields16& f, int32_t rows,
+                                       ptrdiff_t dStride, ptrdiff_t sStride) {
+  OverNativeTintedRows(d, s, runs, n, k, ta, f, rows, dStride, sStride);
 }
 
 }  // namespace Plix::Px

@@ -52,6 +52,43 @@ void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t 
 // colour channel plus add as one word (k at most 256).
 void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add);
 
+// Where a 16-bit surface word keeps its colour channels (red, green,
+// blue): each is `bits` wide (at most 8) from bit `shift` up.
+struct Fields16 {
+  int32_t shift[3];
+  int32_t bits[3];
+};
+
+// The display's blit onto a 16-bit surface from premultiplied native words
+// s (the surface word in the low 16 bits, alpha in the top byte): a clear
+// pixel leaves d whole, an opaque one becomes s's low 16 bits, any other
+// the sum, as one 16-bit word, of ((channel of d) * (256 - a)) >> 8 in
+// place and s's low 16 bits. Needs runs.
+void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
+                     int32_t rows = 1, ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+// The display's tinted blit from native words s, with channel factors k
+// and the tint's alpha ta: a clear source pixel leaves d whole; any other
+// makes each colour channel ((channel of d * v + channel of s * k) >> 8)
+// kept to its bits, the rest of the word clear, where v = 256 - (a * ta) /
+// 255, or 0 for an opaque pixel under a tint of full alpha. The 32-bit one
+// is for X8R8G8B8 surfaces. Needs runs.
+void OverNativeTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                         uint32_t ta, int32_t rows = 1, ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+void OverNativeTinted16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                           uint32_t ta, const Fields16& f, int32_t rows = 1, ptrdiff_t dStride = 0,
+                           ptrdiff_t sStride = 0);
+// The display's additive blit from native words s with channel factors k
+// (256 adds the source as it is): a source pixel whose low 24 bits are
+// clear leaves d whole; any other makes each colour channel
+// min(channel of d + ((channel of s * k) >> 8), the channel's top), the
+// rest of the word clear. The 32-bit one is for X8R8G8B8 surfaces. The runs
+// are the additive ones (MemoryImage::GetRLAdditiveData: of pixels clear in
+// their low 24 bits and of others); null runs means every pixel counts.
+void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                  int32_t rows = 1, ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                    const Fields16& f, int32_t rows = 1, ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+
 // The over-blend split in two for a row of source pixels blended more than
 // once: OverTerms gives each pixel's alpha a in the top byte and
 // (s * a) >> 8 per colour channel; OverTermsRow blends with them, which on
@@ -83,5 +120,10 @@ void MixRowsToPixels(uint32_t* out, const uint16_t* a, uint32_t w0, const uint16
 // surface: S + ((d * (256 - A)) >> 8) per colour channel, top byte clear.
 void MovedRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n, const uint32_t corner[4]);
 void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n, const uint32_t corner[4]);
+// The same onto a 16-bit surface: per colour channel c of b bits,
+// ((S >> (8 - b)) + ((channel of d * (256 - A)) >> 8)) kept to b bits, the
+// rest of the word clear.
+void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n, const uint32_t corner[4],
+                 const Fields16& f);
 
 }  // namespace Plix::Px

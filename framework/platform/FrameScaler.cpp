@@ -19,6 +19,14 @@ int FirstReaching(const std::vector<int>& map, int source) {
   return static_cast<int>(std::lower_bound(map.begin(), map.end(), source) - map.begin());
 }
 
+// No pixel of sixteen left partly written.
+bool NoneStale(const uint8_t* stale) {
+  uint64_t a, b;
+  std::memcpy(&a, stale, 8);
+  std::memcpy(&b, stale + 8, 8);
+  return (a | b) == 0;
+}
+
 }  // namespace
 
 void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight) {
@@ -29,6 +37,13 @@ void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int ou
   mFrameHeight = frameHeight;
   MakeMap(mColumns, frameWidth, std::max(outWidth, 0));
   MakeMap(mRows, frameHeight, std::max(outHeight, 0));
+  auto firsts = [](std::vector<int>& first, const std::vector<int>& map, int from) {
+    first.resize(static_cast<size_t>(std::max(from, 0)) + 1);
+    for (int i = 0; i <= from; ++i) first[static_cast<size_t>(i)] = FirstReaching(map, i);
+  };
+  firsts(mFirstColumn, mColumns, frameWidth);
+  firsts(mFirstRow, mRows, frameHeight);
+  Forget();
 }
 
 RECT FrameScaler::Reach(const RECT& frame) const {
@@ -40,14 +55,70 @@ RECT FrameScaler::Reach(const RECT& frame) const {
   return r;
 }
 
+template <typename P>
+void FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes,
+                               int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
+  const size_t width = static_cast<size_t>(mFrameWidth);
+  const int firstColumn = mColumns[static_cast<size_t>(x0)], lastColumn = mColumns[static_cast<size_t>(x1 - 1)];
+  for (int r = mRows[static_cast<size_t>(y0)]; r <= mRows[static_cast<size_t>(y1 - 1)]; ++r) {
+    const int top = mFirstRow[static_cast<size_t>(r)], bottom = mFirstRow[static_cast<size_t>(r) + 1];
+    const int oy0 = std::max(top, y0), oy1 = std::min(bottom, y1);
+    if (oy0 >= oy1) continue;
+    const bool rowWhole = top >= y0 && bottom <= y1;
+    const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(r) * framePitchBytes);
+    P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(r) * width;
+    uint8_t* stale = mStale.data() + static_cast<size_t>(r) * width;
+    for (int c = firstColumn; c <= lastColumn;) {
+      // Most of a part is as it was: sixteen pixels at a time.
+      if (c + 16 <= lastColumn + 1 && std::memcmp(from + c, kept + c, 16 * sizeof(P)) == 0 && NoneStale(stale + c)) {
+        c += 16;
+        continue;
+      }
+      if (from[c] == kept[c] && !stale[c]) {
+        ++c;
+        continue;
+      }
+      // A run of changed frame pixels: their output pixels in the part
+      // written on the first row, copied to the others.
+      const int start = c;
+      for (; c <= lastColumn && (from[c] != kept[c] || stale[c]); ++c) {
+        const bool whole = rowWhole && mFirstColumn[static_cast<size_t>(c)] >= x0 &&
+                           mFirstColumn[static_cast<size_t>(c) + 1] <= x1;
+        kept[c] = from[c];
+        stale[c] = whole ? 0 : 1;
+      }
+      const int ox0 = std::max(mFirstColumn[static_cast<size_t>(start)], x0);
+      const int ox1 = std::min(mFirstColumn[static_cast<size_t>(c)], x1);
+      if (ox0 >= ox1) continue;
+      uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(oy0) * outPitchBytes);
+      for (int x = ox0; x < ox1; ++x) {
+        const P v = from[mColumns[static_cast<size_t>(x)]];
+        to[x] = colours16 ? colours16[v] : static_cast<uint32_t>(v);
+      }
+      for (int y = oy0 + 1; y < oy1; ++y)
+        std::memcpy(reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes) + ox0, to + ox0,
+                    static_cast<size_t>(ox1 - ox0) * 4);
+    }
+  }
+}
+
 void FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
                             const RECT& part, const uint32_t* colours16) const {
   const int x0 = std::max<int>(part.left, 0), x1 = std::min<int>(part.right, OutWidth());
   const int y0 = std::max<int>(part.top, 0), y1 = std::min<int>(part.bottom, OutHeight());
   if (x0 >= x1 || y0 >= y1) return;
-  const int* columns = mColumns.data();
   const auto* frameBytes = static_cast<const uint8_t*>(frame);
   auto* outBytes = reinterpret_cast<uint8_t*>(out);
+  const size_t bytes = colours16 ? 2 : 4;
+  const bool whole = x0 == 0 && y0 == 0 && x1 == OutWidth() && y1 == OutHeight();
+  if (!whole && mKept.out == out && mKept.outPitchBytes == outPitchBytes && mKept.colours16 == colours16) {
+    if (colours16)
+      ScaleChanged<uint16_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, colours16);
+    else
+      ScaleChanged<uint32_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, nullptr);
+    return;
+  }
+  const int* columns = mColumns.data();
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
   for (int y = y0; y < y1; ++y) {
     uint32_t* to = reinterpret_cast<uint32_t*>(outBytes + static_cast<size_t>(y) * outPitchBytes) + x0;
@@ -65,6 +136,19 @@ void FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
       for (int x = x0; x < x1; ++x) *to++ = from[columns[x]];
     }
   }
+  if (!whole) {
+    // Written into an output the kept frame does not describe.
+    Forget();
+    return;
+  }
+  // Scaled whole: the frame as it is now is what the output shows.
+  const size_t frameRow = static_cast<size_t>(mFrameWidth) * bytes;
+  mFrame.resize(frameRow * static_cast<size_t>(mFrameHeight));
+  for (int r = 0; r < mFrameHeight; ++r)
+    std::memcpy(mFrame.data() + static_cast<size_t>(r) * frameRow, frameBytes + static_cast<size_t>(r) * framePitchBytes,
+                frameRow);
+  mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
+  mKept = Kept{out, outPitchBytes, colours16};
 }
 
 }  // namespace Plix

@@ -5,6 +5,14 @@
 // maps are those of the whole picture, so any part of the output scaled
 // alone matches the whole (no seams between parts scaled apart). A 16-bit
 // frame is converted through a table of its 65536 colours.
+//
+// The scaler keeps a copy of the frame as it last scaled it whole into an
+// output: scaling a part into that same output afterwards writes only the
+// output pixels of frame pixels that changed since they were last written
+// (a part that covers only some of a frame pixel's output pixels leaves
+// it to be written again next time). The output must keep what the scaler
+// wrote there; a whole scale, or another output, format or size, starts
+// afresh.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,10 +44,27 @@ public:
   }
 
 private:
+  template <typename P>
+  void ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
+                    int y0, int y1, const uint32_t* colours16) const;
+  void Forget() const { mKept = Kept{}; }
+
   int mFrameWidth = 0;
   int mFrameHeight = 0;
-  std::vector<int> mColumns;  // output column -> frame column
-  std::vector<int> mRows;     // output row -> frame row
+  std::vector<int> mColumns;      // output column -> frame column
+  std::vector<int> mRows;         // output row -> frame row
+  std::vector<int> mFirstColumn;  // frame column -> its first output column (one more at the end)
+  std::vector<int> mFirstRow;     // frame row -> its first output row (one more at the end)
+  // The frame as its pixels were last written into the output, and the
+  // frame pixels whose output pixels were left only partly written.
+  struct Kept {
+    const void* out = nullptr;
+    size_t outPitchBytes = 0;
+    const uint32_t* colours16 = nullptr;
+  };
+  mutable Kept mKept;
+  mutable std::vector<uint8_t> mFrame;
+  mutable std::vector<uint8_t> mStale;
 };
 
 }  // namespace Plix

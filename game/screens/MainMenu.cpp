@@ -57,6 +57,11 @@ void StepGlow(int& alpha, int& step) {
   }
 }
 
+// The glows pulse through sixteen levels rather than every alpha: a level
+// holds for a few frames, in which the ring around each sign need not be
+// drawn again.
+int GlowLevel(int alpha) { return (alpha + 8) / 17 * 17; }
+
 // Placed centred across the screen at y, sized to the picture, added under
 // the id and focused.
 void ShowDialog(GameApp& app, GameDialog* dialog, int id, Image* picture, int y) {
@@ -269,9 +274,9 @@ void MainMenu::Draw(Graphics* g) {
 
   g->SetDrawMode(1);
   g->SetImageTinting(true);
-  g->SetColor(Color(255, 255, 255, mStoryGlow));
+  g->SetColor(Color(255, 255, 255, GlowLevel(mStoryGlow)));
   DrawImageIf(g, IMAGE_MAIN_MENU_STORY_MODE_GLOW, 69, 16 + building);
-  g->SetColor(Color(255, 255, 255, mHappyGlow));
+  g->SetColor(Color(255, 255, 255, GlowLevel(mHappyGlow)));
   DrawImageIf(g, IMAGE_MAIN_MENU_HAPPY_MODE_GLOW, 520, 28 + building);
   g->SetDrawMode(0);
   g->SetImageTinting(false);

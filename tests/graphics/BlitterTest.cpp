@@ -129,6 +129,85 @@ TEST(SurfaceBlit, UntintedAdditiveSaturatesEachChannel) {
       }
 }
 
+// Every form of the run-length blits on both depths, against the rules
+// written per pixel from the source's native words: normal and additive,
+// tinted or not, mirrored or not, from a picture's own words or through its
+// palette. Rows long enough for the vector kernels and their ends.
+TEST(SurfaceBlit, RunLengthBlitsMatchTheirPixelRules) {
+  Dice dice(6262);
+  constexpr int kW = 300, kH = 24;
+  for (int bits : {16, 32})
+    for (int mode : {0, 1})
+      for (bool tinted : {false, true})
+        for (bool mirror : {false, true})
+          for (bool palette : {false, true})
+            for (int round = 0; round < 4; ++round) {
+              TestDisplay d(bits, kW, kH);
+              ASSERT_EQ(d.Init(), 0);
+              IDirectDrawSurface* s = d->mDrawSurface;
+              Scramble(s, dice);
+              const int w = dice.Int(1, 280), h = dice.Int(1, 20);
+              std::vector<uint32_t> pixels = SpritePixels(dice, w, h);
+              // Few enough colours for a palette: 16 colours at 10 alphas.
+              if (palette)
+                for (uint32_t& p : pixels) {
+                  const uint32_t a = p >> 24;
+                  p = (a == 0 || a == 255 ? a : (a & 0xE0) | 0x10) << 24 | (p & 0xC08040);
+                }
+              auto src = Memory(w, h, pixels);
+              if (palette) {
+                ASSERT_TRUE(src->Palettize());
+              }
+              const Color color = !tinted ? Color::White
+                                  : dice.Chance(0.3)
+                                      ? Color(dice.Int(0, 255), dice.Int(0, 255), dice.Int(0, 255))
+                                      : Color(dice.Int(0, 255), dice.Int(0, 255), dice.Int(0, 255), dice.Int(1, 254));
+              const Rect part(0, 0, w, h);
+              const int x = dice.Int(0, kW - w), y = dice.Int(0, kH - h);
+              std::vector<uint32_t> expect;
+              for (int py = 0; py < kH; ++py)
+                for (int px = 0; px < kW; ++px) expect.push_back(SurfacePixel(s, px, py));
+              const uint32_t* native = src->GetNativeAlphaData(d.get());
+              const Channels ch(bits);
+              const uint32_t ta = static_cast<uint32_t>(color.mAlpha);
+              const uint32_t tint[3] = {static_cast<uint32_t>(color.mRed), static_cast<uint32_t>(color.mGreen),
+                                        static_cast<uint32_t>(color.mBlue)};
+              for (int r = 0; r < h; ++r)
+                for (int i = 0; i < w; ++i) {
+                  const size_t at = static_cast<size_t>(r * w + i);
+                  const uint32_t n = palette ? native[src->mColorIndices[at]] : native[at];
+                  uint32_t& p = expect[(y + r) * kW + x + (mirror ? w - 1 - i : i)];
+                  const uint32_t a = n >> 24;
+                  uint32_t out = 0;
+                  for (int c = 0; c < 3; ++c) {
+                    const uint32_t top = (1u << ch.width[c]) - 1, k = tinted ? tint[c] * ta / 255 : 256;
+                    uint32_t v;
+                    if (mode == 1)
+                      v = std::min(ch.Of(p, c) + ((ch.Of(n, c) * k) >> 8), top);
+                    else if (!tinted)
+                      v = (ch.Of(p, c) * (256 - a)) >> 8;  // n added whole below
+                    else
+                      v = (ch.Of(p, c) * (a == 255 && ta == 255 ? 0 : 256 - a * ta / 255) + ch.Of(n, c) * k) >> 8;
+                    out |= (v & top) << ch.shift[c];
+                  }
+                  // Untinted, the native word is added whole (in 32 bits
+                  // its alpha lands in the top byte).
+                  if (mode == 0 && !tinted) out = (out + n) & (bits == 16 ? 0xFFFFu : ~0u);
+                  if (mode == 1 ? (n & 0xFFFFFF) != 0 : a != 0) p = out;
+                }
+              DDImage* screen = d->GetScreenImage();
+              if (mirror)
+                screen->BlitMirror(src.get(), x, y, part, color, mode);
+              else
+                screen->Blit(src.get(), x, y, part, color, mode);
+              for (int py = 0; py < kH; ++py)
+                for (int px = 0; px < kW; ++px)
+                  ASSERT_EQ(SurfacePixel(s, px, py), expect[py * kW + px])
+                      << bits << " bits, mode " << mode << ", tinted " << tinted << ", mirror " << mirror
+                      << ", palette " << palette << ", round " << round << " at " << px << "," << py;
+            }
+}
+
 TEST(SurfaceBlit, HardwareBlitWithColourKey) {
   for (int bits : {16, 32}) {
     TestDisplay d(bits, 8, 3);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -196,6 +197,185 @@ TEST(DisplayKernels, MemoryImageKernelsMatchThePixelRules) {
           expect[size_t(r * ds + x)] = c.pixel(dest[size_t(r * ds + x)], source[size_t(r * ss + x)]);
       c.run(dest.data(), image->GetBits(), runs.data(), n, rows, ds, ss, *image);
       ASSERT_EQ(dest, expect) << "round " << round << ", " << rows << " rows of " << n;
+    }
+  }
+}
+
+// The display's kernels for 16-bit surfaces (R5G6B5 and X1R5G5B5) and its
+// additive one for 32 bits, over blocks of rows, against per-pixel
+// statements of their rules. Additive sources have runs of pixels black in
+// their low 24 bits between lit ones, as the images keep them.
+struct SurfaceLayout {
+  const char* name;
+  int bits;  // 16 or 32
+  Px::Fields16 fields;
+};
+
+const SurfaceLayout kSurfaceLayouts[] = {
+    {"R5G6B5", 16, {{11, 5, 0}, {5, 6, 5}}},
+    {"X1R5G5B5", 16, {{10, 5, 0}, {5, 5, 5}}},
+    {"X8R8G8B8", 32, {{16, 8, 0}, {8, 8, 8}}},
+};
+
+uint32_t Field(uint32_t p, const Px::Fields16& f, int c) { return (p >> f.shift[c]) & ((1u << f.bits[c]) - 1); }
+
+uint32_t OverNative16Reference(uint32_t d, uint32_t s, const Px::Fields16& f) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  uint32_t out = s & 0xFFFF;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t m = ((1u << f.bits[c]) - 1) << f.shift[c];
+    out += (((d & m) * (256 - a)) >> 8) & m;
+  }
+  return out & 0xFFFF;
+}
+
+uint32_t OverTintedReference(uint32_t d, uint32_t s, const uint32_t k[3], uint32_t ta, const Px::Fields16& f) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  const uint64_t v = a == 255 && ta == 255 ? 0 : 256 - (a * ta) / 255;
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint64_t m = ((1u << f.bits[c]) - 1) << f.shift[c];
+    out += static_cast<uint32_t>((((d & m) * v + (s & m) * k[c]) >> 8) & m);
+  }
+  return out;
+}
+
+uint32_t AddNativeReference(uint32_t d, uint32_t s, const uint32_t k[3], const Px::Fields16& f) {
+  if ((s & 0xFFFFFF) == 0) return d;
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t top = (1u << f.bits[c]) - 1;
+    out |= std::min(Field(d, f, c) + ((Field(s, f, c) * k[c]) >> 8), top) << f.shift[c];
+  }
+  return out;
+}
+
+// Rows of a native block with their run lengths (capped at 255), each
+// pixel's class given by classOf.
+template <typename ClassOf>
+std::vector<uint8_t> RunsOf(const std::vector<uint32_t>& words, ptrdiff_t stride, int rows, ClassOf classOf) {
+  std::vector<uint8_t> runs(words.size());
+  for (int r = 0; r < rows; ++r) {
+    int remaining = 0, previous = -1;
+    for (ptrdiff_t x = stride - 1; x >= 0; --x) {
+      const int kind = classOf(words[size_t(r * stride + x)]);
+      remaining = kind == previous ? remaining + 1 : 1;
+      previous = kind;
+      runs[size_t(r * stride + x)] = static_cast<uint8_t>(std::min(remaining, 255));
+    }
+  }
+  return runs;
+}
+
+TEST(DisplayKernels, SurfaceBlitKernelsMatchThePixelRules) {
+  enum Kind { kOver, kOverTinted, kAdd, kAddTinted };
+  std::mt19937 gen(3407);
+  for (const SurfaceLayout& layout : kSurfaceLayouts)
+    for (Kind kind : {kOver, kOverTinted, kAdd, kAddTinted}) {
+      if (kind == kOver && layout.bits == 32) continue;  // OverNativeRow's own test
+      const bool over = kind == kOver || kind == kOverTinted;
+      SCOPED_TRACE(std::string(layout.name) + (kind == kOver         ? " over"
+                                               : kind == kOverTinted ? " over tinted"
+                                               : kind == kAdd        ? " add"
+                                                                     : " add tinted"));
+      for (int round = 0; round < 80; ++round) {
+        const int n = 1 + static_cast<int>(gen() % (round % 4 == 0 ? 400 : 70));
+        const int rows = 1 + static_cast<int>(gen() % 4);
+        const ptrdiff_t ss = n + static_cast<int>(gen() % 5), ds = n + static_cast<int>(gen() % 7);
+        // Alpha runs as the images have them; the colour any word of the
+        // surface's size, black in runs of its own for the additive blits.
+        std::vector<uint32_t> source;
+        for (int r = 0; r < rows; ++r) {
+          const NativeRow row = RandomNativeRow(gen, static_cast<int>(ss));
+          bool black = false;
+          for (ptrdiff_t x = 0; x < ss; ++x) {
+            if (gen() % 10 == 0) black = !black;
+            const uint32_t colour = layout.bits == 16 ? gen() & 0xFFFF : gen() & 0xFFFFFF;
+            source.push_back((row.words[size_t(x)] & 0xFF000000u) | (!over && black ? 0 : colour));
+          }
+        }
+        const std::vector<uint8_t> runs =
+            over ? RunsOf(source, ss, rows, [](uint32_t w) { return w >> 24 == 0 ? 0 : w >> 24 == 255 ? 1 : 2; })
+                          : RunsOf(source, ss, rows, [](uint32_t w) { return (w & 0xFFFFFF) != 0 ? 1 : 0; });
+        uint32_t k[3] = {256, 256, 256};
+        if (kind == kAddTinted || kind == kOverTinted)
+          for (uint32_t& f : k) f = gen() % 256;
+        // The tint's alpha: full now and then, where opaque pixels take only
+        // the source's part.
+        const uint32_t ta = gen() % 3 == 0 ? 255 : gen() % 256;
+        std::vector<uint32_t> dest(static_cast<size_t>(ds * rows));
+        for (uint32_t& p : dest) p = layout.bits == 16 ? gen() & 0xFFFF : gen();
+        std::vector<uint32_t> expect = dest;
+        for (int r = 0; r < rows; ++r)
+          for (int x = 0; x < n; ++x) {
+            uint32_t& e = expect[size_t(r * ds + x)];
+            const uint32_t w = source[size_t(r * ss + x)];
+            e = kind == kOver         ? OverNative16Reference(e, w, layout.fields)
+                : kind == kOverTinted ? OverTintedReference(e, w, k, ta, layout.fields)
+                                      : AddNativeReference(e, w, k, layout.fields);
+          }
+        const bool withRuns = over || gen() % 4 != 0;
+        if (layout.bits == 32) {
+          if (kind == kOverTinted)
+            Px::OverNativeTintedRow(dest.data(), source.data(), runs.data(), n, k, ta, rows, ds, ss);
+          else
+            Px::AddNativeRow(dest.data(), source.data(), withRuns ? runs.data() : nullptr, n, k, rows, ds, ss);
+        } else {
+          std::vector<uint16_t> narrow(dest.begin(), dest.end());
+          if (kind == kOver)
+            Px::OverNative16Row(narrow.data(), source.data(), runs.data(), n, layout.fields, rows, ds, ss);
+          else if (kind == kOverTinted)
+            Px::OverNativeTinted16Row(narrow.data(), source.data(), runs.data(), n, k, ta, layout.fields, rows, ds,
+                                      ss);
+          else
+            Px::AddNative16Row(narrow.data(), source.data(), withRuns ? runs.data() : nullptr, n, k, layout.fields,
+                               rows, ds, ss);
+          dest.assign(narrow.begin(), narrow.end());
+        }
+        ASSERT_EQ(dest, expect) << "round " << round << ", " << rows << " rows of " << n;
+      }
+    }
+}
+
+// The moved picture onto 16 bits against its rule, from random pictures
+// and corner weights.
+TEST(DisplayKernels, Moved16RowMatchesThePixelRule) {
+  std::mt19937 gen(3408);
+  for (const SurfaceLayout& layout : kSurfaceLayouts) {
+    if (layout.bits != 16) continue;
+    SCOPED_TRACE(layout.name);
+    for (int round = 0; round < 200; ++round) {
+      const int n = 1 + static_cast<int>(gen() % (round % 4 == 0 ? 300 : 40));
+      std::vector<uint32_t> top(size_t(n) + 1), below(size_t(n) + 1);
+      for (auto* row : {&top, &below})
+        for (uint32_t& p : *row) {
+          const uint32_t a = gen() % 3 == 0 ? 0 : gen() % 2 ? 255 : gen() & 255;
+          p = a << 24 | (gen() & 0xFFFFFF);
+        }
+      const uint64_t fu = (gen() & 0xFFFE) + 1, fv = (gen() & 0xFFFE) + 1;
+      const uint32_t corner[4] = {uint32_t(((65536 - fu) * (65536 - fv)) >> 16), uint32_t((fu * (65536 - fv)) >> 16),
+                                  uint32_t(((65536 - fu) * fv) >> 16), uint32_t((fu * fv) >> 16)};
+      std::vector<uint16_t> dest(static_cast<size_t>(n));
+      for (uint16_t& p : dest) p = static_cast<uint16_t>(gen());
+      std::vector<uint16_t> expect = dest;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t p[4] = {top[size_t(i)], top[size_t(i) + 1], below[size_t(i)], below[size_t(i) + 1]};
+        uint32_t weight[4], all = 0;
+        for (int q = 0; q < 4; ++q) all += weight[q] = (corner[q] * (p[q] >> 24)) >> 16;
+        uint32_t value = 0;
+        for (int c = 0; c < 3; ++c) {
+          uint32_t sum = 0;
+          for (int q = 0; q < 4; ++q) sum += ((p[q] >> (16 - 8 * c)) & 255) * weight[q];
+          const uint32_t most = (1u << layout.fields.bits[c]) - 1;
+          const uint32_t kept = (Field(expect[size_t(i)], layout.fields, c) * (256 - all)) >> 8;
+          value |= (((sum >> (16 - layout.fields.bits[c])) + kept) & most) << layout.fields.shift[c];
+        }
+        expect[size_t(i)] = static_cast<uint16_t>(value);
+      }
+      Px::Moved16Row(dest.data(), top.data(), below.data(), n, corner, layout.fields);
+      ASSERT_EQ(dest, expect) << "round " << round << ", " << n << " pixels";
     }
   }
 }

@@ -57,5 +57,70 @@ TEST(FrameScaler, PartsScaledAloneMatchTheWholeAndTheWholeMatchesSdl) {
   }
 }
 
+// After a whole scale, parts of any shape (not only a changed rectangle's
+// reach, and cutting through frame pixels' output pixels) scaled as the
+// frame changes, from 32 and 16 bits, into the same output: inside each
+// part the output is the whole scale of the frame as it is then, outside
+// it is left as it was. A part into another output writes all of itself.
+TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
+  const struct {
+    int fw, fh, ow, oh;
+    bool narrow;
+  } cases[] = {{80, 60, 144, 108, false}, {80, 60, 144, 108, true}, {81, 59, 133, 100, true},
+               {60, 40, 45, 30, false},   {50, 40, 50, 40, true},   {40, 30, 160, 120, false}};
+  std::vector<uint32_t> colours(65536);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " -> " << c.ow << "x" << c.oh << (c.narrow ? " 16" : " 32"));
+    std::mt19937 rng(11);
+    const size_t bytes = c.narrow ? 2 : 4, pitch = c.fw * bytes + 8;
+    std::vector<uint8_t> frame(pitch * c.fh);
+    // Few colours, so that a change often puts back what was there.
+    auto paint = [&](int x, int y, uint32_t v) {
+      if (c.narrow)
+        reinterpret_cast<uint16_t*>(frame.data() + y * pitch)[x] = static_cast<uint16_t>(v);
+      else
+        reinterpret_cast<uint32_t*>(frame.data() + y * pitch)[x] = v;
+    };
+    for (int y = 0; y < c.fh; ++y)
+      for (int x = 0; x < c.fw; ++x) paint(x, y, rng() % 4);
+    const uint32_t* table = c.narrow ? colours.data() : nullptr;
+    FrameScaler scaler;
+    scaler.SetSizes(c.fw, c.fh, c.ow, c.oh);
+    std::vector<uint32_t> out(static_cast<size_t>(c.ow) * c.oh, 0xABCDEF), other = out;
+    scaler.Scale(frame.data(), pitch, out.data(), c.ow * 4, table);
+    RECT changed{0, 0, 1, 1};
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 2) {
+        const int x0 = static_cast<int>(rng() % c.fw), y0 = static_cast<int>(rng() % c.fh);
+        changed = RECT{x0, y0, std::min(c.fw, x0 + 1 + static_cast<int>(rng() % 12)),
+                       std::min(c.fh, y0 + 1 + static_cast<int>(rng() % 12))};
+        for (int y = changed.top; y < changed.bottom; ++y)
+          for (int x = changed.left; x < changed.right; ++x) paint(x, y, rng() % 4);
+      }
+      FrameScaler fresh;
+      fresh.SetSizes(c.fw, c.fh, c.ow, c.oh);
+      std::vector<uint32_t> want(out.size());
+      fresh.Scale(frame.data(), pitch, want.data(), c.ow * 4, table);
+      // Anywhere, or about the last change with edges moved a little.
+      const int px = static_cast<int>(rng() % c.ow), py = static_cast<int>(rng() % c.oh);
+      RECT part{px, py, px + 1 + static_cast<int>(rng() % 40), py + 1 + static_cast<int>(rng() % 40)};
+      if (rng() % 3) {
+        const RECT reach = scaler.Reach(changed);
+        auto nudge = [&](LONG v) { return v + static_cast<LONG>(rng() % 7) - 3; };
+        part = RECT{nudge(reach.left), nudge(reach.top), nudge(reach.right), nudge(reach.bottom)};
+      }
+      const bool elsewhere = step % 25 == 24;
+      std::vector<uint32_t>& target = elsewhere ? other : out;
+      std::vector<uint32_t> expect = target;
+      for (int y = std::max<int>(part.top, 0); y < std::min<int>(part.bottom, c.oh); ++y)
+        for (int x = std::max<int>(part.left, 0); x < std::min<int>(part.right, c.ow); ++x)
+          expect[static_cast<size_t>(y) * c.ow + x] = want[static_cast<size_t>(y) * c.ow + x];
+      scaler.ScalePart(frame.data(), pitch, target.data(), c.ow * 4, part, table);
+      ASSERT_EQ(target, expect) << "step " << step << (elsewhere ? ", into another output" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Plix
