@@ -477,12 +477,14 @@ void DDInterface::DrawCursorForPresent(IDirectDrawSurface* surface, bool screenC
 std::vector<Rect> DDInterface::PartsWithCursor(const std::vector<Rect>& rects) const {
   std::vector<Rect> parts = rects;
   // The cursor drawn into the frame leaves its old place and takes its new
-  // one: both are shown.
-  if (mCursorImage) {
+  // one: both are shown, unless it stayed and looks as it did.
+  const bool stayed = mCursorDrawnX == mCursorX && mCursorDrawnY == mCursorY && CursorLook() == mCursorLookDrawn;
+  if (stayed) return parts;
+  if (mCursorLookDrawn != kNoCursorLook)
     parts.push_back(Rect(mCursorDrawnX - mCursorWidth / 2, mCursorDrawnY - mCursorHeight / 2, mCursorWidth,
                          mCursorHeight));
+  if (mCursorImage)
     parts.push_back(Rect(mCursorX - mCursorWidth / 2, mCursorY - mCursorHeight / 2, mCursorWidth, mCursorHeight));
-  }
   return parts;
 }
 
@@ -774,7 +776,14 @@ bool DDInterface::SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, ID
   return SUCCEEDED(BltRect(area, at.area, surface, at.box));
 }
 
+std::pair<uint64_t, int32_t> DDInterface::CursorLook() const {
+  if (!mCursorImage) return kNoCursorLook;
+  const auto* memory = dynamic_cast<const MemoryImage*>(mCursorImage);
+  return {mCursorImage->mSerial, memory ? memory->mBitsChangedCount : 0};
+}
+
 void DDInterface::DrawCursorImageTo(DDImage* image, int32_t x, int32_t y) {
+  mCursorLookDrawn = CursorLook();
   if (!image) return;
   Graphics g(image);
   g.DrawImage(mCursorImage, x, y);
@@ -782,6 +791,7 @@ void DDInterface::DrawCursorImageTo(DDImage* image, int32_t x, int32_t y) {
 
 void DDInterface::DrawCursorTo(IDirectDrawSurface* surface, bool screenCoordinates) {
   if (!mCursorImage || !mPrimarySurface || !surface) {
+    mCursorLookDrawn = kNoCursorLook;
     mHasOldCursorArea = false;
     return;
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/DisplayHost.h"
@@ -90,6 +91,11 @@ public:
   int32_t mCursorDrawnX = 0;
   int32_t mCursorDrawnY = 0;
   Image* mCursorImage = nullptr;  // not owned
+  // The cursor's picture (serial, and how often its pixels changed) as last
+  // drawn for the screen: a cursor that stayed and looks the same is shown
+  // already, and a present of parts leaves its box alone.
+  static constexpr std::pair<uint64_t, int32_t> kNoCursorLook{0, -1};
+  std::pair<uint64_t, int32_t> mCursorLookDrawn = kNoCursorLook;
   bool mHasOldCursorArea = false;
   IDirectDrawSurface* mOldCursorArea = nullptr;
   IDirectDrawSurface* mNewCursorArea = nullptr;
@@ -150,6 +156,7 @@ private:
   CursorBox CursorBoxAt(int32_t cx, int32_t cy, const Rect& clip, POINT offset) const;
   POINT WindowOrigin() const;
   void DrawCursorImageTo(DDImage* image, int32_t x, int32_t y);
+  std::pair<uint64_t, int32_t> CursorLook() const;
   HRESULT BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src, const Rect& srcRect);
   bool SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, IDirectDrawSurface* area);
   HRESULT PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX* fx);
