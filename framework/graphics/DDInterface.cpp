@@ -727,6 +727,20 @@ bool DDInterface::SetCursorImage(Image* image) {
   return changed;
 }
 
+void DDInterface::ShowCursorChange() {
+  if (mInRedraw) return;
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || !mPrimarySurface) return;
+  if (mHasOldCursorArea) {
+    const CursorBox oldAt = CursorBoxAt(mCursorDrawnX, mCursorDrawnY, mPresentationRect, WindowOrigin());
+    BltRect(mPrimarySurface, oldAt.box, mOldCursorArea, oldAt.area);
+    mHasOldCursorArea = false;
+  }
+  mCursorDrawnX = mCursorX;
+  mCursorDrawnY = mCursorY;
+  DrawCursorTo(mPrimarySurface, true);
+}
+
 void DDInterface::SetCursorPos(int32_t x, int32_t y) {
   mCursorX = x;
   mCursorY = y;

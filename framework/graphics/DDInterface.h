@@ -140,6 +140,10 @@ public:
 
   // Software cursor.
   bool SetCursorImage(Image* image);
+  // Between frames, takes the cursor's old picture off the screen and draws
+  // the one set now (as a move does), so that a change of cursor costs its
+  // boxes, not a whole present; during a frame its present shows it.
+  void ShowCursorChange();
   void SetCursorPos(int32_t x, int32_t y);
   void DrawCursorTo(IDirectDrawSurface* surface, bool screenCoordinates);
   void MoveCursorOnScreen(IDirectDrawSurface* surface, int32_t x, int32_t y);

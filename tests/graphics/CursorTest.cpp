@@ -148,6 +148,35 @@ TEST_F(CursorTest, AStillCursorIsShownAgainOnlyWhenItsPictureChanged) {
   }
 }
 
+// A cursor changed between frames is shown at once, in its box alone:
+// the old picture goes, the new one is drawn where the mouse is.
+TEST_F(CursorTest, AChangedCursorIsShownBetweenFramesInItsBox) {
+  constexpr uint32_t kGreen = 0x0000FF00;
+  ASSERT_TRUE(mDisplay->Redraw());  // the window's first present is whole
+  mDisplay->SetCursorImage(mCursor.get());
+  mDisplay->SetCursorPos(50, 40);
+  ExpectCursorAt(mDisplay->mPrimarySurface, 46, 36, 8, 100, 80);
+  auto green = SolidImage(mDisplay.get(), 4, 4, 0xFF00FF00);
+  ASSERT_TRUE(mDisplay->SetCursorImage(green.get()));
+  mDisplay->ShowCursorChange();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool image = x >= 48 && x < 52 && y >= 38 && y < 42;
+      ASSERT_EQ(SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF, image ? kGreen : kBlue) << x << "," << y;
+    }
+  ASSERT_TRUE(mDisplay->SetCursorImage(nullptr));
+  mDisplay->ShowCursorChange();
+  ExpectCursorAt(mDisplay->mPrimarySurface, 0, 0, 0, 100, 80);
+  // The next frame's present of parts shows no box of a cursor gone.
+  FillSurface(mDisplay->mDrawSurface, kGreen);
+  ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
+      ASSERT_EQ(SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF, part ? kGreen : kBlue) << x << "," << y;
+    }
+}
+
 // Full screen, where a whole frame is flipped: a present of parts puts only
 // those and the cursor's boxes on the front buffer, and the next whole
 // frame is flipped whole again.
