@@ -241,7 +241,7 @@ void PlixAppBase::ApplyCursor() {
   if (!mCrashInProgress && mMouseInside) {
     Image* image = mCursorNumber >= 0 && mCursorNumber <= 12 ? mCustomCursorImages[mCursorNumber] : nullptr;
     if (image && (mDemoPlaying || mCustomCursorsOn || mCursorNumber == 12)) {
-      if (mAppDisplay->SetCursorImage(image)) mRedrawAll = true;
+      if (mAppDisplay->SetCursorImage(image)) mAppDisplay->ShowCursorChange();
       if (!mDemoPlaying) {
         Plix::SetCursor(nullptr);
       } else {
@@ -274,7 +274,7 @@ void PlixAppBase::ApplyCursor() {
   } else {
     Plix::SetCursor(LoadCursorA(IDC_ARROW));
   }
-  if (mAppDisplay->SetCursorImage(nullptr)) mRedrawAll = true;
+  if (mAppDisplay->SetCursorImage(nullptr)) mAppDisplay->ShowCursorChange();
 }
 
 void PlixAppBase::SetCursor(int cursorNumber) {

@@ -479,10 +479,10 @@ Region DDInterface::PartsWithCursor(const Region& drawn) const {
   Region parts = drawn;
   // The cursor drawn into the frame leaves the place where the window shows
   // it and takes its new one: both are shown, as far as its picture
-  // reaches. Drawn again as it is shown, it changes nothing outside the
-  // drawn parts.
+  // reaches. Drawn again as it is shown (the same picture, unchanged), it
+  // changes nothing outside the drawn parts.
   const Rect now = mCursorImage ? CursorPictureAt(mCursorX, mCursorY) : Rect();
-  if (mCursorShownImage != mCursorImage || mCursorShownRect != now) {
+  if (mCursorShownImage != mCursorImage || mCursorShownRect != now || CursorLook() != mCursorLookDrawn) {
     parts.Add(mCursorShownRect);
     parts.Add(now);
   }
@@ -726,6 +726,20 @@ bool DDInterface::SetCursorImage(Image* image) {
   return changed;
 }
 
+void DDInterface::ShowCursorChange() {
+  if (mInRedraw) return;
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || !mPrimarySurface) return;
+  if (mHasOldCursorArea) {
+    const CursorBox oldAt = CursorBoxAt(mCursorDrawnX, mCursorDrawnY, mPresentationRect, WindowOrigin());
+    BltRect(mPrimarySurface, oldAt.box, mOldCursorArea, oldAt.area);
+    mHasOldCursorArea = false;
+  }
+  mCursorDrawnX = mCursorX;
+  mCursorDrawnY = mCursorY;
+  DrawCursorTo(mPrimarySurface, true);
+}
+
 void DDInterface::SetCursorPos(int32_t x, int32_t y) {
   mCursorX = x;
   mCursorY = y;
@@ -789,7 +803,14 @@ bool DDInterface::SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, ID
   return SUCCEEDED(BltRect(area, at.area, surface, at.box));
 }
 
+std::pair<uint64_t, int32_t> DDInterface::CursorLook() const {
+  if (!mCursorImage) return kNoCursorLook;
+  const auto* memory = dynamic_cast<const MemoryImage*>(mCursorImage);
+  return {mCursorImage->mSerial, memory ? memory->mBitsChangedCount : 0};
+}
+
 void DDInterface::DrawCursorImageTo(DDImage* image, int32_t x, int32_t y) {
+  mCursorLookDrawn = CursorLook();
   if (!image) return;
   Graphics g(image);
   g.DrawImage(mCursorImage, x, y);
@@ -808,6 +829,7 @@ void DDInterface::NoteCursorShown(bool drawn) {
 
 void DDInterface::DrawCursorTo(IDirectDrawSurface* surface, bool screenCoordinates) {
   if (!mCursorImage || !mPrimarySurface || !surface) {
+    mCursorLookDrawn = kNoCursorLook;
     mHasOldCursorArea = false;
     NoteCursorShown(false);
     return;

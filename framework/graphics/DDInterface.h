@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/DisplayHost.h"
@@ -91,6 +92,11 @@ public:
   int32_t mCursorDrawnX = 0;
   int32_t mCursorDrawnY = 0;
   Image* mCursorImage = nullptr;  // not owned
+  // The cursor's picture (serial, and how often its pixels changed) as last
+  // drawn for the screen: a cursor that stayed and looks the same is shown
+  // already, and a present of parts leaves its box alone.
+  static constexpr std::pair<uint64_t, int32_t> kNoCursorLook{0, -1};
+  std::pair<uint64_t, int32_t> mCursorLookDrawn = kNoCursorLook;
   bool mHasOldCursorArea = false;
   IDirectDrawSurface* mOldCursorArea = nullptr;
   IDirectDrawSurface* mNewCursorArea = nullptr;
@@ -139,6 +145,10 @@ public:
 
   // Software cursor.
   bool SetCursorImage(Image* image);
+  // Between frames, takes the cursor's old picture off the screen and draws
+  // the one set now (as a move does), so that a change of cursor costs its
+  // boxes, not a whole present; during a frame its present shows it.
+  void ShowCursorChange();
   void SetCursorPos(int32_t x, int32_t y);
   void DrawCursorTo(IDirectDrawSurface* surface, bool screenCoordinates);
   void MoveCursorOnScreen(IDirectDrawSurface* surface, int32_t x, int32_t y);
@@ -161,6 +171,7 @@ private:
   void NoteCursorShown(bool drawn);
   POINT WindowOrigin() const;
   void DrawCursorImageTo(DDImage* image, int32_t x, int32_t y);
+  std::pair<uint64_t, int32_t> CursorLook() const;
   HRESULT BltRect(IDirectDrawSurface* dest, const Rect& destRect, IDirectDrawSurface* src, const Rect& srcRect);
   bool SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, IDirectDrawSurface* area);
   HRESULT PresentFrameRect(const RECT& dest, const RECT& src, DDBLTFX* fx);

@@ -233,58 +233,115 @@ void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque) {
   mEntries.push_back({key.Value(), inside, opaque.Intersection(inside)});
 }
 
-Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
-                              int32_t drawMode) {
-  // Only a plain draw of full alpha (any tint) covers what lies under it.
+const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) {
   auto* image = dynamic_cast<MemoryImage*>(src);
-  if (image == nullptr || drawMode != 0 || color.mAlpha != 255 || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 ||
-      srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mX + srcRect.mWidth > image->mWidth ||
-      srcRect.mY + srcRect.mHeight > image->mHeight)
-    return Rect();
+  if (image == nullptr || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
+      srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
+    return nullptr;
   const auto key = std::make_tuple(image->mSerial, image->mBitsChangedCount, srcRect.mX, srcRect.mY, srcRect.mWidth,
                                    srcRect.mHeight);
+  auto found = mForms.find(key);
+  if (found != mForms.end()) return &found->second;
   // The alpha as the renderer reads it, never read back from a surface.
   const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
                           : image->mBits                         ? image->mBits.get()
                                                                  : image->mNativeAlphaData.get();
   const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
-  // A picture not drawn yet holds no form to read: covers nothing this time,
-  // and is looked at again once its first draw has made one.
-  if (words == nullptr && table == nullptr) return Rect();
-  auto found = mOpaqueInside.find(key);
-  if (found == mOpaqueInside.end()) {
-    auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
-      const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
-      return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
-    };
-    Rect inside;
-    if (table || words) {
-      auto opaque = [&](int32_t inset) {
-        for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py)
-          for (int32_t px = srcRect.mX + inset; px < srcRect.mX + srcRect.mWidth - inset; ++px)
-            if (alpha(px, py) != 255) return false;
-        return true;
-      };
-      // The least inset that leaves only opaque pixels (a larger one does too).
-      int32_t low = 0, high = (std::min(srcRect.mWidth, srcRect.mHeight) + 1) / 2;
-      if (high > 0 && opaque(high - 1)) {
-        while (low < high) {
-          const int32_t mid = (low + high) / 2;
-          if (opaque(mid))
-            high = mid;
-          else
-            low = mid + 1;
-        }
-        if (2 * low < std::min(srcRect.mWidth, srcRect.mHeight))
-          inside = Rect(low, low, srcRect.mWidth - 2 * low, srcRect.mHeight - 2 * low);
-      }
+  // A picture not drawn yet holds no form to read: it is looked at again
+  // once its first draw has made one.
+  if (words == nullptr && table == nullptr) return nullptr;
+  auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
+    const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
+    return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
+  };
+  Form form;
+  auto opaque = [&](int32_t inset) {
+    for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py)
+      for (int32_t px = srcRect.mX + inset; px < srcRect.mX + srcRect.mWidth - inset; ++px)
+        if (alpha(px, py) != 255) return false;
+    return true;
+  };
+  // The least inset that leaves only opaque pixels (a larger one does too).
+  int32_t low = 0, high = (std::min(srcRect.mWidth, srcRect.mHeight) + 1) / 2;
+  if (high > 0 && opaque(high - 1)) {
+    while (low < high) {
+      const int32_t mid = (low + high) / 2;
+      if (opaque(mid))
+        high = mid;
+      else
+        low = mid + 1;
     }
-    // Pictures drawn once (text made for one draw) would pile up.
-    if (mOpaqueInside.size() >= 4096) mOpaqueInside.clear();
-    found = mOpaqueInside.emplace(key, inside).first;
+    if (2 * low < std::min(srcRect.mWidth, srcRect.mHeight))
+      form.mOpaque = Rect(low, low, srcRect.mWidth - 2 * low, srcRect.mHeight - 2 * low);
   }
-  const Rect& inside = found->second;
-  return Rect(x + inside.mX, y + inside.mY, inside.mWidth, inside.mHeight);
+  // Bands of a few rows, each as wide as the ink in it: few enough entries,
+  // close enough to a figure's outline.
+  constexpr int32_t kBandRows = 8;
+  for (int32_t band = 0; band < srcRect.mHeight; band += kBandRows) {
+    int32_t x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+    for (int32_t row = band; row < std::min(band + kBandRows, srcRect.mHeight); ++row)
+      for (int32_t column = 0; column < srcRect.mWidth; ++column)
+        if (alpha(srcRect.mX + column, srcRect.mY + row) != 0) {
+          x0 = std::min(x0, column), x1 = std::max(x1, column);
+          y0 = std::min(y0, row), y1 = row;
+        }
+    if (x1 < 0) continue;
+    const Rect ink(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    Rect* last = form.mInk.empty() ? nullptr : &form.mInk.back();
+    if (last && last->mX == ink.mX && last->mWidth == ink.mWidth && last->mY + last->mHeight == ink.mY)
+      last->mHeight += ink.mHeight;
+    else
+      form.mInk.push_back(ink);
+  }
+  // Pictures drawn once (text made for one draw) would pile up.
+  if (mForms.size() >= 4096) mForms.clear();
+  return &mForms.emplace(key, std::move(form)).first->second;
+}
+
+Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                              int32_t drawMode) {
+  // Only a plain draw of full alpha (any tint) covers what lies under it.
+  if (drawMode != 0 || color.mAlpha != 255) return Rect();
+  const Form* form = FormOf(src, srcRect);
+  if (form == nullptr) return Rect();
+  return Rect(x + form->mOpaque.mX, y + form->mOpaque.mY, form->mOpaque.mWidth, form->mOpaque.mHeight);
+}
+
+void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
+                          double x, double y, int32_t margin, bool mirror, const Rect& clip) {
+  // Where a part of the source rectangle lands; widened by the margin at a
+  // fraction of a pixel, where each pixel samples its neighbours.
+  auto place = [&](const Rect& part) {
+    if (margin == 0) return Rect(static_cast<int32_t>(x) + part.mX, static_cast<int32_t>(y) + part.mY, part.mWidth,
+                                 part.mHeight);
+    return CoverOf(x + part.mX, y + part.mY, x + part.mX + part.mWidth, y + part.mY + part.mHeight, margin);
+  };
+  // Every renderer leaves a wholly transparent pixel of a plain draw alone
+  // unless the picture is drawn as if opaque (its modes forced so) or as a
+  // volatile picture, or copied between surfaces by colour key.
+  auto* image = dynamic_cast<MemoryImage*>(src);
+  auto* surface = dynamic_cast<DDImage*>(src);
+  const Form* form = drawMode == DRAWMODE_NORMAL && image != nullptr && !image->mIsVolatile &&
+                             (surface == nullptr || surface->mSurface == nullptr) &&
+                             (!image->mForcedMode || image->mHasTrans || image->mHasAlpha)
+                         ? FormOf(src, srcRect)
+                         : nullptr;
+  const Rect whole(0, 0, srcRect.mWidth, srcRect.mHeight);
+  if (form == nullptr) {
+    const Rect opaque = margin == 0 ? OpaqueBlit(src, static_cast<int32_t>(x), static_cast<int32_t>(y), srcRect,
+                                                 color, drawMode)
+                                    : Rect();
+    Add(key, place(whole).Intersection(clip), opaque);
+    return;
+  }
+  const Rect opaque = margin == 0 && color.mAlpha == 255 ? place(form->mOpaque) : Rect();
+  for (size_t i = 0; i < form->mInk.size(); ++i) {
+    Rect ink = form->mInk[i];
+    if (mirror) ink.mX = srcRect.mWidth - ink.mX - ink.mWidth;
+    // The bands of one draw tell apart, the same in every recording.
+    Key band = key;
+    Add(band.Mix(static_cast<uint32_t>(i)), place(ink).Intersection(clip), opaque);
+  }
 }
 
 bool DrawRecorder::FillPolygonAccel(const Point* vertices, int32_t count, const Rect* clip, const Color& color,
@@ -333,14 +390,16 @@ void DrawRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const
 }
 
 void DrawRecorder::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) {
-  Add(Key(kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode),
-      Rect(x, y, srcRect.mWidth, srcRect.mHeight), OpaqueBlit(src, x, y, srcRect, color, drawMode));
+  AddInk(Key(kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x, y,
+         0, false, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
 }
 
 void DrawRecorder::BlitF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                          int32_t drawMode) {
-  Add(Key(kBlitF).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode),
-      CoverOf(x, y, double(x) + srcRect.mWidth, double(y) + srcRect.mHeight, 1).Intersection(clip));
+  // Each pixel blends the four source pixels from its place on: a margin of
+  // one holds every pixel a band's ink can reach.
+  AddInk(Key(kBlitF).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode), src, srcRect, color,
+         drawMode, x, y, 1, false, clip);
 }
 
 void DrawRecorder::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
@@ -395,8 +454,8 @@ void DrawRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices, i
 
 void DrawRecorder::BlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                               int32_t drawMode) {
-  Add(Key(kMirror).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode),
-      Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+  AddInk(Key(kMirror).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x,
+         y, 0, true, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
 }
 
 void DrawRecorder::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,

@@ -9,7 +9,10 @@
 // Pictures are told apart by their serial and, for memory images, by how
 // often their bits changed. A changed draw wholly covered by a later opaque
 // draw that both recordings share in order cannot show there (a sign over
-// its pulsing glow), so that part of it is left out.
+// its pulsing glow), so that part of it is left out. A plain draw of a
+// picture covers only bands around its pixels that are not wholly
+// transparent (a walking figure's cel is mostly empty): elsewhere it leaves
+// every pixel as it was, so it is kept as one entry for each band.
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -72,11 +75,29 @@ public:
 
 private:
   class Key;
+  // What a picture's source rectangle holds, worked out once: where it is
+  // opaque (the largest rectangle inset alike from each side) and bands of
+  // rows around its pixels that are not wholly transparent (all a plain
+  // draw of it can change), both relative to the source rectangle.
+  struct Form {
+    Rect mOpaque;
+    std::vector<Rect> mInk;
+  };
   // Keeps a draw covering area (cut to the destination), if any of it is
   // left, and overwriting opaque.
   void Add(const Key& key, const Rect& area, const Rect& opaque = Rect());
+  // Keeps a draw of the picture's source rectangle at (x, y) (mirrored, or
+  // at a fraction of a pixel with the given margin), cut to the clip, as an
+  // entry for each band of its ink; as one entry over the whole rectangle
+  // when its ink is not known or the draw is not plain.
+  void AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x, double y,
+              int32_t margin, bool mirror, const Rect& clip);
+  // The form of the picture's source rectangle as the renderers read it;
+  // null when it cannot be read (not drawn yet, no memory picture, the
+  // rectangle reaching outside it).
+  const Form* FormOf(Image* src, const Rect& srcRect);
   // Where a plain blit of the picture's source rectangle at (x, y) is
-  // opaque: the largest rectangle inset alike from each side.
+  // opaque.
   Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
   // Appends the part of the entry's rectangle no later opaque draw kept in
   // order covers.
@@ -89,7 +110,7 @@ private:
   bool mForSurface = false;
   uint32_t mUnknownAtStart = 0;
   // By picture serial, change count and source rectangle.
-  std::map<std::tuple<uint64_t, int32_t, int32_t, int32_t, int32_t, int32_t>, Rect> mOpaqueInside;
+  std::map<std::tuple<uint64_t, int32_t, int32_t, int32_t, int32_t, int32_t>, Form> mForms;
 };
 
 }  // namespace Plix

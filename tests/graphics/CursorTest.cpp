@@ -2,6 +2,7 @@
 // between frames without a trace, clipped at the desktop's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/graphics/DDImage.h"
@@ -112,6 +113,80 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
         ASSERT_EQ(p, kGreen) << x << "," << y;
       else
         ASSERT_EQ(p, kBlue) << x << "," << y;
+    }
+}
+
+// A cursor that neither moved nor changed since the last present is on the
+// screen already: a present of parts leaves its box alone, and shows it
+// again only when its picture's pixels changed or the picture went.
+TEST_F(CursorTest, AStillCursorIsShownAgainOnlyWhenItsPictureChanged) {
+  constexpr uint32_t kGreen = 0x0000FF00;
+  const struct {
+    const char* name;
+    bool repaint;  // new pixels in the cursor's picture
+    bool remove;   // no cursor any more
+  } cases[] = {{"unchanged", false, false}, {"repainted", true, false}, {"taken away", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillSurface(mDisplay->mDrawSurface, kBlue);
+    FillSurface(mDisplay->mPrimarySurface, kBlue);
+    auto cursor = SolidImage(mDisplay.get(), 8, 8, 0xFFFF0000);
+    mDisplay->SetCursorImage(cursor.get());
+    mDisplay->mInRedraw = true;
+    mDisplay->SetCursorPos(80, 60);
+    mDisplay->mInRedraw = false;
+    ASSERT_TRUE(mDisplay->Redraw());
+    FillSurface(mDisplay->mDrawSurface, kGreen);
+    if (c.repaint) {
+      std::fill_n(cursor->GetBits(), 64, 0xFFFFFF00u);
+      cursor->OnBitsChanged();
+    }
+    if (c.remove) mDisplay->SetCursorImage(nullptr);
+    ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+    const uint32_t drawn = c.repaint ? 0x00FFFF00 : c.remove ? kGreen : kRed;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
+        const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
+        const bool image = x >= 76 && x < 84 && y >= 56 && y < 64;
+        const bool box = x >= 80 - 32 && y >= 60 - 32;
+        if (image)
+          ASSERT_EQ(p, drawn) << x << "," << y;
+        else if (part || (box && (c.repaint || c.remove)))
+          ASSERT_EQ(p, kGreen) << x << "," << y;
+        else
+          ASSERT_EQ(p, kBlue) << x << "," << y;
+      }
+    mDisplay->SetCursorImage(nullptr);
+  }
+}
+
+// A cursor changed between frames is shown at once, in its box alone:
+// the old picture goes, the new one is drawn where the mouse is.
+TEST_F(CursorTest, AChangedCursorIsShownBetweenFramesInItsBox) {
+  constexpr uint32_t kGreen = 0x0000FF00;
+  ASSERT_TRUE(mDisplay->Redraw());  // the window's first present is whole
+  mDisplay->SetCursorImage(mCursor.get());
+  mDisplay->SetCursorPos(50, 40);
+  ExpectCursorAt(mDisplay->mPrimarySurface, 46, 36, 8, 100, 80);
+  auto green = SolidImage(mDisplay.get(), 4, 4, 0xFF00FF00);
+  ASSERT_TRUE(mDisplay->SetCursorImage(green.get()));
+  mDisplay->ShowCursorChange();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool image = x >= 48 && x < 52 && y >= 38 && y < 42;
+      ASSERT_EQ(SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF, image ? kGreen : kBlue) << x << "," << y;
+    }
+  ASSERT_TRUE(mDisplay->SetCursorImage(nullptr));
+  mDisplay->ShowCursorChange();
+  ExpectCursorAt(mDisplay->mPrimarySurface, 0, 0, 0, 100, 80);
+  // The next frame's present of parts shows no box of a cursor gone.
+  FillSurface(mDisplay->mDrawSurface, kGreen);
+  ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
+      ASSERT_EQ(SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF, part ? kGreen : kBlue) << x << "," << y;
     }
 }
 

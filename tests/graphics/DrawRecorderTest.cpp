@@ -327,6 +327,47 @@ TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
   EXPECT_EQ(outcome.changed, expected);
 }
 
+// A moved picture that is mostly clear (a figure's cel) reports only the
+// bands around its ink, where it was and where it is; drawn as if opaque
+// (its modes forced so, or as a volatile picture) it changes every pixel
+// of its rectangle, which is reported whole.
+TEST(DrawRecorder, AMovedPictureReportsOnlyWhereItsInkWasAndIs) {
+  // 20 x 20, clear but for a 3 x 2 spot at (2, 12).
+  std::vector<uint32_t> spot(20 * 20, 0);
+  for (int y = 12; y < 14; ++y)
+    for (int x = 2; x < 5; ++x) spot[static_cast<size_t>(y * 20 + x)] = 0xFF00FF00u;
+  const struct {
+    const char* name;
+    Kind kind;
+    bool forced, isVolatile;
+    std::vector<Rect> expected;
+  } cases[] = {
+      {"plain", kPlain, false, false, {Rect(16, 22, 3, 2), Rect(12, 22, 3, 2)}},
+      {"mirrored", kMirror, false, false, {Rect(29, 22, 3, 2), Rect(25, 22, 3, 2)}},
+      // At a fraction of a pixel, widened for the filter.
+      {"moved", kMoved, false, false, {Rect(15, 21, 7, 5), Rect(11, 21, 7, 5)}},
+      {"forced opaque", kPlain, true, false, {Rect(14, 10, 20, 20), Rect(10, 10, 20, 20)}},
+      {"volatile", kPlain, false, true, {Rect(14, 10, 20, 20), Rect(10, 10, 20, 20)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.images.push_back(MakeImage(20, 20, spot));
+    if (c.forced) scene.images[0]->SetImageMode(false, false);
+    if (c.isVolatile) scene.images[0]->SetVolatile(true);
+    Draw draw;
+    draw.kind = c.kind;
+    draw.x = 10, draw.y = 10;
+    draw.fx = 10.5f, draw.fy = 10;
+    scene.draws = {draw};
+    std::vector<Draw> next = scene.draws;
+    next[0].x += 4, next[0].fx += 4;
+    const Outcome outcome = RepaintChanges(scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+    EXPECT_EQ(outcome.changed, c.expected);
+  }
+}
+
 std::vector<uint32_t> SurfacePixels(IDirectDrawSurface* surface, int w, int h) {
   std::vector<uint32_t> pixels;
   for (int y = 0; y < h; ++y)
