@@ -95,6 +95,12 @@ std::vector<ImageUse> Images(Plix::DDInterface* display) {
     // A palettised picture's display copy is its palette's.
     u.native = image->mNativeAlphaData ? (image->mColorTable ? 256 : n) * 4 : 0;
     u.runs = (image->mRLAlphaData ? n : 0) + (image->mRLAdditiveData ? n : 0);
+    // The display copy without its clear stretches: its words and pieces,
+    // and a run length for each word.
+    if (image->mNativeRows) {
+      u.native += image->mNativeRows->Bytes() - image->mNativeRows->wordCount;
+      u.runs += image->mNativeRows->wordCount;
+    }
     if (image->mSurface) u.surface = size_t(image->mSurface->Pitch()) * size_t(image->mSurface->Height());
     out.push_back(u);
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -114,16 +115,56 @@ struct SourceWords {
   uint32_t At(size_t i) const { return indices ? words[indices[i]] : words[i]; }
 };
 
-// Calls f with an accessor specialised for direct or indexed sources, so
-// that the inner loops do not test for a palette per pixel.
-template <class F>
-void WithSource(const SourceWords& s, F&& f) {
-  if (s.indices) {
-    f([w = s.words, ix = s.indices](size_t i) { return w[ix[i]]; });
-  } else {
-    f([w = s.words](size_t i) { return w[i]; });
+// The display copy a blit reads: a picture's rows without their clear
+// stretches, or a palette's native table with the indices and their runs.
+class NativeSource {
+public:
+  NativeSource(MemoryImage* src, NativeDisplay* display, bool withRuns) : mWidth(src->mWidth) {
+    if (src->mColorTable && src->mColorIndices) {
+      mTable = src->GetNativeAlphaData(display);
+      mIndices = src->mColorIndices.get();
+      if (withRuns) mRuns = src->GetRLAlphaData();
+    } else {
+      mRows = src->GetNativeRows(display);
+    }
   }
-}
+  bool Indexed() const { return mIndices != nullptr; }
+  // Calls f(i, at, runs, n) for each stretch of row y within x0 .. x0 + w - 1
+  // that may hold a pixel that is not clear: i counts from x0, at(k) is the
+  // stretch's k-th native word, runs its alpha class runs (null when not
+  // asked for). The accessor is specialised for direct or indexed words.
+  template <class F>
+  void ForRow(int32_t y, int32_t x0, int32_t w, F&& f) const {
+    if (mRows) {
+      mRows->ForRow(y, x0, w, [&](int32_t x, const uint32_t* words, const uint8_t* runs, int32_t n) {
+        f(x - x0, [words](size_t k) { return words[k]; }, runs, n);
+      });
+      return;
+    }
+    const size_t base = static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
+    f(0, [t = mTable, ix = mIndices + base](size_t k) { return t[ix[k]]; }, mRuns ? mRuns + base : nullptr, w);
+  }
+  // The words of row y's pixels x0 .. x0 + w - 1 when stored one after
+  // another (no palette): the stretch starts at the pointer, for the row
+  // kernels; null otherwise.
+  const NativeRows* Rows() const { return mRows; }
+  // Row y's pixels x0 .. x0 + w - 1 into out, clear ones 0.
+  void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const {
+    if (mRows) {
+      mRows->ExpandRow(y, x0, w, out);
+      return;
+    }
+    const uint8_t* ix = mIndices + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
+    for (int32_t i = 0; i < w; ++i) out[i] = mTable[ix[i]];
+  }
+
+private:
+  const NativeRows* mRows = nullptr;
+  const uint32_t* mTable = nullptr;
+  const uint8_t* mIndices = nullptr;
+  const uint8_t* mRuns = nullptr;
+  int32_t mWidth;
+};
 
 }  // namespace
 
@@ -440,28 +481,26 @@ void DDImage::SurfaceBlitMirrorAdditive(Image* src, int32_t x, int32_t y, const 
 
 void DDImage::BlitPlain(MemoryImage* src, int32_t x, int32_t y, const Rect& srcRect) {
   if (!GetSurface() || !LockSurface()) return;
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
+  const NativeSource native(src, mDDInterface, false);
   const bool skipClear = src->mHasTrans;
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
-    WithSource(native, [&](auto at) {
-      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
+    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+      P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+      native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, [&](int32_t i0, auto at, const uint8_t*, int32_t n) {
         if constexpr (sizeof(P) == 4) {
-          if (!skipClear && !native.indices) {
-            std::memcpy(row, native.words + base, static_cast<size_t>(srcRect.mWidth) * 4);
-            continue;
+          if (!skipClear && native.Rows()) {
+            for (int32_t i = 0; i < n; ++i) row[i0 + i] = at(static_cast<size_t>(i));
+            return;
           }
         }
-        for (int32_t i = 0; i < srcRect.mWidth; ++i) {
-          const uint32_t n = at(base + i);
-          if (skipClear && (n >> 24) == 0) continue;
-          row[i] = static_cast<P>(n);
+        for (int32_t i = 0; i < n; ++i) {
+          const uint32_t w = at(static_cast<size_t>(i));
+          if (skipClear && (w >> 24) == 0) continue;
+          row[i0 + i] = static_cast<P>(w);
         }
-      }
-    });
+      });
+    }
   });
   UnlockSurface();
 }
@@ -498,9 +537,7 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
                                  bool mirror) {
   if (!GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
-  const uint8_t* runs = src->GetRLAlphaData();
+  const NativeSource native(src, mDDInterface, true);
   const bool tinted = !color.IsWhite();
   const uint32_t a = static_cast<uint32_t>(color.mAlpha);
   uint32_t k[3];
@@ -509,59 +546,63 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
     using P = std::remove_pointer_t<decltype(tag)>;
     const uint32_t wordMask = sizeof(P) == 2 ? 0xFFFF : 0xFFFFFFFF;
     if constexpr (sizeof(P) == 4) {
-      if (!tinted && !mirror && !native.indices && l.IsXRGB(mLockedSurfaceDesc)) {
-        const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
-        Px::OverNativeRow(Row<P>(mLockedSurfaceDesc, y) + x, native.words + base, runs + base, srcRect.mWidth,
-                          srcRect.mHeight, mLockedSurfaceDesc.lPitch / 4, native.width);
+      if (!tinted && !mirror && native.Rows() && l.IsXRGB(mLockedSurfaceDesc)) {
+        for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+          P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+          native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                                [&](int32_t sx, const uint32_t* words, const uint8_t* runs, int32_t n) {
+                                  Px::OverNativeRow(row + (sx - srcRect.mX), words, runs, n);
+                                });
+        }
         return;
       }
     }
-    WithSource(native, [&](auto at) {
-      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        P* row = Row<P>(mLockedSurfaceDesc, y + r);
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
+    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+      P* row = Row<P>(mLockedSurfaceDesc, y + r);
+      native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                    [&](int32_t i0, auto at, const uint8_t* runs, int32_t n) {
         int32_t i = 0;
-        while (i < srcRect.mWidth) {
-          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
-          const uint32_t firstAlpha = at(base + i) >> 24;
+        while (i < n) {
+          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[i], n - i));
+          const uint32_t firstAlpha = at(static_cast<size_t>(i)) >> 24;
           if (firstAlpha == 0) {
             i += length;
             continue;
           }
           if constexpr (sizeof(P) == 4) {
-            if (!tinted && firstAlpha == 255 && !mirror && !native.indices) {
-              std::memcpy(row + x + i, native.words + base + i, static_cast<size_t>(length) * 4);
+            if (!tinted && firstAlpha == 255 && !mirror && !native.Indexed()) {
+              for (int32_t j = i; j < i + length; ++j) row[x + i0 + j] = at(static_cast<size_t>(j));
               i += length;
               continue;
             }
           }
           for (int32_t j = i; j < i + length; ++j) {
-            const uint32_t n = at(base + j);
-            P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-            const uint32_t alpha = n >> 24;
+            const uint32_t w = at(static_cast<size_t>(j));
+            P& p = row[mirror ? x + srcRect.mWidth - 1 - (i0 + j) : x + i0 + j];
+            const uint32_t alpha = w >> 24;
             if (tinted) {
               uint32_t out = 0;
               if (firstAlpha == 255 && a == 255) {
-                for (int c = 0; c < 3; ++c) out += static_cast<uint32_t>((uint64_t(n & l.m[c]) * k[c]) >> 8) & l.m[c];
+                for (int c = 0; c < 3; ++c) out += static_cast<uint32_t>((uint64_t(w & l.m[c]) * k[c]) >> 8) & l.m[c];
               } else {
                 const uint64_t v = 256 - (alpha * a) / 255;
                 for (int c = 0; c < 3; ++c)
-                  out += static_cast<uint32_t>((uint64_t(p & l.m[c]) * v + uint64_t(n & l.m[c]) * k[c]) >> 8) & l.m[c];
+                  out += static_cast<uint32_t>((uint64_t(p & l.m[c]) * v + uint64_t(w & l.m[c]) * k[c]) >> 8) & l.m[c];
               }
               p = static_cast<P>(out);
             } else if (firstAlpha == 255) {
-              p = static_cast<P>(n & wordMask);
+              p = static_cast<P>(w & wordMask);
             } else {
               // (D & M) * V stays below 2^32 for every mask of 8 bits or less.
               const uint32_t v = 256 - alpha, d = p;
               p = static_cast<P>((((d & l.m[0]) * v >> 8) & l.m[0]) + (((d & l.m[1]) * v >> 8) & l.m[1]) +
-                                 (((d & l.m[2]) * v >> 8) & l.m[2]) + (n & wordMask));
+                                 (((d & l.m[2]) * v >> 8) & l.m[2]) + (w & wordMask));
             }
           }
           i += length;
         }
-      }
-    });
+      });
+    }
   });
   UnlockSurface();
 }
@@ -569,14 +610,12 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
 void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                                     bool mirror) {
   if (!GetSurface() || !LockSurface()) return;
-  const uint32_t* words = src->GetNativeAlphaData(mDDInterface);
+  const NativeSource native(src, mDDInterface, false);
   src->UpdateAlphaFlags();
   if (!LockSurface()) {
     UnlockSurface();
     return;
   }
-  const uint8_t* runs = src->GetRLAdditiveData(mDDInterface);
-  const SourceWords native{words, src->mColorTable ? src->mColorIndices.get() : nullptr, src->mWidth};
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
   const bool tinted = !color.IsWhite();
   uint32_t k[3];
@@ -619,27 +658,18 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
       }
       return out;
     };
+    // A black pixel adds nothing, and a clear one is black.
     auto blit = [&](auto rule) {
       for (int32_t r = 0; r < srcRect.mHeight; ++r) {
         P* row = Row<P>(mLockedSurfaceDesc, y + r);
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
-        int32_t i = 0;
-        while (i < srcRect.mWidth) {
-          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
-          if ((native.At(base + i) & 0xFFFFFF) != 0) {
-            if (!native.indices && !mirror) {
-              const uint32_t* from = native.words + base + i;
-              P* to = row + x + i;
-              for (int32_t j = 0; j < length; ++j) to[j] = static_cast<P>(rule(static_cast<uint32_t>(to[j]), from[j]));
-            } else {
-              for (int32_t j = i; j < i + length; ++j) {
-                P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-                p = static_cast<P>(rule(static_cast<uint32_t>(p), native.At(base + j)));
-              }
-            }
+        native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, [&](int32_t i0, auto at, const uint8_t*, int32_t n) {
+          for (int32_t j = 0; j < n; ++j) {
+            const uint32_t w = at(static_cast<size_t>(j));
+            if ((w & 0xFFFFFF) == 0) continue;
+            P& p = row[mirror ? x + srcRect.mWidth - 1 - (i0 + j) : x + i0 + j];
+            p = static_cast<P>(rule(static_cast<uint32_t>(p), w));
           }
-          i += length;
-        }
+        });
       }
     };
     if (tinted)
@@ -827,8 +857,7 @@ void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& sr
                              const Color& color, int32_t drawMode, bool mirror, const RECT* blitter) {
   if (part.mWidth <= 0 || part.mHeight <= 0 || !GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
+  const NativeSource native(src, mDDInterface, false);
   const int64_t uStart = Trunc(srcArea.mX * 65536), vStart = Trunc(srcArea.mY * 65536);
   const int64_t du = Trunc(srcArea.mWidth * 65536 / dest.mWidth), dv = Trunc(srcArea.mHeight * 65536 / dest.mHeight);
   const bool tinted = !color.IsWhite();
@@ -842,17 +871,30 @@ void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& sr
     // indexes (counted from the right when mirrored).
     const int32_t firstRow = part.mY - dest.mY;
     const int32_t firstIndex = mirror ? dest.mX + dest.mWidth - part.mX - part.mWidth : part.mX - dest.mX;
+    auto columnOf = [&](int32_t i) -> int64_t {
+      return blitter ? blitter->left + int64_t{i} * (blitter->right - blitter->left) / dest.mWidth
+                     : (uStart + i * du) >> 16;
+    };
+    // The columns never decrease: the source row's part they span, laid
+    // out whole once for each source row met.
+    const int64_t low = columnOf(firstIndex), high = columnOf(firstIndex + part.mWidth - 1);
+    std::vector<uint32_t> span(static_cast<size_t>(high - low + 1));
+    int64_t spanRow = -1;
     int64_t v = vStart + firstRow * dv;
     for (int32_t r = firstRow; r < firstRow + part.mHeight; ++r, v += dv) {
       P* row = Row<P>(mLockedSurfaceDesc, dest.mY + r);
       const int64_t sourceRow =
           blitter ? blitter->top + int64_t{r} * (blitter->bottom - blitter->top) / dest.mHeight : v >> 16;
-      const size_t base = static_cast<size_t>(sourceRow) * native.width;
+      if (sourceRow != spanRow) {
+        native.ExpandRow(static_cast<int32_t>(sourceRow), static_cast<int32_t>(low),
+                         static_cast<int32_t>(span.size()), span.data());
+        spanRow = sourceRow;
+      }
       int64_t u = uStart + firstIndex * du;
       for (int32_t i = firstIndex; i < firstIndex + part.mWidth; ++i, u += du) {
         const int64_t column =
             blitter ? blitter->left + int64_t{i} * (blitter->right - blitter->left) / dest.mWidth : u >> 16;
-        const uint32_t n = native.At(base + static_cast<size_t>(column));
+        const uint32_t n = span[static_cast<size_t>(column - low)];
         P& p = row[mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i];
         uint32_t out = 0;
         if (drawMode == DRAWMODE_NORMAL) {

@@ -248,9 +248,10 @@ Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcR
                           : image->mBits                         ? image->mBits.get()
                                                                  : image->mNativeAlphaData.get();
   const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
+  const NativeRows* rows = words == nullptr && table == nullptr ? image->mNativeRows.get() : nullptr;
   // A picture not drawn yet holds no form to read: covers nothing this time,
   // and is looked at again once its first draw has made one.
-  if (words == nullptr && table == nullptr) return Rect();
+  if (words == nullptr && table == nullptr && rows == nullptr) return Rect();
   auto found = mOpaqueInside.find(key);
   if (found == mOpaqueInside.end()) {
     auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
@@ -258,11 +259,16 @@ Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcR
       return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
     };
     Rect inside;
-    if (table || words) {
+    {
       auto opaque = [&](int32_t inset) {
-        for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py)
+        for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py) {
+          if (rows) {
+            if (!rows->RowOpaque(py, srcRect.mX + inset, srcRect.mWidth - 2 * inset)) return false;
+            continue;
+          }
           for (int32_t px = srcRect.mX + inset; px < srcRect.mX + srcRect.mWidth - inset; ++px)
             if (alpha(px, py) != 255) return false;
+        }
         return true;
       };
       // The least inset that leaves only opaque pixels (a larger one does too).
