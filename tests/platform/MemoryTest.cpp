@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace Plix {
@@ -47,6 +48,36 @@ TEST(Memory, FreedPagesBetweenLiveBlocksGoBackAndLiveBlocksStayIntact) {
   // gives back most of the 15 MiB freed.
   const long page = sysconf(_SC_PAGESIZE);
   EXPECT_GT((before - after) * page, 8l << 20);
+#endif
+}
+
+// A loading thread decodes a large picture (its block mapped on its own),
+// then makes and frees many smaller ones in its arena: once it is done
+// and the free pages are handed back, they are no longer resident.
+TEST(Memory, AThreadsFreedBlocksGoBackAfterALargeOneWasFreed) {
+  FixHeapThresholds();
+  constexpr size_t kLarge = 12 << 20, kBlock = 256 << 10, kBlocks = 64;  // 16 MiB of blocks
+  long before = -1, after = -1;
+  std::thread worker([&] {
+    std::unique_ptr<char[]> large(new char[kLarge]);
+    std::memset(large.get(), 1, kLarge);
+    large.reset();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+      blocks.emplace_back(new char[kBlock]);
+      std::memset(blocks.back().get(), 2, kBlock);
+    }
+    before = ResidentPages();
+    blocks.clear();
+  });
+  worker.join();
+  ReturnFreeMemory();
+  after = ResidentPages();
+  ASSERT_GT(before, 0);
+  ASSERT_GT(after, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  const long page = sysconf(_SC_PAGESIZE);
+  EXPECT_GT((before - after) * page, 12l << 20);
 #endif
 }
 
