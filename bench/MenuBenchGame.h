@@ -15,6 +15,9 @@ public:
     mWindowedMode = true;
     GameApp::FinishInit();
     if (mSplash) SplashToLoader();
+    // The game deletes the logos in the step a click ends them: here,
+    // outside any step, nothing would until the program ends.
+    FlushDeferredDeletes();
   }
 };
 

@@ -28,6 +28,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/widget/WidgetManager.h"
+#include "game/app/Splash.h"
 #include "game/board/Board.h"
 #include "game/screens/GameScreenFactory.h"
 #include "tests/board/DayScene.h"
@@ -135,6 +138,18 @@ class DayGame : public Plix::GameApp {
 public:
   DayGame() { mWindowedMode = true; }
   bool HandleChangeDir(const std::string&) override { return true; }
+  // As the game is once its loading is done: the logos and the loading
+  // screen's pictures are gone.
+  void FinishInit() override {
+    GameApp::FinishInit();
+    if (mSplash) {
+      mAppWidgets->RemoveWidget(mSplash);
+      delete mSplash;
+      mSplash = nullptr;
+    }
+    if (mAppResources->IsGroupReady("Loading")) mAppResources->FreeGroup("Loading");
+    SweepSharedImages();
+  }
 };
 
 int ReportDay() {
@@ -164,6 +179,8 @@ int ReportDay() {
     }
     board->Update();
     board->UpdateSmooth(1.0);
+    // What the main loop's update does besides: pictures no one holds go.
+    game->SweepSharedImages();
     Plix::Graphics g(display->GetScreenImage());
     board->Draw(&g);
     display->Redraw();
