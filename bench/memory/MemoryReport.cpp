@@ -1,5 +1,5 @@
 // The program's memory half a second after the main menu is up ("menu", the
-// default), or after 200 frames of a busy story day on the beach ("day", a
+// default, in a window; "menu full", full screen on the whole desktop), or after 200 frames of a busy story day on the beach ("day", a
 // window of 800 x 600 as the day benchmark draws it): the whole resident set,
 // and the program's own part of it, the heap and the anonymous mappings
 // (thread stacks included), not the shared libraries or files mapped in,
@@ -242,14 +242,16 @@ void Report(Plix::DDInterface* display) {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "menu";
-  if (what != "menu" && what != "day") {
-    std::fprintf(stderr, "usage: %s [menu|day]\n", argv[0]);
+  const bool fullScreen = argc > 2 && std::string(argv[2]) == "full";
+  if ((what != "menu" && what != "day") || (argc > 2 && (!fullScreen || what != "menu"))) {
+    std::fprintf(stderr, "usage: %s [menu [full]|day]\n", argv[0]);
     return 2;
   }
   const Plix::Bench::BenchFolder folder("memory-report");
   std::filesystem::current_path(PLIX_RUN_DIR);
   if (what == "day") return ReportDay();
   auto* game = new MenuGame();
+  game->mBenchWindowed = !fullScreen;
   Plix::GameScreenFactory screens(*game);
   game->SetScreenFactory(&screens);
   game->Init();
