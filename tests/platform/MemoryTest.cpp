@@ -23,6 +23,18 @@ long ResidentPages() {
   return resident;
 }
 
+// At least `bytes` of resident pages went back between the two counts.
+// The sanitizer's own allocator keeps its pages: only the counts are read.
+void ExpectHandedBack(long before, long after, long bytes) {
+  ASSERT_GT(before, 0);
+  ASSERT_GT(after, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_GT((before - after) * sysconf(_SC_PAGESIZE), bytes);
+#else
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 // Loading leaves holes between the blocks it keeps: their pages go back to
@@ -41,14 +53,8 @@ TEST(Memory, FreedPagesBetweenLiveBlocksGoBackAndLiveBlocksStayIntact) {
   const long after = ResidentPages();
   for (size_t i = 0; i < kBlocks; i += 16)
     for (size_t j = 0; j < kBlock; j += 997) ASSERT_EQ(blocks[i][j], static_cast<char>(i & 0xFF)) << i;
-  ASSERT_GT(before, 0);
-  ASSERT_GT(after, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's own allocator keeps its pages; the system allocator
-  // gives back most of the 15 MiB freed.
-  const long page = sysconf(_SC_PAGESIZE);
-  EXPECT_GT((before - after) * page, 8l << 20);
-#endif
+  // The allocator gives back most of the 15 MiB freed.
+  ExpectHandedBack(before, after, 8l << 20);
 }
 
 // A loading thread decodes a large picture (its block mapped on its own),
@@ -73,12 +79,7 @@ TEST(Memory, AThreadsFreedBlocksGoBackAfterALargeOneWasFreed) {
   worker.join();
   ReturnFreeMemory();
   after = ResidentPages();
-  ASSERT_GT(before, 0);
-  ASSERT_GT(after, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-  const long page = sysconf(_SC_PAGESIZE);
-  EXPECT_GT((before - after) * page, 12l << 20);
-#endif
+  ExpectHandedBack(before, after, 12l << 20);
 }
 
 }  // namespace Plix
