@@ -10,11 +10,15 @@ namespace Plix::Bench {
 
 class MenuBenchGame : public GameApp {
 public:
+  bool mBenchWindowed = true;  // false: full screen, as a fresh player starts
   bool HandleChangeDir(const std::string&) override { return true; }
   void FinishInit() override {
-    mWindowedMode = true;
+    mWindowedMode = mBenchWindowed;
     GameApp::FinishInit();
     if (mSplash) SplashToLoader();
+    // The game deletes the logos in the step a click ends them: here,
+    // outside any step, nothing would until the program ends.
+    FlushDeferredDeletes();
   }
 };
 

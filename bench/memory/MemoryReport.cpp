@@ -1,5 +1,5 @@
 // The program's memory half a second after the main menu is up ("menu", the
-// default), or after 200 frames of a busy story day on the beach ("day", a
+// default, in a window; "menu full", full screen on the whole desktop), or after 200 frames of a busy story day on the beach ("day", a
 // window of 800 x 600 as the day benchmark draws it): the whole resident set,
 // and the program's own part of it, the heap and the anonymous mappings
 // (thread stacks included), not the shared libraries or files mapped in,
@@ -28,6 +28,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/DDraw.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/widget/WidgetManager.h"
+#include "game/app/Splash.h"
 #include "game/board/Board.h"
 #include "game/screens/GameScreenFactory.h"
 #include "tests/board/DayScene.h"
@@ -95,6 +98,12 @@ std::vector<ImageUse> Images(Plix::DDInterface* display) {
     // A palettised picture's display copy is its palette's.
     u.native = image->mNativeAlphaData ? (image->mColorTable ? 256 : n) * 4 : 0;
     u.runs = (image->mRLAlphaData ? n : 0) + (image->mRLAdditiveData ? n : 0);
+    // The display copy without its clear stretches: its words and pieces,
+    // and a run length for each word.
+    if (image->mNativeRows) {
+      u.native += image->mNativeRows->Bytes() - image->mNativeRows->wordCount;
+      u.runs += image->mNativeRows->wordCount;
+    }
     if (image->mSurface) u.surface = size_t(image->mSurface->Pitch()) * size_t(image->mSurface->Height());
     out.push_back(u);
   }
@@ -129,6 +138,18 @@ class DayGame : public Plix::GameApp {
 public:
   DayGame() { mWindowedMode = true; }
   bool HandleChangeDir(const std::string&) override { return true; }
+  // As the game is once its loading is done: the logos and the loading
+  // screen's pictures are gone.
+  void FinishInit() override {
+    GameApp::FinishInit();
+    if (mSplash) {
+      mAppWidgets->RemoveWidget(mSplash);
+      delete mSplash;
+      mSplash = nullptr;
+    }
+    if (mAppResources->IsGroupReady("Loading")) mAppResources->FreeGroup("Loading");
+    SweepSharedImages();
+  }
 };
 
 int ReportDay() {
@@ -158,6 +179,8 @@ int ReportDay() {
     }
     board->Update();
     board->UpdateSmooth(1.0);
+    // What the main loop's update does besides: pictures no one holds go.
+    game->SweepSharedImages();
     Plix::Graphics g(display->GetScreenImage());
     board->Draw(&g);
     display->Redraw();
@@ -219,14 +242,16 @@ void Report(Plix::DDInterface* display) {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "menu";
-  if (what != "menu" && what != "day") {
-    std::fprintf(stderr, "usage: %s [menu|day]\n", argv[0]);
+  const bool fullScreen = argc > 2 && std::string(argv[2]) == "full";
+  if ((what != "menu" && what != "day") || (argc > 2 && (!fullScreen || what != "menu"))) {
+    std::fprintf(stderr, "usage: %s [menu [full]|day]\n", argv[0]);
     return 2;
   }
   const Plix::Bench::BenchFolder folder("memory-report");
   std::filesystem::current_path(PLIX_RUN_DIR);
   if (what == "day") return ReportDay();
   auto* game = new MenuGame();
+  game->mBenchWindowed = !fullScreen;
   Plix::GameScreenFactory screens(*game);
   game->SetScreenFactory(&screens);
   game->Init();

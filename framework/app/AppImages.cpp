@@ -215,6 +215,7 @@ void AppImages::DumpImages() {
       if (dd && dd->mSurface) row.surface = 4 * n;
       if (image->mColorTable) row.palette = n + 1024;
       if (image->mNativeAlphaData) row.nativeAlpha = image->mColorTable ? 1024 : 4 * n;
+      if (image->mNativeRows) row.nativeAlpha += int64_t(image->mNativeRows->Bytes());
       if (image->mRLAlphaData) row.rlAlpha = n;
       if (image->mRLAdditiveData) row.rlAdditive = n;
       if (image->mD3DData) row.texture = image->mD3DData->mMemoryUsed;

@@ -20,6 +20,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/Memory.h"
 #include "framework/platform/Registry.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Threads.h"
@@ -222,6 +223,8 @@ public:
 // ------------------------------------------------------------ construction
 
 PlixAppBase::PlixAppBase() {
+  // Before the loading threads make their arenas.
+  FixHeapThresholds();
   mStartTime = GetTickCount();
   mLastDrawTime = mNextDrawTime = timeGetTime();
   mFpsStartTime = GetTickCount();

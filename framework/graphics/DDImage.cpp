@@ -257,6 +257,7 @@ void DDImage::DeleteAllNonSurfaceData() {
   mColorIndices.reset();
   mColorTable.reset();
   mNativeAlphaData.reset();
+  mNativeRows.reset();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
 }
@@ -314,7 +315,10 @@ void DDImage::PurgeBits() {
   }
   if (!hardware) {
     if (!mBits && !mColorIndices) return;
-    GetNativeAlphaData(mApp->GetNativeDisplay());
+    if (mColorTable)
+      GetNativeAlphaData(mApp->GetNativeDisplay());
+    else
+      GetNativeRows(mApp->GetNativeDisplay());
   } else if (mD3DData == nullptr) {
     return;
   }

@@ -128,87 +128,56 @@ struct SourceWords {
   uint32_t At(size_t i) const { return indices ? words[indices[i]] : words[i]; }
 };
 
-// Calls f with an accessor specialised for direct or indexed sources, so
-// that the inner loops do not test for a palette per pixel.
-template <class F>
-void WithSource(const SourceWords& s, F&& f) {
-  if (s.indices) {
-    f([w = s.words, ix = s.indices](size_t i) { return w[ix[i]]; });
-  } else {
-    f([w = s.words](size_t i) { return w[i]; });
-  }
-}
-
-// A source row as the row kernels take it: its words straight, or through
-// the palette into a scratch row, mirrored when asked (pixel j of the
-// destination shows source pixel n - 1 - j), with run lengths for that
-// order. `runs` are the source's runs of the classes `classOf` tells
-// apart; a run of class 0 (what the kernel leaves alone: clear, or black
-// for the additive blit) becomes zero words, which the kernels leave alone
-// the same way, without a look into the palette.
-class KernelRow {
+// The display copy a blit reads: a picture's rows without their clear
+// stretches, or a palette's native table with the indices and their runs.
+class NativeSource {
 public:
-  template <class ClassOf>
-  void Take(const SourceWords& s, size_t base, const uint8_t* runs, int32_t n, bool mirror, ClassOf classOf) {
-    if (!s.indices && !mirror) {
-      mWordsAt = s.words + base;
-      mRunsAt = runs + base;
+  NativeSource(MemoryImage* src, NativeDisplay* display, bool withRuns) : mWidth(src->mWidth) {
+    if (src->mColorTable && src->mColorIndices) {
+      mTable = src->GetNativeAlphaData(display);
+      mIndices = src->mColorIndices.get();
+      if (withRuns) mRuns = src->GetRLAlphaData();
+    } else {
+      mRows = src->GetNativeRows(display);
+    }
+  }
+  bool Indexed() const { return mIndices != nullptr; }
+  // Calls f(i, at, runs, n) for each stretch of row y within x0 .. x0 + w - 1
+  // that may hold a pixel that is not clear: i counts from x0, at(k) is the
+  // stretch's k-th native word, runs its alpha class runs (null when not
+  // asked for). The accessor is specialised for direct or indexed words.
+  template <class F>
+  void ForRow(int32_t y, int32_t x0, int32_t w, F&& f) const {
+    if (mRows) {
+      mRows->ForRow(y, x0, w, [&](int32_t x, const uint32_t* words, const uint8_t* runs, int32_t n) {
+        f(x - x0, [words](size_t k) { return words[k]; }, runs, n);
+      });
       return;
     }
-    mWords.resize(static_cast<size_t>(n));
-    if (mirror) mRuns.resize(static_cast<size_t>(n));
-    uint32_t* words = mWords.data();
-    for (int32_t i = 0; i < n;) {
-      const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], n - i));
-      const bool skip = classOf(s.At(base + i)) == 0;
-      if (mirror) {
-        // Source pixels i.. land at n - 1 - i downwards: a block ending at
-        // n - i, whose runs count to its end.
-        const int32_t at = n - i - length;
-        for (int32_t k = 0; k < length; ++k) {
-          words[at + length - 1 - k] = skip ? 0 : s.At(base + i + k);
-          mRuns[static_cast<size_t>(at + k)] = static_cast<uint8_t>(length - k);
-        }
-      } else if (skip) {
-        std::fill(words + i, words + i + length, 0u);
-      } else {
-        for (int32_t k = i; k < i + length; ++k) words[k] = s.At(base + k);
-      }
-      i += length;
-    }
-    mWordsAt = words;
-    mRunsAt = mirror ? mRuns.data() : runs + base;
+    const size_t base = static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
+    f(0, [t = mTable, ix = mIndices + base](size_t k) { return t[ix[k]]; }, mRuns ? mRuns + base : nullptr, w);
   }
-  const uint32_t* Words() const { return mWordsAt; }
-  const uint8_t* Runs() const { return mRunsAt; }
+  // The words of row y's pixels x0 .. x0 + w - 1 when stored one after
+  // another (no palette): the stretch starts at the pointer, for the row
+  // kernels; null otherwise.
+  const NativeRows* Rows() const { return mRows; }
+  // Row y's pixels x0 .. x0 + w - 1 into out, clear ones 0.
+  void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const {
+    if (mRows) {
+      mRows->ExpandRow(y, x0, w, out);
+      return;
+    }
+    const uint8_t* ix = mIndices + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
+    for (int32_t i = 0; i < w; ++i) out[i] = mTable[ix[i]];
+  }
 
 private:
-  std::vector<uint32_t> mWords;
-  std::vector<uint8_t> mRuns;
-  const uint32_t* mWordsAt = nullptr;
-  const uint8_t* mRunsAt = nullptr;
+  const NativeRows* mRows = nullptr;
+  const uint32_t* mTable = nullptr;
+  const uint8_t* mIndices = nullptr;
+  const uint8_t* mRuns = nullptr;
+  int32_t mWidth;
 };
-
-int AlphaClassOf(uint32_t w) { return w >> 24 == 0 ? 0 : w >> 24 == 255 ? 1 : 2; }
-int LitClassOf(uint32_t w) { return (w & 0xFFFFFF) != 0 ? 1 : 0; }
-
-// Hands a blit's source to a row kernel, blit(to, words, runs, rows,
-// stride): the whole block at once from the picture's own words, or row by
-// row through a plain copy of each (palettised or mirrored).
-template <class P, class ClassOf, class Blit>
-void ToRowKernel(const DDSURFACEDESC& d, const SourceWords& native, const uint8_t* runs, const Rect& srcRect,
-                 int32_t x, int32_t y, bool mirror, ClassOf classOf, Blit&& blit) {
-  const size_t base = static_cast<size_t>(srcRect.mY) * native.width + srcRect.mX;
-  if (!mirror && !native.indices) {
-    blit(Row<P>(d, y) + x, native.words + base, runs + base, srcRect.mHeight, static_cast<ptrdiff_t>(native.width));
-    return;
-  }
-  thread_local KernelRow plain;
-  for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-    plain.Take(native, base + static_cast<size_t>(r) * native.width, runs, srcRect.mWidth, mirror, classOf);
-    blit(Row<P>(d, y + r) + x, plain.Words(), plain.Runs(), 1, 0);
-  }
-}
 
 }  // namespace
 
@@ -525,28 +494,26 @@ void DDImage::SurfaceBlitMirrorAdditive(Image* src, int32_t x, int32_t y, const 
 
 void DDImage::BlitPlain(MemoryImage* src, int32_t x, int32_t y, const Rect& srcRect) {
   if (!GetSurface() || !LockSurface()) return;
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
+  const NativeSource native(src, mDDInterface, false);
   const bool skipClear = src->mHasTrans;
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
-    WithSource(native, [&](auto at) {
-      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
+    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+      P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+      native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, [&](int32_t i0, auto at, const uint8_t*, int32_t n) {
         if constexpr (sizeof(P) == 4) {
-          if (!skipClear && !native.indices) {
-            std::memcpy(row, native.words + base, static_cast<size_t>(srcRect.mWidth) * 4);
-            continue;
+          if (!skipClear && native.Rows()) {
+            for (int32_t i = 0; i < n; ++i) row[i0 + i] = at(static_cast<size_t>(i));
+            return;
           }
         }
-        for (int32_t i = 0; i < srcRect.mWidth; ++i) {
-          const uint32_t n = at(base + i);
-          if (skipClear && (n >> 24) == 0) continue;
-          row[i] = static_cast<P>(n);
+        for (int32_t i = 0; i < n; ++i) {
+          const uint32_t w = at(static_cast<size_t>(i));
+          if (skipClear && (w >> 24) == 0) continue;
+          row[i0 + i] = static_cast<P>(w);
         }
-      }
-    });
+      });
+    }
   });
   UnlockSurface();
 }
@@ -583,9 +550,7 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
                                  bool mirror) {
   if (!GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
-  const uint8_t* runs = src->GetRLAlphaData();
+  const NativeSource native(src, mDDInterface, true);
   const bool tinted = !color.IsWhite();
   const uint32_t a = static_cast<uint32_t>(color.mAlpha);
   uint32_t k[3];
@@ -600,71 +565,74 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
         kernel = l.IsXRGB(mLockedSurfaceDesc);
       else
         kernel = Fields16Of(l, f16);
-      if (kernel) {
-        const ptrdiff_t pitch = mLockedSurfaceDesc.lPitch / static_cast<int32_t>(sizeof(P));
-        auto blit = [&](P* to, const uint32_t* from, const uint8_t* alphaRuns, int32_t rows, ptrdiff_t stride) {
-          if constexpr (sizeof(P) == 4) {
-            if (tinted)
-              Px::OverNativeTintedRow(to, from, alphaRuns, srcRect.mWidth, k, a, rows, pitch, stride);
-            else
-              Px::OverNativeRow(to, from, alphaRuns, srcRect.mWidth, rows, pitch, stride);
-          } else {
-            if (tinted)
-              Px::OverNativeTinted16Row(to, from, alphaRuns, srcRect.mWidth, k, a, f16, rows, pitch, stride);
-            else
-              Px::OverNative16Row(to, from, alphaRuns, srcRect.mWidth, f16, rows, pitch, stride);
-          }
-        };
-        ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, AlphaClassOf, blit);
+      if (kernel && !mirror && native.Rows()) {
+        for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+          P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+          native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                                [&](int32_t sx, const uint32_t* words, const uint8_t* runs, int32_t n) {
+                                  P* to = row + (sx - srcRect.mX);
+                                  if constexpr (sizeof(P) == 4) {
+                                    if (tinted)
+                                      Px::OverNativeTintedRow(to, words, runs, n, k, a);
+                                    else
+                                      Px::OverNativeRow(to, words, runs, n);
+                                  } else {
+                                    if (tinted)
+                                      Px::OverNativeTinted16Row(to, words, runs, n, k, a, f16);
+                                    else
+                                      Px::OverNative16Row(to, words, runs, n, f16);
+                                  }
+                                });
+        }
         return;
       }
     }
-    WithSource(native, [&](auto at) {
-      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        P* row = Row<P>(mLockedSurfaceDesc, y + r);
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
+    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+      P* row = Row<P>(mLockedSurfaceDesc, y + r);
+      native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                    [&](int32_t i0, auto at, const uint8_t* runs, int32_t n) {
         int32_t i = 0;
-        while (i < srcRect.mWidth) {
-          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
-          const uint32_t firstAlpha = at(base + i) >> 24;
+        while (i < n) {
+          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[i], n - i));
+          const uint32_t firstAlpha = at(static_cast<size_t>(i)) >> 24;
           if (firstAlpha == 0) {
             i += length;
             continue;
           }
           if constexpr (sizeof(P) == 4) {
-            if (!tinted && firstAlpha == 255 && !mirror && !native.indices) {
-              std::memcpy(row + x + i, native.words + base + i, static_cast<size_t>(length) * 4);
+            if (!tinted && firstAlpha == 255 && !mirror && !native.Indexed()) {
+              for (int32_t j = i; j < i + length; ++j) row[x + i0 + j] = at(static_cast<size_t>(j));
               i += length;
               continue;
             }
           }
           for (int32_t j = i; j < i + length; ++j) {
-            const uint32_t n = at(base + j);
-            P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-            const uint32_t alpha = n >> 24;
+            const uint32_t w = at(static_cast<size_t>(j));
+            P& p = row[mirror ? x + srcRect.mWidth - 1 - (i0 + j) : x + i0 + j];
+            const uint32_t alpha = w >> 24;
             if (tinted) {
               uint32_t out = 0;
               if (firstAlpha == 255 && a == 255) {
-                for (int c = 0; c < 3; ++c) out += static_cast<uint32_t>((uint64_t(n & l.m[c]) * k[c]) >> 8) & l.m[c];
+                for (int c = 0; c < 3; ++c) out += static_cast<uint32_t>((uint64_t(w & l.m[c]) * k[c]) >> 8) & l.m[c];
               } else {
                 const uint64_t v = 256 - (alpha * a) / 255;
                 for (int c = 0; c < 3; ++c)
-                  out += static_cast<uint32_t>((uint64_t(p & l.m[c]) * v + uint64_t(n & l.m[c]) * k[c]) >> 8) & l.m[c];
+                  out += static_cast<uint32_t>((uint64_t(p & l.m[c]) * v + uint64_t(w & l.m[c]) * k[c]) >> 8) & l.m[c];
               }
               p = static_cast<P>(out);
             } else if (firstAlpha == 255) {
-              p = static_cast<P>(n & wordMask);
+              p = static_cast<P>(w & wordMask);
             } else {
               // (D & M) * V stays below 2^32 for every mask of 8 bits or less.
               const uint32_t v = 256 - alpha, d = p;
               p = static_cast<P>((((d & l.m[0]) * v >> 8) & l.m[0]) + (((d & l.m[1]) * v >> 8) & l.m[1]) +
-                                 (((d & l.m[2]) * v >> 8) & l.m[2]) + (n & wordMask));
+                                 (((d & l.m[2]) * v >> 8) & l.m[2]) + (w & wordMask));
             }
           }
           i += length;
         }
-      }
-    });
+      });
+    }
   });
   UnlockSurface();
 }
@@ -672,14 +640,12 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
 void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                                     bool mirror) {
   if (!GetSurface() || !LockSurface()) return;
-  const uint32_t* words = src->GetNativeAlphaData(mDDInterface);
+  const NativeSource native(src, mDDInterface, false);
   src->UpdateAlphaFlags();
   if (!LockSurface()) {
     UnlockSurface();
     return;
   }
-  const uint8_t* runs = src->GetRLAdditiveData(mDDInterface);
-  const SourceWords native{words, src->mColorTable ? src->mColorIndices.get() : nullptr, src->mWidth};
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
   const bool tinted = !color.IsWhite();
   uint32_t k[3];
@@ -728,39 +694,35 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
       kernel = std::is_same_v<F, XrgbLayout>;
     else
       kernel = Fields16Of(l, f16);
-    if (kernel) {
-      // Untinted, each source channel counts whole: a factor of 256.
+    if (kernel && !mirror && native.Rows()) {
+      // Untinted, each source channel counts whole: a factor of 256. A
+      // clear pixel of the stretches is black, which adds nothing.
       const uint32_t factors[3] = {tinted ? k[0] : 256, tinted ? k[1] : 256, tinted ? k[2] : 256};
-      auto add = [&](P* to, const uint32_t* from, const uint8_t* lit, int32_t rows, ptrdiff_t stride) {
-        if constexpr (sizeof(P) == 4)
-          Px::AddNativeRow(to, from, lit, srcRect.mWidth, factors, rows, mLockedSurfaceDesc.lPitch / 4, stride);
-        else
-          Px::AddNative16Row(to, from, lit, srcRect.mWidth, factors, f16, rows, mLockedSurfaceDesc.lPitch / 2, stride);
-      };
-      ToRowKernel<P>(mLockedSurfaceDesc, native, runs, srcRect, x, y, mirror, LitClassOf, add);
+      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+        P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+        native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                              [&](int32_t sx, const uint32_t* words, const uint8_t*, int32_t n) {
+                                P* to = row + (sx - srcRect.mX);
+                                if constexpr (sizeof(P) == 4)
+                                  Px::AddNativeRow(to, words, nullptr, n, factors);
+                                else
+                                  Px::AddNative16Row(to, words, nullptr, n, factors, f16);
+                              });
+      }
       return;
     }
+    // A black pixel adds nothing, and a clear one is black.
     auto blit = [&](auto rule) {
       for (int32_t r = 0; r < srcRect.mHeight; ++r) {
         P* row = Row<P>(mLockedSurfaceDesc, y + r);
-        const size_t base = static_cast<size_t>(srcRect.mY + r) * native.width + srcRect.mX;
-        int32_t i = 0;
-        while (i < srcRect.mWidth) {
-          const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[base + i], srcRect.mWidth - i));
-          if ((native.At(base + i) & 0xFFFFFF) != 0) {
-            if (!native.indices && !mirror) {
-              const uint32_t* from = native.words + base + i;
-              P* to = row + x + i;
-              for (int32_t j = 0; j < length; ++j) to[j] = static_cast<P>(rule(static_cast<uint32_t>(to[j]), from[j]));
-            } else {
-              for (int32_t j = i; j < i + length; ++j) {
-                P& p = row[mirror ? x + srcRect.mWidth - 1 - j : x + j];
-                p = static_cast<P>(rule(static_cast<uint32_t>(p), native.At(base + j)));
-              }
-            }
+        native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, [&](int32_t i0, auto at, const uint8_t*, int32_t n) {
+          for (int32_t j = 0; j < n; ++j) {
+            const uint32_t w = at(static_cast<size_t>(j));
+            if ((w & 0xFFFFFF) == 0) continue;
+            P& p = row[mirror ? x + srcRect.mWidth - 1 - (i0 + j) : x + i0 + j];
+            p = static_cast<P>(rule(static_cast<uint32_t>(p), w));
           }
-          i += length;
-        }
+        });
       }
     };
     if (tinted)
@@ -956,8 +918,7 @@ void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& sr
                              const Color& color, int32_t drawMode, bool mirror, const RECT* blitter) {
   if (part.IsEmpty() || !GetSurface() || !LockSurface()) return;
   const Layout l(mLockedSurfaceDesc, *mDDInterface);
-  const SourceWords native{src->GetNativeAlphaData(mDDInterface), src->mColorTable ? src->mColorIndices.get() : nullptr,
-                           src->mWidth};
+  const NativeSource native(src, mDDInterface, false);
   const int64_t uStart = Trunc(srcArea.mX * 65536), vStart = Trunc(srcArea.mY * 65536);
   const int64_t du = Trunc(srcArea.mWidth * 65536 / dest.mWidth), dv = Trunc(srcArea.mHeight * 65536 / dest.mHeight);
   const bool tinted = !color.IsWhite();
@@ -971,17 +932,30 @@ void DDImage::NearestStretch(MemoryImage* src, const Rect& dest, const FRect& sr
     // indexes (counted from the right when mirrored).
     const int32_t firstRow = part.mY - dest.mY;
     const int32_t firstIndex = mirror ? dest.mX + dest.mWidth - part.mX - part.mWidth : part.mX - dest.mX;
+    auto columnOf = [&](int32_t i) -> int64_t {
+      return blitter ? blitter->left + int64_t{i} * (blitter->right - blitter->left) / dest.mWidth
+                     : (uStart + i * du) >> 16;
+    };
+    // The columns never decrease: the source row's part they span, laid
+    // out whole once for each source row met.
+    const int64_t low = columnOf(firstIndex), high = columnOf(firstIndex + part.mWidth - 1);
+    std::vector<uint32_t> span(static_cast<size_t>(high - low + 1));
+    int64_t spanRow = -1;
     int64_t v = vStart + firstRow * dv;
     for (int32_t r = firstRow; r < firstRow + part.mHeight; ++r, v += dv) {
       P* row = Row<P>(mLockedSurfaceDesc, dest.mY + r);
       const int64_t sourceRow =
           blitter ? blitter->top + int64_t{r} * (blitter->bottom - blitter->top) / dest.mHeight : v >> 16;
-      const size_t base = static_cast<size_t>(sourceRow) * native.width;
+      if (sourceRow != spanRow) {
+        native.ExpandRow(static_cast<int32_t>(sourceRow), static_cast<int32_t>(low),
+                         static_cast<int32_t>(span.size()), span.data());
+        spanRow = sourceRow;
+      }
       int64_t u = uStart + firstIndex * du;
       for (int32_t i = firstIndex; i < firstIndex + part.mWidth; ++i, u += du) {
         const int64_t column =
             blitter ? blitter->left + int64_t{i} * (blitter->right - blitter->left) / dest.mWidth : u >> 16;
-        const uint32_t n = native.At(base + static_cast<size_t>(column));
+        const uint32_t n = span[static_cast<size_t>(column - low)];
         P& p = row[mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i];
         uint32_t out = 0;
         if (drawMode == DRAWMODE_NORMAL) {

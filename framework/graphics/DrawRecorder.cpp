@@ -247,18 +247,35 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
                           : image->mBits                         ? image->mBits.get()
                                                                  : image->mNativeAlphaData.get();
   const uint32_t* table = image->mColorTable && image->mColorIndices ? image->mColorTable.get() : nullptr;
+  const NativeRows* rows = words == nullptr && table == nullptr ? image->mNativeRows.get() : nullptr;
   // A picture not drawn yet holds no form to read: it is looked at again
   // once its first draw has made one.
-  if (words == nullptr && table == nullptr) return nullptr;
+  if (words == nullptr && table == nullptr && rows == nullptr) return nullptr;
+  // A copy kept without its clear stretches is read a row at a time.
+  std::vector<uint32_t> rowWords;
+  int32_t rowAt = -1;
   auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
+    if (rows) {
+      if (py != rowAt) {
+        rowWords.resize(static_cast<size_t>(image->mWidth));
+        rows->ExpandRow(py, 0, image->mWidth, rowWords.data());
+        rowAt = py;
+      }
+      return rowWords[static_cast<size_t>(px)] >> 24;
+    }
     const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
     return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
   };
   Form form;
   auto opaque = [&](int32_t inset) {
-    for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py)
+    for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py) {
+      if (rows) {
+        if (!rows->RowOpaque(py, srcRect.mX + inset, srcRect.mWidth - 2 * inset)) return false;
+        continue;
+      }
       for (int32_t px = srcRect.mX + inset; px < srcRect.mX + srcRect.mWidth - inset; ++px)
         if (alpha(px, py) != 255) return false;
+    }
     return true;
   };
   // The least inset that leaves only opaque pixels (a larger one does too).

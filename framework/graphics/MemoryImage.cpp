@@ -154,6 +154,7 @@ void MemoryImage::OnBitsChanged() {
   OnPixelsWritten();
   mBitsChanged = true;
   mNativeAlphaData.reset();
+  mNativeRows.reset();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
 }
@@ -304,10 +305,18 @@ uint32_t* MemoryImage::RebuildBits() {
     for (size_t i = 0; i < count; ++i) bits[i] = table[indices[i]];
     FreePalette();
     mNativeAlphaData.reset();
-  } else if (mNativeAlphaData) {
+  } else if (mNativeAlphaData || mNativeRows) {
     Px::NativeLayout layout(mApp->GetNativeDisplay());
-    const uint32_t* native = mNativeAlphaData.get();
-    for (size_t i = 0; i < count; ++i) bits[i] = layout.FromNative(native[i]);
+    if (mNativeAlphaData) {
+      const uint32_t* native = mNativeAlphaData.get();
+      for (size_t i = 0; i < count; ++i) bits[i] = layout.FromNative(native[i]);
+    } else {
+      for (int32_t y = 0; y < mHeight; ++y) {
+        uint32_t* row = bits + size_t(y) * size_t(mWidth);
+        mNativeRows->ExpandRow(y, 0, mWidth, row);
+        for (int32_t x = 0; x < mWidth; ++x) row[x] = layout.FromNative(row[x]);
+      }
+    }
   } else if (mD3DData != nullptr && mApp->ReadTextureIntoBits(this)) {
     // The texture's pixels are in the bits now.
   } else {
@@ -372,6 +381,117 @@ int AlphaClass(uint32_t pixel) {
 
 }  // namespace
 
+namespace {
+
+// A clear gap shorter than this stays inside its piece: a piece costs more
+// than a few clear words, and each one is a call of the row kernels.
+constexpr int32_t kShortestGap = 16;
+
+// Calls f(x, length) for each piece of a row of alpha values.
+template <class F>
+void ForPieces(const uint32_t* row, int32_t width, F&& f) {
+  int32_t x = 0;
+  while (x < width) {
+    while (x < width && (row[x] >> 24) == 0) ++x;
+    if (x == width) return;
+    const int32_t start = x;
+    int32_t end = x;  // one past the last pixel that is not clear
+    while (x < width) {
+      if ((row[x] >> 24) != 0) {
+        end = ++x;
+        continue;
+      }
+      int32_t gap = x;
+      while (gap < width && (row[gap] >> 24) == 0) ++gap;
+      if (gap == width || gap - x >= kShortestGap) break;
+      x = gap;
+    }
+    f(start, end - start);
+    x = end;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<NativeRows> NativeRows::Make(const uint32_t* pixels, int32_t width, int32_t height,
+                                             const NativeDisplay* display) {
+  auto rows = std::make_unique<NativeRows>();
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  rows->height = height;
+  rows->rowFirst.reset(new uint32_t[size_t(height) + 1]);
+  size_t pieces = 0, words = 0;
+  for (int32_t y = 0; y < height; ++y)
+    ForPieces(pixels + size_t(y) * size_t(width), width, [&](int32_t, int32_t n) {
+      ++pieces;
+      words += size_t(n);
+    });
+  rows->pieceCount = pieces;
+  rows->wordCount = words;
+  rows->pieces.reset(new Piece[std::max<size_t>(pieces, 1)]);
+  rows->words.reset(new uint32_t[std::max<size_t>(words, 1)]);
+  rows->runs.reset(new uint8_t[std::max<size_t>(words, 1)]);
+  const Px::NativeLayout layout(display);
+  pieces = 0;
+  words = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    rows->rowFirst[y] = static_cast<uint32_t>(pieces);
+    const uint32_t* row = pixels + size_t(y) * size_t(width);
+    ForPieces(row, width, [&](int32_t x, int32_t n) {
+      rows->pieces[pieces++] = Piece{x, n, static_cast<uint32_t>(words)};
+      uint32_t* out = rows->words.get() + words;
+      uint8_t* runs = rows->runs.get() + words;
+      for (int32_t i = 0; i < n; ++i) out[i] = layout.ToNative(row[x + i]);
+      // Runs of equal alpha class to the piece's end, capped at 255: the
+      // piece ends where its row does or a clear gap starts, so they are
+      // the whole row's.
+      int32_t remaining = 0, previous = -1;
+      for (int32_t i = n - 1; i >= 0; --i) {
+        const uint32_t a = row[x + i] >> 24;
+        const int c = a == 0 ? 0 : a == 255 ? 1 : 2;
+        remaining = c == previous ? remaining + 1 : 1;
+        previous = c;
+        runs[i] = static_cast<uint8_t>(std::min(remaining, 255));
+      }
+      words += size_t(n);
+    });
+  }
+  rows->rowFirst[height] = static_cast<uint32_t>(pieces);
+  return rows;
+}
+
+size_t NativeRows::Bytes() const {
+  return (size_t(height) + 1) * sizeof(uint32_t) + pieceCount * sizeof(Piece) + wordCount * (sizeof(uint32_t) + 1);
+}
+
+void NativeRows::ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const {
+  std::fill(out, out + std::max(w, 0), 0u);
+  ForRow(y, x0, w, [&](int32_t x, const uint32_t* from, const uint8_t*, int32_t n) {
+    std::copy(from, from + n, out + (x - x0));
+  });
+}
+
+bool NativeRows::RowOpaque(int32_t y, int32_t x0, int32_t w) const {
+  int32_t next = x0;
+  bool opaque = true;
+  ForRow(y, x0, w, [&](int32_t x, const uint32_t* from, const uint8_t*, int32_t n) {
+    if (x != next) opaque = false;
+    for (int32_t i = 0; i < n && opaque; ++i) opaque = (from[i] >> 24) == 255;
+    next = x + n;
+  });
+  return opaque && next == x0 + w;
+}
+
+const NativeRows* MemoryImage::GetNativeRows(NativeDisplay* display) {
+  if (mNativeRows) return mNativeRows.get();
+  if (mColorTable && mColorIndices) return nullptr;
+  UpdateAlphaFlags();
+  mNativeRows = NativeRows::Make(BitsForForm(), mWidth, mHeight, display);
+  // Drawn from this copy from now on: the file keeps the bits.
+  DropRebuildableBits();
+  return mNativeRows.get();
+}
+
 uint8_t* MemoryImage::GetRLAlphaData() {
   if (mRLAlphaData) return mRLAlphaData.get();
   UpdateAlphaFlags();
@@ -403,7 +523,10 @@ void MemoryImage::PurgeBits() {
   mPurgeBits = true;
   if (!mApp->IsHardwareDrawing()) {
     if (!mBits && !mColorIndices) return;
-    GetNativeAlphaData(mApp->GetNativeDisplay());
+    if (mColorTable)
+      GetNativeAlphaData(mApp->GetNativeDisplay());
+    else
+      GetNativeRows(mApp->GetNativeDisplay());
   } else if (mD3DData == nullptr) {
     return;
   }
@@ -414,6 +537,7 @@ void MemoryImage::PurgeBits() {
 void MemoryImage::DeleteSWBuffers() {
   if (!mBits && !mColorIndices) BitsForForm();
   mNativeAlphaData.reset();
+  mNativeRows.reset();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
   DropTintTerms();
@@ -435,6 +559,7 @@ void MemoryImage::DeleteNativeData() {
   // A picture its source gives again keeps nothing.
   if (!mBits && !mColorIndices && !BitsRebuildable()) BitsForForm();
   mNativeAlphaData.reset();
+  mNativeRows.reset();
   mRLAdditiveData.reset();
 }
 
@@ -449,6 +574,7 @@ bool MemoryImage::Palettize() {
   if (BuildExactPalette(bits, count, mColorIndices.get(), mColorTable.get())) {
     mBits.reset();
     mNativeAlphaData.reset();
+    mNativeRows.reset();
     mWantPal = true;
     return true;
   }

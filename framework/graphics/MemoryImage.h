@@ -4,6 +4,7 @@
 // caches in the display's pixel layout and a link to the 3D texture the
 // Direct3D path keeps for it. It draws in software into its own bits with
 // exact integer arithmetic; the display image derives from it.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,47 @@ public:
   virtual std::unique_ptr<uint32_t[]> Read(int32_t width, int32_t height) const = 0;
 };
 
+// The display copy of a picture without its clear stretches: per row the
+// pieces that hold a pixel that is not fully clear (with the short clear
+// gaps between them), their native words and alpha class run lengths
+// stored one after another. A clear pixel leaves the destination alone in
+// every display draw, so none is kept.
+struct NativeRows {
+  struct Piece {
+    int32_t x, length;  // the row's pixels x .. x + length - 1
+    uint32_t at;        // their first word and run length
+  };
+  std::unique_ptr<uint32_t[]> rowFirst;  // height + 1 indices into pieces
+  std::unique_ptr<Piece[]> pieces;
+  std::unique_ptr<uint32_t[]> words;
+  std::unique_ptr<uint8_t[]> runs;
+  size_t pieceCount = 0, wordCount = 0;
+  int32_t height = 0;
+
+  // Makes the copy of width x height pixels (0xAARRGGBB) in the layout.
+  static std::unique_ptr<NativeRows> Make(const uint32_t* pixels, int32_t width, int32_t height,
+                                          const NativeDisplay* display);
+  size_t Bytes() const;
+  // Calls f(x, words, runs, n) for each stored stretch of row y within
+  // x0 .. x0 + w - 1, left to right; what lies between them is clear.
+  template <class F>
+  void ForRow(int32_t y, int32_t x0, int32_t w, F&& f) const {
+    const Piece* p = pieces.get() + rowFirst[y];
+    const Piece* end = pieces.get() + rowFirst[y + 1];
+    const int32_t x1 = x0 + w;
+    // The first piece that ends after x0.
+    p = std::upper_bound(p, end, x0, [](int32_t v, const Piece& q) { return v < q.x + q.length; });
+    for (; p != end && p->x < x1; ++p) {
+      const int32_t from = std::max(p->x, x0), to = std::min(p->x + p->length, x1);
+      f(from, words.get() + p->at + (from - p->x), runs.get() + p->at + (from - p->x), to - from);
+    }
+  }
+  // The pixels x0 .. x0 + w - 1 of row y as native words, clear ones 0.
+  void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const;
+  // True when every pixel x0 .. x0 + w - 1 of row y is opaque.
+  bool RowOpaque(int32_t y, int32_t x0, int32_t w) const;
+};
+
 class MemoryImage : public Image {
 public:
   // The bits block holds width x height pixels and one guard word.
@@ -46,6 +88,7 @@ public:
   std::unique_ptr<uint32_t[]> mNativeAlphaData;  // display layout, premultiplied
   std::unique_ptr<uint8_t[]> mRLAlphaData;       // alpha class run lengths
   std::unique_ptr<uint8_t[]> mRLAdditiveData;    // non-black run lengths
+  std::unique_ptr<NativeRows> mNativeRows;        // the display copy the display draws
   bool mBitsChanged = false;  // the alpha flags need a new scan
   GraphicsHost* mApp = nullptr;
   // The pixels as read, for as long as nothing wrote to the picture in any
@@ -86,6 +129,9 @@ public:
   virtual uint32_t* GetNativeAlphaData(NativeDisplay* display);
   virtual uint8_t* GetRLAlphaData();
   virtual uint8_t* GetRLAdditiveData(NativeDisplay* display);
+  // The display copy without its clear stretches, for a picture without a
+  // palette; the bits go once it exists when the source gives them again.
+  const NativeRows* GetNativeRows(NativeDisplay* display);
   // Frees the 32-bit bits once another form can rebuild them: the native
   // cache without 3D, the texture with 3D.
   virtual void PurgeBits();

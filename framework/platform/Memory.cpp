@@ -10,4 +10,12 @@ void ReturnFreeMemory() {
 #endif
 }
 
+void FixHeapThresholds() {
+#if defined(__GLIBC__)
+  constexpr int kThreshold = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kThreshold);
+  mallopt(M_TRIM_THRESHOLD, kThreshold);
+#endif
+}
+
 }  // namespace Plix

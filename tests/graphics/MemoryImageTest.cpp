@@ -179,15 +179,15 @@ TEST(MemoryImage, PurgeToNativeAndBack) {
   image->PurgeBits();
   EXPECT_TRUE(image->mPurgeBits);
   EXPECT_FALSE(image->mBits);
-  ASSERT_TRUE(image->mNativeAlphaData);
-  // Rebuilt from the native cache (which is kept), within its precision.
+  ASSERT_TRUE(image->mNativeRows);
+  // Rebuilt from the display copy (which is kept), within its precision.
   EXPECT_EQ(Pixels(*image), (std::vector<uint32_t>{0xFF123456, 0x80FE7F3F, 0x00000000}));
-  EXPECT_TRUE(image->mNativeAlphaData);
+  EXPECT_TRUE(image->mNativeRows);
 
   // Nothing to rebuild from: the image is left alone.
   MemoryImage empty;
   empty.PurgeBits();
-  EXPECT_FALSE(empty.mNativeAlphaData);
+  EXPECT_FALSE(empty.mNativeRows);
 }
 
 TEST(MemoryImage, PurgeUnder3DNeedsTexture) {

@@ -394,7 +394,7 @@ TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain)
     c.before(*image);
     screen->FillRect(area, Color(10, 200, 30), DRAWMODE_NORMAL);
     screen->Blit(image, 0, 0, area, Color::White, DRAWMODE_NORMAL);
-    ASSERT_NE(image->mNativeAlphaData, nullptr);
+    ASSERT_NE(image->mNativeRows, nullptr);
     EXPECT_EQ(image->mBits != nullptr, c.keepsBits);
     if (!c.keepsBits) {
       EXPECT_EQ(shown(), expected);
@@ -407,7 +407,7 @@ TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain)
   EXPECT_EQ(std::vector<uint32_t>(bits, bits + 600), filePixels);
   // Read once, they stay; the picture did not change.
   drawn->DeleteNativeData();
-  drawn->GetNativeAlphaData(display.get());
+  drawn->GetNativeRows(display.get());
   EXPECT_EQ(drawn->mBits.get(), bits);
   EXPECT_EQ(drawn->mBitsChangedCount, changes);
 }
