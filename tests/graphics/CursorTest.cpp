@@ -117,7 +117,7 @@ TEST_F(CursorTest, APartialPresentShowsOnlyItsPartsAndTheCursor) {
 }
 
 // A cursor that neither moved nor changed since the last present is on the
-// screen already: a present of parts leaves its box alone, and shows it
+// screen already: a present of parts leaves its place alone, and shows it
 // again only when its picture's pixels changed or the picture went.
 TEST_F(CursorTest, AStillCursorIsShownAgainOnlyWhenItsPictureChanged) {
   constexpr uint32_t kGreen = 0x0000FF00;
@@ -142,17 +142,16 @@ TEST_F(CursorTest, AStillCursorIsShownAgainOnlyWhenItsPictureChanged) {
       cursor->OnBitsChanged();
     }
     if (c.remove) mDisplay->SetCursorImage(nullptr);
-    ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+    ASSERT_TRUE(mDisplay->Redraw(Region(Rect(10, 10, 20, 10))));
     const uint32_t drawn = c.repaint ? 0x00FFFF00 : c.remove ? kGreen : kRed;
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 100; ++x) {
         const uint32_t p = SurfacePixel(mDisplay->mPrimarySurface, x, y) & 0xFFFFFF;
         const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
         const bool image = x >= 76 && x < 84 && y >= 56 && y < 64;
-        const bool box = x >= 80 - 32 && y >= 60 - 32;
         if (image)
           ASSERT_EQ(p, drawn) << x << "," << y;
-        else if (part || (box && (c.repaint || c.remove)))
+        else if (part)
           ASSERT_EQ(p, kGreen) << x << "," << y;
         else
           ASSERT_EQ(p, kBlue) << x << "," << y;
@@ -182,7 +181,7 @@ TEST_F(CursorTest, AChangedCursorIsShownBetweenFramesInItsBox) {
   ExpectCursorAt(mDisplay->mPrimarySurface, 0, 0, 0, 100, 80);
   // The next frame's present of parts shows no box of a cursor gone.
   FillSurface(mDisplay->mDrawSurface, kGreen);
-  ASSERT_TRUE(mDisplay->Redraw({Rect(10, 10, 20, 10)}));
+  ASSERT_TRUE(mDisplay->Redraw(Region(Rect(10, 10, 20, 10))));
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 100; ++x) {
       const bool part = x >= 10 && x < 30 && y >= 10 && y < 20;
