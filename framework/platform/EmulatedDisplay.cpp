@@ -109,16 +109,18 @@ void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
 void EmulatedDisplay::WaitForVerticalBlank() {
   const DWORD hz = mConfig.monitorFrequency;
   if (hz == 0) return;
-  const double period = 1000.0 / hz;
   const uint32_t now = timeGetTime();
   // Blanks fall on multiples of the period from a phase set by the first
-  // flip, and again after a second without one.
+  // flip, and again after a second without one. Most fall within a
+  // millisecond: the flip waits for the first after this millisecond began
+  // and wakes once it has come, so that another flip in the millisecond it
+  // wakes in waits for the next blank instead of sharing this one.
   if (mVerticalBlankPhase == 0 || now - mLastVerticalBlank > 1000) mVerticalBlankPhase = now;
-  const double since = now - mVerticalBlankPhase;
-  const uint32_t next =
-      mVerticalBlankPhase + static_cast<uint32_t>(std::lround((std::floor(since / period) + 1) * period));
-  Sleep(next - now);
-  mLastVerticalBlank = next;
+  const uint64_t since = now - mVerticalBlankPhase;
+  const uint64_t blank = since * hz / 1000 + 1;
+  const auto wait = static_cast<uint32_t>((blank * 1000 - since * hz + hz - 1) / hz);
+  Sleep(wait);
+  mLastVerticalBlank = now + wait;
 }
 
 void EmulatedDisplay::NotePresent(bool ok, const std::string& why) {

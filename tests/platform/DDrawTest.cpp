@@ -286,6 +286,34 @@ TEST(DDraw, FlipsArePacedByTheMonitorRefresh) {
   }
 }
 
+// Two flips never share a blank, wherever in a millisecond it falls: a
+// flip made in the millisecond the last one woke in waits for the next.
+TEST(DDraw, TwoFlipsNeverShareABlank) {
+  FakeClock clock(5000);
+  ScopedClock useClock(clock);
+  EmulatedDisplayConfig config;
+  config.monitorFrequency = 60;
+  ScopedEmulatedDisplay scope(config);
+  IDirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  int window = 0;
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  IDirectDrawSurface* primary = FlipChain(dd);
+  ASSERT_NE(primary, nullptr);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);  // the first sets the phase
+  for (int offset = 0; offset < 17; ++offset) {
+    SCOPED_TRACE(offset);
+    clock.Advance(offset);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    const uint32_t shown = clock.Milliseconds();
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_GE(clock.Milliseconds() - shown, 16u);
+  }
+  primary->Release();
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_NORMAL), DD_OK);
+  dd->Release();
+}
+
 TEST(DDraw, VideoMemoryIsCountedAndRunsOut) {
   EmulatedDisplayConfig config;
   config.videoMemory = 4000;
