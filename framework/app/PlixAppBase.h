@@ -169,6 +169,7 @@ public:
   bool mDrawWanted = true;
   bool mDrawInProgress = false;
   bool mLastDrawEmpty = false;
+  bool mLastPresentUnpaced = false;
   bool mUpdatesPaused = false;
   bool mSkipToMarker = false;
   bool mSkipOneStep = false;

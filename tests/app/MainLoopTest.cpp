@@ -664,5 +664,45 @@ TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
   }
 }
 
+// Full screen, a present is shown at the display's next refresh. Waiting for
+// it is the loop's own wait: the thread wakes at most once per refresh,
+// whether every frame changes or only some, and the frames keep their rate.
+TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
+  // A picture that changes on every nth update.
+  class Changing : public ProbeWidget {
+  public:
+    int mEvery = 1;
+    void Update() override {
+      if (++mUpdates % mEvery == 0) MarkDirty();
+    }
+  };
+  const struct {
+    int every;
+    int framesPerSecond;
+  } cases[] = {{1, 60}, {2, 50}, {3, 33}, {5, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.every);
+    auto& app = Make();
+    app.WriteRegistryInteger("ScreenMode", 1);
+    ASSERT_EQ(InitApp(), -1);
+    ASSERT_FALSE(app.mWindowedActual);
+    app.mPaceByRefresh = true;
+    app.mLoadingHookDone = true;
+    ASSERT_EQ(app.mRefreshRateHz, 60);
+    Changing changing;
+    changing.mEvery = c.every;
+    changing.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
+    app.mAppWidgets->AddWidget(&changing);
+    RunFor(1000);
+    const uint64_t sleeps = mClock.SleepCount();
+    const int frames = app.mDrawsDone, ticks = app.mTicksDone;
+    RunFor(5000);
+    EXPECT_NEAR(app.mTicksDone - ticks, 500, 3);
+    EXPECT_NEAR(app.mDrawsDone - frames, 5 * c.framesPerSecond, 5);
+    EXPECT_LE(mClock.SleepCount() - sleeps, 5u * 60 + 2);
+    app.mAppWidgets->RemoveWidget(&changing);
+  }
+}
+
 }  // namespace
 }  // namespace Plix::Testing
