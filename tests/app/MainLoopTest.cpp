@@ -49,6 +49,17 @@ protected:
     app.mClock = &mClock;
     return app;
   }
+  // A full-screen application paced by the display's refresh (60 Hz), its
+  // load done.
+  void StartFullScreenPaced() {
+    auto& app = Make();
+    app.WriteRegistryInteger("ScreenMode", 1);
+    ASSERT_EQ(InitApp(), -1);
+    ASSERT_FALSE(app.mWindowedActual);
+    app.mPaceByRefresh = true;
+    app.mLoadingHookDone = true;
+    ASSERT_EQ(app.mRefreshRateHz, 60);
+  }
   PacingApp& MakePacing() {
     auto& app = MakePacingApp();
     app.mLoadingHookDone = true;  // no load to wait for
@@ -640,13 +651,8 @@ TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     seed = 7;
-    auto& app = Make();
-    app.WriteRegistryInteger("ScreenMode", 1);
-    ASSERT_EQ(InitApp(), -1);
-    ASSERT_FALSE(app.mWindowedActual);
-    app.mPaceByRefresh = true;
-    app.mLoadingHookDone = true;
-    ASSERT_EQ(app.mRefreshRateHz, 60);
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenPaced());
+    TestApp& app = App();
     Patterned picture;
     picture.mChangesAt = c.changesAt;
     picture.mDrawCostMs = c.drawCostMs;
@@ -682,13 +688,8 @@ TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
   } cases[] = {{1, 60}, {2, 50}, {3, 33}, {5, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.every);
-    auto& app = Make();
-    app.WriteRegistryInteger("ScreenMode", 1);
-    ASSERT_EQ(InitApp(), -1);
-    ASSERT_FALSE(app.mWindowedActual);
-    app.mPaceByRefresh = true;
-    app.mLoadingHookDone = true;
-    ASSERT_EQ(app.mRefreshRateHz, 60);
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenPaced());
+    TestApp& app = App();
     Changing changing;
     changing.mEvery = c.every;
     changing.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
