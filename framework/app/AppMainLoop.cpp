@@ -123,7 +123,8 @@ void PlixAppBase::ResetFrameTiming() {
 bool PlixAppBase::Process(bool allowSleep) {
   if (mShutdownAsked) Shutdown();
 
-  const bool locked = !mDemoPlaying && mPaceByRefresh && !mLastDrawEmpty && !mRefreshPacingFailed &&
+  const bool locked = !mDemoPlaying && mPaceByRefresh && !mLastDrawEmpty && !mLastPresentUnpaced &&
+                      !mRefreshPacingFailed &&
                       (!mWindowedActual || (mWaitForVSync && !mRefreshWaitBySleep));
   double frameMs;
   double ticksPerFrame;
@@ -356,6 +357,18 @@ bool PlixAppBase::DrawFrame() {
     const uint32_t since = timeGetTime() - mLastDrawTime;
     if (since < period) Sleep(period - since);
   }
+
+  // Full screen, the present is shown at the display's next refresh: the
+  // loop sleeps until then here, its one wait of the frame, rather than the
+  // present sleeping in it after a wait of the loop.
+  const int32_t refresh = mAppDisplay ? mAppDisplay->MillisecondsToRefresh() : -1;
+  if (refresh > 0) {
+    ++mSleepsDone;
+    Sleep(static_cast<uint32_t>(refresh));
+  }
+  // A present whose refresh came during the loop's other wait paid for no
+  // ticks: the next are counted by the time, not by the frame.
+  mLastPresentUnpaced = refresh == 0;
 
   const uint32_t t = timeGetTime();
   mLastDrawTime = t;

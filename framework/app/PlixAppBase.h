@@ -170,6 +170,7 @@ public:
   bool mDrawWanted = true;
   bool mDrawInProgress = false;
   bool mLastDrawEmpty = false;
+  bool mLastPresentUnpaced = false;
   bool mUpdatesPaused = false;
   bool mSkipToMarker = false;
   bool mSkipOneStep = false;

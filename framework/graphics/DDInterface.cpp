@@ -599,7 +599,7 @@ bool DDInterface::Redraw(const Region& parts) {
   const bool vsync = settings.waitForVSync && !settings.refreshWaitBySleep;
   HRESULT hr;
   const char* step;
-  const bool flip = !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
+  const bool flip = Flips(settings);
   if ((mIsWindowed || (flip && at.partial)) && !mVideoOnlyDraw) {
     hr = PresentFromDrawSurface(parts, at, settings, vsync);
     step = mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Parts";
@@ -618,6 +618,16 @@ bool DDInterface::Redraw(const Region& parts) {
   // Only the main thread presents; it is the one that redraws.
   EmulatedDisplay::Get().Present();
   return ok;
+}
+
+bool DDInterface::Flips(const DisplaySettings& settings) {
+  return !mIsWindowed && settings.allowPageFlip && !mApp->IsMessageBoxOpen();
+}
+
+int32_t DDInterface::MillisecondsToRefresh() {
+  AutoCrit lock(mCritSect);
+  if (!mInitialized || !Flips(mApp->GetDisplaySettings())) return -1;
+  return static_cast<int32_t>(EmulatedDisplay::Get().MillisecondsToVerticalBlank());
 }
 
 bool DDInterface::PresentPending() {

@@ -120,6 +120,10 @@ public:
   // frame goes to the window unscaled (none given: all of it). False with
   // mErrorString set when the present failed or before a successful Init.
   bool Redraw(const Region& parts = Region());
+  // Full screen, a present (a flip, or parts after the wait a flip makes)
+  // is shown at the display's next refresh: the milliseconds until then,
+  // 0 when it has come; -1 when a present waits for no refresh.
+  int32_t MillisecondsToRefresh();
   // Main thread, once per loop step: shows what the cursor thread composed
   // into the visible surface since the last frame. Cheap when nothing did.
   bool PresentPending();
@@ -185,6 +189,8 @@ private:
     bool partial = false;
   };
   Placement PlaceFrame(bool partsGiven);
+  // Whether a full-screen present flips (and waits for the refresh).
+  bool Flips(const DisplaySettings& settings);
   // Returns once nothing draws into the frame any more.
   void WaitForDrawSurface();
   // Draws the cursor where it is now into the surface about to be shown.

@@ -23,6 +23,7 @@ void EmulatedDisplay::Configure(const EmulatedDisplayConfig& config) {
   mConfig = config;
   mFailedPresents = 0;
   mPresentError.clear();
+  mVerticalBlankStarted = false;
   if (!mExclusiveOwner) {
     mModeWidth = config.desktopWidth;
     mModeHeight = config.desktopHeight;
@@ -104,20 +105,44 @@ void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
 // A flip shows the back buffer at the monitor's next vertical blank, so a
 // program that flips frame after frame runs at the refresh rate, as its
 // pacing expects. The renderer's own vertical sync cannot stand in for it:
-// a software renderer or a virtual X server has none.
-void EmulatedDisplay::WaitForVerticalBlank() {
-  const DWORD hz = mConfig.monitorFrequency;
-  if (hz == 0) return;
-  const double period = 1000.0 / hz;
+// a software renderer or a virtual X server has none. As with a flip chain,
+// one flip is shown per blank: the next waits for the blank after the one
+// the last was shown at, and not at all when that blank has come already
+// (a program that waited for it itself).
+uint32_t EmulatedDisplay::BlankTime(int64_t blank) const {
+  const double period = 1000.0 / mConfig.monitorFrequency;
+  return mVerticalBlankPhase + static_cast<uint32_t>(std::llround(static_cast<double>(blank) * period));
+}
+
+int64_t EmulatedDisplay::BlankBefore(uint32_t now) const {
+  // The last blank at or before now.
+  const double period = 1000.0 / mConfig.monitorFrequency;
+  int64_t blank = static_cast<int64_t>(std::floor((now - mVerticalBlankPhase) / period));
+  while (static_cast<int32_t>(BlankTime(blank + 1) - now) <= 0) ++blank;
+  while (blank > 0 && static_cast<int32_t>(BlankTime(blank) - now) > 0) --blank;
+  return blank;
+}
+
+uint32_t EmulatedDisplay::MillisecondsToVerticalBlank() {
+  if (mConfig.monitorFrequency == 0) return 0;
   const uint32_t now = timeGetTime();
   // Blanks fall on multiples of the period from a phase set by the first
-  // flip, and again after a second without one.
-  if (mVerticalBlankPhase == 0 || now - mLastVerticalBlank > 1000) mVerticalBlankPhase = now;
-  const double since = now - mVerticalBlankPhase;
-  const uint32_t next =
-      mVerticalBlankPhase + static_cast<uint32_t>(std::lround((std::floor(since / period) + 1) * period));
-  Sleep(next - now);
-  mLastVerticalBlank = next;
+  // flip, and again after a second without one; that flip is shown at once.
+  if (!mVerticalBlankStarted || now - mLastVerticalBlank > 1000) {
+    mVerticalBlankStarted = true;
+    mVerticalBlankPhase = now;
+    mLastVerticalBlank = now;
+    mShownBlank = -1;
+  }
+  const int32_t left = static_cast<int32_t>(BlankTime(mShownBlank + 1) - now);
+  return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+void EmulatedDisplay::WaitForVerticalBlank() {
+  if (mConfig.monitorFrequency == 0) return;
+  if (const uint32_t left = MillisecondsToVerticalBlank(); left > 0) Sleep(left);
+  mShownBlank = std::max(mShownBlank + 1, BlankBefore(timeGetTime()));
+  mLastVerticalBlank = BlankTime(mShownBlank);
 }
 
 void EmulatedDisplay::NotePresent(bool ok, const std::string& why) {

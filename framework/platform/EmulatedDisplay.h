@@ -89,8 +89,12 @@ public:
   std::string PresentFailure() const;
   static constexpr int kFailedPresentsFatal = 10;
   static constexpr uint32_t kFailedPresentsFatalMs = 2000;
-  // Waits for the next vertical blank of the emulated monitor (as a flip
-  // does).
+  // The emulated monitor's vertical blank. A flip is shown at the first
+  // blank after the one the last flip was shown at: the milliseconds until
+  // then (0 when it has come, or the monitor gives no rate), and the wait
+  // for it a flip makes. A program that waits for it itself (the main
+  // loop) finds the flip's wait over.
+  uint32_t MillisecondsToVerticalBlank();
   void WaitForVerticalBlank();
 
   // Serialises the pixel work of Blt and Present, so that the cursor thread
@@ -136,8 +140,13 @@ private:
   int mFailedPresents = 0;
   uint32_t mFirstFailedPresent = 0;
   std::string mPresentError;
+  // Blank n falls at the phase plus n periods (rounded to a millisecond).
+  uint32_t BlankTime(int64_t blank) const;
+  int64_t BlankBefore(uint32_t now) const;
+  bool mVerticalBlankStarted = false;
   uint32_t mVerticalBlankPhase = 0;
-  uint32_t mLastVerticalBlank = 0;
+  uint32_t mLastVerticalBlank = 0;  // when the last flip was shown
+  int64_t mShownBlank = -1;         // the blank it was shown at
   std::vector<IDirectDrawSurface*> mSurfaces;
   std::recursive_mutex mPixelLock;
   // Guards the surface list, the counters and the video memory account:

@@ -49,6 +49,17 @@ protected:
     app.mClock = &mClock;
     return app;
   }
+  // A full-screen application paced by the display's refresh (60 Hz), its
+  // load done.
+  void StartFullScreenPaced() {
+    auto& app = Make();
+    app.WriteRegistryInteger("ScreenMode", 1);
+    ASSERT_EQ(InitApp(), -1);
+    ASSERT_FALSE(app.mWindowedActual);
+    app.mPaceByRefresh = true;
+    app.mLoadingHookDone = true;
+    ASSERT_EQ(app.mRefreshRateHz, 60);
+  }
   PacingApp& MakePacing() {
     auto& app = MakePacingApp();
     app.mLoadingHookDone = true;  // no load to wait for
@@ -595,6 +606,103 @@ TEST_F(MainLoopTest, TheFrameRateOverlayChangesAtMostOnceASecond) {
   EXPECT_EQ(app.mFpsImage->GetWidth(), 50);
   EXPECT_LE(values.size(), 4u);
   EXPECT_NEAR(values.back(), 100, 2);  // a frame after every tick
+}
+
+// Full screen, locked to the display's refresh, the updates keep their rate
+// of 100 a second over a long run whatever the picture does: changing on
+// every update or on some, in bursts with still spells between them, at
+// random, or drawn at a cost that misses refreshes.
+TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
+  // A picture that changes on the updates its pattern picks; drawing it
+  // costs time.
+  class Patterned : public ProbeWidget {
+  public:
+    std::function<bool(int)> mChangesAt;
+    uint32_t mDrawCostMs = 0;
+    void Update() override {
+      if (mChangesAt(++mUpdates)) MarkDirty();
+    }
+    void Draw(Graphics*) override {
+      ++mDraws;
+      Sleep(mDrawCostMs);
+    }
+  };
+  uint32_t seed = 0;
+  auto random = [&seed](int percent) {
+    return [&seed, percent](int) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % 100) < percent;
+    };
+  };
+  auto every = [](int n) { return [n](int update) { return update % n == 0; }; };
+  auto bursts = [](int on, int off) { return [on, off](int update) { return update % (on + off) < on; }; };
+  const struct {
+    const char* name;
+    std::function<bool(int)> changesAt;
+    uint32_t drawCostMs;
+  } cases[] = {
+      {"every update", every(1), 0},          {"every second", every(2), 0},
+      {"every third", every(3), 2},           {"every seventh", every(7), 0},
+      {"half at random", random(50), 0},      {"a fifth at random", random(20), 4},
+      {"bursts", bursts(150, 150), 0},        {"short bursts", bursts(20, 130), 1},
+      {"a costly picture", every(1), 12},     {"too costly for a refresh", every(1), 20},
+      {"costly at random", random(40), 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed = 7;
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenPaced());
+    TestApp& app = App();
+    Patterned picture;
+    picture.mChangesAt = c.changesAt;
+    picture.mDrawCostMs = c.drawCostMs;
+    picture.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
+    app.mAppWidgets->AddWidget(&picture);
+    RunFor(1000);
+    const int ticks = app.mTicksDone;
+    const uint32_t start = mClock.Milliseconds();
+    RunFor(20000);
+    const double seconds = (mClock.Milliseconds() - start) / 1000.0;
+    // A still screen's ticks wait up to four frames for their wake-up.
+    EXPECT_NEAR(app.mTicksDone - ticks, 100 * seconds, 8);
+    EXPECT_FALSE(app.mRefreshPacingFailed);
+    app.mAppWidgets->RemoveWidget(&picture);
+  }
+}
+
+// Full screen, a present is shown at the display's next refresh. Waiting for
+// it is the loop's own wait: the thread wakes at most once per refresh,
+// whether every frame changes or only some, and the frames keep their rate.
+TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
+  // A picture that changes on every nth update.
+  class Changing : public ProbeWidget {
+  public:
+    int mEvery = 1;
+    void Update() override {
+      if (++mUpdates % mEvery == 0) MarkDirty();
+    }
+  };
+  const struct {
+    int every;
+    int framesPerSecond;
+  } cases[] = {{1, 60}, {2, 50}, {3, 33}, {5, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.every);
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenPaced());
+    TestApp& app = App();
+    Changing changing;
+    changing.mEvery = c.every;
+    changing.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
+    app.mAppWidgets->AddWidget(&changing);
+    RunFor(1000);
+    const uint64_t sleeps = mClock.SleepCount();
+    const int frames = app.mDrawsDone, ticks = app.mTicksDone;
+    RunFor(5000);
+    EXPECT_NEAR(app.mTicksDone - ticks, 500, 3);
+    EXPECT_NEAR(app.mDrawsDone - frames, 5 * c.framesPerSecond, 5);
+    EXPECT_LE(mClock.SleepCount() - sleeps, 5u * 60 + 2);
+    app.mAppWidgets->RemoveWidget(&changing);
+  }
 }
 
 }  // namespace

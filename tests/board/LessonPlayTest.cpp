@@ -79,6 +79,19 @@ protected:
     if (board->mUncle->IsIdle()) board->GetMonkey()->UpdateIdle();
   }
 
+  // As RunUntil, but `done` is asked after every step of the main loop
+  // that updated, without the stand-in's work.
+  bool RunUpdatesUntil(const std::function<bool()>& done, int seconds) {
+    const uint32_t end = mClock.Milliseconds() + static_cast<uint32_t>(seconds) * 1000;
+    for (int32_t ticks = mGame->mTicksDone; !done(); ticks = mGame->mTicksDone) {
+      while (mGame->mTicksDone == ticks) {
+        if (static_cast<int32_t>(mClock.Milliseconds() - end) >= 0) return false;
+        mGame->MainLoopStep(nullptr);
+      }
+    }
+    return true;
+  }
+
   // Queues the lesson the board's logic queues on its trigger, unless it
   // has done so.
   void QueueHint(Board& board, int id, Table* table) {
@@ -358,7 +371,10 @@ TEST_F(StoryPlay, TheTrashLessonWaitsUntilVurezHasRunHisErrands) {
   ASSERT_GT(vurez.GetTaskCount(), 0);
 
   QueueHint(board, 16, table);
-  ASSERT_TRUE(RunUntil([&] { return board.mTutorial != nullptr || vurez.GetTaskCount() == 0; }, 60));
+  // The lesson starts in the update after his last errand ends: asked after
+  // each of the test's ticks (a frame, one update or two), it may have done
+  // both already.
+  ASSERT_TRUE(RunUpdatesUntil([&] { return board.mTutorial != nullptr || vurez.GetTaskCount() == 0; }, 60));
   EXPECT_EQ(board.mTutorial, nullptr);  // not while he was on his way
   ASSERT_TRUE(Reach(board, 16));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kTable; }, 30));

@@ -568,6 +568,11 @@ TEST_F(GirlErrands, SheWaitsWhileTheBeltRunsBackwardsUntilHerConeRests) {
   Conveyor& belt = *mBoard->GetConveyor();
   ConveyorContainer* first = OrderCone();
   ASSERT_NE(first, nullptr);
+  // The second comes well behind the first, so that the first is still on
+  // its way back for many frames once the second rests, not for a part of
+  // the frame the loop happens to end there.
+  const float firstStart = first->GetX();
+  for (int i = 0; i < 6000 && first->GetX() < firstStart + 80.0f; ++i) RunFor(10);
   ConveyorContainer* cone = OrderCone();
   ASSERT_NE(cone, nullptr);
   for (int i = 0; i < 6000 && cone->GetX() < 250.0f; ++i) RunFor(10);

@@ -286,6 +286,67 @@ TEST(DDraw, FlipsArePacedByTheMonitorRefresh) {
   }
 }
 
+// One flip per blank, as a flip chain has it: a program that waits for the
+// blank itself (the main loop) finds the flip's wait over, so that it sleeps
+// once per frame at the same rate.
+TEST(DDraw, AFlipTakesTheBlankTheProgramWaitedFor) {
+  FakeClock clock(5000);
+  ScopedClock useClock(clock);
+  EmulatedDisplayConfig config;
+  config.monitorFrequency = 60;
+  ScopedEmulatedDisplay scope(config);
+  EmulatedDisplay& display = EmulatedDisplay::Get();
+  IDirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  int window = 0;
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  IDirectDrawSurface* primary = FlipChain(dd);
+  ASSERT_NE(primary, nullptr);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);  // the first sets the phase
+  const uint32_t start = clock.Milliseconds();
+  const uint64_t sleeps = clock.SleepCount();
+  for (int i = 0; i < 60; ++i) {
+    clock.Advance(3);  // drawing the frame
+    const uint32_t left = display.MillisecondsToVerticalBlank();
+    ASSERT_GT(left, 0u);
+    Sleep(left);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  }
+  EXPECT_EQ(clock.Milliseconds() - start, 1000u);
+  EXPECT_EQ(clock.SleepCount() - sleeps, 60u);
+  primary->Release();
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_NORMAL), DD_OK);
+  dd->Release();
+}
+
+// Two flips never share a blank, wherever in a millisecond it falls: a
+// flip made in the millisecond the last one woke in waits for the next.
+TEST(DDraw, TwoFlipsNeverShareABlank) {
+  FakeClock clock(5000);
+  ScopedClock useClock(clock);
+  EmulatedDisplayConfig config;
+  config.monitorFrequency = 60;
+  ScopedEmulatedDisplay scope(config);
+  IDirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  int window = 0;
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  IDirectDrawSurface* primary = FlipChain(dd);
+  ASSERT_NE(primary, nullptr);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);  // the first sets the phase
+  for (int offset = 0; offset < 17; ++offset) {
+    SCOPED_TRACE(offset);
+    clock.Advance(offset);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    const uint32_t shown = clock.Milliseconds();
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_GE(clock.Milliseconds() - shown, 16u);
+  }
+  primary->Release();
+  ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_NORMAL), DD_OK);
+  dd->Release();
+}
+
 TEST(DDraw, VideoMemoryIsCountedAndRunsOut) {
   EmulatedDisplayConfig config;
   config.videoMemory = 4000;
