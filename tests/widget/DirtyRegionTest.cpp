@@ -437,7 +437,7 @@ TEST_F(ChangesOnly, ARecordedVeilRepaintsOnlyWhatChangedUnderIt) {
     mCard.mInk = ink;
     mCard.MarkDirty();
     ASSERT_TRUE(mManager.DrawDirtyWidgets());
-    EXPECT_EQ(mManager.GetDrawnRegion().GetRects(), std::vector<Rect>{mCard.GetRect()});
+    EXPECT_EQ(mManager.GetDrawnRegion().GetRegion().Rects(), std::vector<Rect>{mCard.GetRect()});
     ASSERT_EQ(Shown(), Whole());
     mFloor.Step(7);
     ASSERT_TRUE(mManager.DrawDirtyWidgets());
