@@ -1,6 +1,7 @@
 #include "framework/graphics/DrawRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/Region.h"
 
 namespace Plix {
 
@@ -119,9 +121,10 @@ Rect SpanCover(const Span* spans, int32_t count) {
 
 // The entries of a sequence that keep their order: a longest increasing
 // subsequence of the values (patience sorting), marked in keep.
-void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>& keep) {
-  std::vector<int32_t> tails;  // index into values of the smallest tail of each length
-  std::vector<int32_t> previous(values.size(), -1);
+void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>& keep, std::vector<int32_t>& tails,
+                           std::vector<int32_t>& previous) {
+  tails.clear();  // index into values of the smallest tail of each length
+  previous.assign(values.size(), -1);
   for (size_t i = 0; i < values.size(); ++i) {
     if (values[i] < 0) continue;
     auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
@@ -134,6 +137,17 @@ void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>
   }
   for (int32_t i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[static_cast<size_t>(i)])
     keep[static_cast<size_t>(i)] = 1;
+}
+
+// For each entry, how many entries kept in order come before it: the
+// draws between the same two kept ones share a number in both recordings.
+void NumberGroups(const std::vector<char>& kept, std::vector<int32_t>& groups) {
+  groups.resize(kept.size());
+  int32_t count = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    groups[i] = count;
+    count += kept[i] ? 1 : 0;
+  }
 }
 
 }  // namespace
@@ -159,36 +173,7 @@ void DrawRecorder::Forget() {
 bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   const bool hadBefore = mHaveBefore;
   const size_t changedBefore = changed.size();
-  if (hadBefore) {
-    // Each draw now takes the first draw before with the same key that no
-    // earlier one took.
-    std::vector<std::pair<uint64_t, int32_t>> before(mBefore.size());
-    for (size_t i = 0; i < mBefore.size(); ++i) before[i] = {mBefore[i].mKey, static_cast<int32_t>(i)};
-    std::sort(before.begin(), before.end());
-    std::vector<int32_t> taken(before.size(), 0);
-    std::vector<int32_t> match(mEntries.size(), -1);
-    for (size_t j = 0; j < mEntries.size(); ++j) {
-      const uint64_t key = mEntries[j].mKey;
-      auto group = std::lower_bound(before.begin(), before.end(), std::make_pair(key, INT32_MIN));
-      if (group == before.end() || group->first != key) continue;
-      const size_t g = static_cast<size_t>(group - before.begin());
-      const size_t at = g + static_cast<size_t>(taken[g]);
-      if (at >= before.size() || before[at].first != key) continue;
-      ++taken[g];
-      match[j] = before[at].second;
-    }
-    // The draws both recordings make in the same order; every other one,
-    // in either, may change its pixels unless a later opaque draw of those
-    // kept in order covers them.
-    std::vector<char> inOrder(mEntries.size(), 0), oldInOrder(mBefore.size(), 0);
-    MarkLongestIncreasing(match, inOrder);
-    for (size_t j = 0; j < mEntries.size(); ++j)
-      if (inOrder[j]) oldInOrder[static_cast<size_t>(match[j])] = 1;
-    for (size_t j = 0; j < mEntries.size(); ++j)
-      if (!inOrder[j]) AddUncovered(mEntries, inOrder, j, changed);
-    for (size_t i = 0; i < mBefore.size(); ++i)
-      if (!oldInOrder[i]) AddUncovered(mBefore, oldInOrder, i, changed);
-  }
+  if (hadBefore) Compare(changed);
   mBefore.swap(mEntries);
   mEntries.clear();
   mHaveBefore = true;
@@ -201,13 +186,141 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   return hadBefore;
 }
 
-void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const std::vector<char>& kept, size_t index,
+void DrawRecorder::Compare(std::vector<Rect>& changed) {
+  Scratch& s = mScratch;
+  // Each draw now takes the first draw before with the same key that no
+  // earlier one took: the draws before in a table open by key, where
+  // those of one key lie in their order along the probe.
+  size_t size = 16;
+  while (size < 2 * mBefore.size()) size *= 2;
+  const size_t mask = size - 1;
+  auto slotOf = [mask](uint64_t key) { return static_cast<size_t>(key ^ (key >> 29)) & mask; };
+  s.slots.assign(size, -1);
+  for (size_t i = 0; i < mBefore.size(); ++i) {
+    size_t at = slotOf(mBefore[i].mKey);
+    while (s.slots[at] >= 0) at = (at + 1) & mask;
+    s.slots[at] = static_cast<int32_t>(i);
+  }
+  s.taken.assign(mBefore.size(), 0);
+  s.match.assign(mEntries.size(), -1);
+  for (size_t j = 0; j < mEntries.size(); ++j) {
+    const uint64_t key = mEntries[j].mKey;
+    for (size_t at = slotOf(key); s.slots[at] >= 0; at = (at + 1) & mask) {
+      const size_t i = static_cast<size_t>(s.slots[at]);
+      if (mBefore[i].mKey != key || s.taken[i]) continue;
+      s.taken[i] = 1;
+      s.match[j] = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  // The draws both recordings make in the same order; every other one,
+  // in either, may change its pixels unless a later opaque draw of those
+  // kept in order covers them.
+  s.inOrder.assign(mEntries.size(), 0);
+  s.oldInOrder.assign(mBefore.size(), 0);
+  MarkLongestIncreasing(s.match, s.inOrder, s.tails, s.previous);
+  for (size_t j = 0; j < mEntries.size(); ++j)
+    if (s.inOrder[j]) s.oldInOrder[static_cast<size_t>(s.match[j])] = 1;
+  auto covers = [](const std::vector<Entry>& entries, const std::vector<char>& kept, std::vector<Cover>& out) {
+    out.clear();
+    for (size_t k = 0; k < entries.size(); ++k)
+      if (kept[k] && !entries[k].mOpaque.IsEmpty()) out.push_back({k, entries[k].mOpaque});
+  };
+  covers(mEntries, s.inOrder, s.covers);
+  covers(mBefore, s.oldInOrder, s.oldCovers);
+
+  // Between two kept draws, a pixel whose last draw in both recordings
+  // leaves the same one colour there comes out the same. Where each
+  // recording's draws of a group last leave each colour, from its last
+  // draw back.
+  using Tops = std::vector<std::pair<uint64_t, Region>>;
+  auto tops = [](const std::vector<Entry>& entries, const std::vector<char>& kept, const std::vector<int32_t>& groups,
+                 size_t end, int32_t group, Tops& out) {
+    Region over;
+    for (size_t k = end; k-- > 0 && groups[k] == group;) {
+      const Entry& e = entries[k];
+      if (kept[k]) break;
+      if (e.mSolidLook != 0) {
+        Region shown(e.mSolid);
+        shown.Subtract(over);
+        if (!shown.IsEmpty()) {
+          auto at = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == e.mSolidLook; });
+          if (at == out.end())
+            out.emplace_back(e.mSolidLook, std::move(shown));
+          else
+            at->second.Add(shown);
+        }
+      }
+      over.Add(e.mRect);
+    }
+  };
+  // Groups with a solid draw on both sides; their same-colour tops.
+  std::vector<std::pair<int32_t, Region>> same;
+  auto hasSolid = [](const std::vector<Entry>& entries, const std::vector<char>& kept) {
+    for (size_t k = 0; k < entries.size(); ++k)
+      if (!kept[k] && entries[k].mSolidLook != 0) return true;
+    return false;
+  };
+  if (hasSolid(mEntries, s.inOrder) && hasSolid(mBefore, s.oldInOrder)) {
+    NumberGroups(s.inOrder, s.groups);
+    NumberGroups(s.oldInOrder, s.oldGroups);
+    for (size_t j = 0; j < mEntries.size(); ++j) {
+      if (s.inOrder[j] || mEntries[j].mSolidLook == 0) continue;
+      const int32_t group = s.groups[j];
+      if (!same.empty() && same.back().first == group) continue;
+      // Each side's draws of the group end at its next kept draw.
+      size_t newEnd = j;
+      while (newEnd < mEntries.size() && !s.inOrder[newEnd]) ++newEnd;
+      const auto oldAt = std::lower_bound(s.oldGroups.begin(), s.oldGroups.end(), group + 1);
+      size_t oldEnd = static_cast<size_t>(oldAt - s.oldGroups.begin());
+      while (oldEnd > 0 && s.oldInOrder[oldEnd - 1] && s.oldGroups[oldEnd - 1] == group) --oldEnd;
+      Tops now, before;
+      tops(mEntries, s.inOrder, s.groups, newEnd, group, now);
+      tops(mBefore, s.oldInOrder, s.oldGroups, oldEnd, group, before);
+      Region both;
+      for (auto& [look, region] : now)
+        for (const auto& [oldLook, oldRegion] : before)
+          if (look == oldLook) {
+            region.Intersect(oldRegion);
+            both.Add(region);
+          }
+      same.emplace_back(group, std::move(both));
+    }
+  }
+  auto add = [&](const std::vector<Entry>& entries, const std::vector<Cover>& kept, const std::vector<int32_t>& groups,
+                 size_t index) {
+    const size_t from = changed.size();
+    AddUncovered(entries, kept, index, changed);
+    if (same.empty()) return;
+    const auto at = std::lower_bound(same.begin(), same.end(), groups[index],
+                                     [](const auto& g, int32_t group) { return g.first < group; });
+    if (at == same.end() || at->first != groups[index] || at->second.IsEmpty()) return;
+    Region left;
+    for (size_t k = from; k < changed.size(); ++k) left.Add(changed[k]);
+    left.Subtract(at->second);
+    changed.resize(from);
+    for (const Rect& r : left.Rects()) changed.push_back(r);
+  };
+  for (size_t j = 0; j < mEntries.size(); ++j)
+    if (!s.inOrder[j]) add(mEntries, s.covers, s.groups, j);
+  for (size_t i = 0; i < mBefore.size(); ++i)
+    if (!s.oldInOrder[i]) add(mBefore, s.oldCovers, s.oldGroups, i);
+}
+
+void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const std::vector<Cover>& covers, size_t index,
                                 std::vector<Rect>& changed) {
-  std::vector<Rect> pieces{entries[index].mRect};
-  for (size_t k = index + 1; k < entries.size() && !pieces.empty(); ++k) {
-    const Rect& cover = entries[k].mOpaque;
-    if (!kept[k] || cover.mWidth <= 0 || cover.mHeight <= 0) continue;
-    std::vector<Rect> left;
+  std::vector<Rect>& pieces = mScratch.pieces;
+  std::vector<Rect>& left = mScratch.left;
+  pieces.assign(1, entries[index].mRect);
+  const Rect area = entries[index].mRect;
+  auto from = std::upper_bound(covers.begin(), covers.end(), index,
+                               [](size_t i, const Cover& c) { return i < c.mIndex; });
+  for (auto c = from; c != covers.end() && !pieces.empty(); ++c) {
+    const Rect& cover = c->mOpaque;
+    if (cover.mX >= area.mX + area.mWidth || area.mX >= cover.mX + cover.mWidth || cover.mY >= area.mY + area.mHeight ||
+        area.mY >= cover.mY + cover.mHeight)
+      continue;
+    left.clear();
     for (const Rect& p : pieces) {
       const Rect both = p.Intersection(cover);
       if (both.mWidth <= 0 || both.mHeight <= 0) {
@@ -227,10 +340,13 @@ void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const std::ve
   changed.insert(changed.end(), pieces.begin(), pieces.end());
 }
 
-void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque) {
+void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque, const Rect& solid,
+                       uint64_t solidLook) {
   const Rect inside = Normalized(area).Intersection(Rect(0, 0, mWidth, mHeight));
   if (inside.mWidth <= 0 || inside.mHeight <= 0) return;
-  mEntries.push_back({key.Value(), inside, opaque.Intersection(inside)});
+  const Rect solidInside = solid.Intersection(inside);
+  mEntries.push_back({key.Value(), inside, opaque.Intersection(inside), solidInside,
+                      solidInside.IsEmpty() ? 0 : solidLook});
 }
 
 const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) {
@@ -238,10 +354,6 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
   if (image == nullptr || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
       srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
     return nullptr;
-  const auto key = std::make_tuple(image->mSerial, image->mBitsChangedCount, srcRect.mX, srcRect.mY, srcRect.mWidth,
-                                   srcRect.mHeight);
-  auto found = mForms.find(key);
-  if (found != mForms.end()) return &found->second;
   // The alpha as the renderer reads it, never read back from a surface.
   const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
                           : image->mBits                         ? image->mBits.get()
@@ -251,22 +363,42 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
   // A picture not drawn yet holds no form to read: it is looked at again
   // once its first draw has made one.
   if (words == nullptr && table == nullptr && rows == nullptr) return nullptr;
+  // Which words were read: the one-colour parts hold them.
+  const int32_t kind = table ? 0 : rows ? 1 : words == image->mBits.get() ? 2 : 3;
+  // Shared by every recorder: a dialog or screen made anew finds the
+  // pictures it draws already read.
+  static thread_local std::map<FormKey, Form> forms;
+  // Looked up once a draw: the last form of each of a few slots first.
+  static thread_local std::array<std::pair<FormKey, const Form*>, 256> recent{};
+  const FormKey key{image->mSerial, image->mBitsChangedCount, kind, srcRect.mX, srcRect.mY, srcRect.mWidth,
+                    srcRect.mHeight};
+  auto& slot = recent[(image->mSerial * 31 + static_cast<uint64_t>(srcRect.mX) * 7 + static_cast<uint64_t>(srcRect.mY)) & 255];
+  if (slot.second != nullptr && slot.first == key) return slot.second;
+  auto found = forms.find(key);
+  if (found != forms.end()) {
+    slot = {key, &found->second};
+    return &found->second;
+  }
+  Form form;
+  form.mWordKind = kind;
   // A copy kept without its clear stretches is read a row at a time.
   std::vector<uint32_t> rowWords;
   int32_t rowAt = -1;
-  auto alpha = [&](int32_t px, int32_t py) -> uint32_t {
+  auto word = [&](int32_t px, int32_t py) -> uint32_t {
     if (rows) {
+      // Only the source rectangle's columns: a cel of a long sheet is
+      // a small part of its rows.
       if (py != rowAt) {
-        rowWords.resize(static_cast<size_t>(image->mWidth));
-        rows->ExpandRow(py, 0, image->mWidth, rowWords.data());
+        rowWords.resize(static_cast<size_t>(srcRect.mWidth));
+        rows->ExpandRow(py, srcRect.mX, srcRect.mWidth, rowWords.data());
         rowAt = py;
       }
-      return rowWords[static_cast<size_t>(px)] >> 24;
+      return rowWords[static_cast<size_t>(px - srcRect.mX)];
     }
     const size_t i = static_cast<size_t>(py) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(px);
-    return (table ? table[image->mColorIndices[i]] : words[i]) >> 24;
+    return table ? table[image->mColorIndices[i]] : words[i];
   };
-  Form form;
+  auto alpha = [&](int32_t px, int32_t py) { return word(px, py) >> 24; };
   auto opaque = [&](int32_t inset) {
     for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py) {
       if (rows) {
@@ -294,6 +426,11 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
   // Bands of a few rows, each as wide as the ink in it: few enough entries,
   // close enough to a figure's outline.
   constexpr int32_t kBandRows = 8;
+  // Per column over a band's rows: opaque in every row, and the one word
+  // of every row (kMixed when they differ or one is not opaque).
+  constexpr uint64_t kMixed = uint64_t{1} << 32;
+  std::vector<char> columnOpaque(static_cast<size_t>(srcRect.mWidth));
+  std::vector<uint64_t> columnWord(static_cast<size_t>(srcRect.mWidth));
   for (int32_t band = 0; band < srcRect.mHeight; band += kBandRows) {
     int32_t x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
     for (int32_t row = band; row < std::min(band + kBandRows, srcRect.mHeight); ++row)
@@ -303,16 +440,53 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
           y0 = std::min(y0, row), y1 = row;
         }
     if (x1 < 0) continue;
-    const Rect ink(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-    Rect* last = form.mInk.empty() ? nullptr : &form.mInk.back();
-    if (last && last->mX == ink.mX && last->mWidth == ink.mWidth && last->mY + last->mHeight == ink.mY)
-      last->mHeight += ink.mHeight;
-    else
-      form.mInk.push_back(ink);
+    Band b;
+    b.mInk = Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    // Row by row: a kept copy is read a row at a time.
+    for (int32_t row = y0; row <= y1; ++row)
+      for (int32_t column = x0; column <= x1; ++column) {
+        const uint32_t w = word(srcRect.mX + column, srcRect.mY + row);
+        const size_t c = static_cast<size_t>(column);
+        if (row == y0) columnOpaque[c] = 1, columnWord[c] = w;
+        if ((w >> 24) != 255) columnOpaque[c] = 0, columnWord[c] = kMixed;
+        else if (columnWord[c] != w) columnWord[c] = kMixed;
+      }
+    // The longest run of columns that pass.
+    auto longest = [&](auto same) {
+      int32_t bestAt = 0, bestLength = 0;
+      for (int32_t at = x0; at <= x1;) {
+        int32_t end = at;
+        while (end <= x1 && same(at, end)) ++end;
+        if (end - at > bestLength) bestAt = at, bestLength = end - at;
+        at = std::max(end, at + 1);
+      }
+      return bestLength > 0 ? Rect(bestAt, y0, bestLength, y1 - y0 + 1) : Rect();
+    };
+    b.mOpaque = longest([&](int32_t, int32_t c) { return columnOpaque[static_cast<size_t>(c)] != 0; });
+    b.mSolid = longest([&](int32_t at, int32_t c) {
+      return columnWord[static_cast<size_t>(c)] != kMixed && columnWord[static_cast<size_t>(c)] == columnWord[static_cast<size_t>(at)];
+    });
+    if (!b.mSolid.IsEmpty()) b.mSolidWord = static_cast<uint32_t>(columnWord[static_cast<size_t>(b.mSolid.mX)]);
+    Band* last = form.mBands.empty() ? nullptr : &form.mBands.back();
+    auto follows = [&](const Rect& above, const Rect& below) {
+      return above.IsEmpty() ? below.IsEmpty() : above.mX == below.mX && above.mWidth == below.mWidth;
+    };
+    if (last && last->mInk.mY + last->mInk.mHeight == b.mInk.mY && follows(last->mInk, b.mInk) &&
+        follows(last->mOpaque, b.mOpaque) && follows(last->mSolid, b.mSolid) && last->mSolidWord == b.mSolidWord) {
+      for (Rect* r : {&last->mInk, &last->mOpaque, &last->mSolid})
+        if (!r->IsEmpty()) r->mHeight += b.mInk.mHeight;
+    } else {
+      form.mBands.push_back(b);
+    }
   }
   // Pictures drawn once (text made for one draw) would pile up.
-  if (mForms.size() >= 4096) mForms.clear();
-  return &mForms.emplace(key, std::move(form)).first->second;
+  if (forms.size() >= 4096) {
+    forms.clear();
+    recent.fill({});
+  }
+  const Form* made = &forms.emplace(key, std::move(form)).first->second;
+  slot = {key, made};
+  return made;
 }
 
 Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
@@ -351,13 +525,35 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
     Add(key, place(whole).Intersection(clip), opaque);
     return;
   }
-  const Rect opaque = margin == 0 && color.mAlpha == 255 ? place(form->mOpaque) : Rect();
-  for (size_t i = 0; i < form->mInk.size(); ++i) {
-    Rect ink = form->mInk[i];
-    if (mirror) ink.mX = srcRect.mWidth - ink.mX - ink.mWidth;
+  // Whole pixels of full alpha leave what the picture holds whatever lay
+  // under them; its one-colour parts all leave one colour, that of the
+  // word as this tint and mode draw it. Only display pictures draw a
+  // picture mirrored: into any other it leaves nothing.
+  const bool covers = margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
+  const Rect opaqueInside = covers ? place(form->mOpaque) : Rect();
+  auto area = [](const Rect& r) { return int64_t{r.mWidth} * r.mHeight; };
+  for (size_t i = 0; i < form->mBands.size(); ++i) {
+    Band b = form->mBands[i];
+    if (mirror)
+      for (Rect* r : {&b.mInk, &b.mOpaque, &b.mSolid})
+        if (!r->IsEmpty()) r->mX = srcRect.mWidth - r->mX - r->mWidth;
+    const Rect ink = place(b.mInk);
+    Rect opaque;
+    Rect solid;
+    uint64_t look = 0;
+    if (covers) {
+      // The band's own run, or the part of the picture's opaque inside it
+      // where that is larger.
+      opaque = b.mOpaque.IsEmpty() ? Rect() : place(b.mOpaque);
+      if (const Rect inside = opaqueInside.Intersection(ink); area(inside) > area(opaque)) opaque = inside;
+      if (!b.mSolid.IsEmpty()) {
+        solid = place(b.mSolid);
+        look = Key(0x50C1D).Mix(form->mWordKind).Mix(b.mSolidWord).Mix(color).Value() | 1;
+      }
+    }
     // The bands of one draw tell apart, the same in every recording.
     Key band = key;
-    Add(band.Mix(static_cast<uint32_t>(i)), place(ink).Intersection(clip), opaque);
+    Add(band.Mix(static_cast<uint32_t>(i)), ink.Intersection(clip), opaque, solid, look);
   }
 }
 

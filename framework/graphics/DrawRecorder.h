@@ -12,10 +12,15 @@
 // its pulsing glow), so that part of it is left out. A plain draw of a
 // picture covers only bands around its pixels that are not wholly
 // transparent (a walking figure's cel is mostly empty): elsewhere it leaves
-// every pixel as it was, so it is kept as one entry for each band.
+// every pixel as it was, so it is kept as one entry for each band. Where a
+// band is one opaque colour (a cloud's white inside), a pixel that both
+// recordings last draw between the same two kept draws with that same
+// colour comes out the same: a picture moved a little repaints only its
+// edges.
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/Image.h"
@@ -28,6 +33,8 @@ public:
     uint64_t mKey = 0;
     Rect mRect;
     Rect mOpaque;  // where it leaves the same pixels whatever lay under it
+    Rect mSolid;   // where it leaves one colour, whatever lay under it
+    uint64_t mSolidLook = 0;  // that colour as drawn; 0 with no such part
   };
 
   // Starts a recording for a destination of the given size.
@@ -75,17 +82,45 @@ public:
 
 private:
   class Key;
+  // A band of rows of a picture: the columns its ink reaches, and in those
+  // rows the longest run of columns opaque in every row and the longest of
+  // one opaque word (as the renderer reads it) in every row.
+  struct Band {
+    Rect mInk;
+    Rect mOpaque;
+    Rect mSolid;
+    uint32_t mSolidWord = 0;
+  };
   // What a picture's source rectangle holds, worked out once: where it is
   // opaque (the largest rectangle inset alike from each side) and bands of
   // rows around its pixels that are not wholly transparent (all a plain
   // draw of it can change), both relative to the source rectangle.
   struct Form {
     Rect mOpaque;
-    std::vector<Rect> mInk;
+    std::vector<Band> mBands;
+    int32_t mWordKind = 0;  // which of the picture's words were read
+  };
+  // A picture by serial, change count and the words read, and a source
+  // rectangle.
+  using FormKey = std::tuple<uint64_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+  // A later draw kept in order and where it is opaque.
+  struct Cover {
+    size_t mIndex;
+    Rect mOpaque;
+  };
+  // Kept between comparisons so that a frame allocates nothing.
+  struct Scratch {
+    std::vector<int32_t> slots, taken, match, tails, previous, groups, oldGroups;
+    std::vector<char> inOrder, oldInOrder;
+    std::vector<Cover> covers, oldCovers;
+    std::vector<Rect> pieces, left;
   };
   // Keeps a draw covering area (cut to the destination), if any of it is
-  // left, and overwriting opaque.
-  void Add(const Key& key, const Rect& area, const Rect& opaque = Rect());
+  // left, overwriting opaque and leaving the colour look over solid.
+  void Add(const Key& key, const Rect& area, const Rect& opaque = Rect(), const Rect& solid = Rect(),
+           uint64_t solidLook = 0);
+  // Appends to changed what differs between the recording before and this.
+  void Compare(std::vector<Rect>& changed);
   // Keeps a draw of the picture's source rectangle at (x, y) (mirrored, or
   // at a fraction of a pixel with the given margin), cut to the clip, as an
   // entry for each band of its ink; as one entry over the whole rectangle
@@ -101,16 +136,15 @@ private:
   Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
   // Appends the part of the entry's rectangle no later opaque draw kept in
   // order covers.
-  static void AddUncovered(const std::vector<Entry>& entries, const std::vector<char>& kept, size_t index,
-                           std::vector<Rect>& changed);
+  void AddUncovered(const std::vector<Entry>& entries, const std::vector<Cover>& covers, size_t index,
+                    std::vector<Rect>& changed);
 
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
   bool mForSurface = false;
   uint32_t mUnknownAtStart = 0;
-  // By picture serial, change count and source rectangle.
-  std::map<std::tuple<uint64_t, int32_t, int32_t, int32_t, int32_t, int32_t>, Form> mForms;
+  Scratch mScratch;
 };
 
 }  // namespace Plix

@@ -35,6 +35,14 @@ Region::Region() { pixman_region32_init(Native()); }
 
 Region::Region(const Rect& r) : Region() { Add(r); }
 
+Region::Region(const std::vector<Rect>& rects) {
+  std::vector<pixman_box32_t> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect& r : rects)
+    if (!r.IsEmpty()) boxes.push_back(BoxOf(r));
+  pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(boxes.size()));
+}
+
 Region::Region(const Region& o) : Region() { pixman_region32_copy(Native(), o.Native()); }
 
 Region::Region(Region&& o) noexcept : Region() { std::swap(mData, o.mData); }
@@ -65,6 +73,10 @@ void Region::Add(const Rect& r) {
 void Region::Add(const Region& o) {
   pixman_region32_union(Native(), Native(), o.Native());
 }
+
+void Region::Intersect(const Region& o) { pixman_region32_intersect(Native(), Native(), o.Native()); }
+
+void Region::Subtract(const Region& o) { pixman_region32_subtract(Native(), Native(), o.Native()); }
 
 void Region::Clip(const Rect& r) {
   if (r.IsEmpty()) {

@@ -18,6 +18,9 @@ class Region {
 public:
   Region();
   explicit Region(const Rect& r);
+  // The union of many rectangles, made at once (adding them one by one
+  // costs more with each).
+  explicit Region(const std::vector<Rect>& rects);
   Region(const Region& o);
   Region(Region&& o) noexcept;
   Region& operator=(const Region& o);
@@ -31,6 +34,10 @@ public:
   void Add(const Region& o);
   // Keeps only what lies inside `r`.
   void Clip(const Rect& r);
+  // Keeps only what lies in both.
+  void Intersect(const Region& o);
+  // Takes away what `o` holds.
+  void Subtract(const Region& o);
   void Translate(int32_t dx, int32_t dy);
 
   bool Contains(int32_t x, int32_t y) const;

@@ -97,6 +97,14 @@ void DirtyRegion::Add(const Rect& r) {
   FillUpWhenLarge();
 }
 
+void DirtyRegion::Add(const std::vector<Rect>& rects) {
+  if (mFull || rects.empty()) return;
+  Region added(rects);
+  added.Clip(mBounds);
+  mRegion.Add(added);
+  FillUpWhenLarge();
+}
+
 void DirtyRegion::FillUpWhenLarge() {
   if (!mRegion.IsEmpty() && mRegion.Area() * 2 >= Area(mBounds)) MakeFull();
 }

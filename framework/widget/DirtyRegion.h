@@ -25,6 +25,7 @@ public:
   void SetBounds(const Rect& bounds);
   const Rect& GetBounds() const { return mBounds; }
   void Add(const Rect& r);
+  void Add(const std::vector<Rect>& rects);
   // The region becomes the whole bounds; adding to it changes nothing until
   // it is cleared.
   void MakeFull();

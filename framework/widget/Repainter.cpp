@@ -155,7 +155,7 @@ void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
       region.MakeFull();
     return;
   }
-  for (const Rect& r : changed) region.Add(r);
+  region.Add(changed);
 }
 
 // Confined to the clip.

@@ -84,6 +84,29 @@ std::unique_ptr<MemoryImage> AnySprite(Dice& dice) {
   return MakeImage(w, h, SpritePixels(dice, w, h));
 }
 
+// A picture of one opaque colour inside a soft rim, as a cloud is; its
+// colour one of two, so that pictures of the same colour meet.
+std::vector<uint32_t> BlobPixels(Dice& dice, int w, int h) {
+  const uint32_t inside = dice.Int(0, 1) ? 0xFFFFFFFFu : 0xFF3060C0u;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // An ellipse: clear outside, a partly clear rim, one colour inside.
+      const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1, d = dx * dx + dy * dy;
+      uint32_t& p = pixels[static_cast<size_t>(y * w + x)];
+      if (d < 0.6)
+        p = inside;
+      else if (d < 1)
+        p = static_cast<uint32_t>(dice.Int(1, 254)) << 24 | (dice.Word() & 0xFFFFFF);
+    }
+  return pixels;
+}
+
+std::unique_ptr<MemoryImage> AnyBlob(Dice& dice) {
+  const int w = dice.Int(6, 40), h = dice.Int(6, 30);
+  return MakeImage(w, h, BlobPixels(dice, w, h));
+}
+
 Draw AnyDraw(Dice& dice, int images) {
   Draw d;
   d.kind = static_cast<Kind>(dice.Int(0, kKinds - 1));
@@ -256,7 +279,8 @@ TEST(DrawRecorder, RepaintingWhatChangedOnTheScreenEqualsAWholeRedraw) {
       Scene scene;
       for (int i = 0; i < 4; ++i) {
         const int w = dice.Int(6, 30), h = dice.Int(6, 30);
-        auto image = Testing::MakeImage(display.get(), w, h, SpritePixels(dice, w, h, i == 3));
+        auto image = Testing::MakeImage(display.get(), w, h,
+                                          i == 1 ? BlobPixels(dice, w, h) : SpritePixels(dice, w, h, i == 3));
         if (i == 2) image->Palettize();
         scene.images.push_back(std::move(image));
       }
@@ -310,21 +334,77 @@ TEST(DrawRecorder, RepaintingWhatChangedOnTheScreenEqualsAWholeRedraw) {
   }
 }
 
+// A moved picture reports where it was and is and nothing else; where it
+// is one colour both before and after (a square of one colour moved a
+// little), nothing changed.
 TEST(DrawRecorder, AMovedPictureReportsWhereItWasAndIsAndNothingElse) {
-  Scene scene;
-  scene.images.push_back(MakeImage(10, 10, 0xFFFF0000u));
-  scene.images.push_back(MakeImage(10, 10, 0xFF0000FFu));
-  Draw still;
-  still.x = 100, still.y = 80;
-  Draw moving = still;
-  moving.image = 1, moving.x = 20, moving.y = 30;
-  scene.draws = {still, moving};
-  std::vector<Draw> next = scene.draws;
-  next[1].x = 24;
-  const Outcome outcome = RepaintChanges(scene, next);
-  EXPECT_EQ(outcome.repainted, outcome.whole);
-  std::vector<Rect> expected = {Rect(24, 30, 10, 10), Rect(20, 30, 10, 10)};
-  EXPECT_EQ(outcome.changed, expected);
+  std::vector<uint32_t> mixed(10 * 10, 0xFF0000FFu);
+  for (size_t i = 0; i < mixed.size(); i += 2) mixed[i] = 0xFF00FF00u;
+  const struct {
+    const char* name;
+    std::vector<uint32_t> pixels;
+    std::vector<Rect> expected;
+  } cases[] = {
+      {"one colour", std::vector<uint32_t>(10 * 10, 0xFF0000FFu), {Rect(30, 30, 4, 10), Rect(20, 30, 4, 10)}},
+      {"two colours", mixed, {Rect(24, 30, 10, 10), Rect(20, 30, 10, 10)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.images.push_back(MakeImage(10, 10, 0xFFFF0000u));
+    scene.images.push_back(MakeImage(10, 10, c.pixels));
+    Draw still;
+    still.x = 100, still.y = 80;
+    Draw moving = still;
+    moving.image = 1, moving.x = 20, moving.y = 30;
+    scene.draws = {still, moving};
+    std::vector<Draw> next = scene.draws;
+    next[1].x = 24;
+    const Outcome outcome = RepaintChanges(scene, next);
+    EXPECT_EQ(outcome.repainted, outcome.whole);
+    EXPECT_EQ(outcome.changed, c.expected);
+  }
+}
+
+// Pictures of one colour inside, overlapping and drawn in a row with no
+// other draw between them, moved a little, swapped, taken away, recoloured
+// or turned round: a pixel left out must come out the same, whichever of
+// them drew it last.
+TEST(DrawRecorder, OneColourPartsLeftOutComeOutTheSame) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Dice dice(seed * 6007);
+    Scene scene;
+    for (int i = 0; i < 4; ++i) scene.images.push_back(AnyBlob(dice));
+    Draw ground;
+    ground.kind = kFill;
+    ground.color = Color(90, 200, 90);
+    ground.rect = Rect(0, 60, kW, 20);
+    // Blobs, the ground drawn between some of them, all near each other.
+    for (int i = dice.Int(2, 8); i > 0; --i) {
+      if (dice.Int(0, 4) == 0) scene.draws.push_back(ground);
+      Draw d;
+      d.kind = dice.Int(0, 3) == 0 ? kMirror : dice.Int(0, 3) == 0 ? kTinted : kPlain;
+      d.image = dice.Int(0, 3);
+      d.x = dice.Int(20, 60), d.y = dice.Int(20, 60);
+      d.color = d.kind == kTinted ? Color(200, 255, 255) : Color::White;
+      scene.draws.push_back(d);
+    }
+    std::vector<Draw> next = scene.draws;
+    const size_t one = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
+    const size_t other = static_cast<size_t>(dice.Int(0, static_cast<int>(next.size()) - 1));
+    switch (dice.Int(0, 4)) {
+      case 0:
+        for (Draw& d : next) d.x += dice.Int(-2, 2), d.y += dice.Int(-1, 1);
+        break;
+      case 1: std::swap(next[one], next[other]); break;
+      case 2: next.erase(next.begin() + static_cast<std::ptrdiff_t>(one)); break;
+      case 3: next[one].color = Color(255, 200, 255), next[one].kind = kTinted; break;
+      default: next[one].kind = next[one].kind == kMirror ? kPlain : kMirror; break;
+    }
+    const Outcome outcome = RepaintChanges(scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+  }
 }
 
 // A moved picture that is mostly clear (a figure's cel) reports only the

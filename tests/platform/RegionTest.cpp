@@ -47,7 +47,8 @@ void ExpectSame(const Region& region, const Pixels& pixels) {
 }
 
 // Random rectangles added, some reaching off the picture or empty, then
-// clips and a move, against the plain picture.
+// clips, a move, a union, an intersection and a difference, against the
+// plain picture.
 TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
   for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
@@ -56,13 +57,19 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
     Region region;
     Pixels pixels;
     const int count = pick(1, 30);
+    std::vector<Rect> added;
     for (int i = 0; i < count; ++i) {
       const Rect r(pick(-8, kSide), pick(-8, kSide), pick(-2, 24), pick(-2, 24));
       region.Add(r);
       pixels.Set(r, 1);
+      added.push_back(r);
     }
     region.Clip(Rect(0, 0, kSide, kSide));
     ASSERT_NO_FATAL_FAILURE(ExpectSame(region, pixels));
+    // Made at once from the same rectangles.
+    Region atOnce(added);
+    atOnce.Clip(Rect(0, 0, kSide, kSide));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(atOnce, pixels));
 
     const Rect clip(pick(0, 20), pick(0, 20), pick(10, 50), pick(10, 50));
     region.Clip(clip);
@@ -86,6 +93,22 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
     for (const Rect& r : other.Rects()) both.Set(r, 1);
     region.Add(other);
     ASSERT_NO_FATAL_FAILURE(ExpectSame(region, both));
+
+    // Taking away and keeping what two regions share.
+    Region third(Rect(pick(0, 40), pick(0, 40), pick(1, 30), pick(1, 30)));
+    third.Add(Rect(pick(0, 40), pick(0, 40), pick(1, 30), pick(1, 30)));
+    Pixels rest = both, shared;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (third.Contains(x, y)) {
+          if (both.in[y * kSide + x]) shared.in[y * kSide + x] = 1;
+          rest.in[y * kSide + x] = 0;
+        }
+    Region kept = region;
+    kept.Intersect(third);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(kept, shared));
+    region.Subtract(third);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(region, rest));
   }
 }
 
