@@ -349,7 +349,7 @@ void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque, con
                       solidInside.IsEmpty() ? 0 : solidLook});
 }
 
-const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) {
+const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, bool additive) {
   auto* image = dynamic_cast<MemoryImage*>(src);
   if (image == nullptr || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
       srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
@@ -370,8 +370,8 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
   static thread_local std::map<FormKey, Form> forms;
   // Looked up once a draw: the last form of each of a few slots first.
   static thread_local std::array<std::pair<FormKey, const Form*>, 256> recent{};
-  const FormKey key{image->mSerial, image->mBitsChangedCount, kind, srcRect.mX, srcRect.mY, srcRect.mWidth,
-                    srcRect.mHeight};
+  const FormKey key{image->mSerial, image->mBitsChangedCount, kind | (additive ? 8 : 0), srcRect.mX, srcRect.mY,
+                    srcRect.mWidth, srcRect.mHeight};
   auto& slot = recent[(image->mSerial * 31 + static_cast<uint64_t>(srcRect.mX) * 7 + static_cast<uint64_t>(srcRect.mY)) & 255];
   if (slot.second != nullptr && slot.first == key) return slot.second;
   auto found = forms.find(key);
@@ -399,6 +399,11 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
     return table ? table[image->mColorIndices[i]] : words[i];
   };
   auto alpha = [&](int32_t px, int32_t py) { return word(px, py) >> 24; };
+  // Ink: what a draw can change. Added, a black pixel adds nothing (a
+  // clear one is black as the renderers read it), whatever its alpha.
+  auto inked = [&](int32_t px, int32_t py) {
+    return additive ? (word(px, py) & 0xFFFFFF) != 0 : alpha(px, py) != 0;
+  };
   auto opaque = [&](int32_t inset) {
     for (int32_t py = srcRect.mY + inset; py < srcRect.mY + srcRect.mHeight - inset; ++py) {
       if (rows) {
@@ -435,7 +440,7 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect) 
     int32_t x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
     for (int32_t row = band; row < std::min(band + kBandRows, srcRect.mHeight); ++row)
       for (int32_t column = 0; column < srcRect.mWidth; ++column)
-        if (alpha(srcRect.mX + column, srcRect.mY + row) != 0) {
+        if (inked(srcRect.mX + column, srcRect.mY + row)) {
           x0 = std::min(x0, column), x1 = std::max(x1, column);
           y0 = std::min(y0, row), y1 = row;
         }
@@ -507,15 +512,17 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
                                  part.mHeight);
     return CoverOf(x + part.mX, y + part.mY, x + part.mX + part.mWidth, y + part.mY + part.mHeight, margin);
   };
-  // Every renderer leaves a wholly transparent pixel of a plain draw alone
+  // Every renderer leaves a wholly transparent pixel of a plain draw alone,
+  // and a black one of an added draw,
   // unless the picture is drawn as if opaque (its modes forced so) or as a
   // volatile picture, or copied between surfaces by colour key.
   auto* image = dynamic_cast<MemoryImage*>(src);
   auto* surface = dynamic_cast<DDImage*>(src);
-  const Form* form = drawMode == DRAWMODE_NORMAL && image != nullptr && !image->mIsVolatile &&
+  const bool additive = drawMode == DRAWMODE_ADDITIVE;
+  const Form* form = (drawMode == DRAWMODE_NORMAL || additive) && image != nullptr && !image->mIsVolatile &&
                              (surface == nullptr || surface->mSurface == nullptr) &&
                              (!image->mForcedMode || image->mHasTrans || image->mHasAlpha)
-                         ? FormOf(src, srcRect)
+                         ? FormOf(src, srcRect, additive)
                          : nullptr;
   const Rect whole(0, 0, srcRect.mWidth, srcRect.mHeight);
   if (form == nullptr) {
@@ -529,7 +536,7 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
   // under them; its one-colour parts all leave one colour, that of the
   // word as this tint and mode draw it. Only display pictures draw a
   // picture mirrored: into any other it leaves nothing.
-  const bool covers = margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
+  const bool covers = !additive && margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
   const Rect opaqueInside = covers ? place(form->mOpaque) : Rect();
   auto area = [](const Rect& r) { return int64_t{r.mWidth} * r.mHeight; };
   for (size_t i = 0; i < form->mBands.size(); ++i) {

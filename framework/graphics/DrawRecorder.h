@@ -11,8 +11,9 @@
 // draw that both recordings share in order cannot show there (a sign over
 // its pulsing glow), so that part of it is left out. A plain draw of a
 // picture covers only bands around its pixels that are not wholly
-// transparent (a walking figure's cel is mostly empty): elsewhere it leaves
-// every pixel as it was, so it is kept as one entry for each band. Where a
+// transparent (a walking figure's cel is mostly empty), an added one
+// (a glow) around those that are not black: elsewhere it leaves every
+// pixel as it was, so it is kept as one entry for each band. Where a
 // band is one opaque colour (a cloud's white inside), a pixel that both
 // recordings last draw between the same two kept draws with that same
 // colour comes out the same: a picture moved a little repaints only its
@@ -127,10 +128,11 @@ private:
   // when its ink is not known or the draw is not plain.
   void AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x, double y,
               int32_t margin, bool mirror, const Rect& clip);
-  // The form of the picture's source rectangle as the renderers read it;
-  // null when it cannot be read (not drawn yet, no memory picture, the
+  // The form of the picture's source rectangle as the renderers read it
+  // (for an added draw, its ink is its pixels that are not black); null
+  // when it cannot be read (not drawn yet, no memory picture, the
   // rectangle reaching outside it).
-  const Form* FormOf(Image* src, const Rect& srcRect);
+  const Form* FormOf(Image* src, const Rect& srcRect, bool additive = false);
   // Where a plain blit of the picture's source rectangle at (x, y) is
   // opaque.
   Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);

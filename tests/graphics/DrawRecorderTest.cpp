@@ -407,10 +407,10 @@ TEST(DrawRecorder, OneColourPartsLeftOutComeOutTheSame) {
   }
 }
 
-// A moved picture that is mostly clear (a figure's cel) reports only the
-// bands around its ink, where it was and where it is; drawn as if opaque
-// (its modes forced so, or as a volatile picture) it changes every pixel
-// of its rectangle, which is reported whole.
+// A moved picture that is mostly clear (a figure's cel, or a glow that is
+// added) reports only the bands around its ink, where it was and where it
+// is; drawn as if opaque (its modes forced so, or as a volatile picture)
+// it changes every pixel of its rectangle, which is reported whole.
 TEST(DrawRecorder, AMovedPictureReportsOnlyWhereItsInkWasAndIs) {
   // 20 x 20, clear but for a 3 x 2 spot at (2, 12).
   std::vector<uint32_t> spot(20 * 20, 0);
@@ -424,6 +424,7 @@ TEST(DrawRecorder, AMovedPictureReportsOnlyWhereItsInkWasAndIs) {
   } cases[] = {
       {"plain", kPlain, false, false, {Rect(16, 22, 3, 2), Rect(12, 22, 3, 2)}},
       {"mirrored", kMirror, false, false, {Rect(29, 22, 3, 2), Rect(25, 22, 3, 2)}},
+      {"added", kAdditive, false, false, {Rect(16, 22, 3, 2), Rect(12, 22, 3, 2)}},
       // At a fraction of a pixel, widened for the filter.
       {"moved", kMoved, false, false, {Rect(15, 21, 7, 5), Rect(11, 21, 7, 5)}},
       {"forced opaque", kPlain, true, false, {Rect(14, 10, 20, 20), Rect(10, 10, 20, 20)}},
