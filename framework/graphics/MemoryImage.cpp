@@ -21,6 +21,21 @@ std::unique_ptr<uint32_t[]> NewBitsBlock(size_t count) {
   return block;
 }
 
+// Pixel x of a row moved right by s / 256: pixel x - 1 weighs s, pixel x
+// 256 - s, each times its alpha. Weights sum to 256 and colours are divided
+// by their total, so equal pixels give themselves back.
+uint32_t ShiftMix(uint32_t left, uint32_t right, uint32_t s) {
+  if (left == right) return right;
+  const uint32_t wl = s * (left >> 24), wr = (256 - s) * (right >> 24), total = wl + wr;
+  if (total == 0) return 0;
+  uint32_t out = ((total + 128) >> 8) << 24;
+  for (int shift : {16, 8, 0}) {
+    const uint32_t c = (((left >> shift) & 0xFF) * wl + ((right >> shift) & 0xFF) * wr + total / 2) / total;
+    out |= c << shift;
+  }
+  return out;
+}
+
 // Sorted lookup of the colours met so far; indices in order of first use.
 bool BuildExactPalette(const uint32_t* pixels, size_t count, uint8_t* indices, uint32_t* table) {
   if (count == 0) return true;
@@ -581,6 +596,36 @@ bool MemoryImage::Palettize() {
   FreePalette();
   mWantPal = false;
   return false;
+}
+
+std::unique_ptr<MemoryImage> MemoryImage::ShiftedRight(int32_t fraction) {
+  const uint32_t s = static_cast<uint32_t>(std::clamp(fraction, 0, 255));
+  const bool palette = !mBits && mColorTable && mColorIndices;
+  // Bits made only for this go again, as for a copy.
+  const bool madeHere = !mBits && !palette;
+  const uint32_t* bits = palette ? nullptr : BitsForForm();
+  auto at = [&](size_t i) -> uint32_t {
+    if (palette) return mColorTable[mColorIndices[i]];
+    return bits ? bits[i] : 0;
+  };
+  const int32_t w = std::max(mWidth, 0), h = std::max(mHeight, 0), outWidth = w + 1;
+  std::unique_ptr<uint32_t[]> block = NewBitsBlock(PixelCount(outWidth, h));
+  for (int32_t y = 0; y < h; ++y) {
+    const size_t row = size_t(y) * size_t(w);
+    uint32_t* out = block.get() + size_t(y) * size_t(outWidth);
+    uint32_t left = 0;
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t right = at(row + size_t(x));
+      // A zero shift is an exact copy, clear pixels' colours included.
+      out[x] = s == 0 ? right : ShiftMix(left, right, s);
+      left = right;
+    }
+    out[w] = s == 0 ? 0 : ShiftMix(left, 0, s);
+  }
+  if (madeHere) mBits.reset();
+  auto copy = std::make_unique<MemoryImage>(mApp);
+  copy->AdoptBits(std::move(block), outWidth, h);
+  return copy;
 }
 
 }  // namespace Plix

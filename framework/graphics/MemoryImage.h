@@ -170,6 +170,12 @@ public:
   virtual void SetVolatile(bool isVolatile);
   // Exact 256-colour form; false (bits kept) on the 257th distinct colour.
   virtual bool Palettize();
+  // A copy moved right by fraction / 256 of a pixel (0 to 255) and one
+  // column wider, so that a picture drifting by fractions can be drawn at
+  // whole pixels. Each pixel mixes itself and its left neighbour, weighted
+  // by their alphas, so a clear pixel's colour never shows; between two
+  // equal pixels it is that pixel. This picture keeps only the forms it had.
+  std::unique_ptr<MemoryImage> ShiftedRight(int32_t fraction);
 
   // Helpers shared with the display image's own renderers.
 

@@ -1,10 +1,12 @@
 #include "game/screens/MainMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/CRand.h"
 #include "framework/util/Utilities.h"
 #include "framework/widget/WidgetManager.h"
@@ -224,6 +226,21 @@ void MainMenu::Update() {
   MarkDirty();
 }
 
+MemoryImage* MainMenu::ShiftedCloud(MemoryImage* picture, int quarter) {
+  auto copies = std::find_if(mCloudCopies.begin(), mCloudCopies.end(),
+                             [&](const CloudCopies& c) { return c.serial == picture->mSerial; });
+  if (copies == mCloudCopies.end()) {
+    copies = mCloudCopies.emplace(mCloudCopies.end());
+    copies->serial = picture->mSerial;
+  }
+  // A picture written to, or held in a new form, since: copied again.
+  if (!copies->quarters[0] || copies->changes != picture->mBitsChangedCount) {
+    for (int q = 0; q < 4; ++q) copies->quarters[q] = picture->ShiftedRight(64 * q);
+    copies->changes = picture->mBitsChangedCount;
+  }
+  return copies->quarters[quarter].get();
+}
+
 void MainMenu::OnFadeResult(int result) {
   switch (result) {
     case kResultQuit:
@@ -258,8 +275,18 @@ void MainMenu::Draw(Graphics* g) {
   const int heroine = static_cast<int>(mHeroineOffset);
   g->SetColor(Color(255, 255, 255));
   DrawImageIf(g, IMAGE_MAIN_MENU, 0, 0);
-  for (const Cloud& c : mClouds)
-    if (c.image) g->DrawImageF(c.image, c.x, static_cast<float>(c.y));
+  // A cloud drifts by fractions of a pixel: drawn at whole pixels from the
+  // copy shifted by the nearest quarter below, not filtered every frame.
+  for (const Cloud& c : mClouds) {
+    auto* picture = dynamic_cast<MemoryImage*>(c.image);
+    if (!picture) {
+      if (c.image) g->DrawImageF(c.image, c.x, static_cast<float>(c.y));
+      continue;
+    }
+    const float left = std::floor(c.x);
+    const int quarter = std::min(static_cast<int>((c.x - left) * 4), 3);
+    g->DrawImage(ShiftedCloud(picture, quarter), static_cast<int>(left), c.y);
+  }
 
   DrawImageIf(g, IMAGE_MAIN_MENU_BUSHES, 674, 324 + beach);
   DrawImageIf(g, IMAGE_MAIN_MENU_BEACH, 0, 347 + beach);

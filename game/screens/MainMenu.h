@@ -4,13 +4,17 @@
 // the current player, and the seven signs: Story Mode, Happy Hour, best
 // sellers, change player, options, help and quit. Its dialogs pause it and
 // resume it through the application when they close.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/app/Animation.h"
 #include "game/screens/ScreenFrame.h"
 
 namespace Plix {
 
+class MemoryImage;
 class MMPlayerDialog;
 
 class MainMenu : public ScreenFrame {
@@ -88,12 +92,23 @@ private:
   void OpenNewPlayerDialog(int pendingAction);
   void OpenDifficultyDialog();
   void StepButterfly(Butterfly& b);
+  // The cloud picture moved right by quarter / 4 of a pixel.
+  MemoryImage* ShiftedCloud(MemoryImage* picture, int quarter);
+
+  // A cloud picture's copies shifted by 0, 1/4, 1/2 and 3/4 of a pixel,
+  // made when it is first drawn and again after it changed.
+  struct CloudCopies {
+    uint64_t serial = 0;
+    int32_t changes = 0;
+    std::unique_ptr<MemoryImage> quarters[4];
+  };
 
   float mBuildingOffset = 100;
   float mBeachOffset = 50;
   float mHeroineOffset = 150;
   float mQuitOffset = 150;
   Cloud mClouds[4];
+  std::vector<CloudCopies> mCloudCopies;
   Butterfly mButterflies[2];
   Animation mHelpHover;
   Animation mHelpIdle;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/GraphicsHost.h"
+#include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
 namespace Plix {
@@ -332,6 +333,74 @@ TEST(MemoryImage, ClearAndCreateDropOldForms) {
   // A new size never reads the old palette form.
   image->Create(3, 3);
   EXPECT_EQ(Pixels(*image), std::vector<uint32_t>(9, 0));
+}
+
+// A shifted copy is one column wider; each pixel mixes its left neighbour
+// (weight shift / 256) and itself by weight times alpha.
+TEST(MemoryImage, ShiftedRightMixesNeighboursByAlpha) {
+  struct Case {
+    const char* name;
+    int32_t width;
+    std::vector<uint32_t> pixels;
+    int32_t shift;
+    std::vector<uint32_t> expected;
+  } cases[] = {
+      // Between equal pixels the pixel itself, even half clear; the edges
+      // keep its colour with less alpha.
+      {"equal", 3, {0x80123456, 0x80123456, 0x80123456}, 77, {0x5A123456, 0x80123456, 0x80123456, 0x27123456}},
+      {"equal rows", 2, {0xFF0A0B0C, 0xFF0A0B0C, 0x40FFFFFF, 0x40FFFFFF}, 200,
+       {0x380A0B0C, 0xFF0A0B0C, 0xC70A0B0C, 0x0EFFFFFF, 0x40FFFFFF, 0x32FFFFFF}},
+      // Half way between two opaque pixels: their mean, rounded.
+      {"half opaque", 2, {0xFF102030, 0xFF213141}, 128, {0x80102030, 0xFF192939, 0x80213141}},
+      // A clear pixel's colour never shows: the opaque one's, half as opaque.
+      {"clear left", 2, {0x00FFFFFF, 0xFF204060}, 128, {0x00000000, 0x80204060, 0x80204060}},
+      {"clear right", 2, {0xFF204060, 0x00FFFFFF}, 128, {0x80204060, 0x80204060, 0x00000000}},
+      // Alphas weigh the colours: a quarter of opaque blue and three
+      // quarters of half-clear red.
+      {"weighted", 2, {0xFF0000FF, 0x80FF0000}, 64, {0xBF0000FF, 0xA0990066, 0x20FF0000}},
+      // No shift: the picture itself, clear pixels' colours included, and a
+      // clear column.
+      {"zero", 3, {0x00FFFFFF, 0x80123456, 0xFF000000}, 0, {0x00FFFFFF, 0x80123456, 0xFF000000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t height = static_cast<int32_t>(c.pixels.size()) / c.width;
+    auto image = MakeImage(c.width, height, c.pixels);
+    std::unique_ptr<MemoryImage> shifted = image->ShiftedRight(c.shift);
+    ASSERT_EQ(shifted->mWidth, c.width + 1);
+    ASSERT_EQ(shifted->mHeight, height);
+    EXPECT_EQ(Pixels(*shifted), c.expected);
+  }
+}
+
+// The copy reads the picture in whatever form it is held and leaves it so:
+// a picture its file gives again keeps no bits, a palettised one its
+// palette, and none counts a change.
+TEST(MemoryImage, ShiftedRightLeavesThePictureAsItWas) {
+  const std::vector<uint32_t> pixels = {0xFF102030, 0xFF213141, 0x00000000, 0x80FFFFFF};
+  const std::vector<uint32_t> expected = {0x80102030, 0xFF192939, 0x80213141,
+                                          0x00000000, 0x40FFFFFF, 0x40FFFFFF};
+  enum Form { kBits, kPalette, kFile };
+  for (Form form : {kBits, kPalette, kFile}) {
+    SCOPED_TRACE(form);
+    auto image = MakeImage(2, 2, pixels);
+    if (form == kPalette) {
+      ASSERT_TRUE(image->Palettize());
+    }
+    if (form == kFile) {
+      image->mSource = std::make_shared<Testing::PixelsSource>(pixels);
+      image->DropRebuildableBits();
+      ASSERT_FALSE(image->mBits);
+    }
+    const int32_t changes = image->mBitsChangedCount;
+    const bool hadBits = image->mBits != nullptr;
+    EXPECT_EQ(Pixels(*image->ShiftedRight(128)), expected);
+    EXPECT_EQ(image->mBits != nullptr, hadBits);
+    EXPECT_EQ(image->mColorTable != nullptr, form == kPalette);
+    EXPECT_EQ(image->mSource != nullptr, form == kFile);
+    EXPECT_FALSE(image->mBitsRead);
+    EXPECT_EQ(image->mBitsChangedCount, changes);
+  }
 }
 
 }  // namespace

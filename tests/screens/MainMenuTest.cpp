@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widget/ButtonWidget.h"
 #include "framework/widget/Repainter.h"
 #include "game/app/AlphaButton.h"
+#include "game/app/GameResources.h"
 #include "game/screens/DifficultyDialog.h"
 #include "game/screens/HelpDialog.h"
 #include "game/screens/Map.h"
@@ -290,6 +296,30 @@ TEST_F(MainMenuTest, AFadeInPausedUntilTheSlidesEndLeavesNoVeil) {
   Tick(5);
   Widgets().GetRepainter().SetCheckMode(false);
   EXPECT_EQ(Widgets().GetRepainter().GetCheckFault(), "");
+}
+
+// The clouds are drawn from copies of their pictures; a picture written to
+// after they were made shows in the next frame.
+TEST_F(MainMenuTest, ACloudPictureWrittenToShowsInTheNextFrame) {
+  MainMenu& menu = Boot();
+  auto* cloud = dynamic_cast<MemoryImage*>(IMAGE_MAIN_MENU_CLOUD_1);
+  ASSERT_NE(cloud, nullptr);
+  auto frame = [&] {
+    MemoryImage canvas;
+    canvas.Create(800, 600);
+    Graphics g(&canvas);
+    menu.Draw(&g);
+    const uint32_t* bits = canvas.GetBits();
+    return std::vector<uint32_t>(bits, bits + 800 * 600);
+  };
+  const std::vector<uint32_t> before = frame();
+  const std::vector<uint32_t> solid(static_cast<size_t>(cloud->mWidth) * cloud->mHeight, 0xFFFF00FF);
+  cloud->SetBits(solid.data(), cloud->mWidth, cloud->mHeight);
+  const std::vector<uint32_t> after = frame();
+  int changed = 0;
+  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  // Two clouds of the picture, each partly on the screen.
+  EXPECT_GT(changed, 5000);
 }
 
 TEST_F(MainMenuTest, BlinkCelsFollowTheCount) {
