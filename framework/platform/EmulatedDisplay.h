@@ -50,6 +50,9 @@ struct EmulatedDisplayConfig {
 // The emulated video adapter and desktop: one per process.
 class EmulatedDisplay {
 public:
+  // A region of more changed rectangles than this is shown whole: the
+  // widgets' paint list of up to 32 splits into many more bands.
+  static constexpr size_t kMostParts = 256;
   static EmulatedDisplay& Get();
 
   void Configure(const EmulatedDisplayConfig& config);
@@ -131,7 +134,6 @@ private:
   // lock; a change anywhere, or one that leaves more than kMostParts
   // rectangles, shows it whole.
   void NotePrimaryChange(const RECT* rect);
-  static constexpr size_t kMostParts = 64;
   Region mPrimaryParts;
   bool mPrimaryWhole = true;
   RECT mShownRegion;  // the part of the primary last shown

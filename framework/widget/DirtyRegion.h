@@ -16,7 +16,7 @@ namespace Plix {
 
 class DirtyRegion {
 public:
-  static constexpr size_t kMaxRects = 16;
+  static constexpr size_t kMaxRects = 32;
   // Bounds that clip nothing away (until the screen's size is known).
   static constexpr Rect kUnbounded{0, 0, 1 << 20, 1 << 20};
 

@@ -227,26 +227,29 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
 
 // The primary's changes reach the window as their region: a pixel written
 // behind the display's back stays unshown while that region holds at most
-// 64 rectangles, however many writes made it; past them the primary goes
-// whole, and the pixel shows.
-TEST_F(SdlWindowOnDesktop, ThePrimaryGoesWholeOnlyPastSixtyFourRectanglesOfChange) {
+// kMostParts rectangles, however many writes made it; past them the primary
+// goes whole, and the pixel shows.
+TEST_F(SdlWindowOnDesktop, ThePrimaryGoesWholeOnlyPastItsMostRectanglesOfChange) {
   FillRect32(primary, RECT{0, 0, 320, 240}, 0x0000FF);
   ASSERT_TRUE(EmulatedDisplay::Get().Present());
+  const int most = static_cast<int>(EmulatedDisplay::kMostParts);
   const struct {
     const char* name;
     int fills;
-    bool diagonal;  // each fill a rectangle of its own, else all on one place
+    bool apart;  // each fill a pixel of its own, else all on one place
     bool whole;
   } cases[] = {
-      {"64 apart", 64, true, false},
-      {"65 apart", 65, true, true},
-      {"80 on one place", 80, false, false},
+      {"the most apart", most, true, false},
+      {"one more apart", most + 1, true, true},
+      {"more on one place", most + 16, false, false},
   };
   int hiddenX = 50;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < c.fills; ++i) {
-      RECT r = c.diagonal ? RECT{10 + i, 20 + i, 11 + i, 21 + i} : RECT{12, 22, 16, 26};
+      // Pixels two apart on the window's even rows.
+      RECT r = c.apart ? RECT{10 + 2 * (i % 140), 22 + 2 * (i / 140), 11 + 2 * (i % 140), 23 + 2 * (i / 140)}
+                       : RECT{12, 22, 16, 26};
       DDBLTFX fx;
       fx.dwSize = kDDBltFxSize;
       fx.dwFillColor = 0x00FF00;

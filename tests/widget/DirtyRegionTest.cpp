@@ -97,16 +97,21 @@ TEST(DirtyRegion, HoldsWhatWasAddedPaintsItInFewRectanglesAndFillsUpWhenLarge) {
 TEST(DirtyRegion, JoinsThePairThatWastesLeastPastTheLimit) {
   DirtyRegion region;
   region.SetBounds(Rect(0, 0, 800, 600));
-  region.Add(Rect(10, 100, 40, 40));
-  for (int i = 0; i < 8; ++i) region.Add(Rect(10 + i * 100, 250, 40, 40));
-  for (int i = 0; i < 8; ++i) region.Add(Rect(10 + i * 100 - (i >= 5 ? 2 : 0), 450, 40, 40));
-  ASSERT_EQ(region.GetRegion().RectCount(), 17u);
+  // One box more than the limit: one alone, then rows of eight boxes 60
+  // apart (the rows 60 apart too), the last row's two middle ones 58.
+  static_assert(DirtyRegion::kMaxRects % 8 == 0);
+  const int rows = static_cast<int>(DirtyRegion::kMaxRects / 8), boxes = rows * 8 + 1;
+  region.Add(Rect(10, 10, 40, 40));
+  for (int row = 0; row < rows; ++row) {
+    const bool last = row == rows - 1;
+    for (int i = 0; i < 8; ++i) region.Add(Rect(10 + i * 100 - (last && i >= 5 ? 2 : 0), 110 + row * 100, 40, 40));
+  }
+  ASSERT_EQ(region.GetRegion().RectCount(), static_cast<size_t>(boxes));
   const std::vector<Rect> paint = region.GetPaintRects();
   ASSERT_EQ(paint.size(), DirtyRegion::kMaxRects);
-  // The boxes at 410 and 508 (58 apart, the others 60) as one, the rest as
-  // they were.
-  EXPECT_NE(std::find(paint.begin(), paint.end(), Rect(410, 450, 138, 40)), paint.end());
-  EXPECT_EQ(Covered(paint), 17 * 40 * 40 + 58 * 40);
+  // The boxes at 410 and 508 as one, the rest as they were.
+  EXPECT_NE(std::find(paint.begin(), paint.end(), Rect(410, 110 + (rows - 1) * 100, 138, 40)), paint.end());
+  EXPECT_EQ(Covered(paint), boxes * 40 * 40 + 58 * 40);
 }
 
 // No clip set or cleared inside a partial pass reaches beyond its part.
