@@ -354,6 +354,32 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, 
   if (image == nullptr || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
       srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
     return nullptr;
+  // A draw cut by a clip (a picture drifting past the screen's edge) reads
+  // part of its picture or cel: the part's form is cut from the whole's,
+  // which stays the same from frame to frame.
+  const int32_t cellW = image->GetCellWidth(), cellH = image->GetCellHeight();
+  Rect base(0, 0, image->mWidth, image->mHeight);
+  if ((image->mCelColumns > 1 || image->mCelRows > 1) && cellW > 0 && cellH > 0)
+    base = Rect(srcRect.mX / cellW * cellW, srcRect.mY / cellH * cellH, cellW, cellH);
+  if (!(base == srcRect) && base.Contains(srcRect)) {
+    const Form* whole = FormOf(src, base, additive);
+    if (whole == nullptr) return nullptr;
+    static thread_local Form cut;
+    cut.mBands.clear();
+    cut.mWordKind = whole->mWordKind;
+    const int32_t dx = srcRect.mX - base.mX, dy = srcRect.mY - base.mY;
+    const Rect inside(dx, dy, srcRect.mWidth, srcRect.mHeight);
+    auto within = [&](const Rect& r) {
+      const Rect part = r.Intersection(inside);
+      return part.IsEmpty() ? Rect() : Rect(part.mX - dx, part.mY - dy, part.mWidth, part.mHeight);
+    };
+    cut.mOpaque = within(whole->mOpaque);
+    for (const Band& b : whole->mBands) {
+      Band part{within(b.mInk), within(b.mOpaque), within(b.mSolid), b.mSolidWord};
+      if (!part.mInk.IsEmpty()) cut.mBands.push_back(part);
+    }
+    return &cut;
+  }
   // The alpha as the renderer reads it, never read back from a surface.
   const uint32_t* words = mForSurface && image->mNativeAlphaData ? image->mNativeAlphaData.get()
                           : image->mBits                         ? image->mBits.get()
@@ -537,7 +563,9 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
   // word as this tint and mode draw it. Only display pictures draw a
   // picture mirrored: into any other it leaves nothing.
   const bool covers = !additive && margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
-  const Rect opaqueInside = covers ? place(form->mOpaque) : Rect();
+  Rect inside = form->mOpaque;
+  if (mirror && !inside.IsEmpty()) inside.mX = srcRect.mWidth - inside.mX - inside.mWidth;
+  const Rect opaqueInside = covers ? place(inside) : Rect();
   auto area = [](const Rect& r) { return int64_t{r.mWidth} * r.mHeight; };
   for (size_t i = 0; i < form->mBands.size(); ++i) {
     Band b = form->mBands[i];
