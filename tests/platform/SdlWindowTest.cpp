@@ -225,6 +225,69 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
   dd->Release();
 }
 
+// A scaled partial present hands the window system only the window pixels
+// that changed: a part repainted with the pixels it had is not shown anew,
+// and a changed pixel inside it is shown as its scaled block alone.
+TEST(SdlWindow, AScaledPartialPresentShowsAnewOnlyWhatChanged) {
+  const struct {
+    int ww, wh, bits;
+  } windows[] = {{1024, 768, 32}, {960, 600, 16}, {800, 600, 32}};
+  for (const auto& c : windows) {
+    SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " from " << c.bits << " bits");
+    ScopedEmulatedDisplay scope;
+    auto window = MakeWindow(0, 0, c.ww, c.wh);
+    ASSERT_TRUE(window);
+    window->SyncSize();
+    IDirectDraw* dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(640, 480, c.bits), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DDBLTFX fx;
+    fx.dwSize = kDDBltFxSize;
+    fx.dwFillColor = 0x1234;
+    ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    if (window->PresenterName() != "window surface") GTEST_SKIP() << "presented by " << window->PresenterName();
+
+    // The same colour again over 40 x 40, a new one over 2 x 2 inside.
+    RECT same{100, 100, 140, 140}, changed{110, 120, 112, 122};
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    fx.dwFillColor = 0x4321;
+    ASSERT_EQ(primary->Blt(&changed, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    const FrameTransform t = window->Transform();
+    auto column = [&](int x) { return t.x + (x * t.width + t.width / 2) / 640; };
+    auto row = [&](int y) { return t.y + (y * t.height + t.height / 2) / 480; };
+    ASSERT_EQ(window->ShownRects().size(), 1u);
+    const RECT shown = window->ShownRects()[0];
+    // The changed pixels' blocks, give or take the rounding of their edges.
+    EXPECT_NEAR(shown.left, column(changed.left), 1);
+    EXPECT_NEAR(shown.top, row(changed.top), 1);
+    EXPECT_NEAR(shown.right, column(changed.right), 1);
+    EXPECT_NEAR(shown.bottom, row(changed.bottom), 1);
+
+    // All of it repainted in the first colour: only the block changed back.
+    fx.dwFillColor = 0x1234;
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    ASSERT_EQ(window->ShownRects().size(), 1u);
+    EXPECT_EQ(window->ShownRects()[0], shown);
+    // Repainted as it is: nothing to show.
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    EXPECT_TRUE(window->ShownRects().empty());
+    primary->Release();
+    dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
+    dd->Release();
+  }
+}
+
 // The primary's changes reach the window as their region: a pixel written
 // behind the display's back stays unshown while that region holds at most
 // 64 rectangles, however many writes made it; past them the primary goes
