@@ -56,9 +56,10 @@ RECT FrameScaler::Reach(const RECT& frame) const {
 }
 
 template <typename P>
-void FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes,
+RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes,
                                int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
   const size_t width = static_cast<size_t>(mFrameWidth);
+  RECT written{x1, y1, x0, y0};
   const int firstColumn = mColumns[static_cast<size_t>(x0)], lastColumn = mColumns[static_cast<size_t>(x1 - 1)];
   for (int r = mRows[static_cast<size_t>(y0)]; r <= mRows[static_cast<size_t>(y1 - 1)]; ++r) {
     const int top = mFirstRow[static_cast<size_t>(r)], bottom = mFirstRow[static_cast<size_t>(r) + 1];
@@ -90,6 +91,8 @@ void FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
       const int ox0 = std::max(mFirstColumn[static_cast<size_t>(start)], x0);
       const int ox1 = std::min(mFirstColumn[static_cast<size_t>(c)], x1);
       if (ox0 >= ox1) continue;
+      written = RECT{std::min<LONG>(written.left, ox0), std::min<LONG>(written.top, oy0),
+                     std::max<LONG>(written.right, ox1), std::max<LONG>(written.bottom, oy1)};
       uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(oy0) * outPitchBytes);
       for (int x = ox0; x < ox1; ++x) {
         const P v = from[mColumns[static_cast<size_t>(x)]];
@@ -100,23 +103,22 @@ void FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
                     static_cast<size_t>(ox1 - ox0) * 4);
     }
   }
+  return written.left < written.right ? written : RECT{0, 0, 0, 0};
 }
 
-void FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
+RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
                             const RECT& part, const uint32_t* colours16) const {
   const int x0 = std::max<int>(part.left, 0), x1 = std::min<int>(part.right, OutWidth());
   const int y0 = std::max<int>(part.top, 0), y1 = std::min<int>(part.bottom, OutHeight());
-  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 >= x1 || y0 >= y1) return RECT{0, 0, 0, 0};
   const auto* frameBytes = static_cast<const uint8_t*>(frame);
   auto* outBytes = reinterpret_cast<uint8_t*>(out);
   const size_t bytes = colours16 ? 2 : 4;
   const bool whole = x0 == 0 && y0 == 0 && x1 == OutWidth() && y1 == OutHeight();
   if (!whole && mKept.out == out && mKept.outPitchBytes == outPitchBytes && mKept.colours16 == colours16) {
     if (colours16)
-      ScaleChanged<uint16_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, colours16);
-    else
-      ScaleChanged<uint32_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, nullptr);
-    return;
+      return ScaleChanged<uint16_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, colours16);
+    return ScaleChanged<uint32_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, nullptr);
   }
   const int* columns = mColumns.data();
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
@@ -136,10 +138,11 @@ void FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
       for (int x = x0; x < x1; ++x) *to++ = from[columns[x]];
     }
   }
+  const RECT written{x0, y0, x1, y1};
   if (!whole) {
     // Written into an output the kept frame does not describe.
     Forget();
-    return;
+    return written;
   }
   // Scaled whole: the frame as it is now is what the output shows.
   const size_t frameRow = static_cast<size_t>(mFrameWidth) * bytes;
@@ -149,6 +152,7 @@ void FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
                 frameRow);
   mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
   mKept = Kept{out, outPitchBytes, colours16};
+  return written;
 }
 
 }  // namespace Plix

@@ -35,8 +35,10 @@ public:
   RECT Reach(const RECT& frame) const;
   // Scales the output rectangle `part` (clipped to the output) from
   // `frame` into `out`, which points at the output picture's origin. The
-  // frame is 32 bits a pixel, or 16 with `colours16` its colours.
-  void ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes, const RECT& part,
+  // frame is 32 bits a pixel, or 16 with `colours16` its colours. Returns
+  // the bounds of the output pixels it wrote (empty when none): all that
+  // needs showing anew.
+  RECT ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes, const RECT& part,
                  const uint32_t* colours16 = nullptr) const;
   void Scale(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
              const uint32_t* colours16 = nullptr) const {
@@ -45,7 +47,7 @@ public:
 
 private:
   template <typename P>
-  void ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
+  RECT ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
                     int y0, int y1, const uint32_t* colours16) const;
   void Forget() const { mKept = Kept{}; }
 

@@ -511,9 +511,12 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
                     from + static_cast<size_t>(y - t.y) * pitch + static_cast<size_t>(out.left - t.x) * bytes,
                     static_cast<size_t>(out.right - out.left) * bytes);
     } else {
+      // Only what the scaler wrote changed on the screen.
       auto* origin = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(t.y) * target->pitch) + t.x;
-      mScaler.ScalePart(pixels, static_cast<size_t>(pitch), origin, static_cast<size_t>(target->pitch),
-                        RECT{out.left - t.x, out.top - t.y, out.right - t.x, out.bottom - t.y}, colours16);
+      const RECT written =
+          mScaler.ScalePart(pixels, static_cast<size_t>(pitch), origin, static_cast<size_t>(target->pitch),
+                            RECT{out.left - t.x, out.top - t.y, out.right - t.x, out.bottom - t.y}, colours16);
+      out = RECT{written.left + t.x, written.top + t.y, written.right + t.x, written.bottom + t.y};
     }
     return SDL_Rect{out.left, out.top, out.right - out.left, out.bottom - out.top};
   };
@@ -524,6 +527,8 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
       const SDL_Rect r = put(RECT{part.mX, part.mY, part.mX + part.mWidth, part.mY + part.mHeight});
       if (r.w > 0 && r.h > 0) shown.push_back(r);
     }
+    mShownRects.clear();
+    for (const SDL_Rect& r : shown) mShownRects.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(mWindow, shown.data(), static_cast<int>(shown.size())) != 0)
       return false;
     mShown = now;
@@ -546,6 +551,7 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
          0;
     SDL_FreeSurface(frame);
   }
+  mShownRects.assign(1, window);
   ok = SDL_UpdateWindowSurface(mWindow) == 0 && ok;
   if (ok) mShown = now;
   return ok;

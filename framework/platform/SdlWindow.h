@@ -135,6 +135,10 @@ public:
   std::string PresenterName() const;
   // Why the last present failed (SDL's words), or empty after a success.
   const std::string& PresentError() const { return mPresentError; }
+  // The window rectangles the last present into the window's surface
+  // handed to the window system to show anew (the whole window for a
+  // whole present).
+  const std::vector<RECT>& ShownRects() const { return mShownRects; }
 
 private:
   SdlWindow() = default;
@@ -150,6 +154,7 @@ private:
   uint32_t mTextureFormat = 0;
   bool mUseSurface = false;  // frames go into the window's surface
   std::string mPresentError;
+  std::vector<RECT> mShownRects;
   FrameScaler mScaler;
   // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
   // blit converts them.

@@ -116,9 +116,64 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
       for (int y = std::max<int>(part.top, 0); y < std::min<int>(part.bottom, c.oh); ++y)
         for (int x = std::max<int>(part.left, 0); x < std::min<int>(part.right, c.ow); ++x)
           expect[static_cast<size_t>(y) * c.ow + x] = want[static_cast<size_t>(y) * c.ow + x];
-      scaler.ScalePart(frame.data(), pitch, target.data(), c.ow * 4, part, table);
+      const std::vector<uint32_t> was = target;
+      const RECT written = scaler.ScalePart(frame.data(), pitch, target.data(), c.ow * 4, part, table);
       ASSERT_EQ(target, expect) << "step " << step << (elsewhere ? ", into another output" : "");
+      // What it says it wrote holds every pixel it changed, inside the part.
+      const bool none = written.left >= written.right || written.top >= written.bottom;
+      if (!none) {
+        EXPECT_GE(written.left, std::max<LONG>(part.left, 0)) << "step " << step;
+        EXPECT_GE(written.top, std::max<LONG>(part.top, 0)) << "step " << step;
+        EXPECT_LE(written.right, std::min<LONG>(part.right, c.ow)) << "step " << step;
+        EXPECT_LE(written.bottom, std::min<LONG>(part.bottom, c.oh)) << "step " << step;
+      }
+      for (int y = 0; y < c.oh; ++y)
+        for (int x = 0; x < c.ow; ++x) {
+          if (target[static_cast<size_t>(y) * c.ow + x] == was[static_cast<size_t>(y) * c.ow + x]) continue;
+          ASSERT_TRUE(!none && x >= written.left && x < written.right && y >= written.top && y < written.bottom)
+              << "step " << step << ": (" << x << ", " << y << ") changed outside what was said written";
+        }
     }
+  }
+}
+
+// A part scaled over a frame that changed in a few pixels says it wrote
+// exactly their output pixels' bounds, and nothing where nothing changed:
+// only that is shown anew.
+TEST(FrameScaler, APartSaysItWroteOnlyWhereTheFrameChanged) {
+  const struct {
+    int fw, fh, ow, oh;
+    RECT changed;  // frame pixels given new colours; empty: none
+  } cases[] = {{80, 60, 288, 216, {30, 20, 33, 22}}, {80, 60, 288, 216, {0, 0, 0, 0}},
+               {80, 60, 144, 108, {10, 40, 11, 41}}, {80, 60, 80, 60, {5, 5, 9, 6}},
+               {81, 59, 133, 100, {40, 30, 45, 31}}, {80, 60, 60, 45, {20, 20, 24, 23}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " -> " << c.ow << "x" << c.oh);
+    std::vector<uint32_t> frame = Noise(c.fw, c.fh, 5);
+    FrameScaler scaler;
+    scaler.SetSizes(c.fw, c.fh, c.ow, c.oh);
+    std::vector<uint32_t> out(static_cast<size_t>(c.ow) * c.oh);
+    scaler.Scale(frame.data(), c.fw * 4, out.data(), c.ow * 4);
+    const std::vector<uint32_t> was = out;
+    for (int y = c.changed.top; y < c.changed.bottom; ++y)
+      for (int x = c.changed.left; x < c.changed.right; ++x)
+        frame[static_cast<size_t>(y) * c.fw + x] ^= 0x808080;
+    // A part well around the change, as a repainted rectangle is.
+    const RECT part = scaler.Reach(RECT{std::max<LONG>(c.changed.left - 8, 0), std::max<LONG>(c.changed.top - 8, 0),
+                                        std::min<LONG>(c.changed.right + 8, c.fw),
+                                        std::min<LONG>(c.changed.bottom + 8, c.fh)});
+    const RECT written = scaler.ScalePart(frame.data(), c.fw * 4, out.data(), c.ow * 4, part);
+    RECT differ{c.ow, c.oh, 0, 0};
+    for (int y = 0; y < c.oh; ++y)
+      for (int x = 0; x < c.ow; ++x)
+        if (out[static_cast<size_t>(y) * c.ow + x] != was[static_cast<size_t>(y) * c.ow + x])
+          differ = RECT{std::min<LONG>(differ.left, x), std::min<LONG>(differ.top, y),
+                        std::max<LONG>(differ.right, x + 1), std::max<LONG>(differ.bottom, y + 1)};
+    if (differ.left >= differ.right) differ = RECT{0, 0, 0, 0};
+    EXPECT_EQ(written.left, differ.left);
+    EXPECT_EQ(written.top, differ.top);
+    EXPECT_EQ(written.right, differ.right);
+    EXPECT_EQ(written.bottom, differ.bottom);
   }
 }
 

@@ -189,20 +189,40 @@ TEST(SdlWindow, AQuietConnectionIsWaitedOnUntilTheTimeRunsOut) {
 }
 
 // Full screen: the whole primary, scaled with its aspect kept, black bars.
-TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
-  ScopedEmulatedDisplay scope;
-  auto window = MakeWindow(0, 0, 100, 100);
-  ASSERT_TRUE(window);
-  IDirectDraw* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-  ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
-  ASSERT_EQ(dd->SetDisplayMode(640, 480, 16), DD_OK);
+// The primary of an exclusive full-screen mode of 640 x 480 at `bits`
+// shown in `window`, with its DirectDraw in `dd`; null (the failure
+// reported) where it cannot be made.
+IDirectDrawSurface* ExclusivePrimary(SdlWindow& window, int bits, IDirectDraw** dd) {
+  *dd = nullptr;
+  if (DirectDrawCreate(nullptr, dd, nullptr) != DD_OK ||
+      (*dd)->SetCooperativeLevel(window.Handle(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK ||
+      (*dd)->SetDisplayMode(640, 480, bits) != DD_OK) {
+    ADD_FAILURE() << "no exclusive mode of 640 x 480 at " << bits << " bits";
+    return nullptr;
+  }
   DDSURFACEDESC2 desc;
   desc.dwSize = kDDSurfaceDesc2Size;
   desc.dwFlags = DDSD_CAPS;
   desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
   IDirectDrawSurface* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  if ((*dd)->CreateSurface(&desc, &primary, nullptr) != DD_OK) ADD_FAILURE() << "no primary";
+  return primary;
+}
+
+void ReleaseExclusive(SdlWindow& window, IDirectDraw* dd, IDirectDrawSurface* primary) {
+  if (primary) primary->Release();
+  if (!dd) return;
+  dd->SetCooperativeLevel(window.Handle(), DDSCL_NORMAL);
+  dd->Release();
+}
+
+TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
+  ScopedEmulatedDisplay scope;
+  auto window = MakeWindow(0, 0, 100, 100);
+  ASSERT_TRUE(window);
+  IDirectDraw* dd = nullptr;
+  IDirectDrawSurface* primary = ExclusivePrimary(*window, 16, &dd);
+  ASSERT_TRUE(primary);
   ASSERT_EQ(primary->Format().dwRGBBitCount, 16u);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -220,9 +240,64 @@ TEST(SdlWindow, LetterBoxesTheExclusivePrimary) {
   EXPECT_EQ(shot[97 * 100 + 50] & 0xFFFFFF, 0u);   // bar below
   EXPECT_EQ(shot[50 * 100 + 0] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(shot[50 * 100 + 99] & 0xFFFFFF, 0xFFFFFFu);
-  primary->Release();
-  dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
-  dd->Release();
+  ReleaseExclusive(*window, dd, primary);
+}
+
+// A scaled partial present hands the window system only the window pixels
+// that changed: a part repainted with the pixels it had is not shown anew,
+// and a changed pixel inside it is shown as its scaled block alone.
+TEST(SdlWindow, AScaledPartialPresentShowsAnewOnlyWhatChanged) {
+  const struct {
+    int ww, wh, bits;
+  } windows[] = {{1024, 768, 32}, {960, 600, 16}, {800, 600, 32}};
+  for (const auto& c : windows) {
+    SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " from " << c.bits << " bits");
+    ScopedEmulatedDisplay scope;
+    auto window = MakeWindow(0, 0, c.ww, c.wh);
+    ASSERT_TRUE(window);
+    window->SyncSize();
+    IDirectDraw* dd = nullptr;
+    IDirectDrawSurface* primary = ExclusivePrimary(*window, c.bits, &dd);
+    ASSERT_TRUE(primary);
+    DDBLTFX fx;
+    fx.dwSize = kDDBltFxSize;
+    fx.dwFillColor = 0x1234;
+    ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    if (window->PresenterName() != "window surface") {
+      ReleaseExclusive(*window, dd, primary);
+      GTEST_SKIP() << "presented by " << window->PresenterName();
+    }
+
+    // The same colour again over 40 x 40, a new one over 2 x 2 inside.
+    RECT same{100, 100, 140, 140}, changed{110, 120, 112, 122};
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    fx.dwFillColor = 0x4321;
+    ASSERT_EQ(primary->Blt(&changed, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    const FrameTransform t = window->Transform();
+    auto column = [&](int x) { return t.x + (x * t.width + t.width / 2) / 640; };
+    auto row = [&](int y) { return t.y + (y * t.height + t.height / 2) / 480; };
+    ASSERT_EQ(window->ShownRects().size(), 1u);
+    const RECT shown = window->ShownRects()[0];
+    // The changed pixels' blocks, give or take the rounding of their edges.
+    EXPECT_NEAR(shown.left, column(changed.left), 1);
+    EXPECT_NEAR(shown.top, row(changed.top), 1);
+    EXPECT_NEAR(shown.right, column(changed.right), 1);
+    EXPECT_NEAR(shown.bottom, row(changed.bottom), 1);
+
+    // All of it repainted in the first colour: only the block changed back.
+    fx.dwFillColor = 0x1234;
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    ASSERT_EQ(window->ShownRects().size(), 1u);
+    EXPECT_EQ(window->ShownRects()[0], shown);
+    // Repainted as it is: nothing to show.
+    ASSERT_EQ(primary->Blt(&same, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    EXPECT_TRUE(window->ShownRects().empty());
+    ReleaseExclusive(*window, dd, primary);
+  }
 }
 
 // The primary's changes reach the window as their region: a pixel written
@@ -295,15 +370,8 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
     window->SyncSize();
     ASSERT_EQ(window->ClientWidth(), c.ww);
     IDirectDraw* dd = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
-    ASSERT_EQ(dd->SetDisplayMode(640, 480, c.bits), DD_OK);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    IDirectDrawSurface* primary = ExclusivePrimary(*window, c.bits, &dd);
+    ASSERT_TRUE(primary);
     std::mt19937 rng(3);
     const int bytes = c.bits / 8;
     for (int y = 0; y < 480; ++y)
@@ -370,9 +438,7 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
       EXPECT_EQ(shot, before) << "the changed parts shown, the hidden pixel not";
       set(hx, hy, hidden);
     }
-    primary->Release();
-    dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL);
-    dd->Release();
+    ReleaseExclusive(*window, dd, primary);
   }
 }
 
