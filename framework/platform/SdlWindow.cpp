@@ -472,6 +472,12 @@ const uint32_t* SdlWindow::Colours16(uint32_t from, uint32_t to, bool scaled) {
   return mColours.table.empty() ? nullptr : mColours.table.data();
 }
 
+std::vector<RECT> SdlWindow::ShownRects() const {
+  std::vector<RECT> rects;
+  for (const SDL_Rect& r : mShownRects) rects.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
+  return rects;
+}
+
 bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int height, uint32_t format,
                                  const Region* parts) {
   SDL_Surface* target = SDL_GetWindowSurface(mWindow);
@@ -522,14 +528,13 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
   };
   if (!copy && ownScaler) mScaler.SetSizes(width, height, t.width, t.height);
   if (partial) {
-    std::vector<SDL_Rect> shown;
+    mShownRects.clear();
     for (const Rect& part : parts->Rects()) {
       const SDL_Rect r = put(RECT{part.mX, part.mY, part.mX + part.mWidth, part.mY + part.mHeight});
-      if (r.w > 0 && r.h > 0) shown.push_back(r);
+      if (r.w > 0 && r.h > 0) mShownRects.push_back(r);
     }
-    mShownRects.clear();
-    for (const SDL_Rect& r : shown) mShownRects.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
-    if (!shown.empty() && SDL_UpdateWindowSurfaceRects(mWindow, shown.data(), static_cast<int>(shown.size())) != 0)
+    if (!mShownRects.empty() &&
+        SDL_UpdateWindowSurfaceRects(mWindow, mShownRects.data(), static_cast<int>(mShownRects.size())) != 0)
       return false;
     mShown = now;
     return true;
@@ -551,7 +556,7 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
          0;
     SDL_FreeSurface(frame);
   }
-  mShownRects.assign(1, window);
+  mShownRects.assign(1, SDL_Rect{0, 0, target->w, target->h});
   ok = SDL_UpdateWindowSurface(mWindow) == 0 && ok;
   if (ok) mShown = now;
   return ok;

@@ -25,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Plix {
 
@@ -138,7 +139,7 @@ public:
   // The window rectangles the last present into the window's surface
   // handed to the window system to show anew (the whole window for a
   // whole present).
-  const std::vector<RECT>& ShownRects() const { return mShownRects; }
+  std::vector<RECT> ShownRects() const;
 
 private:
   SdlWindow() = default;
@@ -154,7 +155,7 @@ private:
   uint32_t mTextureFormat = 0;
   bool mUseSurface = false;  // frames go into the window's surface
   std::string mPresentError;
-  std::vector<RECT> mShownRects;
+  std::vector<SDL_Rect> mShownRects;  // also what SDL is handed
   FrameScaler mScaler;
   // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
   // blit converts them.
