@@ -89,7 +89,7 @@ bool Repainter::DrawDirtyWidgets() {
     const std::vector<Rect> paint = mRegion.GetPaintRects();
     mRegion.Clear();
     mWidgets.mDirty = false;
-    for (const Rect& r : paint) mDrawnRegion.Add(r);
+    mDrawnRegion.Add(paint);
     for (const Rect& r : paint) DrawPass(r, true);
     if (mCheckMode) CheckRegion(paint, bounds);
     checked = true;
