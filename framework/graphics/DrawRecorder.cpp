@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "framework/graphics/DDImage.h"
@@ -295,8 +296,7 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
     const auto at = std::lower_bound(same.begin(), same.end(), groups[index],
                                      [](const auto& g, int32_t group) { return g.first < group; });
     if (at == same.end() || at->first != groups[index] || at->second.IsEmpty()) return;
-    Region left;
-    for (size_t k = from; k < changed.size(); ++k) left.Add(changed[k]);
+    Region left(std::vector<Rect>(changed.begin() + static_cast<std::ptrdiff_t>(from), changed.end()));
     left.Subtract(at->second);
     changed.resize(from);
     for (const Rect& r : left.Rects()) changed.push_back(r);
@@ -563,26 +563,28 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
   // word as this tint and mode draw it. Only display pictures draw a
   // picture mirrored: into any other it leaves nothing.
   const bool covers = !additive && margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
-  Rect inside = form->mOpaque;
-  if (mirror && !inside.IsEmpty()) inside.mX = srcRect.mWidth - inside.mX - inside.mWidth;
-  const Rect opaqueInside = covers ? place(inside) : Rect();
+  // A part of the source rectangle where it lands: turned round with the
+  // picture when mirrored.
+  auto land = [&](Rect part) {
+    if (part.IsEmpty()) return Rect();
+    if (mirror) part.mX = srcRect.mWidth - part.mX - part.mWidth;
+    return place(part);
+  };
+  const Rect opaqueInside = covers ? land(form->mOpaque) : Rect();
   auto area = [](const Rect& r) { return int64_t{r.mWidth} * r.mHeight; };
   for (size_t i = 0; i < form->mBands.size(); ++i) {
-    Band b = form->mBands[i];
-    if (mirror)
-      for (Rect* r : {&b.mInk, &b.mOpaque, &b.mSolid})
-        if (!r->IsEmpty()) r->mX = srcRect.mWidth - r->mX - r->mWidth;
-    const Rect ink = place(b.mInk);
+    const Band& b = form->mBands[i];
+    const Rect ink = land(b.mInk);
     Rect opaque;
     Rect solid;
     uint64_t look = 0;
     if (covers) {
       // The band's own run, or the part of the picture's opaque inside it
       // where that is larger.
-      opaque = b.mOpaque.IsEmpty() ? Rect() : place(b.mOpaque);
+      opaque = land(b.mOpaque);
       if (const Rect inside = opaqueInside.Intersection(ink); area(inside) > area(opaque)) opaque = inside;
       if (!b.mSolid.IsEmpty()) {
-        solid = place(b.mSolid);
+        solid = land(b.mSolid);
         look = Key(0x50C1D).Mix(form->mWordKind).Mix(b.mSolidWord).Mix(color).Value() | 1;
       }
     }

@@ -19,7 +19,6 @@
 // colour comes out the same: a picture moved a little repaints only its
 // edges.
 #include <cstdint>
-#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
