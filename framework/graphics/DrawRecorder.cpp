@@ -355,13 +355,20 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, 
       srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
     return nullptr;
   // A draw cut by a clip (a picture drifting past the screen's edge) reads
-  // part of its picture or cel: the part's form is cut from the whole's,
-  // which stays the same from frame to frame.
+  // part of its picture or cel, keeping one of its edges across and one
+  // down: the part's form is cut from the whole's, which stays the same
+  // from frame to frame. A part inside (a glyph of a font's sheet) is read
+  // on its own, where its bands fit it closer.
   const int32_t cellW = image->GetCellWidth(), cellH = image->GetCellHeight();
   Rect base(0, 0, image->mWidth, image->mHeight);
   if ((image->mCelColumns > 1 || image->mCelRows > 1) && cellW > 0 && cellH > 0)
     base = Rect(srcRect.mX / cellW * cellW, srcRect.mY / cellH * cellH, cellW, cellH);
-  if (!(base == srcRect) && base.Contains(srcRect)) {
+  auto keepsAnEdge = [](int32_t at, int32_t size, int32_t baseAt, int32_t baseSize) {
+    return at == baseAt || at + size == baseAt + baseSize;
+  };
+  if (!(base == srcRect) && base.Contains(srcRect) &&
+      keepsAnEdge(srcRect.mX, srcRect.mWidth, base.mX, base.mWidth) &&
+      keepsAnEdge(srcRect.mY, srcRect.mHeight, base.mY, base.mHeight)) {
     const Form* whole = FormOf(src, base, additive);
     if (whole == nullptr) return nullptr;
     static thread_local Form cut;
