@@ -498,15 +498,22 @@ void DDImage::BlitPlain(MemoryImage* src, int32_t x, int32_t y, const Rect& srcR
   const bool skipClear = src->mHasTrans;
   WithPixelType(mLockedSurfaceDesc, [&](auto* tag) {
     using P = std::remove_pointer_t<decltype(tag)>;
+    if constexpr (sizeof(P) == 4) {
+      // Every stored word is the pixel itself.
+      if (!skipClear && native.Rows()) {
+        for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+          P* row = Row<P>(mLockedSurfaceDesc, y + r) + x - srcRect.mX;
+          native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
+                                [&](int32_t sx, const uint32_t* words, const uint8_t*, int32_t n) {
+                                  std::memcpy(row + sx, words, static_cast<size_t>(n) * sizeof(P));
+                                });
+        }
+        return;
+      }
+    }
     for (int32_t r = 0; r < srcRect.mHeight; ++r) {
       P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
       native.ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, [&](int32_t i0, auto at, const uint8_t*, int32_t n) {
-        if constexpr (sizeof(P) == 4) {
-          if (!skipClear && native.Rows()) {
-            for (int32_t i = 0; i < n; ++i) row[i0 + i] = at(static_cast<size_t>(i));
-            return;
-          }
-        }
         for (int32_t i = 0; i < n; ++i) {
           const uint32_t w = at(static_cast<size_t>(i));
           if (skipClear && (w >> 24) == 0) continue;
@@ -566,22 +573,27 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
       else
         kernel = Fields16Of(l, f16);
       if (kernel && !mirror && native.Rows()) {
+        // Untinted, the whole part in one call: a sprite's rows are short.
+        if (!tinted) {
+          P* to = Row<P>(mLockedSurfaceDesc, y) + x;
+          const ptrdiff_t stride = mLockedSurfaceDesc.lPitch / static_cast<ptrdiff_t>(sizeof(P));
+          if constexpr (sizeof(P) == 4)
+            Px::OverNativePieces(to, stride, native.Rows()->Pieces(), srcRect.mX, srcRect.mY, srcRect.mWidth,
+                                 srcRect.mHeight);
+          else
+            Px::OverNative16Pieces(to, stride, native.Rows()->Pieces(), srcRect.mX, srcRect.mY, srcRect.mWidth,
+                                   srcRect.mHeight, f16);
+          return;
+        }
         for (int32_t r = 0; r < srcRect.mHeight; ++r) {
           P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
           native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
                                 [&](int32_t sx, const uint32_t* words, const uint8_t* runs, int32_t n) {
                                   P* to = row + (sx - srcRect.mX);
-                                  if constexpr (sizeof(P) == 4) {
-                                    if (tinted)
-                                      Px::OverNativeTintedRow(to, words, runs, n, k, a);
-                                    else
-                                      Px::OverNativeRow(to, words, runs, n);
-                                  } else {
-                                    if (tinted)
-                                      Px::OverNativeTinted16Row(to, words, runs, n, k, a, f16);
-                                    else
-                                      Px::OverNative16Row(to, words, runs, n, f16);
-                                  }
+                                  if constexpr (sizeof(P) == 4)
+                                    Px::OverNativeTintedRow(to, words, runs, n, k, a);
+                                  else
+                                    Px::OverNativeTinted16Row(to, words, runs, n, k, a, f16);
                                 });
         }
         return;

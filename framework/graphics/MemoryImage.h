@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "framework/graphics/Image.h"
+#include "framework/graphics/NativePieces.h"
 
 namespace Plix {
 
@@ -33,10 +35,7 @@ public:
 // stored one after another. A clear pixel leaves the destination alone in
 // every display draw, so none is kept.
 struct NativeRows {
-  struct Piece {
-    int32_t x, length;  // the row's pixels x .. x + length - 1
-    uint32_t at;        // their first word and run length
-  };
+  using Piece = Px::NativePiece;
   std::unique_ptr<uint32_t[]> rowFirst;  // height + 1 indices into pieces
   std::unique_ptr<Piece[]> pieces;
   std::unique_ptr<uint32_t[]> words;
@@ -48,19 +47,13 @@ struct NativeRows {
   static std::unique_ptr<NativeRows> Make(const uint32_t* pixels, int32_t width, int32_t height,
                                           const NativeDisplay* display);
   size_t Bytes() const;
+  // The copy as the kernels walk it.
+  Px::NativePieces Pieces() const { return {rowFirst.get(), pieces.get(), words.get(), runs.get()}; }
   // Calls f(x, words, runs, n) for each stored stretch of row y within
   // x0 .. x0 + w - 1, left to right; what lies between them is clear.
   template <class F>
   void ForRow(int32_t y, int32_t x0, int32_t w, F&& f) const {
-    const Piece* p = pieces.get() + rowFirst[y];
-    const Piece* end = pieces.get() + rowFirst[y + 1];
-    const int32_t x1 = x0 + w;
-    // The first piece that ends after x0.
-    p = std::upper_bound(p, end, x0, [](int32_t v, const Piece& q) { return v < q.x + q.length; });
-    for (; p != end && p->x < x1; ++p) {
-      const int32_t from = std::max(p->x, x0), to = std::min(p->x + p->length, x1);
-      f(from, words.get() + p->at + (from - p->x), runs.get() + p->at + (from - p->x), to - from);
-    }
+    Pieces().ForRow(y, x0, w, std::forward<F>(f));
   }
   // The pixels x0 .. x0 + w - 1 of row y as native words, clear ones 0.
   void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const;

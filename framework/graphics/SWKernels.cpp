@@ -372,6 +372,14 @@ PLIX_KERNEL void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* ru
   }
 }
 
+PLIX_KERNEL void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0, int32_t y0,
+                                  int32_t w, int32_t h) {
+  for (int32_t r = 0; r < h; ++r, d += dStride)
+    src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
+      OverNativeRowOne(d + (x - x0), s, runs, n);
+    });
+}
+
 PLIX_KERNEL void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add) {
   W8 kv = W8{} + k;
   // The row is its own source: Each8 reads a pixel before it writes it.
@@ -872,6 +880,14 @@ PLIX_KERNEL void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* 
     s += sStride;
     runs += sStride;
   }
+}
+
+PLIX_KERNEL void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0,
+                                    int32_t y0, int32_t w, int32_t h, const Fields16& f) {
+  for (int32_t r = 0; r < h; ++r, d += dStride)
+    src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
+      OverNative16RowOne(d + (x - x0), s, runs, n, f);
+    });
 }
 
 PLIX_KERNEL void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],

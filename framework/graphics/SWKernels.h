@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/graphics/NativePieces.h"
+
 namespace Plix::Px {
 
 // The blit onto an opaque destination: opaque runs are copied, other
@@ -48,6 +50,11 @@ void FilteredBlendRow(uint32_t* d, const uint32_t* f, int32_t n);
 // Needs runs.
 void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows = 1,
                    ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+// OverNativeRow over the pixels x0 .. x0 + w - 1 of rows y0 .. y0 + h - 1
+// of a copy without its clear stretches, in one call: d is where pixel (x0, y0) goes, each row
+// dStride pixels after the one before.
+void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0, int32_t y0, int32_t w,
+                      int32_t h);
 // The display's translucent fill of an X8R8G8B8 row: ((d * k) >> 8) per
 // colour channel plus add as one word (k at most 256).
 void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add);
@@ -66,6 +73,10 @@ struct Fields16 {
 // place and s's low 16 bits. Needs runs.
 void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
                      int32_t rows = 1, ptrdiff_t dStride = 0, ptrdiff_t sStride = 0);
+// OverNative16Row over rows of a copy without its clear stretches, as
+// OverNativePieces.
+void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0, int32_t y0, int32_t w,
+                        int32_t h, const Fields16& f);
 // The display's tinted blit from native words s, with channel factors k
 // and the tint's alpha ta: a clear source pixel leaves d whole; any other
 // makes each colour channel ((channel of d * v + channel of s * k) >> 8)

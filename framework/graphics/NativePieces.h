@@ -1,0 +1,42 @@
+#pragma once
+// How the display copy of a picture without its clear stretches lies in
+// memory, for the picture that keeps it and the kernels that walk it.
+#include <algorithm>
+#include <cstdint>
+
+namespace Plix::Px {
+
+// A display copy that keeps, per row, only the stretches holding a pixel
+// not fully clear (NativeRows): a stretch is pixels x .. x + length - 1 of
+// its row, whose native words and alpha runs start at index at.
+struct NativePiece {
+  int32_t x, length;
+  uint32_t at;
+};
+// Row y's stretches are pieces[rowFirst[y]] up to pieces[rowFirst[y + 1]],
+// left to right.
+struct NativePieces {
+  const uint32_t* rowFirst;
+  const NativePiece* pieces;
+  const uint32_t* words;
+  const uint8_t* runs;
+
+  // Calls f(x, words, runs, n) for each stored stretch of row y within
+  // x0 .. x0 + w - 1, left to right; what lies between them is clear.
+  // Always inline, so that a kernel built for a wider instruction set
+  // keeps f in its own build.
+  template <class F>
+  [[gnu::always_inline]] inline void ForRow(int32_t y, int32_t x0, int32_t w, F&& f) const {
+    const NativePiece* p = pieces + rowFirst[y];
+    const NativePiece* end = pieces + rowFirst[y + 1];
+    const int32_t x1 = x0 + w;
+    // The first piece that ends after x0.
+    p = std::upper_bound(p, end, x0, [](int32_t v, const NativePiece& q) { return v < q.x + q.length; });
+    for (; p != end && p->x < x1; ++p) {
+      const int32_t from = std::max(p->x, x0), to = std::min(p->x + p->length, x1);
+      f(from, words + p->at + (from - p->x), runs + p->at + (from - p->x), to - from);
+    }
+  }
+};
+
+}  // namespace Plix::Px
