@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -156,6 +157,14 @@ void NumberGroups(const std::vector<char>& kept, std::vector<int32_t>& groups) {
 void DrawRecorder::Start(int32_t width, int32_t height) {
   mWidth = width;
   mHeight = height;
+  // Cells a power of two wide, at most eight across.
+  auto shift = [](int32_t size) {
+    int32_t bits = 0;
+    while (bits < 30 && ((std::max(size, 1) - 1) >> bits) >= 8) ++bits;
+    return bits;
+  };
+  mCellShiftX = shift(width);
+  mCellShiftY = shift(height);
   mForSurface = false;
   mUnknownAtStart = mUnknownDraws;
   mEntries.clear();
@@ -196,21 +205,24 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
   while (size < 2 * mBefore.size()) size *= 2;
   const size_t mask = size - 1;
   auto slotOf = [mask](uint64_t key) { return static_cast<size_t>(key ^ (key >> 29)) & mask; };
-  s.slots.assign(size, -1);
+  // A slot holds its key beside the index: the probe reads no entry.
+  constexpr int32_t kFree = -1, kTaken = -2;
+  s.slots.assign(size, kFree);
+  s.slotKeys.resize(size);
   for (size_t i = 0; i < mBefore.size(); ++i) {
     size_t at = slotOf(mBefore[i].mKey);
-    while (s.slots[at] >= 0) at = (at + 1) & mask;
+    while (s.slots[at] != kFree) at = (at + 1) & mask;
     s.slots[at] = static_cast<int32_t>(i);
+    s.slotKeys[at] = mBefore[i].mKey;
   }
-  s.taken.assign(mBefore.size(), 0);
   s.match.assign(mEntries.size(), -1);
   for (size_t j = 0; j < mEntries.size(); ++j) {
     const uint64_t key = mEntries[j].mKey;
-    for (size_t at = slotOf(key); s.slots[at] >= 0; at = (at + 1) & mask) {
-      const size_t i = static_cast<size_t>(s.slots[at]);
-      if (mBefore[i].mKey != key || s.taken[i]) continue;
-      s.taken[i] = 1;
-      s.match[j] = static_cast<int32_t>(i);
+    // A matched draw's slot holds kTaken: still on the probe, never taken again.
+    for (size_t at = slotOf(key); s.slots[at] != kFree; at = (at + 1) & mask) {
+      if (s.slots[at] == kTaken || s.slotKeys[at] != key) continue;
+      s.match[j] = s.slots[at];
+      s.slots[at] = kTaken;
       break;
     }
   }
@@ -222,13 +234,8 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
   MarkLongestIncreasing(s.match, s.inOrder, s.tails, s.previous);
   for (size_t j = 0; j < mEntries.size(); ++j)
     if (s.inOrder[j]) s.oldInOrder[static_cast<size_t>(s.match[j])] = 1;
-  auto covers = [](const std::vector<Entry>& entries, const std::vector<char>& kept, std::vector<Cover>& out) {
-    out.clear();
-    for (size_t k = 0; k < entries.size(); ++k)
-      if (kept[k] && !entries[k].mOpaque.IsEmpty()) out.push_back({k, entries[k].mOpaque});
-  };
-  covers(mEntries, s.inOrder, s.covers);
-  covers(mBefore, s.oldInOrder, s.oldCovers);
+  MakeCovers(mEntries, s.inOrder, s.covers);
+  MakeCovers(mBefore, s.oldInOrder, s.oldCovers);
 
   // Between two kept draws, a pixel whose last draw in both recordings
   // leaves the same one colour there comes out the same. Where each
@@ -288,7 +295,7 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
       same.emplace_back(group, std::move(both));
     }
   }
-  auto add = [&](const std::vector<Entry>& entries, const std::vector<Cover>& kept, const std::vector<int32_t>& groups,
+  auto add = [&](const std::vector<Entry>& entries, const Covers& kept, const std::vector<int32_t>& groups,
                  size_t index) {
     const size_t from = changed.size();
     AddUncovered(entries, kept, index, changed);
@@ -307,15 +314,52 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
     if (!s.oldInOrder[i]) add(mBefore, s.oldCovers, s.oldGroups, i);
 }
 
-void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const std::vector<Cover>& covers, size_t index,
+uint64_t DrawRecorder::CellsOf(const Rect& r) const {
+  if (r.IsEmpty()) return 0;
+  auto cell = [](int32_t at, int32_t shift) { return std::clamp(at >> shift, 0, 7); };
+  const int32_t x0 = cell(r.mX, mCellShiftX), x1 = cell(r.mX + r.mWidth - 1, mCellShiftX);
+  const int32_t y0 = cell(r.mY, mCellShiftY), y1 = cell(r.mY + r.mHeight - 1, mCellShiftY);
+  const uint64_t row = (uint64_t{2} << x1) - (uint64_t{1} << x0);
+  uint64_t cells = 0;
+  for (int32_t y = y0; y <= y1; ++y) cells |= row << (8 * y);
+  return cells;
+}
+
+void DrawRecorder::MakeCovers(const std::vector<Entry>& entries, const std::vector<char>& kept, Covers& out) const {
+  out.list.clear();
+  for (auto& cell : out.inCell) cell.clear();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (!kept[k] || entries[k].mOpaque.IsEmpty()) continue;
+    const uint64_t cells = CellsOf(entries[k].mOpaque);
+    for (uint64_t left = cells; left != 0; left &= left - 1)
+      out.inCell[static_cast<size_t>(std::countr_zero(left))].push_back(static_cast<int32_t>(out.list.size()));
+    out.list.push_back({k, entries[k].mOpaque});
+  }
+}
+
+void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const Covers& covers, size_t index,
                                 std::vector<Rect>& changed) {
   std::vector<Rect>& pieces = mScratch.pieces;
   std::vector<Rect>& left = mScratch.left;
   pieces.assign(1, entries[index].mRect);
   const Rect area = entries[index].mRect;
-  auto from = std::upper_bound(covers.begin(), covers.end(), index,
-                               [](size_t i, const Cover& c) { return i < c.mIndex; });
-  for (auto c = from; c != covers.end() && !pieces.empty(); ++c) {
+  // The covers after this draw in the cells it meets, each once, in order.
+  std::vector<int32_t>& candidates = mScratch.candidates;
+  candidates.clear();
+  const uint64_t cells = CellsOf(area);
+  for (uint64_t rest = cells; rest != 0; rest &= rest - 1) {
+    const std::vector<int32_t>& inCell = covers.inCell[static_cast<size_t>(std::countr_zero(rest))];
+    auto from = std::upper_bound(inCell.begin(), inCell.end(), index, [&](size_t i, int32_t at) {
+      return i < covers.list[static_cast<size_t>(at)].mIndex;
+    });
+    candidates.insert(candidates.end(), from, inCell.end());
+  }
+  if (std::popcount(cells) > 1) {
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  }
+  for (auto at = candidates.begin(); at != candidates.end() && !pieces.empty(); ++at) {
+    const Cover* c = &covers.list[static_cast<size_t>(*at)];
     const Rect& cover = c->mOpaque;
     if (cover.mX >= area.mX + area.mWidth || area.mX >= cover.mX + cover.mWidth || cover.mY >= area.mY + area.mHeight ||
         area.mY >= cover.mY + cover.mHeight)

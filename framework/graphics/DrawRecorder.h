@@ -18,6 +18,7 @@
 // recordings last draw between the same two kept draws with that same
 // colour comes out the same: a picture moved a little repaints only its
 // edges.
+#include <array>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -108,11 +109,19 @@ private:
     size_t mIndex;
     Rect mOpaque;
   };
+  // The covers in order, and for each cell the positions of those that
+  // meet it, in order.
+  struct Covers {
+    std::vector<Cover> list;
+    std::array<std::vector<int32_t>, 64> inCell;
+  };
   // Kept between comparisons so that a frame allocates nothing.
   struct Scratch {
-    std::vector<int32_t> slots, taken, match, tails, previous, groups, oldGroups;
+    std::vector<int32_t> slots, match, tails, previous, groups, oldGroups;
+    std::vector<uint64_t> slotKeys;
     std::vector<char> inOrder, oldInOrder;
-    std::vector<Cover> covers, oldCovers;
+    Covers covers, oldCovers;
+    std::vector<int32_t> candidates;
     std::vector<Rect> pieces, left;
   };
   // Keeps a draw covering area (cut to the destination), if any of it is
@@ -135,15 +144,21 @@ private:
   // Where a plain blit of the picture's source rectangle at (x, y) is
   // opaque.
   Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
+  // The cells of a grid of at most 8 x 8 over the destination that the
+  // rectangle meets, one bit each: rectangles whose cells do not meet do
+  // not either.
+  uint64_t CellsOf(const Rect& r) const;
+  void MakeCovers(const std::vector<Entry>& entries, const std::vector<char>& kept, Covers& out) const;
   // Appends the part of the entry's rectangle no later opaque draw kept in
   // order covers.
-  void AddUncovered(const std::vector<Entry>& entries, const std::vector<Cover>& covers, size_t index,
+  void AddUncovered(const std::vector<Entry>& entries, const Covers& covers, size_t index,
                     std::vector<Rect>& changed);
 
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
   bool mHaveBefore = false;
   bool mForSurface = false;
+  int32_t mCellShiftX = 0, mCellShiftY = 0;  // a pixel's cell: its position shifted
   uint32_t mUnknownAtStart = 0;
   Scratch mScratch;
 };
