@@ -161,6 +161,11 @@ public:
   // another (no palette): the stretch starts at the pointer, for the row
   // kernels; null otherwise.
   const NativeRows* Rows() const { return mRows; }
+  // The alpha class runs of row y from pixel x0 when kept whole (a
+  // palettised picture's, asked for); null otherwise.
+  const uint8_t* RunsAt(int32_t y, int32_t x0) const {
+    return mRuns ? mRuns + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0) : nullptr;
+  }
   // Row y's pixels x0 .. x0 + w - 1 into out, clear ones 0.
   void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const {
     if (mRows) {
@@ -178,6 +183,14 @@ private:
   const uint8_t* mRuns = nullptr;
   int32_t mWidth;
 };
+
+// A row of a source's words laid out for the row kernels, kept from draw
+// to draw.
+std::vector<uint32_t>& RowWords(int32_t width) {
+  static thread_local std::vector<uint32_t> words;
+  words.resize(static_cast<size_t>(std::max(width, 0)));
+  return words;
+}
 
 }  // namespace
 
@@ -598,6 +611,36 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
         }
         return;
       }
+      if (kernel) {
+        // Mirrored or palettised: each row's words in the order they land,
+        // with their runs, through the same kernels.
+        const int32_t w = srcRect.mWidth;
+        std::vector<uint32_t>& rowWords = RowWords(w);
+        static thread_local std::vector<uint8_t> rowRuns;
+        rowRuns.resize(static_cast<size_t>(w));
+        for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+          native.ExpandRow(srcRect.mY + r, srcRect.mX, w, rowWords.data());
+          const uint8_t* runs = mirror ? nullptr : native.RunsAt(srcRect.mY + r, srcRect.mX);
+          if (runs == nullptr) {
+            if (mirror) std::reverse(rowWords.begin(), rowWords.end());
+            Px::AlphaClassRuns(rowWords.data(), w, rowRuns.data());
+            runs = rowRuns.data();
+          }
+          P* to = Row<P>(mLockedSurfaceDesc, y + r) + x;
+          if constexpr (sizeof(P) == 4) {
+            if (tinted)
+              Px::OverNativeTintedRow(to, rowWords.data(), runs, w, k, a);
+            else
+              Px::OverNativeRow(to, rowWords.data(), runs, w);
+          } else {
+            if (tinted)
+              Px::OverNativeTinted16Row(to, rowWords.data(), runs, w, k, a, f16);
+            else
+              Px::OverNative16Row(to, rowWords.data(), runs, w, f16);
+          }
+        }
+        return;
+      }
     }
     for (int32_t r = 0; r < srcRect.mHeight; ++r) {
       P* row = Row<P>(mLockedSurfaceDesc, y + r);
@@ -720,6 +763,21 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
                                 else
                                   Px::AddNative16Row(to, words, nullptr, n, factors, f16);
                               });
+      }
+      return;
+    }
+    if (kernel) {
+      // Mirrored or palettised: each row's words in the order they land.
+      const uint32_t factors[3] = {tinted ? k[0] : 256, tinted ? k[1] : 256, tinted ? k[2] : 256};
+      std::vector<uint32_t>& words = RowWords(srcRect.mWidth);
+      for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+        native.ExpandRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, words.data());
+        if (mirror) std::reverse(words.begin(), words.end());
+        P* to = Row<P>(mLockedSurfaceDesc, y + r) + x;
+        if constexpr (sizeof(P) == 4)
+          Px::AddNativeRow(to, words.data(), nullptr, srcRect.mWidth, factors);
+        else
+          Px::AddNative16Row(to, words.data(), nullptr, srcRect.mWidth, factors, f16);
       }
       return;
     }

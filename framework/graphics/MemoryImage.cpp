@@ -457,17 +457,9 @@ std::unique_ptr<NativeRows> NativeRows::Make(const uint32_t* pixels, int32_t wid
       uint32_t* out = rows->words.get() + words;
       uint8_t* runs = rows->runs.get() + words;
       for (int32_t i = 0; i < n; ++i) out[i] = layout.ToNative(row[x + i]);
-      // Runs of equal alpha class to the piece's end, capped at 255: the
-      // piece ends where its row does or a clear gap starts, so they are
-      // the whole row's.
-      int32_t remaining = 0, previous = -1;
-      for (int32_t i = n - 1; i >= 0; --i) {
-        const uint32_t a = row[x + i] >> 24;
-        const int c = a == 0 ? 0 : a == 255 ? 1 : 2;
-        remaining = c == previous ? remaining + 1 : 1;
-        previous = c;
-        runs[i] = static_cast<uint8_t>(std::min(remaining, 255));
-      }
+      // Runs to the piece's end: the piece ends where its row does or a
+      // clear gap starts, so they are the whole row's.
+      Px::AlphaClassRuns(row + x, n, runs);
       words += size_t(n);
     });
   }

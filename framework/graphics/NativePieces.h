@@ -39,4 +39,18 @@ struct NativePieces {
   }
 };
 
+// The alpha class runs of n words with alpha in the top byte, as the
+// kernels read them: runs[i] counts the words from i to the end of its run
+// of clear, opaque or other words, at most 255.
+inline void AlphaClassRuns(const uint32_t* words, int32_t n, uint8_t* runs) {
+  int32_t remaining = 0, previous = -1;
+  for (int32_t i = n - 1; i >= 0; --i) {
+    const uint32_t a = words[i] >> 24;
+    const int c = a == 0 ? 0 : a == 255 ? 1 : 2;
+    remaining = c == previous ? remaining + 1 : 1;
+    previous = c;
+    runs[i] = static_cast<uint8_t>(std::min(remaining, 255));
+  }
+}
+
 }  // namespace Plix::Px
