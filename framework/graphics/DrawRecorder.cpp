@@ -129,8 +129,12 @@ void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>
   previous.assign(values.size(), -1);
   for (size_t i = 0; i < values.size(); ++i) {
     if (values[i] < 0) continue;
-    auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
-                               [&](int32_t index, int32_t v) { return values[static_cast<size_t>(index)] < v; });
+    // Mostly in order: past the longest run so far, without a search.
+    auto at = !tails.empty() && values[static_cast<size_t>(tails.back())] < values[i]
+                  ? tails.end()
+                  : std::lower_bound(tails.begin(), tails.end(), values[i], [&](int32_t index, int32_t v) {
+                      return values[static_cast<size_t>(index)] < v;
+                    });
     if (at != tails.begin()) previous[i] = *(at - 1);
     if (at == tails.end())
       tails.push_back(static_cast<int32_t>(i));
@@ -168,6 +172,7 @@ void DrawRecorder::Start(int32_t width, int32_t height) {
   mForSurface = false;
   mUnknownAtStart = mUnknownDraws;
   mEntries.clear();
+  mDraws.clear();
 }
 
 void DrawRecorder::Start(const Image& destination) {
@@ -177,7 +182,30 @@ void DrawRecorder::Start(const Image& destination) {
 
 void DrawRecorder::Forget() {
   mBefore.clear();
+  mDrawsBefore.clear();
+  mDrawSlots.clear();
   mHaveBefore = false;
+}
+
+namespace {
+
+size_t DrawSlot(uint64_t key, size_t mask) { return static_cast<size_t>(key ^ (key >> 31)) & mask; }
+
+}  // namespace
+
+bool DrawRecorder::Reuse(uint64_t key, uint64_t state) {
+  if (mDrawSlots.empty() || mWidth != mWidthBefore || mHeight != mHeightBefore || mForSurface != mForSurfaceBefore)
+    return false;
+  const size_t mask = mDrawSlots.size() - 1;
+  for (size_t at = DrawSlot(key, mask); mDrawSlots[at] >= 0; at = (at + 1) & mask) {
+    const Draw& d = mDrawsBefore[static_cast<size_t>(mDrawSlots[at])];
+    if (d.mKey != key) continue;
+    if (d.mState != state) return false;
+    mDraws.push_back({key, state, static_cast<uint32_t>(mEntries.size()), d.mCount});
+    mEntries.insert(mEntries.end(), mBefore.begin() + d.mFirst, mBefore.begin() + d.mFirst + d.mCount);
+    return true;
+  }
+  return false;
 }
 
 bool DrawRecorder::Finish(std::vector<Rect>& changed) {
@@ -186,6 +214,20 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   if (hadBefore) Compare(changed);
   mBefore.swap(mEntries);
   mEntries.clear();
+  mDrawsBefore.swap(mDraws);
+  mDraws.clear();
+  mWidthBefore = mWidth;
+  mHeightBefore = mHeight;
+  mForSurfaceBefore = mForSurface;
+  // The draws just kept, open by key for the next recording.
+  size_t size = 16;
+  while (size < 2 * mDrawsBefore.size()) size *= 2;
+  mDrawSlots.assign(size, -1);
+  for (size_t i = 0; i < mDrawsBefore.size(); ++i) {
+    size_t at = DrawSlot(mDrawsBefore[i].mKey, size - 1);
+    while (mDrawSlots[at] >= 0) at = (at + 1) & (size - 1);
+    mDrawSlots[at] = static_cast<int32_t>(i);
+  }
   mHaveBefore = true;
   if (mUnknownDraws != mUnknownAtStart) {
     // What it drew is in neither recording.
@@ -582,6 +624,32 @@ Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcR
 
 void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
                           double x, double y, int32_t margin, bool mirror, const Rect& clip) {
+  // Besides the key, the entries depend on how the picture is drawn and
+  // which of its forms can be read.
+  uint64_t state = 0;
+  if (const auto* image = dynamic_cast<const MemoryImage*>(src)) {
+    const auto* surface = dynamic_cast<const DDImage*>(src);
+    const bool flags[] = {true,
+                          image->mIsVolatile,
+                          surface != nullptr && surface->mSurface != nullptr,
+                          image->mForcedMode,
+                          image->mHasTrans,
+                          image->mHasAlpha,
+                          image->mBits != nullptr,
+                          image->mNativeAlphaData != nullptr,
+                          image->mColorTable != nullptr,
+                          image->mColorIndices != nullptr,
+                          image->mNativeRows != nullptr};
+    for (bool flag : flags) state = state << 1 | (flag ? 1 : 0);
+  }
+  if (Reuse(key.Value(), state)) return;
+  const size_t first = mEntries.size();
+  MakeInk(key, src, srcRect, color, drawMode, x, y, margin, mirror, clip);
+  mDraws.push_back({key.Value(), state, static_cast<uint32_t>(first), static_cast<uint32_t>(mEntries.size() - first)});
+}
+
+void DrawRecorder::MakeInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
+                           double x, double y, int32_t margin, bool mirror, const Rect& clip) {
   // Where a part of the source rectangle lands; widened by the margin at a
   // fraction of a pixel, where each pixel samples its neighbours.
   auto place = [&](const Rect& part) {

@@ -136,6 +136,13 @@ private:
   // when its ink is not known or the draw is not plain.
   void AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x, double y,
               int32_t margin, bool mirror, const Rect& clip);
+  // AddInk's entries worked out anew.
+  void MakeInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x,
+               double y, int32_t margin, bool mirror, const Rect& clip);
+  // Appends the entries the recording before made for a draw of this key
+  // from a picture in this state, if it made one into a destination like
+  // this one: they would come out the same.
+  bool Reuse(uint64_t key, uint64_t state);
   // The form of the picture's source rectangle as the renderers read it
   // (for an added draw, its ink is its pixels that are not black); null
   // when it cannot be read (not drawn yet, no memory picture, the
@@ -154,8 +161,18 @@ private:
   void AddUncovered(const std::vector<Entry>& entries, const Covers& covers, size_t index,
                     std::vector<Rect>& changed);
 
+  // The entries of a draw of a picture, by its key and what else of the
+  // picture decides them.
+  struct Draw {
+    uint64_t mKey, mState;
+    uint32_t mFirst, mCount;
+  };
   std::vector<Entry> mEntries;
   std::vector<Entry> mBefore;
+  std::vector<Draw> mDraws, mDrawsBefore;
+  std::vector<int32_t> mDrawSlots;  // mDrawsBefore open by key; -1 free
+  int32_t mWidthBefore = 0, mHeightBefore = 0;
+  bool mForSurfaceBefore = false;
   bool mHaveBefore = false;
   bool mForSurface = false;
   int32_t mCellShiftX = 0, mCellShiftY = 0;  // a pixel's cell: its position shifted

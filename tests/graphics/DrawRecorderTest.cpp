@@ -127,7 +127,10 @@ struct Outcome {
   std::vector<Rect> changed;
 };
 
-Outcome RepaintChanges(Scene& scene, const std::vector<Draw>& next, bool changeAnImage = false) {
+// What becomes of the first picture between the two states.
+enum class ImageChange { kNone, kBits, kForcedOpaque };
+
+Outcome RepaintChanges(Scene& scene, const std::vector<Draw>& next, ImageChange imageChange = ImageChange::kNone) {
   DrawRecorder recorder;
   std::vector<Rect> changed;
   auto picture = MakeImage(kW, kH, 0xFF000000u);
@@ -141,12 +144,15 @@ Outcome RepaintChanges(Scene& scene, const std::vector<Draw>& next, bool changeA
     EXPECT_TRUE(changed.empty());
   }
   scene.draws = next;
-  if (changeAnImage) {
+  MemoryImage& image = *scene.images[0];
+  if (imageChange == ImageChange::kBits) {
     // New pixels in a picture in use, as an image that is drawn into does.
-    MemoryImage& image = *scene.images[0];
     image.GetBits()[0] ^= 0x00FFFFFF;
     image.GetBits()[0] |= 0xFF000000;
     image.OnBitsChanged();
+  } else if (imageChange == ImageChange::kForcedOpaque) {
+    // The same pixels drawn as if opaque from now on.
+    image.SetImageMode(false, false);
   }
   recorder.Start(kW, kH);
   Graphics r(&recorder);
@@ -179,8 +185,9 @@ std::string Difference(const Outcome& o, const Scene& scene) {
 }
 
 TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
-  enum Change { kNothing, kMove, kRemove, kAdd, kSwap, kRecolour, kReplaceImage, kImageBits, kEverything };
-  const char* names[] = {"nothing", "move", "remove", "add", "swap", "recolour", "new image", "image bits", "all"};
+  enum Change { kNothing, kMove, kRemove, kAdd, kSwap, kRecolour, kReplaceImage, kImageBits, kImageMode, kEverything };
+  const char* names[] = {"nothing",   "move",       "remove",     "add", "swap", "recolour",
+                         "new image", "image bits", "image mode", "all"};
   for (int change = kNothing; change <= kEverything; ++change) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(testing::Message() << names[change] << ", seed " << seed);
@@ -214,7 +221,10 @@ TEST(DrawRecorder, RepaintingWhatChangedEqualsAWholeRedraw) {
           break;
         default: break;
       }
-      const Outcome outcome = RepaintChanges(scene, next, change == kImageBits);
+      const Outcome outcome = RepaintChanges(scene, next,
+                                             change == kImageBits   ? ImageChange::kBits
+                                             : change == kImageMode ? ImageChange::kForcedOpaque
+                                                                    : ImageChange::kNone);
       ASSERT_EQ(Difference(outcome, scene), "");
       if (change == kNothing) {
         EXPECT_TRUE(outcome.changed.empty());
