@@ -40,6 +40,21 @@ Region::Region(const std::vector<Rect>& rects) {
   boxes.reserve(rects.size());
   for (const Rect& r : rects)
     if (!r.IsEmpty()) boxes.push_back(BoxOf(r));
+  // Boxes of the same columns that meet or touch down the picture are one
+  // box: lists of changes hold many (a figure's bands, its old and new
+  // place), and pixman's cost grows with boxes that overlap.
+  std::sort(boxes.begin(), boxes.end(), [](const pixman_box32_t& a, const pixman_box32_t& b) {
+    return a.x1 != b.x1 ? a.x1 < b.x1 : a.x2 != b.x2 ? a.x2 < b.x2 : a.y1 < b.y1;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    pixman_box32_t& last = boxes[kept - (kept > 0 ? 1 : 0)];
+    if (kept > 0 && last.x1 == boxes[i].x1 && last.x2 == boxes[i].x2 && boxes[i].y1 <= last.y2)
+      last.y2 = std::max(last.y2, boxes[i].y2);
+    else
+      boxes[kept++] = boxes[i];
+  }
+  boxes.resize(kept);
   pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(boxes.size()));
 }
 

@@ -59,7 +59,14 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
     const int count = pick(1, 30);
     std::vector<Rect> added;
     for (int i = 0; i < count; ++i) {
-      const Rect r(pick(-8, kSide), pick(-8, kSide), pick(-2, 24), pick(-2, 24));
+      Rect r(pick(-8, kSide), pick(-8, kSide), pick(-2, 24), pick(-2, 24));
+      // Often in the columns of one before, overlapping it, touching it or
+      // a little below, as a figure's bands are.
+      if (!added.empty() && pick(0, 1) == 1) {
+        const Rect& above = added[static_cast<size_t>(pick(0, static_cast<int>(added.size()) - 1))];
+        r.mX = above.mX, r.mWidth = above.mWidth;
+        r.mY = above.mY + above.mHeight + pick(-6, 2);
+      }
       region.Add(r);
       pixels.Set(r, 1);
       added.push_back(r);
