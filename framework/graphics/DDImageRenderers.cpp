@@ -585,6 +585,21 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
         kernel = l.IsXRGB(mLockedSurfaceDesc);
       else
         kernel = Fields16Of(l, f16);
+      // A row of native words and their runs through the kernel for this
+      // depth and tint.
+      auto overRow = [&](P* to, const uint32_t* words, const uint8_t* runs, int32_t n) {
+        if constexpr (sizeof(P) == 4) {
+          if (tinted)
+            Px::OverNativeTintedRow(to, words, runs, n, k, a);
+          else
+            Px::OverNativeRow(to, words, runs, n);
+        } else {
+          if (tinted)
+            Px::OverNativeTinted16Row(to, words, runs, n, k, a, f16);
+          else
+            Px::OverNative16Row(to, words, runs, n, f16);
+        }
+      };
       if (kernel && !mirror && native.Rows()) {
         // Untinted, the whole part in one call: a sprite's rows are short.
         if (!tinted) {
@@ -602,11 +617,7 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
           P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
           native.Rows()->ForRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth,
                                 [&](int32_t sx, const uint32_t* words, const uint8_t* runs, int32_t n) {
-                                  P* to = row + (sx - srcRect.mX);
-                                  if constexpr (sizeof(P) == 4)
-                                    Px::OverNativeTintedRow(to, words, runs, n, k, a);
-                                  else
-                                    Px::OverNativeTinted16Row(to, words, runs, n, k, a, f16);
+                                  overRow(row + (sx - srcRect.mX), words, runs, n);
                                 });
         }
         return;
@@ -626,18 +637,7 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
             Px::AlphaClassRuns(rowWords.data(), w, rowRuns.data());
             runs = rowRuns.data();
           }
-          P* to = Row<P>(mLockedSurfaceDesc, y + r) + x;
-          if constexpr (sizeof(P) == 4) {
-            if (tinted)
-              Px::OverNativeTintedRow(to, rowWords.data(), runs, w, k, a);
-            else
-              Px::OverNativeRow(to, rowWords.data(), runs, w);
-          } else {
-            if (tinted)
-              Px::OverNativeTinted16Row(to, rowWords.data(), runs, w, k, a, f16);
-            else
-              Px::OverNative16Row(to, rowWords.data(), runs, w, f16);
-          }
+          overRow(Row<P>(mLockedSurfaceDesc, y + r) + x, rowWords.data(), runs, w);
         }
         return;
       }

@@ -189,7 +189,31 @@ void DrawRecorder::Forget() {
 
 namespace {
 
-size_t DrawSlot(uint64_t key, size_t mask) { return static_cast<size_t>(key ^ (key >> 31)) & mask; }
+constexpr int32_t kFreeSlot = -1;
+
+size_t SlotOf(uint64_t key, size_t mask) { return static_cast<size_t>(key ^ (key >> 29)) & mask; }
+
+// Lays count items out in a table open by key, at least twice their number
+// in size: each item's index at the first free slot from its key's, so
+// that items of one key lie in their order along the probe; kFreeSlot
+// elsewhere. keys, when given, holds each slot's key beside it. Returns the
+// mask of a slot's place.
+template <class KeyOf>
+size_t OpenTable(size_t count, KeyOf keyOf, std::vector<int32_t>& slots, std::vector<uint64_t>* keys = nullptr) {
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  const size_t mask = size - 1;
+  slots.assign(size, kFreeSlot);
+  if (keys) keys->resize(size);
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t key = keyOf(i);
+    size_t at = SlotOf(key, mask);
+    while (slots[at] != kFreeSlot) at = (at + 1) & mask;
+    slots[at] = static_cast<int32_t>(i);
+    if (keys) (*keys)[at] = key;
+  }
+  return mask;
+}
 
 }  // namespace
 
@@ -197,7 +221,7 @@ bool DrawRecorder::Reuse(uint64_t key, uint64_t state) {
   if (mDrawSlots.empty() || mWidth != mWidthBefore || mHeight != mHeightBefore || mForSurface != mForSurfaceBefore)
     return false;
   const size_t mask = mDrawSlots.size() - 1;
-  for (size_t at = DrawSlot(key, mask); mDrawSlots[at] >= 0; at = (at + 1) & mask) {
+  for (size_t at = SlotOf(key, mask); mDrawSlots[at] != kFreeSlot; at = (at + 1) & mask) {
     const Draw& d = mDrawsBefore[static_cast<size_t>(mDrawSlots[at])];
     if (d.mKey != key) continue;
     if (d.mState != state) return false;
@@ -216,18 +240,6 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
   mEntries.clear();
   mDrawsBefore.swap(mDraws);
   mDraws.clear();
-  mWidthBefore = mWidth;
-  mHeightBefore = mHeight;
-  mForSurfaceBefore = mForSurface;
-  // The draws just kept, open by key for the next recording.
-  size_t size = 16;
-  while (size < 2 * mDrawsBefore.size()) size *= 2;
-  mDrawSlots.assign(size, -1);
-  for (size_t i = 0; i < mDrawsBefore.size(); ++i) {
-    size_t at = DrawSlot(mDrawsBefore[i].mKey, size - 1);
-    while (mDrawSlots[at] >= 0) at = (at + 1) & (size - 1);
-    mDrawSlots[at] = static_cast<int32_t>(i);
-  }
   mHaveBefore = true;
   if (mUnknownDraws != mUnknownAtStart) {
     // What it drew is in neither recording.
@@ -235,6 +247,11 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
     Forget();
     return false;
   }
+  // The draws just kept, open by key for the next recording.
+  mWidthBefore = mWidth;
+  mHeightBefore = mHeight;
+  mForSurfaceBefore = mForSurface;
+  OpenTable(mDrawsBefore.size(), [&](size_t i) { return mDrawsBefore[i].mKey; }, mDrawSlots);
   return hadBefore;
 }
 
@@ -243,25 +260,14 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
   // Each draw now takes the first draw before with the same key that no
   // earlier one took: the draws before in a table open by key, where
   // those of one key lie in their order along the probe.
-  size_t size = 16;
-  while (size < 2 * mBefore.size()) size *= 2;
-  const size_t mask = size - 1;
-  auto slotOf = [mask](uint64_t key) { return static_cast<size_t>(key ^ (key >> 29)) & mask; };
   // A slot holds its key beside the index: the probe reads no entry.
-  constexpr int32_t kFree = -1, kTaken = -2;
-  s.slots.assign(size, kFree);
-  s.slotKeys.resize(size);
-  for (size_t i = 0; i < mBefore.size(); ++i) {
-    size_t at = slotOf(mBefore[i].mKey);
-    while (s.slots[at] != kFree) at = (at + 1) & mask;
-    s.slots[at] = static_cast<int32_t>(i);
-    s.slotKeys[at] = mBefore[i].mKey;
-  }
+  const size_t mask = OpenTable(mBefore.size(), [&](size_t i) { return mBefore[i].mKey; }, s.slots, &s.slotKeys);
+  constexpr int32_t kTaken = -2;
   s.match.assign(mEntries.size(), -1);
   for (size_t j = 0; j < mEntries.size(); ++j) {
     const uint64_t key = mEntries[j].mKey;
     // A matched draw's slot holds kTaken: still on the probe, never taken again.
-    for (size_t at = slotOf(key); s.slots[at] != kFree; at = (at + 1) & mask) {
+    for (size_t at = SlotOf(key, mask); s.slots[at] != kFreeSlot; at = (at + 1) & mask) {
       if (s.slots[at] == kTaken || s.slotKeys[at] != key) continue;
       s.match[j] = s.slots[at];
       s.slots[at] = kTaken;
@@ -626,9 +632,10 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
                           double x, double y, int32_t margin, bool mirror, const Rect& clip) {
   // Besides the key, the entries depend on how the picture is drawn and
   // which of its forms can be read.
+  auto* image = dynamic_cast<MemoryImage*>(src);
+  auto* surface = dynamic_cast<DDImage*>(src);
   uint64_t state = 0;
-  if (const auto* image = dynamic_cast<const MemoryImage*>(src)) {
-    const auto* surface = dynamic_cast<const DDImage*>(src);
+  if (image != nullptr) {
     const bool flags[] = {true,
                           image->mIsVolatile,
                           surface != nullptr && surface->mSurface != nullptr,
@@ -644,12 +651,13 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
   }
   if (Reuse(key.Value(), state)) return;
   const size_t first = mEntries.size();
-  MakeInk(key, src, srcRect, color, drawMode, x, y, margin, mirror, clip);
+  MakeInk(key, src, image, surface, srcRect, color, drawMode, x, y, margin, mirror, clip);
   mDraws.push_back({key.Value(), state, static_cast<uint32_t>(first), static_cast<uint32_t>(mEntries.size() - first)});
 }
 
-void DrawRecorder::MakeInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
-                           double x, double y, int32_t margin, bool mirror, const Rect& clip) {
+void DrawRecorder::MakeInk(const Key& key, Image* src, MemoryImage* image, DDImage* surface, const Rect& srcRect,
+                           const Color& color, int32_t drawMode, double x, double y, int32_t margin, bool mirror,
+                           const Rect& clip) {
   // Where a part of the source rectangle lands; widened by the margin at a
   // fraction of a pixel, where each pixel samples its neighbours.
   auto place = [&](const Rect& part) {
@@ -661,8 +669,6 @@ void DrawRecorder::MakeInk(const Key& key, Image* src, const Rect& srcRect, cons
   // and a black one of an added draw,
   // unless the picture is drawn as if opaque (its modes forced so) or as a
   // volatile picture, or copied between surfaces by colour key.
-  auto* image = dynamic_cast<MemoryImage*>(src);
-  auto* surface = dynamic_cast<DDImage*>(src);
   const bool additive = drawMode == DRAWMODE_ADDITIVE;
   const Form* form = (drawMode == DRAWMODE_NORMAL || additive) && image != nullptr && !image->mIsVolatile &&
                              (surface == nullptr || surface->mSurface == nullptr) &&

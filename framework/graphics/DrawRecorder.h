@@ -28,6 +28,9 @@
 
 namespace Plix {
 
+class DDImage;
+class MemoryImage;
+
 class DrawRecorder : public Image {
 public:
   struct Entry {
@@ -136,9 +139,11 @@ private:
   // when its ink is not known or the draw is not plain.
   void AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x, double y,
               int32_t margin, bool mirror, const Rect& clip);
-  // AddInk's entries worked out anew.
-  void MakeInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode, double x,
-               double y, int32_t margin, bool mirror, const Rect& clip);
+  // AddInk's entries worked out anew; image and surface are src as a
+  // memory and a display picture, or null.
+  void MakeInk(const Key& key, Image* src, MemoryImage* image, DDImage* surface, const Rect& srcRect,
+               const Color& color, int32_t drawMode, double x, double y, int32_t margin, bool mirror,
+               const Rect& clip);
   // Appends the entries the recording before made for a draw of this key
   // from a picture in this state, if it made one into a destination like
   // this one: they would come out the same.
