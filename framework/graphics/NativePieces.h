@@ -30,8 +30,9 @@ struct NativePieces {
     const NativePiece* p = pieces + rowFirst[y];
     const NativePiece* end = pieces + rowFirst[y + 1];
     const int32_t x1 = x0 + w;
-    // The first piece that ends after x0.
-    p = std::upper_bound(p, end, x0, [](int32_t v, const NativePiece& q) { return v < q.x + q.length; });
+    // The first piece that ends after x0 (every one does when drawn from
+    // the left edge).
+    if (x0 > 0) p = std::upper_bound(p, end, x0, [](int32_t v, const NativePiece& q) { return v < q.x + q.length; });
     for (; p != end && p->x < x1; ++p) {
       const int32_t from = std::max(p->x, x0), to = std::min(p->x + p->length, x1);
       f(from, words + p->at + (from - p->x), runs + p->at + (from - p->x), to - from);

@@ -376,7 +376,11 @@ PLIX_KERNEL void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePi
                                   int32_t w, int32_t h) {
   for (int32_t r = 0; r < h; ++r, d += dStride)
     src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
-      OverNativeRowOne(d + (x - x0), s, runs, n);
+      // A short stretch has no clear ends to trim nor long runs to skip.
+      if (n <= kShortRow)
+        OverNativeSpan(d + (x - x0), s, runs, n);
+      else
+        OverNativeRowOne(d + (x - x0), s, runs, n);
     });
 }
 
@@ -886,7 +890,10 @@ PLIX_KERNEL void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const Native
                                     int32_t y0, int32_t w, int32_t h, const Fields16& f) {
   for (int32_t r = 0; r < h; ++r, d += dStride)
     src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
-      OverNative16RowOne(d + (x - x0), s, runs, n, f);
+      if (n <= kShortRow)
+        OverNative16Span(d + (x - x0), s, n, f);
+      else
+        OverNative16RowOne(d + (x - x0), s, runs, n, f);
     });
 }
 
