@@ -175,6 +175,42 @@ public:
     const uint8_t* ix = mIndices + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
     for (int32_t i = 0; i < w; ++i) out[i] = mTable[ix[i]];
   }
+  // Calls f(i, n, words, runs) for each stretch of row y within x0 .. x0 +
+  // w - 1 that may hold a pixel not clear, left to right: i counts from
+  // x0, words are its n native words laid out one after another, runs
+  // their alpha class runs (null when not kept). Long clear runs between
+  // them are neither laid out nor walked. out holds at least w words.
+  template <class F>
+  void ForStretches(int32_t y, int32_t x0, int32_t w, uint32_t* out, F&& f) const {
+    if (mRows) {
+      mRows->ForRow(y, x0, w, [&](int32_t x, const uint32_t* words, const uint8_t* runs, int32_t n) {
+        f(x - x0, n, words, runs);
+      });
+      return;
+    }
+    const size_t base = static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0);
+    const uint8_t* ix = mIndices + base;
+    const uint8_t* runs = mRuns ? mRuns + base : nullptr;
+    auto stretch = [&](int32_t from, int32_t n) {
+      for (int32_t i = 0; i < n; ++i) out[i] = mTable[ix[from + i]];
+      f(from, n, out, runs ? runs + from : nullptr);
+    };
+    if (runs == nullptr) {
+      stretch(0, w);
+      return;
+    }
+    constexpr int32_t kLongClear = 8;
+    int32_t from = 0;
+    for (int32_t i = 0; i < w;) {
+      const int32_t length = std::max<int32_t>(1, std::min<int32_t>(runs[i], w - i));
+      if (length >= kLongClear && (mTable[ix[i]] >> 24) == 0) {
+        if (i > from) stretch(from, i - from);
+        from = i + length;
+      }
+      i += length;
+    }
+    if (w > from) stretch(from, w - from);
+  }
 
 private:
   const NativeRows* mRows = nullptr;
@@ -190,6 +226,15 @@ std::vector<uint32_t>& RowWords(int32_t width) {
   static thread_local std::vector<uint32_t> words;
   words.resize(static_cast<size_t>(std::max(width, 0)));
   return words;
+}
+
+// n words in the opposite order, in out (which they may already be in).
+const uint32_t* Turned(const uint32_t* words, int32_t n, uint32_t* out) {
+  if (words == out)
+    std::reverse(out, out + n);
+  else
+    std::reverse_copy(words, words + n, out);
+  return out;
 }
 
 }  // namespace
@@ -630,14 +675,21 @@ void DDImage::BlitRunLengthAlpha(MemoryImage* src, int32_t x, int32_t y, const R
         static thread_local std::vector<uint8_t> rowRuns;
         rowRuns.resize(static_cast<size_t>(w));
         for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-          native.ExpandRow(srcRect.mY + r, srcRect.mX, w, rowWords.data());
-          const uint8_t* runs = mirror ? nullptr : native.RunsAt(srcRect.mY + r, srcRect.mX);
-          if (runs == nullptr) {
-            if (mirror) std::reverse(rowWords.begin(), rowWords.end());
-            Px::AlphaClassRuns(rowWords.data(), w, rowRuns.data());
-            runs = rowRuns.data();
-          }
-          overRow(Row<P>(mLockedSurfaceDesc, y + r) + x, rowWords.data(), runs, w);
+          P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+          native.ForStretches(srcRect.mY + r, srcRect.mX, w, rowWords.data(),
+                              [&](int32_t i, int32_t n, const uint32_t* words, const uint8_t* runs) {
+                                if (mirror) {
+                                  // Turned round: it lands at the other end.
+                                  words = Turned(words, n, rowWords.data());
+                                  runs = nullptr;
+                                  i = w - i - n;
+                                }
+                                if (runs == nullptr) {
+                                  Px::AlphaClassRuns(words, n, rowRuns.data());
+                                  runs = rowRuns.data();
+                                }
+                                overRow(row + i, words, runs, n);
+                              });
         }
         return;
       }
@@ -769,15 +821,21 @@ void DDImage::BlitRunLengthAdditive(MemoryImage* src, int32_t x, int32_t y, cons
     if (kernel) {
       // Mirrored or palettised: each row's words in the order they land.
       const uint32_t factors[3] = {tinted ? k[0] : 256, tinted ? k[1] : 256, tinted ? k[2] : 256};
-      std::vector<uint32_t>& words = RowWords(srcRect.mWidth);
+      const int32_t w = srcRect.mWidth;
+      std::vector<uint32_t>& rowWords = RowWords(w);
       for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        native.ExpandRow(srcRect.mY + r, srcRect.mX, srcRect.mWidth, words.data());
-        if (mirror) std::reverse(words.begin(), words.end());
-        P* to = Row<P>(mLockedSurfaceDesc, y + r) + x;
-        if constexpr (sizeof(P) == 4)
-          Px::AddNativeRow(to, words.data(), nullptr, srcRect.mWidth, factors);
-        else
-          Px::AddNative16Row(to, words.data(), nullptr, srcRect.mWidth, factors, f16);
+        P* row = Row<P>(mLockedSurfaceDesc, y + r) + x;
+        native.ForStretches(srcRect.mY + r, srcRect.mX, w, rowWords.data(),
+                            [&](int32_t i, int32_t n, const uint32_t* words, const uint8_t*) {
+                              if (mirror) {
+                                words = Turned(words, n, rowWords.data());
+                                i = w - i - n;
+                              }
+                              if constexpr (sizeof(P) == 4)
+                                Px::AddNativeRow(row + i, words, nullptr, n, factors);
+                              else
+                                Px::AddNative16Row(row + i, words, nullptr, n, factors, f16);
+                            });
       }
       return;
     }
