@@ -102,9 +102,13 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
       fresh.SetSizes(c.fw, c.fh, c.ow, c.oh);
       std::vector<uint32_t> want(out.size());
       fresh.Scale(frame.data(), pitch, want.data(), c.ow * 4, table);
-      // Anywhere, or about the last change with edges moved a little.
+      // Anywhere, small or up to the whole width (where sixteen frame
+      // pixels at a time are passed over), or about the last change with
+      // edges moved a little.
       const int px = static_cast<int>(rng() % c.ow), py = static_cast<int>(rng() % c.oh);
-      RECT part{px, py, px + 1 + static_cast<int>(rng() % 40), py + 1 + static_cast<int>(rng() % 40)};
+      const int across = rng() % 2 ? 40 : c.ow;
+      RECT part{px / (across == 40 ? 1 : 4), py, px + 1 + static_cast<int>(rng() % across),
+                py + 1 + static_cast<int>(rng() % 40)};
       if (rng() % 3) {
         const RECT reach = scaler.Reach(changed);
         auto nudge = [&](LONG v) { return v + static_cast<LONG>(rng() % 7) - 3; };
