@@ -99,9 +99,11 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
     const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(r) * framePitchBytes);
     P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(r) * width;
     uint8_t* stale = mStale.data() + static_cast<size_t>(r) * width;
+    int& staleInRow = mStaleInRow[static_cast<size_t>(r)];
     for (int c = firstColumn; c <= lastColumn;) {
       // Most of a part is as it was: sixteen pixels at a time.
-      if (c + 16 <= lastColumn + 1 && std::memcmp(from + c, kept + c, 16 * sizeof(P)) == 0 && NoneStale(stale + c)) {
+      if (c + 16 <= lastColumn + 1 && std::memcmp(from + c, kept + c, 16 * sizeof(P)) == 0 &&
+          (staleInRow == 0 || NoneStale(stale + c))) {
         c += 16;
         continue;
       }
@@ -116,6 +118,7 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
         const bool whole = rowWhole && mFirstColumn[static_cast<size_t>(c)] >= x0 &&
                            mFirstColumn[static_cast<size_t>(c) + 1] <= x1;
         kept[c] = from[c];
+        staleInRow += (whole ? 0 : 1) - stale[c];
         stale[c] = whole ? 0 : 1;
       }
       const int ox0 = std::max(mFirstColumn[static_cast<size_t>(start)], x0);
@@ -181,6 +184,7 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
     std::memcpy(mFrame.data() + static_cast<size_t>(r) * frameRow, frameBytes + static_cast<size_t>(r) * framePitchBytes,
                 frameRow);
   mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
+  mStaleInRow.assign(static_cast<size_t>(mFrameHeight), 0);
   mKept = Kept{out, outPitchBytes, colours16};
   return written;
 }

@@ -67,6 +67,7 @@ private:
   mutable Kept mKept;
   mutable std::vector<uint8_t> mFrame;
   mutable std::vector<uint8_t> mStale;
+  mutable std::vector<int> mStaleInRow;  // how many of each row's are stale
 };
 
 }  // namespace Plix
