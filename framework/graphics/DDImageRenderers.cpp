@@ -161,11 +161,6 @@ public:
   // another (no palette): the stretch starts at the pointer, for the row
   // kernels; null otherwise.
   const NativeRows* Rows() const { return mRows; }
-  // The alpha class runs of row y from pixel x0 when kept whole (a
-  // palettised picture's, asked for); null otherwise.
-  const uint8_t* RunsAt(int32_t y, int32_t x0) const {
-    return mRuns ? mRuns + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x0) : nullptr;
-  }
   // Row y's pixels x0 .. x0 + w - 1 into out, clear ones 0.
   void ExpandRow(int32_t y, int32_t x0, int32_t w, uint32_t* out) const {
     if (mRows) {
