@@ -29,9 +29,26 @@ void ReplayRecorder::StartDraws(const Image& destination) {
   mCoverage.clear();
   mVertices.clear();
   mMatrices.clear();
+  mReach.clear();
+  mLines.clear();
   mUnknownAtDrawsStart = mUnknownDraws;
   mSourceEnded = false;
   Start(destination);
+}
+
+Rect ReplayRecorder::ReachOf(const Draw& d) {
+  switch (d.mOp) {
+    case Op::kFillRect:
+    case Op::kClearRect: return d.mRect;
+    case Op::kDrawRect: return Rect(d.mRect.mX, d.mRect.mY, d.mRect.mWidth + 1, d.mRect.mHeight + 1);
+    case Op::kLine:
+    case Op::kLineAA: return LineCover(d);
+    case Op::kBlit:
+    case Op::kMirror: return Rect(d.mRect.mX, d.mRect.mY, d.mSrcRect.mWidth, d.mSrcRect.mHeight);
+    case Op::kSpans:
+    case Op::kSpansCoverage: return Rect(0, 0, -1, -1);
+    default: return d.mClip;
+  }
 }
 
 Rect ReplayRecorder::LineCover(const Draw& d) {
@@ -45,13 +62,24 @@ Rect ReplayRecorder::LineCover(const Draw& d) {
               static_cast<int32_t>(y1 - y0) + 1);
 }
 
+void ReplayRecorder::Survey() const {
+  if (mReach.size() == mDraws.size()) return;
+  mReach.clear();
+  mLines.clear();
+  for (size_t i = 0; i < mDraws.size(); ++i) {
+    const Draw& d = mDraws[i];
+    mReach.push_back(ReachOf(d));
+    if (d.mOp == Op::kLine || d.mOp == Op::kLineAA) mLines.push_back(i);
+  }
+}
+
 bool ReplayRecorder::CanReplayInto(const Rect& area) const {
   if (!IsComplete()) return false;
+  Survey();
   // A line is drawn whole or not at all: cut at the edge, its steps would
   // start elsewhere.
-  for (const Draw& d : mDraws) {
-    if (d.mOp != Op::kLine && d.mOp != Op::kLineAA) continue;
-    const Rect cover = LineCover(d);
+  for (const size_t i : mLines) {
+    const Rect& cover = mReach[i];
     const Rect over = cover.Intersection(area);
     if (!over.IsEmpty() && over != cover) return false;
   }
@@ -59,7 +87,16 @@ bool ReplayRecorder::CanReplayInto(const Rect& area) const {
 }
 
 void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
-  for (const Draw& d : mDraws) {
+  // The reaches lie apart from the draws, in few cache lines: most draws
+  // are passed over for each rectangle.
+  Survey();
+  const int32_t right = area.mX + area.mWidth, bottom = area.mY + area.mHeight;
+  for (size_t i = 0; i < mDraws.size(); ++i) {
+    const Rect& reach = mReach[i];
+    if (reach.mWidth >= 0 && (reach.mX >= right || area.mX >= reach.mX + reach.mWidth || reach.mY >= bottom ||
+                              area.mY >= reach.mY + reach.mHeight))
+      continue;
+    const Draw& d = mDraws[i];
     const Rect clip = d.mClip.Intersection(area);
     switch (d.mOp) {
       case Op::kFillRect: {

@@ -95,8 +95,16 @@ private:
   };
   // What the cover of a line holds: the pixels it may touch.
   static Rect LineCover(const Draw& d);
+  // No pixel of the draw lies outside it; a negative width where that is
+  // not worked out (spans), which every rectangle meets.
+  static Rect ReachOf(const Draw& d);
 
   std::vector<Draw> mDraws;
+  // Each draw's reach, and which draws are lines, made when the recording
+  // is first asked about.
+  void Survey() const;
+  mutable std::vector<Rect> mReach;
+  mutable std::vector<size_t> mLines;
   std::vector<Span> mSpans;
   std::vector<uint8_t> mCoverage;
   std::vector<TriVertex> mVertices;
