@@ -98,11 +98,11 @@ private:
   // No pixel of the draw lies outside it; a negative width where that is
   // not worked out (spans), which every rectangle meets.
   static Rect ReachOf(const Draw& d);
-
-  std::vector<Draw> mDraws;
-  // Each draw's reach, and which draws are lines, made when the recording
+  // Lists each draw's reach, and which draws are lines, when the recording
   // is first asked about.
   void Survey() const;
+
+  std::vector<Draw> mDraws;
   mutable std::vector<Rect> mReach;
   mutable std::vector<size_t> mLines;
   std::vector<Span> mSpans;

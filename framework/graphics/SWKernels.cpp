@@ -376,7 +376,8 @@ PLIX_KERNEL void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePi
                                   int32_t w, int32_t h) {
   for (int32_t r = 0; r < h; ++r, d += dStride)
     src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
-      // A short stretch has no clear ends to trim nor long runs to skip.
+      // A short stretch is blended whole: trimming clear ends or skipping
+      // runs in it costs more than it saves.
       if (n <= kShortRow)
         OverNativeSpan(d + (x - x0), s, runs, n);
       else

@@ -47,12 +47,12 @@ Region::Region(const std::vector<Rect>& rects) {
     return a.x1 != b.x1 ? a.x1 < b.x1 : a.x2 != b.x2 ? a.x2 < b.x2 : a.y1 < b.y1;
   });
   size_t kept = 0;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    pixman_box32_t& last = boxes[kept - (kept > 0 ? 1 : 0)];
-    if (kept > 0 && last.x1 == boxes[i].x1 && last.x2 == boxes[i].x2 && boxes[i].y1 <= last.y2)
-      last.y2 = std::max(last.y2, boxes[i].y2);
+  for (const pixman_box32_t& b : boxes) {
+    pixman_box32_t* last = kept > 0 ? &boxes[kept - 1] : nullptr;
+    if (last != nullptr && last->x1 == b.x1 && last->x2 == b.x2 && b.y1 <= last->y2)
+      last->y2 = std::max(last->y2, b.y2);
     else
-      boxes[kept++] = boxes[i];
+      boxes[kept++] = b;
   }
   boxes.resize(kept);
   pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(boxes.size()));

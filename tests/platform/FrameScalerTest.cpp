@@ -106,9 +106,10 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
       // pixels at a time are passed over), or about the last change with
       // edges moved a little.
       const int px = static_cast<int>(rng() % c.ow), py = static_cast<int>(rng() % c.oh);
-      const int across = rng() % 2 ? 40 : c.ow;
-      RECT part{px / (across == 40 ? 1 : 4), py, px + 1 + static_cast<int>(rng() % across),
-                py + 1 + static_cast<int>(rng() % 40)};
+      const bool wide = rng() % 2 == 0;
+      // A wide one starts in the left quarter, so that it spans much.
+      const int left = wide ? px / 4 : px;
+      RECT part{left, py, px + 1 + static_cast<int>(rng() % (wide ? c.ow : 40)), py + 1 + static_cast<int>(rng() % 40)};
       if (rng() % 3) {
         const RECT reach = scaler.Reach(changed);
         auto nudge = [&](LONG v) { return v + static_cast<LONG>(rng() % 7) - 3; };
