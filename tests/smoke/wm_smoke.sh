@@ -13,6 +13,7 @@ source "$(dirname "$0")/wm_env.sh"
 unset SDL_RENDER_DRIVER
 
 fail() { echo "FAIL: $*"; echo "--- program output"; tail -n 20 "$work"/out*.txt 2>/dev/null; exit 1; }
+command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
 
 start() {
   (cd "$run" && exec "$exe" >"$work/out$1.txt" 2>&1) &
@@ -47,6 +48,24 @@ window() {
   geometry && eval "$1"
 }
 
+# A digest of what the window shows now.
+picture() { xwd -id "$W" -silent 2>/dev/null | md5sum; }
+
+# Waits (up to 120 s) until the framed window has shown two new pictures:
+# the program has then gone once more round its loop since it could see
+# the frame, and placed the window by it. A player moves a window once the
+# game shows in it; a move before would race that placement.
+settled() {
+  local end=$((SECONDS + 120)) last now new=0
+  last=$(picture)
+  while [ "$SECONDS" -lt "$end" ] && [ "$new" -lt 2 ]; do
+    sleep 0.05
+    now=$(picture)
+    [ "$now" != "$last" ] && new=$((new + 1)) last=$now
+  done
+  [ "$new" -ge 2 ]
+}
+
 describe() { geometry && echo "client ${CW}x$CH at $CX,$CY, frame ${FW}x$FH at $FX,$FY" || echo "no window"; }
 
 read -r dw dh <<<"$(xdotool getdisplaygeometry)"
@@ -62,6 +81,7 @@ loaded "$work/out1.txt" || fail "the first run never finished loading"
 xdotool key alt+Return
 window "$framed" || fail "no framed 800x600 window after Alt+Enter: $(describe)"
 onscreen || fail "the first window is not wholly on the screen: $(describe)"
+settled || fail "the first window shows no moving picture: $(describe)"
 
 # The player moves it (the manager moves the frame), somewhere near the
 # bottom left.
