@@ -298,7 +298,7 @@ int PlixAppBase::ShowJumpToTimeDialog() {
 int PlixAppBase::RunDemoTool(DemoTool& tool) {
   DemoToolHost host;
   ScopedWidgetHost scopedHost(&host);
-  WidgetManager tools(&host);
+  WidgetManager tools;
   tools.Resize(Rect(0, 0, mScreenWidth, mScreenHeight), Rect(0, 0, mScreenWidth, mScreenHeight));
   tools.mImage = mAppWidgets->mImage;
   tools.AddWidget(&tool);

@@ -247,7 +247,7 @@ PlixAppBase::PlixAppBase() {
                     L"There is an update available for this product.  Would you like to visit the web site to "
                     L"download it?");
 
-  mAppWidgets = new WidgetManager(&mHosts->mWidgets);
+  mAppWidgets = new WidgetManager();
   mAppResources = new ResourceManager(&mHosts->mResources);
 
   mIsTabletPC = GetSystemMetrics(SM_TABLETPC) != 0;

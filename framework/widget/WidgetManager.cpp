@@ -16,7 +16,7 @@ int ButtonBit(int clickCount) {
 
 }  // namespace
 
-WidgetManager::WidgetManager(WidgetHost* app) : mApp(app), mRepainter(std::make_unique<Repainter>(*this)) {
+WidgetManager::WidgetManager() : mRepainter(std::make_unique<Repainter>(*this)) {
   mWidgetManager = this;
 }
 

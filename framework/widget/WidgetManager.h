@@ -16,7 +16,6 @@ namespace Plix {
 
 class Image;
 class Repainter;
-class WidgetHost;
 
 class WidgetManager : public WidgetContainer {
 public:
@@ -43,7 +42,7 @@ public:
   uint8_t mKeyDown[255] = {};
   int32_t mLastDownButtonId = 0;
 
-  explicit WidgetManager(WidgetHost* app = nullptr);
+  WidgetManager();
   ~WidgetManager() override;
 
   void DisableWidget(Widget* widget) override;
@@ -119,7 +118,6 @@ private:
   void LeaveWidget(Widget* widget);
   void ReleaseHeldButtons(Widget* widget, int buttons);
 
-  WidgetHost* mApp = nullptr;
   FlagsMod mLostFocusFlagsMod;
   FlagsMod mBelowModalFlagsMod;
   FlagsMod mDefaultBelowModalFlagsMod{0, FlagAllowMouse | FlagAllowFocus};
