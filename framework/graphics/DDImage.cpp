@@ -67,6 +67,7 @@ void SurfaceToARGB(const DDSURFACEDESC& desc, int32_t width, int32_t height, con
 }
 
 DDImage::DDImage(DDInterface* display) : MemoryImage(), mDDInterface(display) {
+  mKind = Kind::kSurface;
   mDDInterface->AddDDImage(this);
 }
 
@@ -81,7 +82,7 @@ bool DDImage::Is3D() const {
 }
 
 bool DDImage::Check3D(Image* image) {
-  auto* dd = dynamic_cast<DDImage*>(image);
+  auto* dd = AsDDImage(image);
   return dd != nullptr && dd->Is3D();
 }
 
@@ -435,7 +436,7 @@ void DDImage::DrawLineRouted(double x1, double y1, double x2, double y2, const C
 void DDImage::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) {
   src->mDrawn = true;
   if (Is3D()) {
-    auto* ddSrc = dynamic_cast<DDImage*>(src);
+    auto* ddSrc = AsDDImage(src);
     D3DInterface& d3d = *mDDInterface->mD3DInterface;
     if (ddSrc && ddSrc->mSurface && d3d.mTransformStack.empty() && drawMode == DRAWMODE_NORMAL && color.IsWhite() &&
         !ddSrc->mHasAlpha) {
@@ -499,7 +500,7 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
     const Rect sr = srcRect.Intersection(Rect(0, 0, src->GetWidth(), src->GetHeight()));
     FRect box;
     if (!MemoryImage::RotatedDestBox(x, y, sr, inImage, centerX, centerY, angle, box)) return;
-    auto* memSrc = dynamic_cast<MemoryImage*>(src);
+    auto* memSrc = AsMemoryImage(src);
     if (memSrc) RotatedIntoSurface(memSrc, x, y, sr, inImage, color, drawMode, angle, centerX, centerY);
     DeleteAllNonSurfaceData();
     return;
@@ -518,7 +519,7 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
   FRect area;
   if (!MemoryImage::StretchParts(destRect, srcRect, Rect(0, 0, mWidth, mHeight), clip, false, whole, area, dest))
     return;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!fastStretch) {
     if (!SurfaceAllowed() || !memSrc) {
       MemoryImage::StretchBlit(src, destRect, srcRect, clip, color, drawMode, false);
@@ -539,7 +540,7 @@ void DDImage::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect,
     return;
   }
   if (!memSrc) return;
-  auto* ddSrc = dynamic_cast<DDImage*>(src);
+  auto* ddSrc = AsDDImage(src);
   if (ddSrc && color.IsWhite() && drawMode == DRAWMODE_NORMAL && (ddSrc->mSurface || ddSrc->CreateSurface()) &&
       !ddSrc->mHasAlpha) {
     const RECT from{Trunc(area.mX), Trunc(area.mY), Trunc(area.mX + area.mWidth), Trunc(area.mY + area.mHeight)};
@@ -605,7 +606,7 @@ void DDImage::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& sr
   Rect whole, dest;
   FRect area;
   if (!MemoryImage::StretchParts(destRect, srcRect, Rect(0, 0, mWidth, mHeight), clip, true, whole, area, dest)) return;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (memSrc && src != this) NearestStretch(memSrc, whole, area, dest, color, drawMode, true);
   DeleteAllNonSurfaceData();
 }
@@ -617,7 +618,7 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, co
     mDDInterface->mD3DInterface->BlitMatrix(src, matrix, srcRect, &clip, color, drawMode, true, x, y, true);
     return;
   }
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!memSrc || !LockSurface()) return;
   const Rect surface(0, 0, mWidth, mHeight);
   // A 16-bit layout other than 5-6-5 or 5-5-5 has no rasteriser: nothing.
@@ -637,7 +638,7 @@ void DDImage::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_
                                                   smooth);
     return;
   }
-  auto* memSrc = dynamic_cast<MemoryImage*>(texture);
+  auto* memSrc = AsMemoryImage(texture);
   if (!memSrc || !LockSurface()) return;
   const Rect surface(0, 0, mWidth, mHeight);
   if (int32_t format = SurfaceFormatCode())

@@ -149,4 +149,13 @@ private:
 void SurfaceToARGB(const DDSURFACEDESC& desc, int32_t width, int32_t height, const DDCOLORKEY* key,
                    uint32_t* out);
 
+// The picture as a DDImage (or one derived), or null: what a dynamic cast
+// answers, from its kind.
+inline DDImage* AsDDImage(Image* image) {
+  return image != nullptr && image->mKind == Image::Kind::kSurface ? static_cast<DDImage*>(image) : nullptr;
+}
+inline const DDImage* AsDDImage(const Image* image) {
+  return image != nullptr && image->mKind == Image::Kind::kSurface ? static_cast<const DDImage*>(image) : nullptr;
+}
+
 }  // namespace Plix

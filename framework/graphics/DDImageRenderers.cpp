@@ -503,10 +503,10 @@ bool DDImage::HardwareBlit(DDImage* src, const RECT& dest, const RECT& source) {
 
 void DDImage::SurfaceBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color) {
   src->mDrawn = true;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!memSrc) return;
   memSrc->UpdateAlphaFlags();
-  auto* ddSrc = dynamic_cast<DDImage*>(src);
+  auto* ddSrc = AsDDImage(src);
   const bool white = color.IsWhite();
   const bool srcHasSurface = ddSrc && ddSrc->mSurface;
   if (memSrc->mIsVolatile && !srcHasSurface && !mVideoMemory && white) {
@@ -525,7 +525,7 @@ void DDImage::SurfaceBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect,
 
 void DDImage::SurfaceBlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color) {
   src->mDrawn = true;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!memSrc) return;
   memSrc->UpdateAlphaFlags();
   BlitRunLengthAlpha(memSrc, x, y, srcRect, color, true);
@@ -533,14 +533,14 @@ void DDImage::SurfaceBlitMirror(Image* src, int32_t x, int32_t y, const Rect& sr
 
 void DDImage::SurfaceBlitAdditive(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color) {
   src->mDrawn = true;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!memSrc || mVideoMemory) return;
   BlitRunLengthAdditive(memSrc, x, y, srcRect, color, false);
 }
 
 void DDImage::SurfaceBlitMirrorAdditive(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color) {
   src->mDrawn = true;
-  auto* memSrc = dynamic_cast<MemoryImage*>(src);
+  auto* memSrc = AsMemoryImage(src);
   if (!memSrc || mVideoMemory) return;
   BlitRunLengthAdditive(memSrc, x, y, srcRect, color, true);
 }

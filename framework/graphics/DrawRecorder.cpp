@@ -42,7 +42,7 @@ public:
   Key& Mix(const Image* image) {
     if (image == nullptr) return Mix(uint64_t{0});
     Mix(image->mSerial);
-    if (const auto* memory = dynamic_cast<const MemoryImage*>(image)) Mix(memory->mBitsChangedCount);
+    if (const auto* memory = AsMemoryImage(image)) Mix(memory->mBitsChangedCount);
     return *this;
   }
   Key& MixBytes(const void* data, size_t size) {
@@ -177,7 +177,7 @@ void DrawRecorder::Start(int32_t width, int32_t height) {
 
 void DrawRecorder::Start(const Image& destination) {
   Start(destination.mWidth, destination.mHeight);
-  mForSurface = dynamic_cast<const DDImage*>(&destination) != nullptr;
+  mForSurface = AsDDImage(&destination) != nullptr;
 }
 
 void DrawRecorder::Forget() {
@@ -442,7 +442,7 @@ void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque, con
 }
 
 const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, bool additive) {
-  auto* image = dynamic_cast<MemoryImage*>(src);
+  auto* image = AsMemoryImage(src);
   if (image == nullptr || srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
       srcRect.mX + srcRect.mWidth > image->mWidth || srcRect.mY + srcRect.mHeight > image->mHeight)
     return nullptr;
@@ -632,8 +632,8 @@ void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const
                           double x, double y, int32_t margin, bool mirror, const Rect& clip) {
   // Besides the key, the entries depend on how the picture is drawn and
   // which of its forms can be read.
-  auto* image = dynamic_cast<MemoryImage*>(src);
-  auto* surface = dynamic_cast<DDImage*>(src);
+  auto* image = AsMemoryImage(src);
+  auto* surface = AsDDImage(src);
   uint64_t state = 0;
   if (image != nullptr) {
     const bool flags[] = {true,

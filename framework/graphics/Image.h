@@ -79,6 +79,11 @@ public:
   // Draws that reached the base class's empty operations: the class does
   // not draw them (a recording takes everything as changed then).
   std::atomic<uint32_t> mUnknownDraws{0};
+  // Which of the drawing classes the picture is, set by their constructors
+  // (AsMemoryImage, AsDDImage): a draw asks it of its source, where a cast
+  // through type information costs more than a small sprite's bookkeeping.
+  enum class Kind : uint8_t { kImage, kMemory, kSurface };
+  Kind mKind = Kind::kImage;
 
   Image() = default;
   // Copies the size, the cel grid and its own copy of the animation; the

@@ -91,6 +91,7 @@ bool BuildExactPalette(const uint32_t* pixels, size_t count, uint8_t* indices, u
 MemoryImage::MemoryImage() : MemoryImage(nullptr) {}
 
 MemoryImage::MemoryImage(GraphicsHost* app) : mApp(app != nullptr ? app : GetGraphicsHost()) {
+  mKind = Kind::kMemory;
   mApp->RegisterImage(this);
 }
 
@@ -107,6 +108,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       mBitsChanged(other.mBitsChanged),
       mApp(other.mApp),
       mSource(other.mSource) {
+  mKind = Kind::kMemory;
   MemoryImage& source = const_cast<MemoryImage&>(other);
   bool madeForCopy = false;
   if (!source.mBits && !source.mColorTable) {
@@ -143,7 +145,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
   mApp->RegisterImage(this);
 }
 
-MemoryImage::~MemoryImage() { mApp->UnregisterImage(this); }
+MemoryImage::~MemoryImage() {
+  // No longer what a derived class made it.
+  mKind = Kind::kMemory;
+  mApp->UnregisterImage(this);
+}
 
 void MemoryImage::FreePalette() {
   mColorTable.reset();

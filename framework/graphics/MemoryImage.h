@@ -235,4 +235,13 @@ protected:
   void AllocBits();
 };
 
+// The picture as a MemoryImage (or one derived), or null: what a dynamic
+// cast answers, from its kind.
+inline MemoryImage* AsMemoryImage(Image* image) {
+  return image != nullptr && image->mKind != Image::Kind::kImage ? static_cast<MemoryImage*>(image) : nullptr;
+}
+inline const MemoryImage* AsMemoryImage(const Image* image) {
+  return image != nullptr && image->mKind != Image::Kind::kImage ? static_cast<const MemoryImage*>(image) : nullptr;
+}
+
 }  // namespace Plix

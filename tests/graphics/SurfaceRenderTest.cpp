@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 #include <set>
 #include <utility>
 #include <vector>
@@ -142,6 +143,33 @@ TEST(SurfaceLine, AntialiasedLineStaysInsideAtTheEdges) {
   screen->DrawLineAA(2.5, 0.5, 0.2, 7.9, Color(255, 255, 255), 0);
   screen->DrawLineAA(0.5, 6.5, 7.9, 7.9, Color(255, 255, 255, 100), 0);
   EXPECT_NE(SurfacePixel(d->mDrawSurface, 0, 7), 0u);
+}
+
+// A draw tells its source's class by its kind: the same answers as a cast
+// through type information, for every class and a copy.
+TEST(DDImageSurface, KindsAnswerAsCasts) {
+  TestDisplay d;
+  ASSERT_EQ(d.Init(), DD_OK);
+  struct Derived : MemoryImage {};
+  struct Watched : DDImage {
+    explicit Watched(DDInterface* display) : DDImage(display) {}
+  };
+  Image plain;
+  MemoryImage memory;
+  Derived derived;
+  DDImage surface(d.get());
+  Watched watched(d.get());
+  MemoryImage copy(surface);
+  Image* images[] = {&plain, &memory, &derived, &surface, &watched, &copy};
+  for (Image* image : images) {
+    EXPECT_EQ(AsMemoryImage(image), dynamic_cast<MemoryImage*>(image)) << typeid(*image).name();
+    EXPECT_EQ(AsDDImage(image), dynamic_cast<DDImage*>(image)) << typeid(*image).name();
+    const Image* constant = image;
+    EXPECT_EQ(AsMemoryImage(constant), dynamic_cast<const MemoryImage*>(constant));
+    EXPECT_EQ(AsDDImage(constant), dynamic_cast<const DDImage*>(constant));
+  }
+  EXPECT_EQ(AsMemoryImage(static_cast<Image*>(nullptr)), nullptr);
+  EXPECT_EQ(AsDDImage(static_cast<Image*>(nullptr)), nullptr);
 }
 
 TEST(DDImageSurface, ColourKeyChoice) {
