@@ -13,12 +13,10 @@ target_include_directories(plix_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(plix_options INTERFACE -Wno-restrict)
 endif()
-# Clang notes that the kernels' 256-bit vector helpers would be passed
-# differently with AVX on: they are inlined within their own file, never
-# called across an ABI.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(plix_options INTERFACE -Wno-psabi)
-endif()
+# GCC and Clang note that the kernels' 256-bit vector helpers would be
+# passed differently with AVX on: they are inlined within their own file,
+# never called across an ABI.
+target_compile_options(plix_options INTERFACE -Wno-psabi)
 
 if(PLIX_SANITIZE)
   # -O1 keeps the sanitized tests quick; recovery off so UB fails a test.
