@@ -97,7 +97,7 @@ void D3DInterface::Draw(D3DPRIMITIVETYPE type, D3DVertexList& vertices, const ch
 }
 
 TextureData* D3DInterface::PrepareTextures(Image* image) {
-  auto* memoryImage = dynamic_cast<MemoryImage*>(image);
+  auto* memoryImage = AsMemoryImage(image);
   if (!memoryImage || !PrepareImageTexture(memoryImage)) return nullptr;
   return memoryImage->mD3DData;
 }

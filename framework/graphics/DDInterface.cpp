@@ -815,7 +815,7 @@ bool DDInterface::SaveUnderCursor(IDirectDrawSurface* surface, CursorBox& at, ID
 
 std::pair<uint64_t, int32_t> DDInterface::CursorLook() const {
   if (!mCursorImage) return kNoCursorLook;
-  const auto* memory = dynamic_cast<const MemoryImage*>(mCursorImage);
+  const auto* memory = AsMemoryImage(mCursorImage);
   return {mCursorImage->mSerial, memory ? memory->mBitsChangedCount : 0};
 }
 

@@ -420,7 +420,7 @@ void MemoryImage::BlitTrianglesRaster(MemoryImage* texture, const TriVertex* ver
 void MemoryImage::BlitMatrix(Image* srcImage, float x, float y, const Matrix3& matrix, const Rect& clip,
                              const Color& color, int32_t drawMode, const Rect& srcRect, bool smooth) {
   srcImage->mDrawn = true;
-  auto* src = dynamic_cast<MemoryImage*>(srcImage);
+  auto* src = AsMemoryImage(srcImage);
   if (src == nullptr) return;
   const Rect whole(0, 0, mWidth, mHeight);
   BlitMatrixRaster(src, srcRect, x, y, matrix, clip.Intersection(whole), color, GetBits(), mWidth * 4,
@@ -432,7 +432,7 @@ void MemoryImage::BlitTrianglesTex(Image* textureImage, const TriVertex* vertice
                                    const Rect& clip, const Color& color, int32_t drawMode, float offsetX,
                                    float offsetY, bool smooth) {
   textureImage->mDrawn = true;
-  auto* texture = dynamic_cast<MemoryImage*>(textureImage);
+  auto* texture = AsMemoryImage(textureImage);
   if (texture == nullptr) return;
   const Rect whole(0, 0, mWidth, mHeight);
   BlitTrianglesRaster(texture, vertices, triangleCount, clip.Intersection(whole), color, GetBits(), mWidth * 4,

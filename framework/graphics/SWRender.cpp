@@ -349,7 +349,7 @@ void BlitWith(MemoryImage& dest, uint32_t* dstBits, MemoryImage& src, int32_t x,
 void MemoryImage::Blit(Image* srcImage, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                        int32_t drawMode) {
   srcImage->mDrawn = true;
-  auto* src = dynamic_cast<MemoryImage*>(srcImage);
+  auto* src = AsMemoryImage(srcImage);
   if (src == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return;
   Rect s = srcRect;
   if (ClipBlit(*this, *src, x, y, s)) {

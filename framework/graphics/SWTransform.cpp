@@ -128,7 +128,7 @@ inline void RotatedPixel(uint32_t* d, const Src& src, int32_t sx, int32_t sy, ui
 void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& srcRect, const Rect& clip,
                               const Color& color, int32_t drawMode, double angle, float centerX, float centerY) {
   srcImage->mDrawn = true;
-  auto* src = dynamic_cast<MemoryImage*>(srcImage);
+  auto* src = AsMemoryImage(srcImage);
   if (src == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return;
   Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
   Rect sr = srcRect.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
@@ -451,7 +451,7 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& destRect, co
 void MemoryImage::StretchBlit(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                               const Color& color, int32_t drawMode, bool fastStretch) {
   srcImage->mDrawn = true;
-  auto* src = dynamic_cast<MemoryImage*>(srcImage);
+  auto* src = AsMemoryImage(srcImage);
   if (src == nullptr) return;
   Rect whole, dest;
   FRect area;

@@ -98,7 +98,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
   // original platform's surface text does; so does a recording of what a
   // display surface will get.
   const auto* recorder = dynamic_cast<const DrawRecorder*>(dest);
-  const bool surface = dynamic_cast<DDImage*>(dest) != nullptr || (recorder && recorder->RecordsForSurface());
+  const bool surface = AsDDImage(dest) != nullptr || (recorder && recorder->RecordsForSurface());
   const int top = y - mAscent + (surface ? 1 : 0);
   g->DrawImage(&image, x, top);
   if (auto* replay = dynamic_cast<ReplayRecorder*>(dest)) replay->SourceEnds();

@@ -77,7 +77,7 @@ bool Repainter::DrawDirtyWidgets() {
   mDrawnRegion.SetBounds(bounds);
   mDrawnRegion.Clear();
   const bool hardware = GetGraphicsHost()->IsHardwareDrawing();
-  DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
+  DDImage* surfaceImage = AsDDImage(image);
   const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
   // A widget added while the pass draws is drawn in the same pass: a few
   // rounds, each for what the one before made dirty.
@@ -205,7 +205,7 @@ void Repainter::ReportCheckFault(const std::string& fault) {
 void Repainter::CheckRegion(const std::vector<Rect>& claimed, const Rect& bounds) {
   ++mCheckedPasses;
   Image* image = mWidgets.mImage;
-  auto* picture = dynamic_cast<MemoryImage*>(image);
+  auto* picture = AsMemoryImage(image);
   const uint32_t* bits = picture && !GetGraphicsHost()->IsHardwareDrawing() ? picture->GetBits() : nullptr;
   if (!bits || !mCheckFault.empty()) return;
   const int w = picture->GetWidth(), h = picture->GetHeight();
