@@ -16,48 +16,70 @@ constexpr int64_t kMergeSlack = 16 * 16;
 
 int64_t Area(const Rect& r) { return static_cast<int64_t>(r.mWidth) * r.mHeight; }
 
-// A rectangle of the paint list and the region's pixels inside it. The
-// rectangles never overlap, so the pixels outside the region that a union
-// paints are its area less the pixels of the rectangles it takes in.
+// A rectangle of the paint list, by its edges, and the region's pixels
+// inside it. The rectangles never overlap, so the pixels outside the
+// region that a union paints are its area less the pixels of the
+// rectangles it takes in.
 struct Part {
-  Rect rect;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int64_t pixels = 0;
+
+  static Part Of(const Rect& r) { return Part{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight, ::Plix::Area(r)}; }
+  Rect ToRect() const { return Rect(x0, y0, x1 - x0, y1 - y0); }
+  int64_t Area() const { return static_cast<int64_t>(x1 - x0) * (y1 - y0); }
 };
 
-int64_t Waste(const Part& p) { return Area(p.rect) - p.pixels; }
-int64_t Waste(const Part& a, const Part& b) { return Area(a.rect.Union(b.rect)) - a.pixels - b.pixels; }
+inline Part Union(const Part& a, const Part& b) {
+  return Part{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1),
+              a.pixels + b.pixels};
+}
+
+inline int64_t Waste(const Part& p) { return p.Area() - p.pixels; }
+// The most asked: worked out without making the union.
+inline int64_t Waste(const Part& a, const Part& b) {
+  return static_cast<int64_t>(std::max(a.x1, b.x1) - std::min(a.x0, b.x0)) *
+             (std::max(a.y1, b.y1) - std::min(a.y0, b.y0)) -
+         a.pixels - b.pixels;
+}
+
+inline bool Overlap(const Part& a, const Part& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 // The union of `joined` and every part it reaches, again with each one it
-// takes in; their places in `taken`.
-Part Closure(const std::vector<Part>& parts, Part joined, std::vector<size_t>& taken) {
+// takes in; those taken are marked.
+Part Closure(const std::vector<Part>& parts, Part joined, std::vector<char>& taken) {
   for (bool grew = true; grew;) {
     grew = false;
     for (size_t k = 0; k < parts.size(); ++k) {
-      if (std::find(taken.begin(), taken.end(), k) != taken.end() || parts[k].rect.Intersection(joined.rect).IsEmpty())
-        continue;
-      joined = Part{joined.rect.Union(parts[k].rect), joined.pixels + parts[k].pixels};
-      taken.push_back(k);
+      if (taken[k] || !Overlap(parts[k], joined)) continue;
+      joined = Union(joined, parts[k]);
+      taken[k] = 1;
       grew = true;
     }
   }
   return joined;
 }
 
-void Erase(std::vector<Part>& parts, std::vector<size_t> taken) {
-  std::sort(taken.rbegin(), taken.rend());
-  for (size_t k : taken) parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+// Drops the marked parts, the others kept in order.
+void Erase(std::vector<Part>& parts, const std::vector<char>& taken) {
+  size_t kept = 0;
+  for (size_t k = 0; k < parts.size(); ++k)
+    if (!taken[k]) parts[kept++] = parts[k];
+  parts.resize(kept);
 }
 
 // Adds the part to the list, joined with a part whose union (with every
 // part that union reaches) paints little outside the region, and looks
-// again with the grown one.
-void Insert(std::vector<Part>& parts, Part p) {
+// again with the grown one. `taken` is scratch.
+void Insert(std::vector<Part>& parts, Part p, std::vector<char>& taken) {
   for (bool grew = true; grew;) {
     grew = false;
     for (size_t k = 0; k < parts.size() && !grew; ++k) {
       if (Waste(p, parts[k]) > kMergeSlack) continue;
-      std::vector<size_t> taken{k};
-      const Part joined = Closure(parts, Part{p.rect.Union(parts[k].rect), p.pixels + parts[k].pixels}, taken);
+      taken.assign(parts.size(), 0);
+      taken[k] = 1;
+      const Part joined = Closure(parts, Union(p, parts[k]), taken);
       if (Waste(joined) > kMergeSlack) continue;
       Erase(parts, taken);
       p = joined;
@@ -112,7 +134,8 @@ void DirtyRegion::FillUpWhenLarge() {
 std::vector<Rect> DirtyRegion::GetPaintRects() const {
   if (mFull) return {mBounds};
   std::vector<Part> parts;
-  for (const Rect& r : mRegion.Rects()) Insert(parts, Part{r, Area(r)});
+  std::vector<char> taken;
+  for (const Rect& r : mRegion.Rects()) Insert(parts, Part::Of(r), taken);
   // Too many: join the pair whose union wastes least.
   while (parts.size() > kMaxRects) {
     size_t bestI = 0, bestJ = 1;
@@ -122,16 +145,15 @@ std::vector<Rect> DirtyRegion::GetPaintRects() const {
         const int64_t waste = Waste(parts[i], parts[j]);
         if (waste < best) best = waste, bestI = i, bestJ = j;
       }
-    std::vector<size_t> taken{bestI, bestJ};
-    const Part joined =
-        Closure(parts, Part{parts[bestI].rect.Union(parts[bestJ].rect), parts[bestI].pixels + parts[bestJ].pixels},
-                taken);
+    taken.assign(parts.size(), 0);
+    taken[bestI] = taken[bestJ] = 1;
+    const Part joined = Closure(parts, Union(parts[bestI], parts[bestJ]), taken);
     Erase(parts, taken);
-    Insert(parts, joined);
+    Insert(parts, joined, taken);
   }
   std::vector<Rect> rects;
   rects.reserve(parts.size());
-  for (const Part& p : parts) rects.push_back(p.rect);
+  for (const Part& p : parts) rects.push_back(p.ToRect());
   return rects;
 }
 
