@@ -290,15 +290,22 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
   // recording's draws of a group last leave each colour, from its last
   // draw back.
   using Tops = std::vector<std::pair<uint64_t, Region>>;
-  auto tops = [](const std::vector<Entry>& entries, const std::vector<char>& kept, const std::vector<int32_t>& groups,
-                 size_t end, int32_t group, Tops& out) {
-    Region over;
+  // The later draws over a solid part: kept as a list, and made a region
+  // only of those that meet it.
+  std::vector<Rect>& over = s.over;
+  std::vector<Rect>& meeting = s.meeting;
+  auto tops = [&over, &meeting](const std::vector<Entry>& entries, const std::vector<char>& kept,
+                                const std::vector<int32_t>& groups, size_t end, int32_t group, Tops& out) {
+    over.clear();
     for (size_t k = end; k-- > 0 && groups[k] == group;) {
       const Entry& e = entries[k];
       if (kept[k]) break;
       if (e.mSolidLook != 0) {
+        meeting.clear();
+        for (const Rect& r : over)
+          if (!r.Intersection(e.mSolid).IsEmpty()) meeting.push_back(r);
         Region shown(e.mSolid);
-        shown.Subtract(over);
+        if (!meeting.empty()) shown.Subtract(Region(meeting));
         if (!shown.IsEmpty()) {
           auto at = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == e.mSolidLook; });
           if (at == out.end())
@@ -307,7 +314,7 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
             at->second.Add(shown);
         }
       }
-      over.Add(e.mRect);
+      over.push_back(e.mRect);
     }
   };
   // Groups with a solid draw on both sides; their same-colour tops.
@@ -376,9 +383,15 @@ uint64_t DrawRecorder::CellsOf(const Rect& r) const {
 void DrawRecorder::MakeCovers(const std::vector<Entry>& entries, const std::vector<char>& kept, Covers& out) const {
   out.list.clear();
   for (auto& cell : out.inCell) cell.clear();
-  for (size_t k = 0; k < entries.size(); ++k) {
-    if (!kept[k] || entries[k].mOpaque.IsEmpty()) continue;
-    const uint64_t cells = CellsOf(entries[k].mOpaque);
+  // Covers are asked for only after a changed draw and in the cells it
+  // meets: none before the first, none elsewhere.
+  const size_t first = static_cast<size_t>(std::find(kept.begin(), kept.end(), 0) - kept.begin());
+  uint64_t asked = 0;
+  for (size_t k = first; k < entries.size(); ++k)
+    if (!kept[k]) asked |= entries[k].mCells;
+  for (size_t k = first; k < entries.size(); ++k) {
+    const uint64_t cells = entries[k].mOpaqueCells & asked;
+    if (!kept[k] || cells == 0) continue;
     for (uint64_t left = cells; left != 0; left &= left - 1)
       out.inCell[static_cast<size_t>(std::countr_zero(left))].push_back(static_cast<int32_t>(out.list.size()));
     out.list.push_back({k, entries[k].mOpaque});
@@ -394,7 +407,7 @@ void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const Covers&
   // The covers after this draw in the cells it meets, each once, in order.
   std::vector<int32_t>& candidates = mScratch.candidates;
   candidates.clear();
-  const uint64_t cells = CellsOf(area);
+  const uint64_t cells = entries[index].mCells;
   for (uint64_t rest = cells; rest != 0; rest &= rest - 1) {
     const std::vector<int32_t>& inCell = covers.inCell[static_cast<size_t>(std::countr_zero(rest))];
     auto from = std::upper_bound(inCell.begin(), inCell.end(), index, [&](size_t i, int32_t at) {
@@ -437,8 +450,9 @@ void DrawRecorder::Add(const Key& key, const Rect& area, const Rect& opaque, con
   const Rect inside = Normalized(area).Intersection(Rect(0, 0, mWidth, mHeight));
   if (inside.mWidth <= 0 || inside.mHeight <= 0) return;
   const Rect solidInside = solid.Intersection(inside);
-  mEntries.push_back({key.Value(), inside, opaque.Intersection(inside), solidInside,
-                      solidInside.IsEmpty() ? 0 : solidLook});
+  const Rect opaqueInside = opaque.Intersection(inside);
+  mEntries.push_back({key.Value(), inside, opaqueInside, solidInside, solidInside.IsEmpty() ? 0 : solidLook,
+                      CellsOf(inside), CellsOf(opaqueInside)});
 }
 
 const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, bool additive) {

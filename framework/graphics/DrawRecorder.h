@@ -39,6 +39,8 @@ public:
     Rect mOpaque;  // where it leaves the same pixels whatever lay under it
     Rect mSolid;   // where it leaves one colour, whatever lay under it
     uint64_t mSolidLook = 0;  // that colour as drawn; 0 with no such part
+    // The cells (see CellsOf) the rectangle and its opaque part meet.
+    uint64_t mCells = 0, mOpaqueCells = 0;
   };
 
   // Starts a recording for a destination of the given size.
@@ -125,7 +127,7 @@ private:
     std::vector<char> inOrder, oldInOrder;
     Covers covers, oldCovers;
     std::vector<int32_t> candidates;
-    std::vector<Rect> pieces, left;
+    std::vector<Rect> pieces, left, over, meeting;
   };
   // Keeps a draw covering area (cut to the destination), if any of it is
   // left, overwriting opaque and leaving the colour look over solid.
