@@ -358,7 +358,8 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
     const auto at = std::lower_bound(same.begin(), same.end(), groups[index],
                                      [](const auto& g, int32_t group) { return g.first < group; });
     if (at == same.end() || at->first != groups[index] || at->second.IsEmpty()) return;
-    Region left(std::vector<Rect>(changed.begin() + static_cast<std::ptrdiff_t>(from), changed.end()));
+    meeting.assign(changed.begin() + static_cast<std::ptrdiff_t>(from), changed.end());
+    Region left(meeting);
     left.Subtract(at->second);
     changed.resize(from);
     for (const Rect& r : left.Rects()) changed.push_back(r);
@@ -404,43 +405,43 @@ void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const Covers&
   std::vector<Rect>& left = mScratch.left;
   pieces.assign(1, entries[index].mRect);
   const Rect area = entries[index].mRect;
-  // The covers after this draw in the cells it meets, each once, in order.
-  std::vector<int32_t>& candidates = mScratch.candidates;
-  candidates.clear();
-  const uint64_t cells = entries[index].mCells;
-  for (uint64_t rest = cells; rest != 0; rest &= rest - 1) {
+  // The covers after this draw that meet it, each once and in order: marked
+  // by their place in the list from the cells it meets.
+  std::vector<uint64_t>& marks = mScratch.marks;
+  marks.assign((covers.list.size() + 63) / 64, 0);
+  for (uint64_t rest = entries[index].mCells; rest != 0; rest &= rest - 1) {
     const std::vector<int32_t>& inCell = covers.inCell[static_cast<size_t>(std::countr_zero(rest))];
     auto from = std::upper_bound(inCell.begin(), inCell.end(), index, [&](size_t i, int32_t at) {
       return i < covers.list[static_cast<size_t>(at)].mIndex;
     });
-    candidates.insert(candidates.end(), from, inCell.end());
-  }
-  if (std::popcount(cells) > 1) {
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  }
-  for (auto at = candidates.begin(); at != candidates.end() && !pieces.empty(); ++at) {
-    const Cover* c = &covers.list[static_cast<size_t>(*at)];
-    const Rect& cover = c->mOpaque;
-    if (cover.mX >= area.mX + area.mWidth || area.mX >= cover.mX + cover.mWidth || cover.mY >= area.mY + area.mHeight ||
-        area.mY >= cover.mY + cover.mHeight)
-      continue;
-    left.clear();
-    for (const Rect& p : pieces) {
-      const Rect both = p.Intersection(cover);
-      if (both.mWidth <= 0 || both.mHeight <= 0) {
-        left.push_back(p);
+    for (; from != inCell.end(); ++from) {
+      const Rect& cover = covers.list[static_cast<size_t>(*from)].mOpaque;
+      if (cover.mX >= area.mX + area.mWidth || area.mX >= cover.mX + cover.mWidth ||
+          cover.mY >= area.mY + area.mHeight || area.mY >= cover.mY + cover.mHeight)
         continue;
-      }
-      // What of p lies above, below, left and right of the cover.
-      const int32_t pBottom = p.mY + p.mHeight, bBottom = both.mY + both.mHeight;
-      const int32_t pRight = p.mX + p.mWidth, bRight = both.mX + both.mWidth;
-      if (both.mY > p.mY) left.emplace_back(p.mX, p.mY, p.mWidth, both.mY - p.mY);
-      if (pBottom > bBottom) left.emplace_back(p.mX, bBottom, p.mWidth, pBottom - bBottom);
-      if (both.mX > p.mX) left.emplace_back(p.mX, both.mY, both.mX - p.mX, both.mHeight);
-      if (pRight > bRight) left.emplace_back(bRight, both.mY, pRight - bRight, both.mHeight);
+      marks[static_cast<size_t>(*from) / 64] |= uint64_t{1} << (*from % 64);
     }
-    pieces.swap(left);
+  }
+  for (size_t word = 0; word < marks.size() && !pieces.empty(); ++word) {
+    for (uint64_t bits = marks[word]; bits != 0 && !pieces.empty(); bits &= bits - 1) {
+      const Rect& cover = covers.list[word * 64 + static_cast<size_t>(std::countr_zero(bits))].mOpaque;
+      left.clear();
+      for (const Rect& p : pieces) {
+        const Rect both = p.Intersection(cover);
+        if (both.mWidth <= 0 || both.mHeight <= 0) {
+          left.push_back(p);
+          continue;
+        }
+        // What of p lies above, below, left and right of the cover.
+        const int32_t pBottom = p.mY + p.mHeight, bBottom = both.mY + both.mHeight;
+        const int32_t pRight = p.mX + p.mWidth, bRight = both.mX + both.mWidth;
+        if (both.mY > p.mY) left.emplace_back(p.mX, p.mY, p.mWidth, both.mY - p.mY);
+        if (pBottom > bBottom) left.emplace_back(p.mX, bBottom, p.mWidth, pBottom - bBottom);
+        if (both.mX > p.mX) left.emplace_back(p.mX, both.mY, both.mX - p.mX, both.mHeight);
+        if (pRight > bRight) left.emplace_back(bRight, both.mY, pRight - bRight, both.mHeight);
+      }
+      pieces.swap(left);
+    }
   }
   changed.insert(changed.end(), pieces.begin(), pieces.end());
 }

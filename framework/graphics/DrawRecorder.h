@@ -126,7 +126,7 @@ private:
     std::vector<uint64_t> slotKeys;
     std::vector<char> inOrder, oldInOrder;
     Covers covers, oldCovers;
-    std::vector<int32_t> candidates;
+    std::vector<uint64_t> marks;
     std::vector<Rect> pieces, left, over, meeting;
   };
   // Keeps a draw covering area (cut to the destination), if any of it is
