@@ -24,9 +24,8 @@ struct Part {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int64_t pixels = 0;
 
-  static Part Of(const Rect& r) { return Part{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight, ::Plix::Area(r)}; }
+  static Part Of(const Rect& r) { return Part{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight, Area(r)}; }
   Rect ToRect() const { return Rect(x0, y0, x1 - x0, y1 - y0); }
-  int64_t Area() const { return static_cast<int64_t>(x1 - x0) * (y1 - y0); }
 };
 
 inline Part Union(const Part& a, const Part& b) {
@@ -34,13 +33,8 @@ inline Part Union(const Part& a, const Part& b) {
               a.pixels + b.pixels};
 }
 
-inline int64_t Waste(const Part& p) { return p.Area() - p.pixels; }
-// The most asked: worked out without making the union.
-inline int64_t Waste(const Part& a, const Part& b) {
-  return static_cast<int64_t>(std::max(a.x1, b.x1) - std::min(a.x0, b.x0)) *
-             (std::max(a.y1, b.y1) - std::min(a.y0, b.y0)) -
-         a.pixels - b.pixels;
-}
+inline int64_t Waste(const Part& p) { return static_cast<int64_t>(p.x1 - p.x0) * (p.y1 - p.y0) - p.pixels; }
+inline int64_t Waste(const Part& a, const Part& b) { return Waste(Union(a, b)); }
 
 inline bool Overlap(const Part& a, const Part& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
