@@ -50,6 +50,19 @@ int MixRun(const uint8_t* data, uint32_t end, AudioVoice& v, uint32_t step, int3
   const uint64_t can = (limit - pos + step - 1) / step;
   const int m = static_cast<int>(std::min<uint64_t>(can, static_cast<uint64_t>(n)));
   const int32_t gl = v.gainLeft, gr = v.gainRight;
+  if (step == 1u << 16 && ((pos >> 1) & 0x7FFF) == 0) {
+    // At the mix rate on a whole frame (a song): every frame lands on one,
+    // so there is nothing to interpolate.
+    const uint32_t first = static_cast<uint32_t>(pos >> 16);
+    for (int k = 0; k < m; ++k) {
+      int l, r;
+      ReadFrame<C, B>(data, first + static_cast<uint32_t>(k), l, r);
+      acc[2 * k] += (l * gl) >> 16;
+      acc[2 * k + 1] += (r * gr) >> 16;
+    }
+    v.position = pos + (static_cast<uint64_t>(m) << 16);
+    return m;
+  }
   for (int k = 0; k < m; ++k) {
     const uint32_t i = static_cast<uint32_t>(pos >> 16);
     const int f = static_cast<int>((pos >> 1) & 0x7FFF);
@@ -221,6 +234,10 @@ void MixAudio(int16_t* out, int frames) {
                  voices.end());
   }
   const int64_t master = gWaveOutVolume.load();
+  if (master == 0xFFFF) {
+    for (size_t i = 0; i < acc.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+    return;
+  }
   for (size_t i = 0; i < acc.size(); ++i) {
     const int64_t s = (static_cast<int64_t>(acc[i]) * master) / 0xFFFF;
     out[i] = static_cast<int16_t>(std::clamp<int64_t>(s, -32768, 32767));

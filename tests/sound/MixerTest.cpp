@@ -100,6 +100,32 @@ TEST_F(MixerTest, EffectVolumeFollowsDecibels) {
   EXPECT_NEAR(half / full, std::pow(10.0, -605 / 2000.0), 0.02);
 }
 
+// A sound at the mix rate at full volume is its own samples, frame for
+// frame, across mixes of any length and the loop's turn.
+TEST_F(MixerTest, SoundAtTheMixRateComesOutSampleForSample) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::string bytes = ToneBytes(1000, channels, 44100, 441);
+    Testing::WriteFile(mDir / "short.wav", WavFile({{"fmt ", FmtChunk(channels, 44100, 16)}, {"data", bytes}}));
+    ASSERT_TRUE(mMgr.LoadSound(1, mDir / "short"));
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
+    SoundInstance* s = mMgr.NewSoundInstance(1);
+    ASSERT_TRUE(s->Play(true, false));
+    std::vector<int16_t> out;
+    for (int frames : {1, 333, 999, 667, 1}) {
+      const auto part = Testing::Mix(frames);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    s->Stop();
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+      const size_t at = (i % 1000) * static_cast<size_t>(channels);
+      ASSERT_EQ(out[2 * i], samples[at]) << i;
+      ASSERT_EQ(out[2 * i + 1], samples[at + static_cast<size_t>(channels) - 1]) << i;
+    }
+  }
+}
+
 // The real device through SDL's disk driver, which writes every mixed
 // sample to a file in real time.
 class DiskAudio {
