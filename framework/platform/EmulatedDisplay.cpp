@@ -93,13 +93,25 @@ DDPIXELFORMAT EmulatedDisplay::ModeFormat() const {
 
 void EmulatedDisplay::NotePrimaryChange(const RECT* rect) {
   std::lock_guard<std::recursive_mutex> pixels(mPixelLock);
-  if (!mPrimaryWhole && rect)
-    mPrimaryParts.Add(Rect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-  if (!rect || mPrimaryParts.RectCount() > kMostParts) {
+  if (!rect) {
+    mPrimaryWhole = true;
+    mPrimaryParts.Clear();
+    mPrimaryPending.clear();
+  } else if (!mPrimaryWhole) {
+    mPrimaryPending.emplace_back(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (mPrimaryPending.size() >= kMostParts) GatherPrimaryChanges();
+  }
+  mPrimaryChanged = true;
+}
+
+void EmulatedDisplay::GatherPrimaryChanges() {
+  if (mPrimaryPending.empty()) return;
+  mPrimaryParts.Add(Region(mPrimaryPending));
+  mPrimaryPending.clear();
+  if (mPrimaryParts.RectCount() > kMostParts) {
     mPrimaryWhole = true;
     mPrimaryParts.Clear();
   }
-  mPrimaryChanged = true;
 }
 
 // A flip shows the back buffer at the monitor's next vertical blank, so a
@@ -179,6 +191,7 @@ bool EmulatedDisplay::Present() {
     NotePresent(true, {});
     mPrimaryChanged = false;
     mPrimaryWhole = true;
+    mPrimaryPending.clear();
     return false;
   }
   if (!window->IsOwnerThread()) return false;
@@ -196,6 +209,7 @@ bool EmulatedDisplay::Present() {
   // The changed parts, in the frame's own coordinates; those outside it
   // need no present at all.
   Region parts;
+  GatherPrimaryChanges();
   // A window moved over the desktop shows another part of it: whole.
   const bool whole = mPrimaryWhole || !direct || region != mShownRegion;
   if (!whole) {

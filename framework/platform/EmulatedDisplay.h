@@ -132,9 +132,13 @@ private:
   std::atomic<bool> mPrimaryChanged{false};
   // What of the primary changed since it was last shown, under the pixel
   // lock; a change anywhere, or one that leaves more than kMostParts
-  // rectangles, shows it whole.
+  // rectangles, shows it whole. The rectangles written since the region
+  // was last brought up to date wait in a list: a present writes tens of
+  // them, and a region made of many at once costs less than adding each.
   void NotePrimaryChange(const RECT* rect);
+  void GatherPrimaryChanges();
   Region mPrimaryParts;
+  std::vector<Rect> mPrimaryPending;
   bool mPrimaryWhole = true;
   RECT mShownRegion;  // the part of the primary last shown
   // Presents that failed in a row, since when, and why the last did.
