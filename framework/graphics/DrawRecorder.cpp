@@ -362,7 +362,7 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
     Region left(meeting);
     left.Subtract(at->second);
     changed.resize(from);
-    for (const Rect& r : left.Rects()) changed.push_back(r);
+    left.AppendRects(changed);
   };
   for (size_t j = 0; j < mEntries.size(); ++j)
     if (!s.inOrder[j]) add(mEntries, s.covers, s.groups, j);

@@ -36,8 +36,9 @@ Region::Region() { pixman_region32_init(Native()); }
 Region::Region(const Rect& r) : Region() { Add(r); }
 
 Region::Region(const std::vector<Rect>& rects) {
-  std::vector<pixman_box32_t> boxes;
-  boxes.reserve(rects.size());
+  // Kept from one region to the next: a frame makes many.
+  static thread_local std::vector<pixman_box32_t> boxes;
+  boxes.clear();
   for (const Rect& r : rects)
     if (!r.IsEmpty()) boxes.push_back(BoxOf(r));
   // Boxes of the same columns that meet or touch down the picture are one
@@ -54,8 +55,7 @@ Region::Region(const std::vector<Rect>& rects) {
     else
       boxes[kept++] = b;
   }
-  boxes.resize(kept);
-  pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(boxes.size()));
+  pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(kept));
 }
 
 Region::Region(const Region& o) : Region() { pixman_region32_copy(Native(), o.Native()); }
@@ -131,12 +131,16 @@ size_t Region::RectCount() const {
 }
 
 std::vector<Rect> Region::Rects() const {
+  std::vector<Rect> rects;
+  rects.reserve(RectCount());
+  AppendRects(rects);
+  return rects;
+}
+
+void Region::AppendRects(std::vector<Rect>& out) const {
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(Native(), &count);
-  std::vector<Rect> rects;
-  rects.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rects.push_back(RectOf(boxes[i]));
-  return rects;
+  for (int i = 0; i < count; ++i) out.push_back(RectOf(boxes[i]));
 }
 
 bool Region::operator==(const Region& o) const {

@@ -48,6 +48,8 @@ public:
   int64_t Area() const;
   size_t RectCount() const;
   std::vector<Rect> Rects() const;
+  // The same rectangles, added to the end of out.
+  void AppendRects(std::vector<Rect>& out) const;
 
   bool operator==(const Region& o) const;
 
