@@ -9,9 +9,12 @@
 # busy story day instead of the menu: day 42, from the starting players of
 # the demo recorded on it, begun by clicks (Story Mode, the uncle's note,
 # Play) and left to run unattended while its customers come and go.
-# (Recorded demos replay in the window mode they were recorded in.)
+# (Recorded demos replay in the window mode they were recorded in.) A
+# window is measured on a screen larger than the 800 x 600 picture: on one
+# no larger, the game starts full screen.
 #   scripts/menu-cpu.sh [--full-screen|--windowed] [--day] [seconds] [screen WxH] [zovad binary ...]
-# (defaults: full screen, the menu, 20 s, 800x600, build/release/run/zovad)
+# (defaults: full screen, the menu, 20 s, 800x600 full screen and 1024x768
+# windowed, build/release/run/zovad)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=1 day=0
@@ -24,7 +27,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 seconds=${1:-20}
-screen=${2:-800x600}
+if [ $full = 1 ]; then screen=${2:-800x600}; else screen=${2:-1024x768}; fi
 shift $(( $# > 2 ? 2 : $# ))
 binaries=("$@")
 [ ${#binaries[@]} -gt 0 ] || binaries=(build/release/run/zovad)
@@ -34,7 +37,12 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xv
 [ $day = 0 ] || [ $full = 1 ] || { echo "--day is measured full screen"; exit 1; }
 # Where a point of the 800 x 600 picture is on the screen: centred and
 # scaled to fit.
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "the screen is given as WxH, such as 1920x1080, not '$screen'"; exit 1; }
 sw=${screen%x*} sh=${screen#*x}
+if [ $full = 0 ] && { [ "$sw" -le 800 ] || [ "$sh" -le 600 ]; }; then
+  echo "--windowed needs a screen larger than 800x600 (the game starts full screen on $screen)"
+  exit 1
+fi
 clicks=()
 if [ $day = 1 ]; then
   for p in 290,120 459,312 714,541; do
