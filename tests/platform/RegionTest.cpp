@@ -77,6 +77,7 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
     Region atOnce(added);
     atOnce.Clip(Rect(0, 0, kSide, kSide));
     ASSERT_NO_FATAL_FAILURE(ExpectSame(atOnce, pixels));
+    EXPECT_TRUE(atOnce == region);
 
     const Rect clip(pick(0, 20), pick(0, 20), pick(10, 50), pick(10, 50));
     region.Clip(clip);
@@ -116,6 +117,30 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
     ASSERT_NO_FATAL_FAILURE(ExpectSame(kept, shared));
     region.Subtract(third);
     ASSERT_NO_FATAL_FAILURE(ExpectSame(region, rest));
+  }
+}
+
+// Many rectangles made into a region at once give the region adding them
+// one by one gives, whether they lie close (a frame's changes) or far
+// apart, across the words of a row and far from the origin.
+TEST(Region, MadeAtOnceIsTheUnionOfItsRectanglesNearOrFar) {
+  const struct {
+    int32_t x, y, spread, count;
+  } cases[] = {{0, 0, 64, 40}, {-70, 130, 200, 9}, {61, -5, 900, 120}, {-100000, 5000, 200000, 60},
+               {2000000000, -2000000000, 100, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spread);
+    std::mt19937 random(static_cast<uint32_t>(c.count));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<Rect> rects;
+    Region oneByOne;
+    for (int i = 0; i < c.count; ++i) {
+      const Rect r(c.x + pick(0, c.spread), c.y + pick(0, c.spread), pick(0, 70), pick(0, 30));
+      rects.push_back(r);
+      oneByOne.Add(r);
+    }
+    EXPECT_TRUE(Region(rects) == oneByOne);
+    EXPECT_EQ(Region(rects).Area(), oneByOne.Area());
   }
 }
 
