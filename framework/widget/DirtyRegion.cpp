@@ -1,6 +1,7 @@
 #include "framework/widget/DirtyRegion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace Plix {
@@ -63,22 +64,36 @@ void Erase(std::vector<Part>& parts, const std::vector<char>& taken) {
   parts.resize(kept);
 }
 
+// The first part from `from` on whose union with p paints little outside
+// the region; parts.size() when none does. Eight are weighed at a time
+// without a branch: which pairs lie close is no pattern to predict.
+size_t FirstClose(const std::vector<Part>& parts, const Part& p, size_t from) {
+  size_t k = from;
+  for (; k + 8 <= parts.size(); k += 8) {
+    unsigned close = 0;
+    for (unsigned j = 0; j < 8; ++j) close |= static_cast<unsigned>(Waste(p, parts[k + j]) <= kMergeSlack) << j;
+    if (close != 0) return k + static_cast<size_t>(std::countr_zero(close));
+  }
+  for (; k < parts.size(); ++k)
+    if (Waste(p, parts[k]) <= kMergeSlack) return k;
+  return parts.size();
+}
+
 // Adds the part to the list, joined with a part whose union (with every
 // part that union reaches) paints little outside the region, and looks
 // again with the grown one. `taken` is scratch.
 void Insert(std::vector<Part>& parts, Part p, std::vector<char>& taken) {
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (size_t k = 0; k < parts.size() && !grew; ++k) {
-      if (Waste(p, parts[k]) > kMergeSlack) continue;
-      taken.assign(parts.size(), 0);
-      taken[k] = 1;
-      const Part joined = Closure(parts, Union(p, parts[k]), taken);
-      if (Waste(joined) > kMergeSlack) continue;
-      Erase(parts, taken);
-      p = joined;
-      grew = true;
+  for (size_t k = FirstClose(parts, p, 0); k < parts.size();) {
+    taken.assign(parts.size(), 0);
+    taken[k] = 1;
+    const Part joined = Closure(parts, Union(p, parts[k]), taken);
+    if (Waste(joined) > kMergeSlack) {
+      k = FirstClose(parts, p, k + 1);
+      continue;
     }
+    Erase(parts, taken);
+    p = joined;
+    k = FirstClose(parts, p, 0);
   }
   parts.push_back(p);
 }
