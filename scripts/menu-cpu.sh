@@ -29,6 +29,11 @@ done
 seconds=${1:-20}
 if [ $full = 1 ]; then screen=${2:-800x600}; else screen=${2:-1024x768}; fi
 shift $(( $# > 2 ? 2 : $# ))
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "the screen is given as WxH, such as 1920x1080, not '$screen'"; exit 1; }
+if [ $full = 0 ] && { [ "${screen%x*}" -le 800 ] || [ "${screen#*x}" -le 600 ]; }; then
+  echo "--windowed needs a screen larger than 800x600 (the game starts full screen on $screen)"
+  exit 1
+fi
 binaries=("$@")
 [ ${#binaries[@]} -gt 0 ] || binaries=(build/release/run/zovad)
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xvfb)"; exit 1; }
@@ -37,12 +42,7 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xv
 [ $day = 0 ] || [ $full = 1 ] || { echo "--day is measured full screen"; exit 1; }
 # Where a point of the 800 x 600 picture is on the screen: centred and
 # scaled to fit.
-[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "the screen is given as WxH, such as 1920x1080, not '$screen'"; exit 1; }
 sw=${screen%x*} sh=${screen#*x}
-if [ $full = 0 ] && { [ "$sw" -le 800 ] || [ "$sh" -le 600 ]; }; then
-  echo "--windowed needs a screen larger than 800x600 (the game starts full screen on $screen)"
-  exit 1
-fi
 clicks=()
 if [ $day = 1 ]; then
   for p in 290,120 459,312 714,541; do
