@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "framework/platform/Files.h"
@@ -87,7 +89,7 @@ OggDecoder::~OggDecoder() {
   if (mState) ov_clear(&mState->file);
 }
 
-int OggDecoder::Read(int16_t* out, int frames) {
+int OggDecoder::Decode(int16_t* out, int frames) {
   const int frameBytes = 2 * mChannels;
   int done = 0;
   while (done < frames) {
@@ -101,11 +103,86 @@ int OggDecoder::Read(int16_t* out, int frames) {
   return done;
 }
 
+int OggDecoder::Read(int16_t* out, int frames) {
+  if (!mKeeping) return Decode(out, frames);
+  const int frameBytes = 2 * mChannels;
+  int done = 0;
+  while (done < frames) {
+    int16_t* to = out + static_cast<size_t>(done) * mChannels;
+    const int64_t kept = KeptFrames();
+    if (mPosition < kept) {
+      const int n = static_cast<int>(std::min<int64_t>(frames - done, kept - mPosition));
+      std::memcpy(to, mKept.data() + mPosition * mChannels, static_cast<size_t>(n) * frameBytes);
+      mPosition += n;
+      done += n;
+      continue;
+    }
+    // Past the kept frames the decoder goes on from where Read stands.
+    if (mKeptAll) break;
+    if (mDecoderAt != mPosition) {
+      if (ov_pcm_seek(&mState->file, mPosition) != 0) break;
+      mDecoderAt = mPosition;
+    }
+    int section = 0;
+    const long n = ov_read(&mState->file, reinterpret_cast<char*>(to), (frames - done) * frameBytes, &section);
+    if (n == OV_HOLE) {
+      // The frames after a gap are not where their count puts them.
+      StopKeeping();
+      return done + Decode(to, frames - done);
+    }
+    if (n <= 0) {
+      mKeptAll = n == 0 && mPosition == kept;
+      break;
+    }
+    const int got = static_cast<int>(n / frameBytes);
+    done += got;
+    if (mPosition == kept && kept + got > mTotalFrames) {
+      // Longer than it said: kept no further, whatever it holds.
+      StopKeeping();
+      return done + Decode(out + static_cast<size_t>(done) * mChannels, frames - done);
+    }
+    if (mPosition == kept) {
+      // Allocated at once: pages are taken only as frames arrive.
+      if (mKept.capacity() == 0) mKept.reserve(static_cast<size_t>(mTotalFrames) * mChannels);
+      mKept.insert(mKept.end(), to, to + static_cast<size_t>(got) * mChannels);
+    }
+    mPosition += got;
+    mDecoderAt += got;
+  }
+  return done;
+}
+
 bool OggDecoder::Rewind() { return SeekFrame(0); }
 
-bool OggDecoder::SeekFrame(int64_t frame) { return ov_pcm_seek(&mState->file, frame) == 0; }
+bool OggDecoder::SeekFrame(int64_t frame) {
+  if (mKeeping && frame >= 0 && frame <= KeptFrames() && !mKept.empty()) {
+    mPosition = frame;
+    return true;
+  }
+  if (ov_pcm_seek(&mState->file, frame) != 0) return false;
+  mPosition = mDecoderAt = frame;
+  return true;
+}
 
-int64_t OggDecoder::TellFrame() { return ov_pcm_tell(&mState->file); }
+int64_t OggDecoder::TellFrame() { return mKeeping ? mPosition : ov_pcm_tell(&mState->file); }
+
+void OggDecoder::KeepDecoded(int64_t maxFrames) {
+  if (mKeeping || mTotalFrames < 0 || mTotalFrames > maxFrames) return;
+  mPosition = mDecoderAt = ov_pcm_tell(&mState->file);
+  if (mPosition < 0) return;
+  mKeeping = true;
+  DropKept();
+}
+
+void OggDecoder::DropKept() {
+  mKept = std::vector<int16_t>();
+  mKeptAll = false;
+}
+
+void OggDecoder::StopKeeping() {
+  mKeeping = false;
+  DropKept();
+}
 
 bool OggDecoder::DecodeAll(const std::string& name, std::vector<int16_t>& samples, int& channels,
                            int& rate) {

@@ -43,6 +43,14 @@ public:
   bool Rewind() override;
   bool SeekFrame(int64_t frame);
   int64_t TellFrame();
+  // Keeps the frames it decodes from the first one on, when the stream's
+  // length is known and at most maxFrames: a song that loops is decoded
+  // once, and its later passes (and seeks into what was decoded) read the
+  // kept frames.
+  void KeepDecoded(int64_t maxFrames);
+  // Lets the kept frames go (a song stopped), keeping them again from its
+  // next pass from the first frame.
+  void DropKept();
 
   // The whole stream at once; false when it ends early or fails.
   static bool DecodeAll(const std::string& name, std::vector<int16_t>& samples, int& channels,
@@ -50,11 +58,21 @@ public:
 
 private:
   OggDecoder() = default;
+  // Decodes at the decoder's place, as Read does without kept frames.
+  int Decode(int16_t* out, int frames);
+  int64_t KeptFrames() const { return static_cast<int64_t>(mKept.size()) / mChannels; }
+  void StopKeeping();
+
   struct State;
   std::unique_ptr<State> mState;
   int mChannels = 0;
   int mRate = 0;
   int64_t mTotalFrames = -1;
+  bool mKeeping = false;
+  std::vector<int16_t> mKept;  // frames 0 ... KeptFrames() - 1, as decoded
+  bool mKeptAll = false;       // up to the stream's end
+  int64_t mPosition = 0;       // the next frame Read gives, while keeping
+  int64_t mDecoderAt = 0;      // the next frame the decoder gives, while keeping
 };
 
 }  // namespace Plix

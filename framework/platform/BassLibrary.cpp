@@ -106,7 +106,10 @@ BOOL Start() {
 BOOL Stop() {
   AutoCrit lock(AudioLock());
   if (!State().initialized) return Fail(BASS_ERROR_INIT, FALSE);
-  for (auto& [h, s] : State().streams) StopVoice(&s->voice);
+  for (auto& [h, s] : State().streams) {
+    StopVoice(&s->voice);
+    s->decoder->DropKept();
+  }
   return TRUE;
 }
 
@@ -144,6 +147,8 @@ BOOL ChannelStop(DWORD h) {
   Stream* s = Find(h);
   if (!s) return FALSE;
   StopVoice(&s->voice);
+  // A stopped song holds no decoded copy; a paused one does.
+  s->decoder->DropKept();
   s->paused = false;
   return TRUE;
 }
@@ -251,6 +256,10 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
   s->decoder = OggDecoder::Open(static_cast<const char*>(file));
   AutoCrit lock(AudioLock());
   if (!s->decoder) return Fail(BASS_ERROR_FILEFORM, HSTREAM(0));
+  // Songs loop: one that decodes to at most 16 MiB (a minute and a half of
+  // 44.1 kHz stereo) keeps what it decoded, and is decoded once.
+  constexpr int64_t kKeptBytes = int64_t{16} << 20;
+  s->decoder->KeepDecoded(kKeptBytes / (2 * s->decoder->Channels()));
   s->flags = flags;
   s->voice.stream = s->decoder.get();
   s->voice.frequency = static_cast<uint32_t>(s->decoder->Rate());
