@@ -89,16 +89,19 @@ OggDecoder::~OggDecoder() {
   if (mState) ov_clear(&mState->file);
 }
 
+long OggDecoder::DecodeOnce(int16_t* out, int frames) {
+  int section = 0;
+  const long n = ov_read(&mState->file, reinterpret_cast<char*>(out), frames * 2 * mChannels, &section);
+  return n > 0 ? n / (2 * mChannels) : n;
+}
+
 int OggDecoder::Decode(int16_t* out, int frames) {
-  const int frameBytes = 2 * mChannels;
   int done = 0;
   while (done < frames) {
-    int section = 0;
-    const long n = ov_read(&mState->file, reinterpret_cast<char*>(out + done * mChannels),
-                           (frames - done) * frameBytes, &section);
+    const long n = DecodeOnce(out + static_cast<size_t>(done) * mChannels, frames - done);
     if (n == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
     if (n <= 0) break;
-    done += static_cast<int>(n / frameBytes);
+    done += static_cast<int>(n);
   }
   return done;
 }
@@ -117,24 +120,21 @@ int OggDecoder::Read(int16_t* out, int frames) {
       done += n;
       continue;
     }
-    // Past the kept frames the decoder goes on from where Read stands.
-    if (mKeptAll) break;
+    // All of it kept: past it is the end. Short of it the decoder goes on
+    // from where Read stands.
+    if (kept >= mTotalFrames) break;
     if (mDecoderAt != mPosition) {
       if (ov_pcm_seek(&mState->file, mPosition) != 0) break;
       mDecoderAt = mPosition;
     }
-    int section = 0;
-    const long n = ov_read(&mState->file, reinterpret_cast<char*>(to), (frames - done) * frameBytes, &section);
+    const long n = DecodeOnce(to, frames - done);
     if (n == OV_HOLE) {
       // The frames after a gap are not where their count puts them.
       StopKeeping();
       return done + Decode(to, frames - done);
     }
-    if (n <= 0) {
-      mKeptAll = n == 0 && mPosition == kept;
-      break;
-    }
-    const int got = static_cast<int>(n / frameBytes);
+    if (n <= 0) break;
+    const int got = static_cast<int>(n);
     done += got;
     if (mPosition == kept && kept + got > mTotalFrames) {
       // Longer than it said: kept no further, whatever it holds.
@@ -174,10 +174,7 @@ void OggDecoder::KeepDecoded(int64_t maxFrames) {
   DropKept();
 }
 
-void OggDecoder::DropKept() {
-  mKept = std::vector<int16_t>();
-  mKeptAll = false;
-}
+void OggDecoder::DropKept() { mKept = std::vector<int16_t>(); }
 
 void OggDecoder::StopKeeping() {
   mKeeping = false;

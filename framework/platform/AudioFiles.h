@@ -60,6 +60,8 @@ private:
   OggDecoder() = default;
   // Decodes at the decoder's place, as Read does without kept frames.
   int Decode(int16_t* out, int frames);
+  // One call of the decoder: the frames it gave, or its error.
+  long DecodeOnce(int16_t* out, int frames);
   int64_t KeptFrames() const { return static_cast<int64_t>(mKept.size()) / mChannels; }
   void StopKeeping();
 
@@ -70,7 +72,6 @@ private:
   int64_t mTotalFrames = -1;
   bool mKeeping = false;
   std::vector<int16_t> mKept;  // frames 0 ... KeptFrames() - 1, as decoded
-  bool mKeptAll = false;       // up to the stream's end
   int64_t mPosition = 0;       // the next frame Read gives, while keeping
   int64_t mDecoderAt = 0;      // the next frame the decoder gives, while keeping
 };
