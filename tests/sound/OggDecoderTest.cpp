@@ -118,12 +118,13 @@ TEST(OggDecoder, ALoopingSongIsReadOnce) {
   std::unique_ptr<OggDecoder> decoder = OggDecoder::Open(file);
   ASSERT_TRUE(decoder);
   decoder->KeepDecoded(decoder->TotalFrames() - 1);
-  std::vector<int16_t> out(static_cast<size_t>(decoder->TotalFrames()));
+  const int frames = static_cast<int>(decoder->TotalFrames());
+  std::vector<int16_t> out(static_cast<size_t>(frames) * decoder->Channels());
   CountedReads reads;
   for (int pass = 0; pass < 2; ++pass) {
     const size_t before = CountedReads::Bytes();
     ASSERT_TRUE(decoder->Rewind());
-    EXPECT_EQ(decoder->Read(out.data(), static_cast<int>(out.size())), decoder->TotalFrames());
+    EXPECT_EQ(decoder->Read(out.data(), frames), decoder->TotalFrames());
     EXPECT_GT(CountedReads::Bytes(), before) << "pass " << pass;
   }
 }
