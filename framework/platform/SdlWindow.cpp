@@ -178,6 +178,9 @@ bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   bool started;
   {
+    // A frame's changed parts for the X server (see X11ServerScaler) fit
+    // Xlib's buffer whole: sent in one write a frame, not one each.
+    setenv("XLIBBUFFERSIZE", "256", 0);
     QuietStderr quiet;
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
@@ -419,7 +422,7 @@ bool SdlWindow::EnsurePresenter() {
 }
 
 std::string SdlWindow::PresenterName() const {
-  if (mUseSurface) return "window surface";
+  if (mUseSurface) return mServerShown ? "X server" : "window surface";
   SDL_RendererInfo info{};
   return mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 ? std::string("renderer ") + info.name : "none";
 }
@@ -498,6 +501,27 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
     ownScaler = colours16 != nullptr;
   }
   const bool copy = unscaled && direct;
+  if (ownScaler && targetFormat == SDL_PIXELFORMAT_RGB888) {
+    if (!mServerScalerTried) {
+      mServerScalerTried = true;
+      mServerScaler = X11ServerScaler::Create(mWindow);
+    }
+    if (mServerScaler) {
+      std::vector<RECT> shown;
+      mShown = Shown{};
+      if (mServerScaler->Present(pixels, static_cast<size_t>(pitch), width, height, colours16, t, target->w,
+                                 target->h, mServerShown ? parts : nullptr, shown)) {
+        mServerShown = true;
+        mShownRects.clear();
+        for (const RECT& r : shown) mShownRects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        return true;
+      }
+      // Refused: SDL's surface from now on, whole.
+      mServerScaler.reset();
+      parts = nullptr;
+    }
+  }
+  mServerShown = false;
   const bool partial = parts && now == mShown && (copy || ownScaler);
   mShown = Shown{};
   const auto* from = static_cast<const uint8_t*>(pixels);
@@ -601,6 +625,7 @@ bool SdlWindow::ShowFrame(const void* pixels, int pitch, int width, int height, 
 
 bool SdlWindow::ReadPresentedPixels(std::vector<uint32_t>& argb, int& width, int& height) {
   if (!IsOwnerThread() || !EnsurePresenter()) return false;
+  if (mServerShown) return mServerScaler->Read(argb, width, height);
   if (mUseSurface) {
     SDL_Surface* shown = SDL_GetWindowSurface(mWindow);
     if (!shown || shown->w <= 0 || shown->h <= 0) return false;

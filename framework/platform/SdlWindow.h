@@ -21,6 +21,7 @@
 #include "framework/platform/FrameScaler.h"
 #include "framework/platform/Region.h"
 #include "framework/platform/WinTypes.h"
+#include "framework/platform/X11ServerScaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -131,7 +132,8 @@ public:
   // The window's content as last presented, as 0xAARRGGBB words of the
   // window's output size (for screenshots of the window in tests).
   bool ReadPresentedPixels(std::vector<uint32_t>& argb, int& width, int& height);
-  // What presents: "renderer <name>", "window surface", or "none" before
+  // What presents: "renderer <name>", "window surface", "X server" (see
+  // X11ServerScaler), or "none" before
   // the first frame.
   std::string PresenterName() const;
   // Why the last present failed (SDL's words), or empty after a success.
@@ -157,6 +159,11 @@ private:
   std::string mPresentError;
   std::vector<SDL_Rect> mShownRects;  // also what SDL is handed
   FrameScaler mScaler;
+  // Scaled frames on X11 are scaled by the server, once it was found able
+  // to; the window shows what it last presented while mServerShown.
+  std::unique_ptr<X11ServerScaler> mServerScaler;
+  bool mServerScalerTried = false;
+  bool mServerShown = false;
   // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
   // blit converts them.
   const uint32_t* Colours16(uint32_t from, uint32_t to, bool scaled);

@@ -29,6 +29,12 @@ std::unique_ptr<SdlWindow> MakeWindow(int x, int y, int w, int h) {
   return Testing::ShownWindow("Plix window test", w, h, x, y);
 }
 
+// Frames go to the window without a renderer: into its surface, or on X11
+// to the server.
+bool NoRenderer(const SdlWindow& window) {
+  return window.PresenterName() == "window surface" || window.PresenterName() == "X server";
+}
+
 void FillRect32(IDirectDrawSurface* s, RECT r, uint32_t v) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) std::memcpy(s->Pixels() + y * s->Pitch() + x * 4, &v, 4);
@@ -101,7 +107,7 @@ TEST_F(SdlWindowOnDesktop, PresentsTheClientAreaOfTheWindowedPrimary) {
   EXPECT_FALSE(EmulatedDisplay::Get().PrimaryChanged());
   EXPECT_FALSE(EmulatedDisplay::Get().Present());  // nothing new
   // Software drawing asked for: no renderer copies the frame once more.
-  EXPECT_EQ(window->PresenterName(), "window surface");
+  EXPECT_TRUE(NoRenderer(*window)) << window->PresenterName();
 
   std::vector<uint32_t> shot;
   int w = 0, h = 0;
@@ -152,7 +158,7 @@ TEST(SdlWindow, NoGraphicsDriverIsLoadedWhereThereIsNoGraphicsCard) {
   ASSERT_TRUE(window);
   std::vector<uint32_t> frame(64 * 48, 0x336699);
   ASSERT_TRUE(window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8));
-  EXPECT_EQ(window->PresenterName(), "window surface");
+  EXPECT_TRUE(NoRenderer(*window)) << window->PresenterName();
   EXPECT_EQ(MappedGraphicsDriver(), "");
   std::vector<uint32_t> shot;
   int w = 0, h = 0;
@@ -264,7 +270,7 @@ TEST(SdlWindow, AScaledPartialPresentShowsAnewOnlyWhatChanged) {
     fx.dwFillColor = 0x1234;
     ASSERT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
     ASSERT_TRUE(EmulatedDisplay::Get().Present());
-    if (window->PresenterName() != "window surface") {
+    if (!NoRenderer(*window)) {
       ReleaseExclusive(*window, dd, primary);
       GTEST_SKIP() << "presented by " << window->PresenterName();
     }
@@ -381,6 +387,11 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
       }
     primary->Restore();  // changed everywhere
     ASSERT_TRUE(EmulatedDisplay::Get().Present());
+    // On an X server the server scales.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      EXPECT_EQ(window->PresenterName(), "X server");
+    }
 
     std::vector<uint32_t> shot;
     int w = 0, h = 0;
