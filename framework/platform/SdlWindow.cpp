@@ -280,6 +280,7 @@ SdlWindow::~SdlWindow() {
     std::lock_guard<std::mutex> lock(gWindowsLock);
     gWindows.erase(this);
   }
+  mServerScaler.reset();  // its resources before the window's
   if (mTexture) SDL_DestroyTexture(mTexture);
   if (mRenderer) SDL_DestroyRenderer(mRenderer);
   if (mWindow) SDL_DestroyWindow(mWindow);

@@ -19,7 +19,20 @@ namespace Plix {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+namespace {
+
+// A GC whose copies ask for no exposure events back: each would wake the
+// program for nothing.
+GC QuietGc(Display* display, Drawable on) {
+  XGCValues values{};
+  values.graphics_exposures = False;
+  return XCreateGC(display, on, GCGraphicsExposures, &values);
+}
+
+}  // namespace
+
 struct X11ServerScaler::State {
+  SDL_Window* sdlWindow = nullptr;
   Display* display = nullptr;
   Window window = 0;
   Visual* visual = nullptr;
@@ -37,7 +50,7 @@ struct X11ServerScaler::State {
   Pixmap framePixmap = 0;
   GC frameGc = nullptr;
   Picture framePicture = 0;
-  FrameScaler converter;  // frame to the shared image, one to one: only what changed
+  FrameScaler converter;  // frame to image, one to one: writes only what changed
   // The window's picture, composed here and copied into the window.
   int windowWidth = 0, windowHeight = 0;
   Pixmap shownPixmap = 0;
@@ -93,9 +106,7 @@ struct X11ServerScaler::State {
     }
     framePixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 static_cast<unsigned>(depth));
-    XGCValues values{};
-    values.graphics_exposures = False;  // no events back for the copies
-    frameGc = XCreateGC(display, framePixmap, GCGraphicsExposures, &values);
+    frameGc = QuietGc(display, framePixmap);
     XRenderPictureAttributes attributes{};
     framePicture = XRenderCreatePicture(display, framePixmap, windowFormat, 0, &attributes);
     XRenderSetPictureFilter(display, framePicture, const_cast<char*>(FilterNearest), nullptr, 0);
@@ -120,7 +131,9 @@ struct X11ServerScaler::State {
   // fixed point. FrameScaler's maps step from half a step by the same
   // step: the same scale, moved by the difference of the halves.
   void SetScale(int outWidth, int outHeight) {
-    auto step = [](int from, int to) { return static_cast<int32_t>((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to)); };
+    auto step = [](int from, int to) {
+      return static_cast<int32_t>((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to));
+    };
     const int32_t sx = step(frameWidth, outWidth), sy = step(frameHeight, outHeight);
     XTransform m{};
     m.matrix[0][0] = sx;
@@ -163,6 +176,7 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return fail("not on X11");
   auto s = std::make_unique<State>();
+  s->sdlWindow = window;
   s->display = info.info.x11.display;
   s->window = info.info.x11.window;
   int event = 0, error = 0, major = 0, minor = 0;
@@ -180,11 +194,7 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
     return fail("the window is not of 24-bit colour, red first");
   s->windowFormat = XRenderFindVisualFormat(s->display, s->visual);
   if (!s->windowFormat) return fail("Render has no format for the window");
-  // Copies into the window ask for no exposure events back: each would
-  // wake the program for nothing.
-  XGCValues values{};
-  values.graphics_exposures = False;
-  s->windowGc = XCreateGC(s->display, s->window, GCGraphicsExposures, &values);
+  s->windowGc = QuietGc(s->display, s->window);
   return std::unique_ptr<X11ServerScaler>(new X11ServerScaler(std::move(s)));
 }
 
@@ -197,6 +207,18 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
     return false;
   const State::Shown now{t.x, t.y, t.width, t.height, colours16};
   bool whole = !parts || !s.valid || now != s.shown;
+  // SDL makes a window anew for some changes: the copies go to the new one.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(s.sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display != s.display)
+    return false;
+  if (info.info.x11.window != s.window) {
+    XFreeGC(s.display, s.windowGc);
+    s.window = info.info.x11.window;
+    s.windowGc = QuietGc(s.display, s.window);
+    whole = true;
+  }
   if (frameWidth != s.frameWidth || frameHeight != s.frameHeight) {
     if (!s.MakeFrame(frameWidth, frameHeight)) return false;
     whole = true;
