@@ -508,13 +508,10 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
       mServerScaler = X11ServerScaler::Create(mWindow);
     }
     if (mServerScaler) {
-      std::vector<RECT> shown;
       mShown = Shown{};
       if (mServerScaler->Present(pixels, static_cast<size_t>(pitch), width, height, colours16, t, target->w,
-                                 target->h, mServerShown ? parts : nullptr, shown)) {
+                                 target->h, mServerShown ? parts : nullptr, mShownRects)) {
         mServerShown = true;
-        mShownRects.clear();
-        for (const RECT& r : shown) mShownRects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
         return true;
       }
       // Refused: SDL's surface from now on, whole.

@@ -133,8 +133,7 @@ public:
   // window's output size (for screenshots of the window in tests).
   bool ReadPresentedPixels(std::vector<uint32_t>& argb, int& width, int& height);
   // What presents: "renderer <name>", "window surface", "X server" (see
-  // X11ServerScaler), or "none" before
-  // the first frame.
+  // X11ServerScaler), or "none" before the first frame.
   std::string PresenterName() const;
   // Why the last present failed (SDL's words), or empty after a success.
   const std::string& PresentError() const { return mPresentError; }
@@ -159,7 +158,7 @@ private:
   std::string mPresentError;
   std::vector<SDL_Rect> mShownRects;  // also what SDL is handed
   FrameScaler mScaler;
-  // Scaled frames on X11 are scaled by the server, once it was found able
+  // On X11 the server scales frames and shows them, once it was found able
   // to; the window shows what it last presented while mServerShown.
   std::unique_ptr<X11ServerScaler> mServerScaler;
   bool mServerScalerTried = false;

@@ -65,7 +65,6 @@ struct X11ServerScaler::State {
     bool operator==(const Shown&) const = default;
   };
   Shown shown;
-  bool valid = false;
 
   void FreeFrame() {
     if (framePicture) XRenderFreePicture(display, framePicture);
@@ -80,7 +79,6 @@ struct X11ServerScaler::State {
     framePixmap = 0;
     image = nullptr;
     frameWidth = frameHeight = 0;
-    valid = false;
   }
   void FreeShown() {
     if (shownPicture) XRenderFreePicture(display, shownPicture);
@@ -88,7 +86,6 @@ struct X11ServerScaler::State {
     shownPicture = 0;
     shownPixmap = 0;
     windowWidth = windowHeight = 0;
-    valid = false;
   }
 
   bool MakeFrame(int width, int height) {
@@ -200,13 +197,13 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
 
 bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight,
                               const uint32_t* colours16, const FrameTransform& t, int windowWidth, int windowHeight,
-                              const Region* parts, std::vector<RECT>& shown) {
+                              const Region* parts, std::vector<SDL_Rect>& shown) {
   State& s = *mState;
   shown.clear();
   if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0 || t.width <= 0 || t.height <= 0)
     return false;
   const State::Shown now{t.x, t.y, t.width, t.height, colours16};
-  bool whole = !parts || !s.valid || now != s.shown;
+  bool whole = !parts || now != s.shown;
   // SDL makes a window anew for some changes: the copies go to the new one.
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -227,14 +224,12 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
     s.MakeShown(windowWidth, windowHeight);
     whole = true;
   }
-  s.valid = false;
   if (whole) {
     s.maps.SetSizes(frameWidth, frameHeight, t.width, t.height);
     s.SetScale(t.width, t.height);
   }
   auto* image = reinterpret_cast<uint32_t*>(s.image->data);
   const auto pitch = static_cast<size_t>(s.image->bytes_per_line);
-  const RECT window{0, 0, windowWidth, windowHeight};
   auto clip = [](RECT r, const RECT& to) {
     return RECT{std::max(r.left, to.left), std::max(r.top, to.top), std::min(r.right, to.right),
                 std::min(r.bottom, to.bottom)};
@@ -250,7 +245,7 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
     if (out.left < out.right && out.top < out.bottom) s.Compose(out, t);
     XCopyArea(s.display, s.shownPixmap, s.window, s.windowGc, 0, 0, static_cast<unsigned>(windowWidth),
               static_cast<unsigned>(windowHeight), 0, 0);
-    shown.push_back(window);
+    shown.push_back(SDL_Rect{0, 0, windowWidth, windowHeight});
   } else {
     for (const Rect& part : parts->Rects()) {
       // Only the frame pixels that changed go to the server, and only the
@@ -269,13 +264,12 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
       XCopyArea(s.display, s.shownPixmap, s.window, s.windowGc, out.left + t.x, out.top + t.y,
                 static_cast<unsigned>(out.right - out.left), static_cast<unsigned>(out.bottom - out.top),
                 out.left + t.x, out.top + t.y);
-      shown.push_back(RECT{out.left + t.x, out.top + t.y, out.right + t.x, out.bottom + t.y});
+      shown.push_back(SDL_Rect{out.left + t.x, out.top + t.y, out.right - out.left, out.bottom - out.top});
     }
   }
   // Sent now, not waited for.
   XFlush(s.display);
   s.shown = now;
-  s.valid = true;
   return true;
 }
 
@@ -306,7 +300,7 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::strin
   return nullptr;
 }
 bool X11ServerScaler::Present(const void*, size_t, int, int, const uint32_t*, const FrameTransform&, int, int,
-                              const Region*, std::vector<RECT>&) {
+                              const Region*, std::vector<SDL_Rect>&) {
   return false;
 }
 bool X11ServerScaler::Read(std::vector<uint32_t>&, int&, int&) { return false; }

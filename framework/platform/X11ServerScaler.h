@@ -1,8 +1,8 @@
 #pragma once
-// A frame shown scaled in an X11 window by the X server itself: the frame
-// goes to the server at its own size (only its changed parts) and the
-// server's Render extension scales it, nearest neighbour,
-// sampling the same frame pixel for each window pixel as FrameScaler. The
+// A frame shown in an X11 window by the X server itself: the frame goes to
+// the server at its own size (only its changed parts) and the server's
+// Render extension scales it, nearest neighbour, sampling the same frame
+// pixel for each window pixel as FrameScaler (unscaled, it is copied). The
 // process then never touches the window's many more pixels, which on a
 // large screen cost it more than drawing the frame.
 //
@@ -19,6 +19,7 @@
 #include "framework/platform/WinTypes.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace Plix {
 
@@ -27,8 +28,7 @@ struct FrameTransform;
 class X11ServerScaler {
 public:
   // Null where the window is not on X11 or the server lacks what is needed
-  // (Render 0.6, a window of 24-bit colour); `why` then
-  // says so.
+  // (Render 0.6, a window of 24-bit colour); `why` then says so.
   static std::unique_ptr<X11ServerScaler> Create(SDL_Window* window, std::string* why = nullptr);
   ~X11ServerScaler();
   X11ServerScaler(const X11ServerScaler&) = delete;
@@ -42,7 +42,7 @@ public:
   // the window rectangles shown anew. False when the server refused.
   bool Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight, const uint32_t* colours16,
                const FrameTransform& t, int windowWidth, int windowHeight, const Region* parts,
-               std::vector<RECT>& shown);
+               std::vector<SDL_Rect>& shown);
   // The window's picture as last given, 0xAARRGGBB (alpha opaque).
   bool Read(std::vector<uint32_t>& argb, int& width, int& height);
 
