@@ -27,6 +27,24 @@ bool NoneStale(const uint8_t* stale) {
   return (a | b) == 0;
 }
 
+// The first of [begin, end) where a and b differ; end if none.
+template <typename P>
+int FirstDiffering(const P* a, const P* b, int begin, int end) {
+  int c = begin;
+  while (c + 16 <= end && std::memcmp(a + c, b + c, 16 * sizeof(P)) == 0) c += 16;
+  while (c < end && a[c] == b[c]) ++c;
+  return c;
+}
+
+// One past the last of [begin, end) where a and b differ; begin if none.
+template <typename P>
+int EndOfDiffering(const P* a, const P* b, int begin, int end) {
+  int c = end;
+  while (c - 16 >= begin && std::memcmp(a + c - 16, b + c - 16, 16 * sizeof(P)) == 0) c -= 16;
+  while (c > begin && a[c - 1] == b[c - 1]) --c;
+  return c;
+}
+
 }  // namespace
 
 void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight) {
@@ -60,9 +78,27 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
                                int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
   const size_t width = static_cast<size_t>(mFrameWidth);
   RECT written{x1, y1, x0, y0};
+  if (sizeof(P) == 4 && mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
+    // One output pixel a frame pixel, and the output the kept frame itself:
+    // a row's pixels from its first changed one to its last are copied
+    // whole (those that did not change are copied as they are).
+    for (int y = y0; y < y1; ++y) {
+      const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
+      P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width;
+      const int first = FirstDiffering(from, kept, x0, x1);
+      if (first == x1) continue;
+      const int end = EndOfDiffering(from, kept, first, x1);
+      const size_t bytes = static_cast<size_t>(end - first) * sizeof(P);
+      std::memcpy(kept + first, from + first, bytes);
+      std::memcpy(reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes) + first, from + first, bytes);
+      written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
+                     std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
+    }
+    return written.left < written.right ? written : RECT{0, 0, 0, 0};
+  }
   if (mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
     // One output pixel a frame pixel, each written whole: no stale pixels,
-    // no maps to read.
+    // no maps to read. Only the changed ones are converted.
     for (int y = y0; y < y1; ++y) {
       const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
       P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width;

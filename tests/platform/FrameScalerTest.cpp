@@ -67,7 +67,8 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
     int fw, fh, ow, oh;
     bool narrow;
   } cases[] = {{80, 60, 144, 108, false}, {80, 60, 144, 108, true}, {81, 59, 133, 100, true},
-               {60, 40, 45, 30, false},   {50, 40, 50, 40, true},   {40, 30, 160, 120, false}};
+               {60, 40, 45, 30, false},   {50, 40, 50, 40, true},   {50, 40, 50, 40, false},
+               {40, 30, 160, 120, false}};
   std::vector<uint32_t> colours(65536);
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
   for (const auto& c : cases) {
