@@ -78,23 +78,23 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
                                int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
   const size_t width = static_cast<size_t>(mFrameWidth);
   RECT written{x1, y1, x0, y0};
-  if (sizeof(P) == 4 && mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
-    // One output pixel a frame pixel, and the output the kept frame itself:
-    // a row's pixels from its first changed one to its last are copied
-    // whole (those that did not change are copied as they are).
-    for (int y = y0; y < y1; ++y) {
-      const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
-      P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width;
-      const int first = FirstDiffering(from, kept, x0, x1);
-      if (first == x1) continue;
-      const int end = EndOfDiffering(from, kept, first, x1);
-      const size_t bytes = static_cast<size_t>(end - first) * sizeof(P);
-      std::memcpy(kept + first, from + first, bytes);
-      std::memcpy(reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes) + first, from + first, bytes);
-      written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
-                     std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
+  if constexpr (sizeof(P) == 4) {
+    if (mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
+      // One output pixel a frame pixel, the same: the output is the kept
+      // frame. A row's pixels from its first changed one to its last are
+      // copied whole (those that did not change, as they are).
+      for (int y = y0; y < y1; ++y) {
+        const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
+        P* to = reinterpret_cast<P*>(out + static_cast<size_t>(y) * outPitchBytes);
+        const int first = FirstDiffering(from, to, x0, x1);
+        if (first == x1) continue;
+        const int end = EndOfDiffering(from, to, first, x1);
+        std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * sizeof(P));
+        written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
+                       std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
+      }
+      return written.left < written.right ? written : RECT{0, 0, 0, 0};
     }
-    return written.left < written.right ? written : RECT{0, 0, 0, 0};
   }
   if (mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
     // One output pixel a frame pixel, each written whole: no stale pixels,
@@ -213,14 +213,26 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
     Forget();
     return written;
   }
-  // Scaled whole: the frame as it is now is what the output shows.
+  // Scaled whole: the frame as it is now is what the output shows. One to
+  // one, no pixel is left partly written; from 32 bits, the output holds
+  // the frame itself.
+  const bool oneToOne = mFrameWidth == OutWidth() && mFrameHeight == OutHeight();
   const size_t frameRow = static_cast<size_t>(mFrameWidth) * bytes;
-  mFrame.resize(frameRow * static_cast<size_t>(mFrameHeight));
-  for (int r = 0; r < mFrameHeight; ++r)
-    std::memcpy(mFrame.data() + static_cast<size_t>(r) * frameRow, frameBytes + static_cast<size_t>(r) * framePitchBytes,
-                frameRow);
-  mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
-  mStaleInRow.assign(static_cast<size_t>(mFrameHeight), 0);
+  if (oneToOne && !colours16) {
+    std::vector<uint8_t>().swap(mFrame);
+  } else {
+    mFrame.resize(frameRow * static_cast<size_t>(mFrameHeight));
+    for (int r = 0; r < mFrameHeight; ++r)
+      std::memcpy(mFrame.data() + static_cast<size_t>(r) * frameRow,
+                  frameBytes + static_cast<size_t>(r) * framePitchBytes, frameRow);
+  }
+  if (oneToOne) {
+    std::vector<uint8_t>().swap(mStale);
+    std::vector<int>().swap(mStaleInRow);
+  } else {
+    mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
+    mStaleInRow.assign(static_cast<size_t>(mFrameHeight), 0);
+  }
   mKept = Kept{out, outPitchBytes, colours16};
   return written;
 }
