@@ -7,10 +7,11 @@
 // frame is converted through a table of its 65536 colours.
 //
 // The scaler keeps a copy of the frame as it last scaled it whole into an
-// output (one to one from 32 bits, the output itself is that copy): scaling a part into that same output afterwards writes only the
-// output pixels of frame pixels that changed since they were last written
-// (a part that covers only some of a frame pixel's output pixels leaves
-// it to be written again next time). The output must keep what the scaler
+// output (one to one from 32 bits, the output itself is that copy):
+// scaling a part into that same output afterwards writes only the output
+// pixels of frame pixels that changed since they were last written (a
+// part that covers only some of a frame pixel's output pixels leaves it
+// to be written again next time). The output must keep what the scaler
 // wrote there; a whole scale, or another output, format or size, starts
 // afresh.
 #include <cstddef>
