@@ -45,6 +45,25 @@ int EndOfDiffering(const P* a, const P* b, int begin, int end) {
   return c;
 }
 
+// One output pixel a 32-bit frame pixel, the output being the kept frame:
+// a row's pixels from its first changed one to its last are copied whole
+// (those that did not change, as they are). The bounds of what it copied.
+RECT CopyChangedSpans(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
+                      int y0, int y1) {
+  RECT written{x1, y1, x0, y0};
+  for (int y = y0; y < y1; ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(frame + static_cast<size_t>(y) * framePitchBytes);
+    auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes);
+    const int first = FirstDiffering(from, to, x0, x1);
+    if (first == x1) continue;
+    const int end = EndOfDiffering(from, to, first, x1);
+    std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * 4);
+    written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
+                   std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
+  }
+  return written.left < written.right ? written : RECT{0, 0, 0, 0};
+}
+
 }  // namespace
 
 void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight) {
@@ -79,24 +98,9 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
   const size_t width = static_cast<size_t>(mFrameWidth);
   RECT written{x1, y1, x0, y0};
   if constexpr (sizeof(P) == 4) {
-    if (mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
-      // One output pixel a frame pixel, the same: the output is the kept
-      // frame. A row's pixels from its first changed one to its last are
-      // copied whole (those that did not change, as they are).
-      for (int y = y0; y < y1; ++y) {
-        const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
-        P* to = reinterpret_cast<P*>(out + static_cast<size_t>(y) * outPitchBytes);
-        const int first = FirstDiffering(from, to, x0, x1);
-        if (first == x1) continue;
-        const int end = EndOfDiffering(from, to, first, x1);
-        std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * sizeof(P));
-        written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
-                       std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
-      }
-      return written.left < written.right ? written : RECT{0, 0, 0, 0};
-    }
+    if (OneToOne()) return CopyChangedSpans(frame, framePitchBytes, out, outPitchBytes, x0, x1, y0, y1);
   }
-  if (mFrameWidth == OutWidth() && mFrameHeight == OutHeight()) {
+  if (OneToOne()) {
     // One output pixel a frame pixel, each written whole: no stale pixels,
     // no maps to read. Only the changed ones are converted.
     for (int y = y0; y < y1; ++y) {
@@ -216,9 +220,8 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
   // Scaled whole: the frame as it is now is what the output shows. One to
   // one, no pixel is left partly written; from 32 bits, the output holds
   // the frame itself.
-  const bool oneToOne = mFrameWidth == OutWidth() && mFrameHeight == OutHeight();
   const size_t frameRow = static_cast<size_t>(mFrameWidth) * bytes;
-  if (oneToOne && !colours16) {
+  if (OneToOne() && !colours16) {
     std::vector<uint8_t>().swap(mFrame);
   } else {
     mFrame.resize(frameRow * static_cast<size_t>(mFrameHeight));
@@ -226,7 +229,7 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
       std::memcpy(mFrame.data() + static_cast<size_t>(r) * frameRow,
                   frameBytes + static_cast<size_t>(r) * framePitchBytes, frameRow);
   }
-  if (oneToOne) {
+  if (OneToOne()) {
     std::vector<uint8_t>().swap(mStale);
     std::vector<int>().swap(mStaleInRow);
   } else {

@@ -51,6 +51,7 @@ private:
   RECT ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
                     int y0, int y1, const uint32_t* colours16) const;
   void Forget() const { mKept = Kept{}; }
+  bool OneToOne() const { return mFrameWidth == OutWidth() && mFrameHeight == OutHeight(); }
 
   int mFrameWidth = 0;
   int mFrameHeight = 0;
