@@ -102,31 +102,22 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
   }
   if (OneToOne()) {
     // One output pixel a frame pixel, each written whole: no stale pixels,
-    // no maps to read. Only the changed ones are converted.
+    // no maps to read. A row's pixels from its first change to its last are
+    // kept and converted whole.
     for (int y = y0; y < y1; ++y) {
       const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
       P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width;
       uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes);
-      int first = x1, last = x0 - 1;
-      for (int c = x0; c < x1;) {
-        const int n = std::min(16, x1 - c);
-        // Sixteen at a time compared inline; the row's end apart.
-        const bool same = n == 16 ? std::memcmp(from + c, kept + c, 16 * sizeof(P)) == 0
-                                  : std::memcmp(from + c, kept + c, static_cast<size_t>(n) * sizeof(P)) == 0;
-        if (!same) {
-          for (int i = c; i < c + n; ++i) {
-            if (from[i] == kept[i]) continue;
-            kept[i] = from[i];
-            to[i] = colours16 ? colours16[from[i]] : static_cast<uint32_t>(from[i]);
-            first = std::min(first, i);
-            last = i;
-          }
-        }
-        c += n;
-      }
-      if (first <= last)
-        written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
-                       std::max<LONG>(written.right, last + 1), std::max<LONG>(written.bottom, y + 1)};
+      const int first = FirstDiffering(from, kept, x0, x1);
+      if (first == x1) continue;
+      const int end = EndOfDiffering(from, kept, first, x1);
+      std::memcpy(kept + first, from + first, static_cast<size_t>(end - first) * sizeof(P));
+      if (colours16)
+        for (int i = first; i < end; ++i) to[i] = colours16[from[i]];
+      else
+        for (int i = first; i < end; ++i) to[i] = from[i];
+      written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
+                     std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
     }
     return written.left < written.right ? written : RECT{0, 0, 0, 0};
   }

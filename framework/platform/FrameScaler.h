@@ -11,9 +11,10 @@
 // scaling a part into that same output afterwards writes only the output
 // pixels of frame pixels that changed since they were last written (a
 // part that covers only some of a frame pixel's output pixels leaves it
-// to be written again next time). The output must keep what the scaler
-// wrote there; a whole scale, or another output, format or size, starts
-// afresh.
+// to be written again next time; one to one, a row's pixels from its
+// first change to its last are written whole). The output must keep what
+// the scaler wrote there; a whole scale, or another output, format or
+// size, starts afresh.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
