@@ -45,19 +45,22 @@ int EndOfDiffering(const P* a, const P* b, int begin, int end) {
   return c;
 }
 
-// One output pixel a 32-bit frame pixel, the output being the kept frame:
-// a row's pixels from its first changed one to its last are copied whole
-// (those that did not change, as they are). The bounds of what it copied.
-RECT CopyChangedSpans(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
-                      int y0, int y1) {
+// One to one: for each row y of [y0, y1), the frame's pixels from its first
+// that differs from keptRow(y) to its last are copied into the kept row
+// and handed to put(y, frame row, first, end) whole (those that did not
+// change, as they are). The bounds of what changed.
+template <typename P, typename KeptRow, typename Put>
+RECT PutChangedSpans(const uint8_t* frame, size_t framePitchBytes, int x0, int x1, int y0, int y1, KeptRow keptRow,
+                     Put put) {
   RECT written{x1, y1, x0, y0};
   for (int y = y0; y < y1; ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(frame + static_cast<size_t>(y) * framePitchBytes);
-    auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes);
-    const int first = FirstDiffering(from, to, x0, x1);
+    const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
+    P* kept = keptRow(y);
+    const int first = FirstDiffering(from, kept, x0, x1);
     if (first == x1) continue;
-    const int end = EndOfDiffering(from, to, first, x1);
-    std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * 4);
+    const int end = EndOfDiffering(from, kept, first, x1);
+    std::memcpy(kept + first, from + first, static_cast<size_t>(end - first) * sizeof(P));
+    put(y, from, first, end);
     written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
                    std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
   }
@@ -97,29 +100,23 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
                                int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
   const size_t width = static_cast<size_t>(mFrameWidth);
   RECT written{x1, y1, x0, y0};
-  if constexpr (sizeof(P) == 4) {
-    if (OneToOne()) return CopyChangedSpans(frame, framePitchBytes, out, outPitchBytes, x0, x1, y0, y1);
-  }
   if (OneToOne()) {
     // One output pixel a frame pixel, each written whole: no stale pixels,
-    // no maps to read. A row's pixels from its first change to its last are
-    // kept and converted whole.
-    for (int y = y0; y < y1; ++y) {
-      const P* from = reinterpret_cast<const P*>(frame + static_cast<size_t>(y) * framePitchBytes);
-      P* kept = reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width;
-      uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes);
-      const int first = FirstDiffering(from, kept, x0, x1);
-      if (first == x1) continue;
-      const int end = EndOfDiffering(from, kept, first, x1);
-      std::memcpy(kept + first, from + first, static_cast<size_t>(end - first) * sizeof(P));
-      if (colours16)
-        for (int i = first; i < end; ++i) to[i] = colours16[from[i]];
-      else
-        for (int i = first; i < end; ++i) to[i] = from[i];
-      written = RECT{std::min<LONG>(written.left, first), std::min<LONG>(written.top, y),
-                     std::max<LONG>(written.right, end), std::max<LONG>(written.bottom, y + 1)};
+    // no maps to read. From 32 bits the output is the kept frame.
+    auto outRow = [&](int y) { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes); };
+    if constexpr (sizeof(P) == 4) {
+      return PutChangedSpans<P>(frame, framePitchBytes, x0, x1, y0, y1, outRow, [](int, const P*, int, int) {});
+    } else {
+      auto keptRow = [&](int y) { return reinterpret_cast<P*>(mFrame.data()) + static_cast<size_t>(y) * width; };
+      return PutChangedSpans<P>(frame, framePitchBytes, x0, x1, y0, y1, keptRow,
+                                [&](int y, const P* from, int first, int end) {
+                                  uint32_t* to = outRow(y);
+                                  if (colours16)
+                                    for (int i = first; i < end; ++i) to[i] = colours16[from[i]];
+                                  else
+                                    for (int i = first; i < end; ++i) to[i] = from[i];
+                                });
     }
-    return written.left < written.right ? written : RECT{0, 0, 0, 0};
   }
   const int firstColumn = mColumns[static_cast<size_t>(x0)], lastColumn = mColumns[static_cast<size_t>(x1 - 1)];
   for (int r = mRows[static_cast<size_t>(y0)]; r <= mRows[static_cast<size_t>(y1 - 1)]; ++r) {
