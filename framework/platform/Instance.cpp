@@ -151,16 +151,13 @@ void BroadcastToOtherInstances(const std::wstring& messageName) {
 std::vector<std::wstring> PollInstanceBroadcasts() {
   std::vector<std::wstring> names;
   std::lock_guard<std::mutex> lock(gLock);
-  // Asked first whether anyone is calling: a refused accept costs the
-  // kernel a socket made and thrown away, a poll does not.
-  std::vector<pollfd> listening;
-  for (auto& m : gMutexes)
-    if (m->listenFd >= 0) listening.push_back(pollfd{m->listenFd, POLLIN, 0});
-  const bool polled = listening.empty() || poll(listening.data(), listening.size(), 0) >= 0;
-  size_t asked = 0;
   for (auto& m : gMutexes) {
     if (m->listenFd < 0) continue;
-    const bool calling = !polled || listening[asked++].revents != 0;
+    // Asked first whether anyone is calling: a refused accept costs the
+    // kernel a socket made and thrown away, a poll does not. A failed poll
+    // tries the accept anyway.
+    pollfd listening{m->listenFd, POLLIN, 0};
+    const bool calling = poll(&listening, 1, 0) != 0;
     for (int fd; calling && (fd = accept4(m->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
       m->clients.push_back(fd);
       m->partial.emplace_back();
