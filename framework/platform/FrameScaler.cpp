@@ -87,11 +87,17 @@ void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int ou
 }
 
 RECT FrameScaler::Reach(const RECT& frame) const {
+  // From the tables of firsts, not a search of the maps: a present asks for
+  // dozens of parts. Past the frame's edges they hold what a search gives.
+  auto first = [](const std::vector<int>& firsts, int at) {
+    if (firsts.empty()) return 0;  // no sizes yet: nothing is reached
+    return firsts[static_cast<size_t>(std::clamp(at, 0, static_cast<int>(firsts.size()) - 1))];
+  };
   RECT r;
-  r.left = std::max(FirstReaching(mColumns, frame.left) - 1, 0);
-  r.right = std::min(FirstReaching(mColumns, frame.right) + 1, OutWidth());
-  r.top = std::max(FirstReaching(mRows, frame.top) - 1, 0);
-  r.bottom = std::min(FirstReaching(mRows, frame.bottom) + 1, OutHeight());
+  r.left = std::max(first(mFirstColumn, frame.left) - 1, 0);
+  r.right = std::min(first(mFirstColumn, frame.right) + 1, OutWidth());
+  r.top = std::max(first(mFirstRow, frame.top) - 1, 0);
+  r.bottom = std::min(first(mFirstRow, frame.bottom) + 1, OutHeight());
   return r;
 }
 
