@@ -11,7 +11,6 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Matrix3.h"
 #include "framework/graphics/MemoryImage.h"
-#include "framework/platform/Region.h"
 
 namespace Plix {
 
@@ -143,6 +142,41 @@ void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>
   }
   for (int32_t i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[static_cast<size_t>(i)])
     keep[static_cast<size_t>(i)] = 1;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+}
+
+// The smallest rectangle holding them; empty for none.
+Rect Bounds(const Rect* rects, size_t count) {
+  if (count == 0) return Rect();
+  int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    x0 = std::min(x0, rects[i].mX), y0 = std::min(y0, rects[i].mY);
+    x1 = std::max(x1, rects[i].mX + rects[i].mWidth), y1 = std::max(y1, rects[i].mY + rects[i].mHeight);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Takes the cover out of the pieces, which stay apart; left is scratch.
+void CutAway(std::vector<Rect>& pieces, const Rect& cover, std::vector<Rect>& left) {
+  left.clear();
+  for (const Rect& p : pieces) {
+    const Rect both = p.Intersection(cover);
+    if (both.mWidth <= 0 || both.mHeight <= 0) {
+      left.push_back(p);
+      continue;
+    }
+    // What of p lies above, below, left and right of the cover.
+    const int32_t pBottom = p.mY + p.mHeight, bBottom = both.mY + both.mHeight;
+    const int32_t pRight = p.mX + p.mWidth, bRight = both.mX + both.mWidth;
+    if (both.mY > p.mY) left.emplace_back(p.mX, p.mY, p.mWidth, both.mY - p.mY);
+    if (pBottom > bBottom) left.emplace_back(p.mX, bBottom, p.mWidth, pBottom - bBottom);
+    if (both.mX > p.mX) left.emplace_back(p.mX, both.mY, both.mX - p.mX, both.mHeight);
+    if (pRight > bRight) left.emplace_back(bRight, both.mY, pRight - bRight, both.mHeight);
+  }
+  pieces.swap(left);
 }
 
 // For each entry, how many entries kept in order come before it: the
@@ -288,37 +322,29 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
   // Between two kept draws, a pixel whose last draw in both recordings
   // leaves the same one colour there comes out the same. Where each
   // recording's draws of a group last leave each colour, from its last
-  // draw back.
-  using Tops = std::vector<std::pair<uint64_t, Region>>;
-  // The later draws over a solid part: kept as a list, and made a region
-  // only of those that meet it.
+  // draw back, as rectangles: each draw's part lies outside every later
+  // draw's rectangle, so no two meet, and the work is rectangle tests
+  // rather than a region's merges (a drifting cloud's bands are many).
   std::vector<Rect>& over = s.over;
-  std::vector<Rect>& meeting = s.meeting;
-  auto tops = [&over, &meeting](const std::vector<Entry>& entries, const std::vector<char>& kept,
-                                const std::vector<int32_t>& groups, size_t end, int32_t group, Tops& out) {
+  auto tops = [&over, &s](const std::vector<Entry>& entries, const std::vector<char>& kept,
+                          const std::vector<int32_t>& groups, size_t end, int32_t group, std::vector<Top>& out) {
+    out.clear();
     over.clear();
     for (size_t k = end; k-- > 0 && groups[k] == group;) {
       const Entry& e = entries[k];
       if (kept[k]) break;
       if (e.mSolidLook != 0) {
-        meeting.clear();
+        s.shown.assign(1, e.mSolid);
         for (const Rect& r : over)
-          if (!r.Intersection(e.mSolid).IsEmpty()) meeting.push_back(r);
-        Region shown(e.mSolid);
-        if (!meeting.empty()) shown.Subtract(Region(meeting));
-        if (!shown.IsEmpty()) {
-          auto at = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == e.mSolidLook; });
-          if (at == out.end())
-            out.emplace_back(e.mSolidLook, std::move(shown));
-          else
-            at->second.Add(shown);
-        }
+          if (Meet(r, e.mSolid)) CutAway(s.shown, r, s.cut);
+        for (const Rect& r : s.shown) out.push_back({e.mSolidLook, r});
       }
       over.push_back(e.mRect);
     }
   };
   // Groups with a solid draw on both sides; their same-colour tops.
-  std::vector<std::pair<int32_t, Region>> same;
+  s.same.clear();
+  s.sameRects.clear();
   auto hasSolid = [](const std::vector<Entry>& entries, const std::vector<char>& kept) {
     for (size_t k = 0; k < entries.size(); ++k)
       if (!kept[k] && entries[k].mSolidLook != 0) return true;
@@ -330,39 +356,45 @@ void DrawRecorder::Compare(std::vector<Rect>& changed) {
     for (size_t j = 0; j < mEntries.size(); ++j) {
       if (s.inOrder[j] || mEntries[j].mSolidLook == 0) continue;
       const int32_t group = s.groups[j];
-      if (!same.empty() && same.back().first == group) continue;
+      if (!s.same.empty() && s.same.back().group == group) continue;
       // Each side's draws of the group end at its next kept draw.
       size_t newEnd = j;
       while (newEnd < mEntries.size() && !s.inOrder[newEnd]) ++newEnd;
       const auto oldAt = std::lower_bound(s.oldGroups.begin(), s.oldGroups.end(), group + 1);
       size_t oldEnd = static_cast<size_t>(oldAt - s.oldGroups.begin());
       while (oldEnd > 0 && s.oldInOrder[oldEnd - 1] && s.oldGroups[oldEnd - 1] == group) --oldEnd;
-      Tops now, before;
-      tops(mEntries, s.inOrder, s.groups, newEnd, group, now);
-      tops(mBefore, s.oldInOrder, s.oldGroups, oldEnd, group, before);
-      Region both;
-      for (auto& [look, region] : now)
-        for (const auto& [oldLook, oldRegion] : before)
-          if (look == oldLook) {
-            region.Intersect(oldRegion);
-            both.Add(region);
-          }
-      same.emplace_back(group, std::move(both));
+      tops(mEntries, s.inOrder, s.groups, newEnd, group, s.tops);
+      tops(mBefore, s.oldInOrder, s.oldGroups, oldEnd, group, s.oldTops);
+      // Each side's parts are apart, so these are too.
+      Same same{group, s.sameRects.size(), 0, Rect()};
+      for (const Top& now : s.tops)
+        for (const Top& before : s.oldTops) {
+          if (now.look != before.look) continue;
+          const Rect both = now.rect.Intersection(before.rect);
+          if (both.mWidth > 0 && both.mHeight > 0) s.sameRects.push_back(both);
+        }
+      same.count = s.sameRects.size() - same.first;
+      same.bounds = Bounds(s.sameRects.data() + same.first, same.count);
+      s.same.push_back(same);
     }
   }
   auto add = [&](const std::vector<Entry>& entries, const Covers& kept, const std::vector<int32_t>& groups,
                  size_t index) {
     const size_t from = changed.size();
     AddUncovered(entries, kept, index, changed);
-    if (same.empty()) return;
-    const auto at = std::lower_bound(same.begin(), same.end(), groups[index],
-                                     [](const auto& g, int32_t group) { return g.first < group; });
-    if (at == same.end() || at->first != groups[index] || at->second.IsEmpty()) return;
-    meeting.assign(changed.begin() + static_cast<std::ptrdiff_t>(from), changed.end());
-    Region left(meeting);
-    left.Subtract(at->second);
+    if (s.same.empty() || changed.size() == from) return;
+    const auto at = std::lower_bound(s.same.begin(), s.same.end(), groups[index],
+                                     [](const Same& g, int32_t group) { return g.group < group; });
+    if (at == s.same.end() || at->group != groups[index] || at->count == 0) return;
+    // Only the same-colour parts that reach the pieces cut them: mostly
+    // none or a few of a group's many.
+    const Rect reach = Bounds(changed.data() + from, changed.size() - from);
+    if (!Meet(reach, at->bounds)) return;
+    s.shown.assign(changed.begin() + static_cast<std::ptrdiff_t>(from), changed.end());
+    for (size_t k = at->first; k < at->first + at->count && !s.shown.empty(); ++k)
+      if (Meet(s.sameRects[k], reach)) CutAway(s.shown, s.sameRects[k], s.cut);
     changed.resize(from);
-    left.AppendRects(changed);
+    changed.insert(changed.end(), s.shown.begin(), s.shown.end());
   };
   for (size_t j = 0; j < mEntries.size(); ++j)
     if (!s.inOrder[j]) add(mEntries, s.covers, s.groups, j);
@@ -424,23 +456,7 @@ void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const Covers&
   }
   for (size_t word = 0; word < marks.size() && !pieces.empty(); ++word) {
     for (uint64_t bits = marks[word]; bits != 0 && !pieces.empty(); bits &= bits - 1) {
-      const Rect& cover = covers.list[word * 64 + static_cast<size_t>(std::countr_zero(bits))].mOpaque;
-      left.clear();
-      for (const Rect& p : pieces) {
-        const Rect both = p.Intersection(cover);
-        if (both.mWidth <= 0 || both.mHeight <= 0) {
-          left.push_back(p);
-          continue;
-        }
-        // What of p lies above, below, left and right of the cover.
-        const int32_t pBottom = p.mY + p.mHeight, bBottom = both.mY + both.mHeight;
-        const int32_t pRight = p.mX + p.mWidth, bRight = both.mX + both.mWidth;
-        if (both.mY > p.mY) left.emplace_back(p.mX, p.mY, p.mWidth, both.mY - p.mY);
-        if (pBottom > bBottom) left.emplace_back(p.mX, bBottom, p.mWidth, pBottom - bBottom);
-        if (both.mX > p.mX) left.emplace_back(p.mX, both.mY, both.mX - p.mX, both.mHeight);
-        if (pRight > bRight) left.emplace_back(bRight, both.mY, pRight - bRight, both.mHeight);
-      }
-      pieces.swap(left);
+      CutAway(pieces, covers.list[word * 64 + static_cast<size_t>(std::countr_zero(bits))].mOpaque, left);
     }
   }
   changed.insert(changed.end(), pieces.begin(), pieces.end());

@@ -120,6 +120,18 @@ private:
     std::vector<Cover> list;
     std::array<std::vector<int32_t>, 64> inCell;
   };
+  // Where a group's draws last leave one colour, that colour as drawn.
+  struct Top {
+    uint64_t look;
+    Rect rect;
+  };
+  // A group's pixels both recordings last leave the same one colour: its
+  // rectangles in a list, and their bounds.
+  struct Same {
+    int32_t group;
+    size_t first, count;
+    Rect bounds;
+  };
   // Kept between comparisons so that a frame allocates nothing.
   struct Scratch {
     std::vector<int32_t> slots, match, tails, previous, groups, oldGroups;
@@ -127,7 +139,10 @@ private:
     std::vector<char> inOrder, oldInOrder;
     Covers covers, oldCovers;
     std::vector<uint64_t> marks;
-    std::vector<Rect> pieces, left, over, meeting;
+    std::vector<Rect> pieces, left, over, shown, cut;
+    std::vector<Top> tops, oldTops;
+    std::vector<Same> same;
+    std::vector<Rect> sameRects;
   };
   // Keeps a draw covering area (cut to the destination), if any of it is
   // left, overwriting opaque and leaving the colour look over solid.
