@@ -146,8 +146,8 @@ void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
   // An overlay it queued is drawn after every screen, where a replay of this
   // one cannot put it: such a recording is not replayed.
   if (replay && replay->IsComplete() && mOverlaysQueued == overlaysBefore) mReplays.push_back(child);
-  std::vector<Rect> changed;
-  if (!recorder.Finish(changed)) {
+  mChanged.clear();
+  if (!recorder.Finish(mChanged)) {
     // All it draws is new, wherever that is.
     if (child->StaysInside())
       region.Add(ImageRect(child));
@@ -155,7 +155,7 @@ void Repainter::AddDrawChanges(Widget* child, DirtyRegion& region) {
       region.MakeFull();
     return;
   }
-  region.Add(changed);
+  region.Add(mChanged);
 }
 
 // Confined to the clip.

@@ -99,6 +99,8 @@ private:
   std::vector<const Widget*> mReplays;
   DirtyRegion mRegion;       // reported since the last pass
   DirtyRegion mDrawnRegion;  // repainted by the last pass
+  // A recording's changes, kept from pass to pass so that a frame allocates none.
+  std::vector<Rect> mChanged;
   bool mCheckMode = false;
   int32_t mCheckedPasses = 0;
   std::string mCheckFault;
