@@ -142,9 +142,14 @@ void DirtyRegion::FillUpWhenLarge() {
 
 std::vector<Rect> DirtyRegion::GetPaintRects() const {
   if (mFull) return {mBounds};
-  std::vector<Part> parts;
-  std::vector<char> taken;
-  for (const Rect& r : mRegion.Rects()) Insert(parts, Part::Of(r), taken);
+  // Kept from one call to the next: every pass makes one.
+  static thread_local std::vector<Rect> region;
+  static thread_local std::vector<Part> parts;
+  static thread_local std::vector<char> taken;
+  region.clear();
+  mRegion.AppendRects(region);
+  parts.clear();
+  for (const Rect& r : region) Insert(parts, Part::Of(r), taken);
   // Too many: join the pair whose union wastes least.
   while (parts.size() > kMaxRects) {
     size_t bestI = 0, bestJ = 1;
