@@ -257,8 +257,15 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
   const std::vector<ScriptedBackend::Step> noise = {
       Mouse(120, WM_MOUSEMOVE, 500, 500), Mouse(130, WM_LBUTTONDOWN, 500, 500), Mouse(140, WM_LBUTTONUP, 500, 500),
       Msg(700, WM_KEYDOWN, 'X'), Char(701, 'x'), Msg(702, WM_KEYUP, 'X'), Msg(900, WM_ACTIVATEAPP, 0),
-      // Ends a replay that lost its step instead of hanging.
-      Msg(600000, WM_CLOSE)};
+      // Ends a replay that lost its step instead of hanging. Bounded in
+      // real time too: while the replay holds its updates for the slower
+      // loading, the loop's waits run the test clock on, by more the faster
+      // the machine.
+      {600000, [this, start = std::chrono::steady_clock::now()] {
+         if (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return false;
+         mBackend2->Queue(WM_CLOSE, 0, 0, mApp->mMainWindow);
+         return true;
+       }}};
   std::string debug;
   SetDebugOutputSink([&](const std::string& text) { debug += text; });
   const Log replayed = Run(true, 80, noise);
