@@ -150,13 +150,9 @@ bool Meet(const Rect& a, const Rect& b) {
 
 // The smallest rectangle holding them; empty for none.
 Rect Bounds(const Rect* rects, size_t count) {
-  if (count == 0) return Rect();
-  int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-  for (size_t i = 0; i < count; ++i) {
-    x0 = std::min(x0, rects[i].mX), y0 = std::min(y0, rects[i].mY);
-    x1 = std::max(x1, rects[i].mX + rects[i].mWidth), y1 = std::max(y1, rects[i].mY + rects[i].mHeight);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
+  Rect bounds;
+  for (size_t i = 0; i < count; ++i) bounds = bounds.Union(rects[i]);
+  return bounds;
 }
 
 // Takes the cover out of the pieces, which stay apart; left is scratch.
@@ -447,10 +443,7 @@ void DrawRecorder::AddUncovered(const std::vector<Entry>& entries, const Covers&
       return i < covers.list[static_cast<size_t>(at)].mIndex;
     });
     for (; from != inCell.end(); ++from) {
-      const Rect& cover = covers.list[static_cast<size_t>(*from)].mOpaque;
-      if (cover.mX >= area.mX + area.mWidth || area.mX >= cover.mX + cover.mWidth ||
-          cover.mY >= area.mY + area.mHeight || area.mY >= cover.mY + cover.mHeight)
-        continue;
+      if (!Meet(covers.list[static_cast<size_t>(*from)].mOpaque, area)) continue;
       marks[static_cast<size_t>(*from) / 64] |= uint64_t{1} << (*from % 64);
     }
   }
