@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -198,9 +199,19 @@ TEST(HTTPTransfer, RecordingWritesEveryChangeOfTheResult) {
   FakeDemo demo;
   demo.mRecording = true;
   ScopedDemoHost scope(&demo);
-  LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", true);
+  // The answer waits until the transfer was seen unfinished: a worker that
+  // finished before the first look would leave that change out.
+  std::atomic<bool> seenUnfinished{false};
+  LoopbackServer server([&](const std::string&) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seenUnfinished && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return LoopbackServer::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", true};
+  });
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
+  ASSERT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
+  seenUnfinished = true;
   ASSERT_EQ(WaitForResult(transfer), 0);
 
   Buffer expected;
