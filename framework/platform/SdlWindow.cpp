@@ -135,9 +135,32 @@ Display* X11Display() {
   if (!SDL_GetWindowWMInfo((*gWindows.begin())->Native(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   return info.info.x11.display;
 }
+
+// The serial of the next request at the last flush, and its connection
+// (forgotten when a window comes or goes: a new connection can take the
+// old one's place and serials).
+Display* gFlushedDisplay = nullptr;
+unsigned long gFlushedBefore = 0;
 #endif
 
+void ForgetFlush() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  gFlushedDisplay = nullptr;
+#endif
+}
+
 }  // namespace
+
+void FlushWindowRequests(_XDisplay* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (display == gFlushedDisplay && XNextRequest(display) == gFlushedBefore) return;
+  XFlush(display);
+  gFlushedDisplay = display;
+  gFlushedBefore = XNextRequest(display);
+#else
+  (void)display;
+#endif
+}
 
 int WindowInputPending() {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -155,9 +178,8 @@ int WaitForWindowInput(uint32_t timeoutMs) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = X11Display();
   if (!display) return -1;
-  // Requests still in the buffer go out before the wait (flushing also
-  // reads what has come in).
-  XFlush(display);
+  // Requests still in the buffer go out before the wait.
+  FlushWindowRequests(display);
   if (XEventsQueued(display, QueuedAlready) > 0) return 1;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   return poll(&connection, 1, static_cast<int>(timeoutMs)) > 0 ? 1 : 0;
@@ -271,6 +293,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowDesc& desc, std::str
     std::lock_guard<std::mutex> lock(gWindowsLock);
     gWindows.insert(w.get());
   }
+  ForgetFlush();
   if (desc.visible) w->Show();
   return w;
 }
@@ -280,6 +303,7 @@ SdlWindow::~SdlWindow() {
     std::lock_guard<std::mutex> lock(gWindowsLock);
     gWindows.erase(this);
   }
+  ForgetFlush();
   mServerScaler.reset();  // its resources before the window's
   if (mTexture) SDL_DestroyTexture(mTexture);
   if (mRenderer) SDL_DestroyRenderer(mRenderer);

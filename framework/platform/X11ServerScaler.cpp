@@ -268,7 +268,7 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
     }
   }
   // Sent now, not waited for.
-  XFlush(s.display);
+  FlushWindowRequests(s.display);
   s.shown = now;
   return true;
 }
