@@ -3,9 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 namespace Plix {
@@ -23,80 +21,122 @@ pixman_box32_t BoxOf(const Rect& r) {
 
 Rect RectOf(const pixman_box32_t& b) { return Rect(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1); }
 
-// The union of many boxes that lie close together, as pixman keeps a
-// region: bands of rows, each a list of boxes left to right, no band the
-// same as the one it touches above. Drawn as bits over the boxes' extent
-// and read back row by row, which costs less than pixman merging boxes
-// that overlap (a frame's changes overlap a lot). False, with nothing
-// made, for an extent too large to draw, or large for the boxes in it:
-// the bits cost by the word, pixman by the box.
-bool BandsOfUnion(const std::vector<pixman_box32_t>& boxes, std::vector<pixman_box32_t>& bands) {
-  const int64_t mostWords = std::min<int64_t>(1 << 14, 64 * static_cast<int64_t>(boxes.size()));
-  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+// Boxes in order of their top edge. Counted out by row when the rows are
+// few for the boxes: a comparison sort of boxes in no order costs more.
+void SortByTop(std::vector<pixman_box32_t>& boxes) {
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
   for (const pixman_box32_t& b : boxes) {
-    left = std::min(left, b.x1);
     top = std::min(top, b.y1);
-    right = std::max(right, b.x2);
-    bottom = std::max(bottom, b.y2);
+    bottom = std::max(bottom, b.y1);
   }
-  const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
-  const int64_t rowWords = (width + 63) / 64;
-  if (rowWords * height > mostWords) return false;
-  static thread_local std::vector<uint64_t> bits;
-  bits.assign(static_cast<size_t>(rowWords * height), 0);
-  for (const pixman_box32_t& b : boxes) {
-    const int32_t x0 = b.x1 - left, x1 = b.x2 - left;
-    const size_t w0 = static_cast<size_t>(x0 / 64), w1 = static_cast<size_t>((x1 - 1) / 64);
-    const uint64_t first = ~uint64_t{0} << (x0 % 64);
-    const uint64_t last = ~uint64_t{0} >> (63 - (x1 - 1) % 64);
-    for (int32_t y = b.y1 - top; y < b.y2 - top; ++y) {
-      uint64_t* row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(rowWords);
-      if (w0 == w1) {
-        row[w0] |= first & last;
+  const int64_t rows = int64_t{bottom} - top + 1;
+  if (rows > 64 * static_cast<int64_t>(boxes.size())) {
+    std::sort(boxes.begin(), boxes.end(), [](const pixman_box32_t& a, const pixman_box32_t& b) {
+      return a.y1 != b.y1 ? a.y1 < b.y1 : a.x1 < b.x1;
+    });
+    return;
+  }
+  static thread_local std::vector<uint32_t> starts;
+  static thread_local std::vector<pixman_box32_t> sorted;
+  starts.assign(static_cast<size_t>(rows) + 1, 0);
+  for (const pixman_box32_t& b : boxes) ++starts[static_cast<size_t>(b.y1 - top) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  sorted.resize(boxes.size());
+  for (const pixman_box32_t& b : boxes) sorted[starts[static_cast<size_t>(b.y1 - top)]++] = b;
+  boxes.swap(sorted);
+}
+
+// The union of boxes as pixman keeps a region: bands of rows, each a list
+// of boxes left to right that neither overlap nor touch, no band the same
+// as the one it touches above. One sweep down the boxes' top and bottom
+// edges, the boxes that cover the band between two edges kept in order of
+// their left edge; costs less than pixman merging boxes that overlap (a
+// frame's changes overlap a lot). Sorts `boxes`.
+void BandsOfUnion(std::vector<pixman_box32_t>& boxes, std::vector<pixman_box32_t>& bands) {
+  bands.clear();
+  if (boxes.empty()) return;
+  SortByTop(boxes);
+  struct Cover {
+    int32_t x1, x2, y2;
+  };
+  // The covers open in this band and in the next, at most one a box each;
+  // read and written by pointer, as this loop is the cost.
+  static thread_local std::vector<Cover> coverStore;
+  const size_t count = boxes.size();
+  if (coverStore.size() < 2 * count) coverStore.resize(2 * count);
+  Cover* covers = coverStore.data();
+  Cover* next = covers + count;
+  size_t open = 0;
+  pixman_box32_t* box = boxes.data();
+  size_t entering = 0, above = 0, aboveEnd = 0;
+  int32_t top = box[0].y1, aboveBottom = top;
+  while (true) {
+    size_t entered = entering;
+    while (entered < count && box[entered].y1 == top) ++entered;
+    // Those starting here in order of their left edge: a few, as a rule.
+    for (size_t i = entering + 1; i < entered; ++i) {
+      const pixman_box32_t b = box[i];
+      size_t j = i;
+      for (; j > entering && box[j - 1].x1 > b.x1; --j) box[j] = box[j - 1];
+      box[j] = b;
+    }
+    int32_t bottom = entered < count ? box[entered].y1 : INT32_MAX;
+    // The covers still open and those starting here, merged by left edge,
+    // and read as runs of columns on the way.
+    size_t kept = 0, old = 0, fresh = entering;
+    const size_t bandStart = bands.size();
+    int32_t runX1 = 0, runX2 = 0;
+    Cover widest{0, INT32_MIN, INT32_MIN};
+    while (true) {
+      while (old < open && covers[old].y2 <= top) ++old;
+      Cover c;
+      if (old < open && (fresh == entered || covers[old].x1 <= box[fresh].x1))
+        c = covers[old++];
+      else if (fresh < entered)
+        c = Cover{box[fresh].x1, box[fresh].x2, box[fresh].y2}, ++fresh;
+      else
+        break;
+      // A cover inside one further left that ends no higher adds nothing,
+      // now or below: dropped (lists of changes repeat boxes, and hold
+      // boxes within others).
+      if (c.x2 <= widest.x2 && c.y2 <= widest.y2) continue;
+      if (c.x2 > widest.x2 || (c.x2 == widest.x2 && c.y2 > widest.y2)) widest = c;
+      next[kept++] = c;
+      bottom = std::min(bottom, c.y2);
+      // Boxes that only touch are one run, as in pixman.
+      if (kept > 1 && c.x1 <= runX2) {
+        runX2 = std::max(runX2, c.x2);
         continue;
       }
-      row[w0] |= first;
-      for (size_t w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
-      row[w1] |= last;
+      if (kept > 1) bands.push_back(pixman_box32_t{runX1, top, runX2, 0});
+      runX1 = c.x1;
+      runX2 = c.x2;
     }
-  }
-  static thread_local std::vector<int32_t> runs, bandRuns;
-  // Each row's runs of set bits; a band goes on while the rows' runs stay
-  // the same.
-  bands.clear();
-  bandRuns.clear();
-  int32_t bandTop = 0;
-  auto endBand = [&](int32_t y) {
-    for (size_t i = 0; i < bandRuns.size(); i += 2)
-      bands.push_back(pixman_box32_t{left + bandRuns[i], top + bandTop, left + bandRuns[i + 1], top + y});
-  };
-  const size_t rowBytes = static_cast<size_t>(rowWords) * sizeof(uint64_t);
-  for (int32_t y = 0; y < height; ++y) {
-    const uint64_t* row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(rowWords);
-    // A row drawn as the one above is in its band.
-    if (y > 0 && std::memcmp(row, row - rowWords, rowBytes) == 0) continue;
-    runs.clear();
-    bool inRun = false;
-    for (int64_t w = 0; w < rowWords; ++w) {
-      const uint64_t word = row[w];
-      const int32_t base = static_cast<int32_t>(w * 64);
-      for (int bit = 0; bit < 64;) {
-        // The next bit that ends a run or starts one.
-        const uint64_t rest = (inRun ? ~word : word) >> bit;
-        if (rest == 0) break;
-        bit += std::countr_zero(rest);
-        runs.push_back(base + bit);
-        inRun = !inRun;
-      }
+    if (kept > 0) bands.push_back(pixman_box32_t{runX1, top, runX2, 0});
+    std::swap(covers, next);
+    open = kept;
+    entering = entered;
+    const size_t bandEnd = bands.size();
+    if (bandEnd == bandStart) {
+      // A gap: nothing covers these rows.
+      if (entering == count) return;
+      top = box[entering].y1;
+      continue;
     }
-    if (inRun) runs.push_back(static_cast<int32_t>(width));
-    if (runs == bandRuns) continue;
-    endBand(y);
-    bandRuns.swap(runs);
-    bandTop = y;
+    // The same runs as the band right above: that band grows down.
+    bool same = aboveBottom == top && aboveEnd - above == bandEnd - bandStart;
+    for (size_t i = 0; same && i < bandEnd - bandStart; ++i)
+      same = bands[above + i].x1 == bands[bandStart + i].x1 && bands[above + i].x2 == bands[bandStart + i].x2;
+    if (same) {
+      bands.resize(bandStart);
+    } else {
+      above = bandStart;
+      aboveEnd = bandEnd;
+    }
+    for (size_t i = above; i < aboveEnd; ++i) bands[i].y2 = bottom;
+    aboveBottom = bottom;
+    top = bottom;
   }
-  endBand(static_cast<int32_t>(height));
-  return true;
 }
 
 }  // namespace
@@ -117,29 +157,14 @@ Region::Region(const std::vector<Rect>& rects) {
   // Kept from one region to the next: a frame makes many.
   static thread_local std::vector<pixman_box32_t> boxes, bands;
   boxes.clear();
-  for (const Rect& r : rects)
-    if (!r.IsEmpty()) boxes.push_back(BoxOf(r));
-  // A few boxes pixman merges at little cost.
-  constexpr size_t kFewBoxes = 8;
-  if (boxes.size() > kFewBoxes && BandsOfUnion(boxes, bands)) {
-    pixman_region32_init_rects(Native(), bands.data(), static_cast<int>(bands.size()));
-    return;
+  for (const Rect& r : rects) {
+    if (r.IsEmpty()) continue;
+    // One that starts at the largest coordinate is cut to nothing.
+    const pixman_box32_t b = BoxOf(r);
+    if (b.x1 < b.x2 && b.y1 < b.y2) boxes.push_back(b);
   }
-  // Boxes of the same columns that meet or touch down the picture are one
-  // box: lists of changes hold many (a figure's bands, its old and new
-  // place), and pixman's cost grows with boxes that overlap.
-  std::sort(boxes.begin(), boxes.end(), [](const pixman_box32_t& a, const pixman_box32_t& b) {
-    return a.x1 != b.x1 ? a.x1 < b.x1 : a.x2 != b.x2 ? a.x2 < b.x2 : a.y1 < b.y1;
-  });
-  size_t kept = 0;
-  for (const pixman_box32_t& b : boxes) {
-    pixman_box32_t* last = kept > 0 ? &boxes[kept - 1] : nullptr;
-    if (last != nullptr && last->x1 == b.x1 && last->x2 == b.x2 && b.y1 <= last->y2)
-      last->y2 = std::max(last->y2, b.y2);
-    else
-      boxes[kept++] = b;
-  }
-  pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(kept));
+  BandsOfUnion(boxes, bands);
+  pixman_region32_init_rects(Native(), bands.data(), static_cast<int>(bands.size()));
 }
 
 Region::Region(const Region& o) : Region() { pixman_region32_copy(Native(), o.Native()); }

@@ -122,12 +122,17 @@ TEST(Region, HoldsExactlyThePixelsAddedClippedAndMoved) {
 
 // Many rectangles made into a region at once give the region adding them
 // one by one gives, whether they lie close (a frame's changes) or far
-// apart, across the words of a row and far from the origin.
+// apart, far from the origin or on its smallest coordinates, some empty
+// ones reaching back past them.
 TEST(Region, MadeAtOnceIsTheUnionOfItsRectanglesNearOrFar) {
   const struct {
     int32_t x, y, spread, count;
-  } cases[] = {{0, 0, 64, 40}, {-70, 130, 200, 9}, {61, -5, 900, 120}, {-100000, 5000, 200000, 60},
-               {2000000000, -2000000000, 100, 30}};
+  } cases[] = {{0, 0, 64, 40},
+               {-70, 130, 200, 9},
+               {61, -5, 900, 120},
+               {-100000, 5000, 200000, 60},
+               {2000000000, -2000000000, 100, 30},
+               {INT32_MIN, INT32_MIN, 8, 50}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spread);
     std::mt19937 random(static_cast<uint32_t>(c.count));
@@ -135,7 +140,7 @@ TEST(Region, MadeAtOnceIsTheUnionOfItsRectanglesNearOrFar) {
     std::vector<Rect> rects;
     Region oneByOne;
     for (int i = 0; i < c.count; ++i) {
-      const Rect r(c.x + pick(0, c.spread), c.y + pick(0, c.spread), pick(0, 70), pick(0, 30));
+      const Rect r(c.x + pick(0, c.spread), c.y + pick(0, c.spread), pick(-3, 70), pick(-3, 30));
       rects.push_back(r);
       oneByOne.Add(r);
     }
