@@ -5,18 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "framework/platform/VectorKernels.h"
+
 // Row kernels for the commonest target, X8R8G8B8, built twice on x86-64
-// (plain and AVX2) like the software renderers' own; their helpers and
-// lambdas are always inlined so that they are built for the kernel's target.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define PLIX_RASTER_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define PLIX_RASTER_KERNEL
-#endif
-#define PLIX_RASTER_INLINE inline __attribute__((always_inline))
+// like the software renderers' own.
 
 namespace Plix::Raster {
 
@@ -28,29 +20,29 @@ typedef uint32_t W8 __attribute__((vector_size(32)));
 typedef uint16_t H16 __attribute__((vector_size(32)));
 typedef uint16_t T8 __attribute__((vector_size(16)));
 
-PLIX_RASTER_INLINE W8 Load8(const uint32_t* p) {
+PLIX_INLINE W8 Load8(const uint32_t* p) {
   W8 v;
   std::memcpy(&v, p, 32);
   return v;
 }
-PLIX_RASTER_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
-PLIX_RASTER_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
-PLIX_RASTER_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
+PLIX_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
+PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
+PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
 
 // (v * 255 + max / 2) / max for a channel of 5 or 6 bits, the widening of
 // the texel formats, as (v * m + c) >> 6: exact for every value, and within
 // 16 bits.
-PLIX_RASTER_INLINE T8 Widen5(T8 v) { return (v * 527 + 23) >> 6; }
-PLIX_RASTER_INLINE T8 Widen6(T8 v) { return (v * 259 + 33) >> 6; }
+PLIX_INLINE T8 Widen5(T8 v) { return (v * 527 + 23) >> 6; }
+PLIX_INLINE T8 Widen6(T8 v) { return (v * 259 + 33) >> 6; }
 
 // Opaque R5G6B5 texels onto X8R8G8B8: the widened channels, top byte 0.
 // Sixteen at a time, so that the widening works on whole 32-byte vectors.
 typedef uint16_t T16 __attribute__((vector_size(32)));
 typedef uint32_t W16 __attribute__((vector_size(64)));
-PLIX_RASTER_INLINE T16 Widen5(T16 v) { return (v * 527 + 23) >> 6; }
-PLIX_RASTER_INLINE T16 Widen6(T16 v) { return (v * 259 + 33) >> 6; }
+PLIX_INLINE T16 Widen5(T16 v) { return (v * 527 + 23) >> 6; }
+PLIX_INLINE T16 Widen6(T16 v) { return (v * 259 + 33) >> 6; }
 
-PLIX_RASTER_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
+PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
   auto eight = [](const uint16_t* t) __attribute__((always_inline)) {
     T8 v;
     std::memcpy(&v, t, 16);
@@ -82,7 +74,7 @@ PLIX_RASTER_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n)
 // ones written, others per colour channel (s * a + d * (255 - a) + 127) / 255,
 // worked in 16-bit lanes (the sum stays below 65281, where
 // (y + 1 + (y >> 8)) >> 8 is y / 255); written pixels get top byte 0.
-PLIX_RASTER_INLINE W8 Over8(W8 dv, W8 sv) {
+PLIX_INLINE W8 Over8(W8 dv, W8 sv) {
   W8 a = sv >> 24;
   H16 a2 = Lanes(a | (a << 16)), k2 = 255 - a2;
   auto mix = [&](H16 sl, H16 dl) __attribute__((always_inline)) {
@@ -95,7 +87,7 @@ PLIX_RASTER_INLINE W8 Over8(W8 dv, W8 sv) {
   return a == 0 ? dv : a == 255 ? sv & 0xFFFFFF : blended;
 }
 
-PLIX_RASTER_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
+PLIX_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
   if (n >= 8) {
     const W8 last = Over8(Load8(d + n - 8), Load8(s + n - 8));
     for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, Over8(Load8(d + i), Load8(s + i)));
@@ -117,7 +109,7 @@ PLIX_RASTER_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n
 
 // One colour onto X8R8G8B8 with constant factors (fs + fd at most 255):
 // per channel (c * fs + d * fd + 127) / 255, top byte 0.
-PLIX_RASTER_KERNEL void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
+PLIX_KERNEL void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
   const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
   const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
   auto eight = [&](W8 dv) __attribute__((always_inline)) {

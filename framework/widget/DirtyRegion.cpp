@@ -5,18 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-// The list is weighed eight parts at a time in vectors, which are always
-// inlined into the one function built twice on x86-64 (plain and AVX2), as
-// the graphics kernels are.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define PLIX_JOIN_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define PLIX_JOIN_KERNEL
-#endif
-#define PLIX_INLINE inline __attribute__((always_inline))
+#include "framework/platform/VectorKernels.h"
+
+// The list is weighed eight parts at a time in vectors, inlined into the one
+// kernel that joins it.
 
 namespace Plix {
 
@@ -205,7 +197,7 @@ PLIX_INLINE void Insert(PartList& parts, Part p, std::vector<uint8_t>& taken) {
 
 // The paint list of the region's rectangles: each inserted in turn, then,
 // while there are too many, the pair whose union wastes least joined.
-PLIX_JOIN_KERNEL void JoinParts(const std::vector<Rect>& region, PartList& parts, std::vector<uint8_t>& taken) {
+PLIX_KERNEL void JoinParts(const std::vector<Rect>& region, PartList& parts, std::vector<uint8_t>& taken) {
   for (const Rect& r : region) Insert(parts, Part::Of(r), taken);
   while (parts.Size() > DirtyRegion::kMaxRects) {
     size_t bestI = 0, bestJ = 1;
