@@ -54,8 +54,8 @@ std::vector<uint32_t>& Frame() {
 // A 16-bit frame reads the first half of each row of the same noise.
 int Pitch(const Size& s) { return kFrameW * s.bits / 8; }
 
-const std::vector<uint32_t>& Colours16() {
-  static std::vector<uint32_t> table = SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true);
+const FrameColours& Colours16() {
+  static FrameColours table = FrameColours::Of(SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true));
   return table;
 }
 
@@ -106,10 +106,10 @@ struct Ours {
   FrameScaler scaler;
   std::vector<uint32_t> out;
   size_t pitch;
-  const uint32_t* colours;
+  const FrameColours* colours;
   explicit Ours(const Size& s)
       : out(static_cast<size_t>(s.w) * s.h), pitch(static_cast<size_t>(Pitch(s))),
-        colours(s.bits == 16 ? Colours16().data() : nullptr) {
+        colours(s.bits == 16 ? &Colours16() : nullptr) {
     scaler.SetSizes(kFrameW, kFrameH, s.w, s.h);
   }
   void Scale() { scaler.Scale(Frame().data(), pitch, out.data(), static_cast<size_t>(scaler.OutWidth()) * 4, colours); }
@@ -165,7 +165,7 @@ void RunPixman(benchmark::State& state, const Size* s) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (Colours16().empty()) {
+  if (Colours16().all.empty()) {
     std::fprintf(stderr, "FAILED: SDL cannot convert 16-bit colours\n");
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Plix {
 namespace {
@@ -67,7 +68,33 @@ RECT PutChangedSpans(const uint8_t* frame, size_t framePitchBytes, int x0, int x
   return written.left < written.right ? written : RECT{0, 0, 0, 0};
 }
 
+// Calls convert with the pixel of one 16-bit value: from its channels'
+// where they give the table, else from the table. Only where the frame's
+// pixels are read one after another: picked through a scale's column
+// map, the table alone was measured faster.
+template <typename Convert>
+void WithColours(const FrameColours& colours, Convert convert) {
+  if (colours.byChannel) {
+    convert([&colours](uint32_t v) { return colours.red[v >> 11] | colours.green[(v >> 5) & 63] | colours.blue[v & 31]; });
+  } else {
+    convert([all = colours.all.data()](uint32_t v) { return all[v]; });
+  }
+}
+
 }  // namespace
+
+FrameColours FrameColours::Of(std::vector<uint32_t> all) {
+  FrameColours c;
+  if (all.size() != 65536) return c;
+  c.all = std::move(all);
+  for (uint32_t v = 0; v < 32; ++v) c.red[v] = c.all[v << 11];
+  for (uint32_t v = 0; v < 64; ++v) c.green[v] = c.all[v << 5];
+  for (uint32_t v = 0; v < 32; ++v) c.blue[v] = c.all[v];
+  c.byChannel = true;
+  for (uint32_t v = 0; v < 65536 && c.byChannel; ++v)
+    c.byChannel = (c.red[v >> 11] | c.green[(v >> 5) & 63] | c.blue[v & 31]) == c.all[v];
+  return c;
+}
 
 void FrameScaler::SetSizes(int frameWidth, int frameHeight, int outWidth, int outHeight) {
   if (frameWidth == mFrameWidth && frameHeight == mFrameHeight && outWidth == OutWidth() &&
@@ -103,7 +130,7 @@ RECT FrameScaler::Reach(const RECT& frame) const {
 
 template <typename P>
 RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes,
-                               int x0, int x1, int y0, int y1, const uint32_t* colours16) const {
+                               int x0, int x1, int y0, int y1, const FrameColours* colours16) const {
   const size_t width = static_cast<size_t>(mFrameWidth);
   RECT written{x1, y1, x0, y0};
   if (OneToOne()) {
@@ -117,10 +144,9 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
       return PutChangedSpans<P>(frame, framePitchBytes, x0, x1, y0, y1, keptRow,
                                 [&](int y, const P* from, int first, int end) {
                                   uint32_t* to = outRow(y);
-                                  if (colours16)
-                                    for (int i = first; i < end; ++i) to[i] = colours16[from[i]];
-                                  else
-                                    for (int i = first; i < end; ++i) to[i] = from[i];
+                                  WithColours(*colours16, [&](auto colour) {
+                                    for (int i = first; i < end; ++i) to[i] = colour(from[i]);
+                                  });
                                 });
     }
   }
@@ -163,7 +189,7 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
       uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(oy0) * outPitchBytes);
       for (int x = ox0; x < ox1; ++x) {
         const P v = from[mColumns[static_cast<size_t>(x)]];
-        to[x] = colours16 ? colours16[v] : static_cast<uint32_t>(v);
+        to[x] = colours16 ? colours16->all[v] : static_cast<uint32_t>(v);
       }
       for (int y = oy0 + 1; y < oy1; ++y)
         std::memcpy(reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitchBytes) + ox0, to + ox0,
@@ -174,15 +200,16 @@ RECT FrameScaler::ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uin
 }
 
 RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
-                            const RECT& part, const uint32_t* colours16) const {
+                            const RECT& part, const FrameColours* colours16) const {
   const int x0 = std::max<int>(part.left, 0), x1 = std::min<int>(part.right, OutWidth());
   const int y0 = std::max<int>(part.top, 0), y1 = std::min<int>(part.bottom, OutHeight());
   if (x0 >= x1 || y0 >= y1) return RECT{0, 0, 0, 0};
   const auto* frameBytes = static_cast<const uint8_t*>(frame);
   auto* outBytes = reinterpret_cast<uint8_t*>(out);
   const size_t bytes = colours16 ? 2 : 4;
+  const uint32_t* table = colours16 ? colours16->all.data() : nullptr;
   const bool whole = x0 == 0 && y0 == 0 && x1 == OutWidth() && y1 == OutHeight();
-  if (!whole && mKept.out == out && mKept.outPitchBytes == outPitchBytes && mKept.colours16 == colours16) {
+  if (!whole && mKept.out == out && mKept.outPitchBytes == outPitchBytes && mKept.colours16 == table) {
     if (colours16)
       return ScaleChanged<uint16_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, colours16);
     return ScaleChanged<uint32_t>(frameBytes, framePitchBytes, outBytes, outPitchBytes, x0, x1, y0, y1, nullptr);
@@ -199,7 +226,7 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
     const uint8_t* row = frameBytes + static_cast<size_t>(mRows[static_cast<size_t>(y)]) * framePitchBytes;
     if (colours16) {
       const auto* from = reinterpret_cast<const uint16_t*>(row);
-      for (int x = x0; x < x1; ++x) *to++ = colours16[from[columns[x]]];
+      for (int x = x0; x < x1; ++x) *to++ = table[from[columns[x]]];
     } else {
       const auto* from = reinterpret_cast<const uint32_t*>(row);
       for (int x = x0; x < x1; ++x) *to++ = from[columns[x]];
@@ -230,7 +257,7 @@ RECT FrameScaler::ScalePart(const void* frame, size_t framePitchBytes, uint32_t*
     mStale.assign(static_cast<size_t>(mFrameWidth) * static_cast<size_t>(mFrameHeight), 0);
     mStaleInRow.assign(static_cast<size_t>(mFrameHeight), 0);
   }
-  mKept = Kept{out, outPitchBytes, colours16};
+  mKept = Kept{out, outPitchBytes, table};
   return written;
 }
 

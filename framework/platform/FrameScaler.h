@@ -4,7 +4,7 @@
 // same picture as SDL's own stretch, pixel for pixel. The column and row
 // maps are those of the whole picture, so any part of the output scaled
 // alone matches the whole (no seams between parts scaled apart). A 16-bit
-// frame is converted through a table of its 65536 colours.
+// frame is converted to the colours of a table of its 65536 values.
 //
 // The scaler keeps a copy of the frame as it last scaled it whole into an
 // output (one to one from 32 bits, the output itself is that copy):
@@ -23,6 +23,19 @@
 
 namespace Plix {
 
+// The 32-bit pixel of each of a 16-bit frame's 65536 values (SDL's own
+// conversion). Where each is the or of its three 5-6-5 channels' pixels,
+// as SDL's blits widen each channel on its own, a frame converted one to
+// one is made from those: three short tables stay in the first-level
+// cache between frames, where the one of 65536 is read from further off.
+struct FrameColours {
+  // Empty unless `all` holds 65536.
+  static FrameColours Of(std::vector<uint32_t> all);
+  std::vector<uint32_t> all;
+  bool byChannel = false;
+  uint32_t red[32] = {}, green[64] = {}, blue[32] = {};
+};
+
 class FrameScaler {
 public:
   // The frame's size and the scaled picture's; the maps are made again only
@@ -37,20 +50,20 @@ public:
   RECT Reach(const RECT& frame) const;
   // Scales the output rectangle `part` (clipped to the output) from
   // `frame` into `out`, which points at the output picture's origin. The
-  // frame is 32 bits a pixel, or 16 with `colours16` its colours. Returns
-  // the bounds of the output pixels it wrote (empty when none): all that
-  // needs showing anew.
+  // frame is 32 bits a pixel, or 16 with `colours16` its colours (not
+  // empty). Returns the bounds of the output pixels it wrote (empty when
+  // none): all that needs showing anew.
   RECT ScalePart(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes, const RECT& part,
-                 const uint32_t* colours16 = nullptr) const;
+                 const FrameColours* colours16 = nullptr) const;
   void Scale(const void* frame, size_t framePitchBytes, uint32_t* out, size_t outPitchBytes,
-             const uint32_t* colours16 = nullptr) const {
+             const FrameColours* colours16 = nullptr) const {
     ScalePart(frame, framePitchBytes, out, outPitchBytes, RECT{0, 0, OutWidth(), OutHeight()}, colours16);
   }
 
 private:
   template <typename P>
   RECT ScaleChanged(const uint8_t* frame, size_t framePitchBytes, uint8_t* out, size_t outPitchBytes, int x0, int x1,
-                    int y0, int y1, const uint32_t* colours16) const;
+                    int y0, int y1, const FrameColours* colours16) const;
   void Forget() const { mKept = Kept{}; }
   bool OneToOne() const { return mFrameWidth == OutWidth() && mFrameHeight == OutHeight(); }
 
@@ -65,7 +78,7 @@ private:
   struct Kept {
     const void* out = nullptr;
     size_t outPitchBytes = 0;
-    const uint32_t* colours16 = nullptr;
+    const uint32_t* colours16 = nullptr;  // the table's own pixels: a new table is another
   };
   mutable Kept mKept;
   mutable std::vector<uint8_t> mFrame;

@@ -494,10 +494,10 @@ std::vector<uint32_t> SdlColours16(uint32_t from, uint32_t to, bool scaled) {
   return table;
 }
 
-const uint32_t* SdlWindow::Colours16(uint32_t from, uint32_t to, bool scaled) {
-  if (mColours.from != from || mColours.to != to || mColours.scaled != scaled || mColours.table.empty())
-    mColours = Colours{from, to, scaled, SdlColours16(from, to, scaled)};
-  return mColours.table.empty() ? nullptr : mColours.table.data();
+const FrameColours* SdlWindow::Colours16(uint32_t from, uint32_t to, bool scaled) {
+  if (mColours.from != from || mColours.to != to || mColours.scaled != scaled || mColours.table.all.empty())
+    mColours = Colours{from, to, scaled, FrameColours::Of(SdlColours16(from, to, scaled))};
+  return mColours.table.all.empty() ? nullptr : &mColours.table;
 }
 
 std::vector<RECT> SdlWindow::ShownRects() const {
@@ -518,7 +518,7 @@ bool SdlWindow::PresentToSurface(const void* pixels, int pitch, int width, int h
   const bool direct = targetFormat == format && !SDL_MUSTLOCK(target);
   // Our scaler draws SDL's picture, faster, and any part of it alone: into
   // a 32-bit surface, from a frame of its format or of 16 bits.
-  const uint32_t* colours16 = nullptr;
+  const FrameColours* colours16 = nullptr;
   bool ownScaler = direct && SDL_BYTESPERPIXEL(format) == 4;
   if (!SDL_MUSTLOCK(target) && SDL_BYTESPERPIXEL(targetFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat) &&
       (format == SDL_PIXELFORMAT_RGB565 || format == SDL_PIXELFORMAT_RGB555)) {

@@ -166,11 +166,11 @@ private:
   bool mServerShown = false;
   // The 32-bit colours of every 16-bit one, as SDL's scaled or unscaled
   // blit converts them.
-  const uint32_t* Colours16(uint32_t from, uint32_t to, bool scaled);
+  const FrameColours* Colours16(uint32_t from, uint32_t to, bool scaled);
   struct Colours {
     uint32_t from = 0, to = 0;
     bool scaled = false;
-    std::vector<uint32_t> table;
+    FrameColours table;
   } mColours;
   // What the window's surface shows: the surface, its size, the frame's
   // place and format. Parts go only onto the same.

@@ -196,13 +196,13 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
 }
 
 bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight,
-                              const uint32_t* colours16, const FrameTransform& t, int windowWidth, int windowHeight,
+                              const FrameColours* colours16, const FrameTransform& t, int windowWidth, int windowHeight,
                               const Region* parts, std::vector<SDL_Rect>& shown) {
   State& s = *mState;
   shown.clear();
   if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0 || t.width <= 0 || t.height <= 0)
     return false;
-  const State::Shown now{t.x, t.y, t.width, t.height, colours16};
+  const State::Shown now{t.x, t.y, t.width, t.height, colours16 ? colours16->all.data() : nullptr};
   bool whole = !parts || now != s.shown;
   // SDL makes a window anew for some changes: the copies go to the new one.
   SDL_SysWMinfo info;
@@ -299,7 +299,7 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::strin
   if (why) *why = "not on X11";
   return nullptr;
 }
-bool X11ServerScaler::Present(const void*, size_t, int, int, const uint32_t*, const FrameTransform&, int, int,
+bool X11ServerScaler::Present(const void*, size_t, int, int, const FrameColours*, const FrameTransform&, int, int,
                               const Region*, std::vector<SDL_Rect>&) {
   return false;
 }

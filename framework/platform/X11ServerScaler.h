@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/FrameScaler.h"
 #include "framework/platform/Region.h"
 #include "framework/platform/WinTypes.h"
 
@@ -40,7 +41,7 @@ public:
   // what changed since the last present; null, or anything else changed
   // since (size, place, format), shows the whole window. `shown` receives
   // the window rectangles shown anew. False when the server refused.
-  bool Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight, const uint32_t* colours16,
+  bool Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight, const FrameColours* colours16,
                const FrameTransform& t, int windowWidth, int windowHeight, const Region* parts,
                std::vector<SDL_Rect>& shown);
   // The window's picture as last given, 0xAARRGGBB (alpha opaque).

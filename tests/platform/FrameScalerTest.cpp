@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/platform/SdlWindow.h"
 #include "tests/platform/SdlBlitPixels.h"
 
 namespace Plix {
@@ -69,8 +70,9 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
   } cases[] = {{80, 60, 144, 108, false}, {80, 60, 144, 108, true}, {81, 59, 133, 100, true},
                {60, 40, 45, 30, false},   {50, 40, 50, 40, true},   {50, 40, 50, 40, false},
                {40, 30, 160, 120, false}};
-  std::vector<uint32_t> colours(65536);
-  for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  std::vector<uint32_t> all(65536);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  const FrameColours colours = FrameColours::Of(all);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " -> " << c.ow << "x" << c.oh << (c.narrow ? " 16" : " 32"));
     std::mt19937 rng(11);
@@ -85,7 +87,7 @@ TEST(FrameScaler, PartsWriteWhatTheWholeWouldWhateverChangedBefore) {
     };
     for (int y = 0; y < c.fh; ++y)
       for (int x = 0; x < c.fw; ++x) paint(x, y, rng() % 4);
-    const uint32_t* table = c.narrow ? colours.data() : nullptr;
+    const FrameColours* table = c.narrow ? &colours : nullptr;
     FrameScaler scaler;
     scaler.SetSizes(c.fw, c.fh, c.ow, c.oh);
     std::vector<uint32_t> out(static_cast<size_t>(c.ow) * c.oh, 0xABCDEF), other = out;
@@ -180,6 +182,59 @@ TEST(FrameScaler, APartSaysItWroteOnlyWhereTheFrameChanged) {
     EXPECT_EQ(written.top, differ.top);
     EXPECT_EQ(written.right, differ.right);
     EXPECT_EQ(written.bottom, differ.bottom);
+  }
+}
+
+// A 16-bit frame shows each value as the table says, whether the table is
+// worked from its channels' pixels (SDL's own, 5-6-5) or looked up (one
+// entry off that rule, and the 5-5-5 layout): scaled whole and in parts,
+// one to one and scaled, with every value in the frame.
+TEST(FrameScaler, SixteenBitValuesShowTheTablesColours) {
+  struct Table {
+    const char* name;
+    std::vector<uint32_t> all;
+    bool byChannel;
+  };
+  std::vector<Table> tables = {
+      {"SDL 5-6-5 scaled", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true), true},
+      {"SDL 5-6-5", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, false), true},
+      {"SDL 5-5-5", SdlColours16(SDL_PIXELFORMAT_RGB555, SDL_PIXELFORMAT_RGB888, false), false},
+      {"5-6-5 scaled, one entry off", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true), false}};
+  tables.back().all[0x1234] ^= 0x010000;
+  const struct {
+    int ow, oh;
+  } sizes[] = {{256, 256}, {300, 280}};
+  for (const Table& t : tables) {
+    ASSERT_EQ(t.all.size(), 65536u) << t.name;
+    const FrameColours colours = FrameColours::Of(t.all);
+    EXPECT_EQ(colours.byChannel, t.byChannel) << t.name;
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << t.name << ", 256x256 -> " << size.ow << "x" << size.oh);
+      // Every value once, then a block of others (the entry off among them).
+      std::vector<uint16_t> frame(65536);
+      for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 40503u);
+      FrameScaler scaler;
+      scaler.SetSizes(256, 256, size.ow, size.oh);
+      std::vector<uint32_t> out(static_cast<size_t>(size.ow) * size.oh);
+      // What the scaler must show: the frame converted by the table, scaled
+      // from 32 bits.
+      auto expected = [&] {
+        std::vector<uint32_t> wide(frame.size());
+        for (size_t i = 0; i < frame.size(); ++i) wide[i] = t.all[frame[i]];
+        FrameScaler plain;
+        plain.SetSizes(256, 256, size.ow, size.oh);
+        std::vector<uint32_t> want(out.size());
+        plain.Scale(wide.data(), 256 * 4, want.data(), static_cast<size_t>(size.ow) * 4);
+        return want;
+      };
+      scaler.Scale(frame.data(), 256 * 2, out.data(), static_cast<size_t>(size.ow) * 4, &colours);
+      ASSERT_EQ(out, expected());
+      for (int y = 100; y < 140; ++y)
+        for (int x = 30; x < 90; ++x) frame[static_cast<size_t>(y) * 256 + x] = static_cast<uint16_t>(0x1234 + x - 60);
+      scaler.ScalePart(frame.data(), 256 * 2, out.data(), static_cast<size_t>(size.ow) * 4,
+                       scaler.Reach(RECT{30, 100, 90, 140}), &colours);
+      ASSERT_EQ(out, expected());
+    }
   }
 }
 
