@@ -11,18 +11,24 @@
 # Play) and left to run unattended while its customers come and go.
 # (Recorded demos replay in the window mode they were recorded in.) A
 # window is measured on a screen larger than the 800 x 600 picture: on one
-# no larger, the game starts full screen.
-#   scripts/menu-cpu.sh [--full-screen|--windowed] [--day] [seconds] [screen WxH] [zovad binary ...]
-# (defaults: full screen, the menu, 20 s, 800x600 full screen and 1024x768
-# windowed, build/release/run/zovad)
+# no larger, the game starts full screen. A shared machine gives the same
+# build figures a third apart from one start to the next: --rounds N
+# measures every build N times, the order turned about each round, and
+# ends with each build's median.
+#   scripts/menu-cpu.sh [--full-screen|--windowed] [--day] [--rounds N] [seconds] [screen WxH] [zovad binary ...]
+# (defaults: full screen, the menu, one round, 20 s, 800x600 full screen
+# and 1024x768 windowed, build/release/run/zovad)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-full=1 day=0
+full=1 day=0 rounds=1
 while [ $# -gt 0 ]; do
   case $1 in
     --full-screen) full=1; shift ;;
     --windowed) full=0; shift ;;
     --day) day=1; shift ;;
+    --rounds)
+      [[ ${2:-} =~ ^[1-9][0-9]?$ ]] || { echo "--rounds takes a number of rounds from 1 to 99, not '${2:-}'"; exit 1; }
+      rounds=$2; shift 2 ;;
     *) break ;;
   esac
 done
@@ -88,9 +94,28 @@ measure() {
   local ticks hz
   ticks=$(cat "$home/ticks")
   hz=$(getconf CLK_TCK)
-  awk -v t="$ticks" -v hz="$hz" -v s="$seconds" -v b="$binary" \
-    'BEGIN { printf "%-40s %5.1f%% of a core\n", b, 100 * t / hz / s }'
+  awk -v t="$ticks" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f\n", 100 * t / hz / s }'
   rm -rf "$home"
 }
 
-for b in "${binaries[@]}"; do measure "$b"; done
+declare -A figures
+for ((round = 1; round <= rounds; round++)); do
+  order=("${binaries[@]}")
+  if ((round % 2 == 0)); then
+    order=()
+    for ((i = ${#binaries[@]} - 1; i >= 0; i--)); do order+=("${binaries[i]}"); done
+  fi
+  for b in "${order[@]}"; do
+    figure=$(measure "$b")
+    figures[$b]="${figures[$b]:-} $figure"
+    printf '%-40s %5.1f%% of a core\n' "$b" "$figure"
+  done
+done
+if ((rounds > 1)); then
+  for b in "${binaries[@]}"; do
+    # shellcheck disable=SC2086
+    printf '%s\n' ${figures[$b]} | sort -n | awk -v b="$b" -v all="${figures[$b]# }" \
+      '{ f[NR] = $1 } END { m = NR % 2 ? f[(NR + 1) / 2] : (f[NR / 2] + f[NR / 2 + 1]) / 2
+        printf "%-40s %5.1f%% of a core, the median of %d rounds (%s)\n", b, m, NR, all }'
+  done
+fi
