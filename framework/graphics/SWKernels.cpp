@@ -10,24 +10,13 @@ namespace Plix::Px {
 
 namespace {
 
-// Eight pixels as words, and the same bits as sixteen 16-bit lanes. Red and
-// blue sit in the low bytes of the lanes of (p & 0xFF00FF), green and alpha
-// in those of ((p >> 8) & 0xFF00FF); every product below stays within 16 bits.
-typedef uint32_t W8 __attribute__((vector_size(32)));
-typedef uint16_t H16 __attribute__((vector_size(32)));
+// Red and blue sit in the low bytes of the lanes of (p & 0xFF00FF), green
+// and alpha in those of ((p >> 8) & 0xFF00FF); every product below stays
+// within 16 bits.
 typedef uint8_t B16 __attribute__((vector_size(16)));
 // One pixel's bytes and its four channels as words.
 typedef uint8_t P8 __attribute__((vector_size(4)));
 typedef uint32_t P32 __attribute__((vector_size(16)));
-
-PLIX_INLINE W8 Load8(const uint32_t* p) {
-  W8 v;
-  std::memcpy(&v, p, 32);
-  return v;
-}
-PLIX_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
-PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
-PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
 
 PLIX_INLINE bool AllOpaque8(const uint32_t* d) {
   return (d[0] & d[1] & d[2] & d[3] & d[4] & d[5] & d[6] & d[7]) >> 24 == 255;

@@ -14,20 +14,8 @@ namespace Plix::Raster {
 
 namespace {
 
-// Eight pixels as words, the same bits as sixteen 16-bit lanes, and eight
-// 16-bit texels.
-typedef uint32_t W8 __attribute__((vector_size(32)));
-typedef uint16_t H16 __attribute__((vector_size(32)));
+// Eight 16-bit texels.
 typedef uint16_t T8 __attribute__((vector_size(16)));
-
-PLIX_INLINE W8 Load8(const uint32_t* p) {
-  W8 v;
-  std::memcpy(&v, p, 32);
-  return v;
-}
-PLIX_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
-PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
-PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
 
 // (v * 255 + max / 2) / max for a channel of 5 or 6 bits, the widening of
 // the texel formats, as (v * m + c) >> 6: exact for every value, and within
@@ -43,7 +31,7 @@ PLIX_INLINE T16 Widen5(T16 v) { return (v * 527 + 23) >> 6; }
 PLIX_INLINE T16 Widen6(T16 v) { return (v * 259 + 33) >> 6; }
 
 PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
-  auto eight = [](const uint16_t* t) __attribute__((always_inline)) {
+  auto eight = [](const uint16_t* t) PLIX_LAMBDA {
     T8 v;
     std::memcpy(&v, t, 16);
     return (__builtin_convertvector(Widen5(v >> 11), W8) << 16) |
@@ -77,7 +65,7 @@ PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
 PLIX_INLINE W8 Over8(W8 dv, W8 sv) {
   W8 a = sv >> 24;
   H16 a2 = Lanes(a | (a << 16)), k2 = 255 - a2;
-  auto mix = [&](H16 sl, H16 dl) __attribute__((always_inline)) {
+  auto mix = [&](H16 sl, H16 dl) PLIX_LAMBDA {
     H16 y = sl * a2 + dl * k2 + 127;
     return (y + 1 + (y >> 8)) >> 8;
   };
@@ -112,7 +100,7 @@ PLIX_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
 PLIX_KERNEL void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
   const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
   const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
-  auto eight = [&](W8 dv) __attribute__((always_inline)) {
+  auto eight = [&](W8 dv) PLIX_LAMBDA {
     H16 rb = Lanes(dv & 0xFF00FF) * uint16_t(fd) + cRB, g = Lanes((dv >> 8) & 0xFF) * uint16_t(fd) + cG;
     rb = (rb + 1 + (rb >> 8)) >> 8;
     g = (g + 1 + (g >> 8)) >> 8;
@@ -550,7 +538,7 @@ void Span(const Pipeline& p, int32_t y, int32_t x0, int32_t x1, const Attributes
 
 // One pixel of a known colour.
 template <TargetKind K>
-inline __attribute__((always_inline)) void PlotPixel(const Pipeline& p, int32_t x, int32_t y, const RGBA& c) {
+PLIX_INLINE void PlotPixel(const Pipeline& p, int32_t x, int32_t y, const RGBA& c) {
   p.Store<K>(p.target.bits + std::ptrdiff_t(y) * p.target.pitch + std::ptrdiff_t(x) * p.layout.bytes, c);
 }
 
@@ -849,7 +837,7 @@ void DrawLine(const Target& target, const Texture* texture, const State& state, 
   const bool constantDiffuse = !state.gouraud || a.diffuse == b.diffuse;
   const Pipeline pipeline(target, texture, state, constantDiffuse && a.diffuse == 0xFFFFFFFF);
   // Every step inside the clip: its pixel and its place t along the line.
-  auto walk = [&](auto&& plot) __attribute__((always_inline)) {
+  auto walk = [&](auto&& plot) PLIX_LAMBDA {
     for (int64_t i = begin; step > 0 ? i < end : i > end; i += step) {
       const double t = std::clamp((double(i) - from) / length, 0.0, 1.0);
       const double minor = xMajor ? a.y + t * dy : a.x + t * dx;

@@ -17,3 +17,23 @@
 #endif
 #define PLIX_INLINE inline __attribute__((always_inline))
 #define PLIX_LAMBDA __attribute__((always_inline))
+
+#include <cstdint>
+#include <cstring>
+
+namespace Plix {
+
+// Eight pixels as words, and the same bits as sixteen 16-bit lanes.
+typedef uint32_t W8 __attribute__((vector_size(32)));
+typedef uint16_t H16 __attribute__((vector_size(32)));
+
+PLIX_INLINE W8 Load8(const uint32_t* p) {
+  W8 v;
+  std::memcpy(&v, p, 32);
+  return v;
+}
+PLIX_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
+PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
+PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
+
+}  // namespace Plix
