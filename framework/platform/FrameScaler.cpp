@@ -75,7 +75,7 @@ RECT PutChangedSpans(const uint8_t* frame, size_t framePitchBytes, int x0, int x
 template <typename Convert>
 void WithColours(const FrameColours& colours, Convert convert) {
   if (colours.byChannel) {
-    convert([&colours](uint32_t v) { return colours.red[v >> 11] | colours.green[(v >> 5) & 63] | colours.blue[v & 31]; });
+    convert([&colours](uint32_t v) { return colours.FromChannels(v); });
   } else {
     convert([all = colours.all.data()](uint32_t v) { return all[v]; });
   }
@@ -92,7 +92,7 @@ FrameColours FrameColours::Of(std::vector<uint32_t> all) {
   for (uint32_t v = 0; v < 32; ++v) c.blue[v] = c.all[v];
   c.byChannel = true;
   for (uint32_t v = 0; v < 65536 && c.byChannel; ++v)
-    c.byChannel = (c.red[v >> 11] | c.green[(v >> 5) & 63] | c.blue[v & 31]) == c.all[v];
+    c.byChannel = c.FromChannels(v) == c.all[v];
   return c;
 }
 

@@ -31,6 +31,7 @@ namespace Plix {
 struct FrameColours {
   // Empty unless `all` holds 65536.
   static FrameColours Of(std::vector<uint32_t> all);
+  uint32_t FromChannels(uint32_t v) const { return red[v >> 11] | green[(v >> 5) & 63] | blue[v & 31]; }
   std::vector<uint32_t> all;
   bool byChannel = false;
   uint32_t red[32] = {}, green[64] = {}, blue[32] = {};
