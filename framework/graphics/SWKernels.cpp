@@ -563,18 +563,17 @@ PLIX_KERNEL void GatherRow(uint32_t* out, const uint32_t* row, int32_t length, c
 
 PLIX_KERNEL void ResampleRow2(uint16_t* out, const uint32_t* row, const int32_t* i0, const int32_t* i1,
                               const uint16_t* w0, const uint16_t* w1, int32_t n) {
-  typedef uint16_t L16 __attribute__((vector_size(32)));
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     uint32_t a[4] = {row[i0[i]], row[i0[i + 1]], row[i0[i + 2]], row[i0[i + 3]]};
     uint32_t b[4] = {row[i1[i]], row[i1[i + 1]], row[i1[i + 2]], row[i1[i + 3]]};
     B16 ab, bb;
-    L16 wa, wb;
+    H16 wa, wb;
     std::memcpy(&ab, a, 16);
     std::memcpy(&bb, b, 16);
     std::memcpy(&wa, w0 + size_t(i) * 4, 32);
     std::memcpy(&wb, w1 + size_t(i) * 4, 32);
-    L16 sum = __builtin_convertvector(ab, L16) * wa + __builtin_convertvector(bb, L16) * wb;
+    H16 sum = __builtin_convertvector(ab, H16) * wa + __builtin_convertvector(bb, H16) * wb;
     std::memcpy(out + size_t(i) * 4, &sum, 32);
   }
   for (; i < n; ++i)

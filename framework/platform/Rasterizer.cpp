@@ -25,10 +25,9 @@ PLIX_INLINE T8 Widen6(T8 v) { return (v * 259 + 33) >> 6; }
 
 // Opaque R5G6B5 texels onto X8R8G8B8: the widened channels, top byte 0.
 // Sixteen at a time, so that the widening works on whole 32-byte vectors.
-typedef uint16_t T16 __attribute__((vector_size(32)));
 typedef uint32_t W16 __attribute__((vector_size(64)));
-PLIX_INLINE T16 Widen5(T16 v) { return (v * 527 + 23) >> 6; }
-PLIX_INLINE T16 Widen6(T16 v) { return (v * 259 + 33) >> 6; }
+PLIX_INLINE H16 Widen5(H16 v) { return (v * 527 + 23) >> 6; }
+PLIX_INLINE H16 Widen6(H16 v) { return (v * 259 + 33) >> 6; }
 
 PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
   auto eight = [](const uint16_t* t) PLIX_LAMBDA {
@@ -39,7 +38,7 @@ PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
   };
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    T16 v;
+    H16 v;
     std::memcpy(&v, s + i, 32);
     const W16 out = (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
                     (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) |
