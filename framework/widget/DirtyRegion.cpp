@@ -44,7 +44,6 @@ PLIX_INLINE int64_t Waste(const Part& p) { return static_cast<int64_t>(p.x1 - p.
 PLIX_INLINE int64_t Waste(const Part& a, const Part& b) { return Waste(Union(a, b)); }
 
 typedef int32_t I8 __attribute__((vector_size(32)));
-typedef uint32_t U8 __attribute__((vector_size(32)));
 typedef int32_t I4 __attribute__((vector_size(16)));
 
 // Lanes of all ones or zero, as bits.
@@ -110,9 +109,9 @@ public:
       return bits;
     }
     // Unsigned lanes: the lanes past the end may hold anything.
-    const U8 w = U8(Max(Load(mX1, base), p.x1)) - U8(Min(Load(mX0, base), p.x0));
-    const U8 h = U8(Max(Load(mY1, base), p.y1)) - U8(Min(Load(mY0, base), p.y0));
-    const U8 pixels = U8(Load(mNarrowPixels, base));
+    const W8 w = W8(Max(Load(mX1, base), p.x1)) - W8(Min(Load(mX0, base), p.x0));
+    const W8 h = W8(Max(Load(mY1, base), p.y1)) - W8(Min(Load(mY0, base), p.y0));
+    const W8 pixels = W8(Load(mNarrowPixels, base));
     // Every waste is at most 2^30: a larger limit lets all through.
     const int64_t cap = std::min<int64_t>(limit, INT32_MAX) + p.pixels;
     return Bits(I8(w * h - pixels) <= static_cast<int32_t>(std::min<int64_t>(cap, INT32_MAX))) & lanes;
