@@ -760,9 +760,48 @@ PLIX_INLINE uint32_t Fade16One(uint32_t d, uint32_t k, const Fields16& f) {
   return out;
 }
 
+// Sixteen native words as their low halves (for a 16-bit surface, its
+// word) and their high halves, each in a 16-bit lane.
+struct Halves16 {
+  H16 low, high;
+};
+PLIX_INLINE Halves16 Load16Halves(const uint32_t* s) {
+  const H16 a = Lanes(Load8(s)), b = Lanes(Load8(s + 8));
+  return {__builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
+          __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)};
+}
+PLIX_INLINE H16 Load16(const uint16_t* p) {
+  H16 v;
+  std::memcpy(&v, p, 32);
+  return v;
+}
+PLIX_INLINE void Store16(uint16_t* p, H16 v) { std::memcpy(p, &v, 32); }
+// v in every lane (v fits 16 bits).
+PLIX_INLINE H16 Splat16(uint32_t v) { return Lanes(W8{} + (v | v << 16)); }
+PLIX_INLINE H16 Field16(H16 v, const Fields16& f, int c) { return (v >> f.shift[c]) & Splat16((1u << f.bits[c]) - 1); }
+
+// EachDest8 sixteen pixels at a time where the row allows: vec16 gives
+// sixteen results from the surface's words and the source's halves.
+template <typename Vec16, typename Vec, typename One>
+PLIX_INLINE void EachDest16(uint16_t* d, const uint32_t* s, int32_t n, Vec16 vec16, Vec vec, One one) {
+  if (n < 16) {
+    EachDest8(d, s, n, vec, one);
+    return;
+  }
+  const H16 last = vec16(Load16(d + n - 16), Load16Halves(s + n - 16));
+  for (int32_t i = 0; i < n - 16; i += 16) Store16(d + i, vec16(Load16(d + i), Load16Halves(s + i)));
+  Store16(d + n - 16, last);
+}
+
 PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, const Fields16& f) {
-  EachDest8(
+  EachDest16(
       d, s, n,
+      [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
+        const H16 a = sv.high >> 8, k = 256 - a;
+        H16 out = sv.low;
+        for (int c = 0; c < 3; ++c) out += ((Field16(dv, f, c) * k) >> 8) << f.shift[c];
+        return a == 0 ? dv : out;
+      },
       [&](W8 dv, W8 sv) PLIX_LAMBDA {
         const W8 a = sv >> 24;
         const W8 out = Fade16(dv, 256 - a, f) + (sv & 0xFFFF);
@@ -819,14 +858,13 @@ PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_
   if (n > from) span(d + from, s + from, n - from);
 }
 
-// The additive kernels' rows: vec and one over the stretches between long
-// black runs.
-template <typename D, typename Vec, typename One>
+// The additive kernels' rows: span(d, s, length) over the stretches
+// between long black runs.
+template <typename D, typename Span>
 PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows, ptrdiff_t dStride,
-                         ptrdiff_t sStride, Vec vec, One one) {
+                         ptrdiff_t sStride, Span span) {
   for (int32_t r = 0; r < rows; ++r) {
-    ForLitRuns(d, s, runs, n,
-               [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
+    ForLitRuns(d, s, runs, n, span);
     d += dStride;
     s += sStride;
     if (runs) runs += sStride;
@@ -878,7 +916,8 @@ PLIX_KERNEL void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* run
     return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
   };
   auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
-  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
+  LitRows(d, s, runs, n, rows, dStride, sStride,
+          [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
 }
 
 PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
@@ -892,8 +931,24 @@ PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* r
     }
     return (sv & 0xFFFFFF) == 0 ? dv : out;
   };
+  // Each channel and its product fit a 16-bit lane: at most 255 * 256.
+  H16 factor[3], top[3];
+  for (int c = 0; c < 3; ++c) {
+    factor[c] = Splat16(k[c]);
+    top[c] = Splat16((1u << f.bits[c]) - 1);
+  }
+  auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
+    H16 out{};
+    for (int c = 0; c < 3; ++c) {
+      const H16 sum = Field16(dv, f, c) + ((Field16(sv.low, f, c) * factor[c]) >> 8);
+      out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
+    }
+    return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
+  };
   auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
-  LitRows(d, s, runs, n, rows, dStride, sStride, vec, one);
+  LitRows(d, s, runs, n, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
+    EachDest16(dd, ss, len, vec16, vec, one);
+  });
 }
 
 PLIX_KERNEL void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,

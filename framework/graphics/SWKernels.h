@@ -89,8 +89,8 @@ void OverNativeTinted16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, 
                            uint32_t ta, const Fields16& f, int32_t rows = 1, ptrdiff_t dStride = 0,
                            ptrdiff_t sStride = 0);
 // The display's additive blit from native words s with channel factors k
-// (256 adds the source as it is): a source pixel whose low 24 bits are
-// clear leaves d whole; any other makes each colour channel
+// (each at most 256; 256 adds the source as it is): a source pixel whose
+// low 24 bits are clear leaves d whole; any other makes each colour channel
 // min(channel of d + ((channel of s * k) >> 8), the channel's top), the
 // rest of the word clear. The 32-bit one is for X8R8G8B8 surfaces. The runs
 // are the additive ones (MemoryImage::GetRLAdditiveData: of pixels clear in

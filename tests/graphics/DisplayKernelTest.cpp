@@ -293,7 +293,10 @@ TEST(DisplayKernels, SurfaceBlitKernelsMatchThePixelRules) {
           for (ptrdiff_t x = 0; x < ss; ++x) {
             if (gen() % 10 == 0) black = !black;
             const uint32_t colour = layout.bits == 16 ? gen() & 0xFFFF : gen() & 0xFFFFFF;
-            source.push_back((row.words[size_t(x)] & 0xFF000000u) | (!over && black ? 0 : colour));
+            // Now and then a 16-bit word black with bits above it set:
+            // lit for the additive blits, which look at all 24.
+            const uint32_t above = layout.bits == 16 && gen() % 4 == 0 ? (gen() % 255 + 1) << 16 : 0;
+            source.push_back((row.words[size_t(x)] & 0xFF000000u) | (!over && black ? above : colour));
           }
         }
         const std::vector<uint8_t> runs =
