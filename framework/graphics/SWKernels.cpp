@@ -568,13 +568,11 @@ PLIX_KERNEL void ResampleRow2(uint16_t* out, const uint32_t* row, const int32_t*
     uint32_t a[4] = {row[i0[i]], row[i0[i + 1]], row[i0[i + 2]], row[i0[i + 3]]};
     uint32_t b[4] = {row[i1[i]], row[i1[i + 1]], row[i1[i + 2]], row[i1[i + 3]]};
     B16 ab, bb;
-    H16 wa, wb;
     std::memcpy(&ab, a, 16);
     std::memcpy(&bb, b, 16);
-    std::memcpy(&wa, w0 + size_t(i) * 4, 32);
-    std::memcpy(&wb, w1 + size_t(i) * 4, 32);
-    H16 sum = __builtin_convertvector(ab, H16) * wa + __builtin_convertvector(bb, H16) * wb;
-    std::memcpy(out + size_t(i) * 4, &sum, 32);
+    const H16 sum = __builtin_convertvector(ab, H16) * Load16(w0 + size_t(i) * 4) +
+                    __builtin_convertvector(bb, H16) * Load16(w1 + size_t(i) * 4);
+    Store16(out + size_t(i) * 4, sum);
   }
   for (; i < n; ++i)
     for (int k = 0; k < 4; ++k)
@@ -770,12 +768,6 @@ PLIX_INLINE Halves16 Load16Halves(const uint32_t* s) {
   return {__builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
           __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)};
 }
-PLIX_INLINE H16 Load16(const uint16_t* p) {
-  H16 v;
-  std::memcpy(&v, p, 32);
-  return v;
-}
-PLIX_INLINE void Store16(uint16_t* p, H16 v) { std::memcpy(p, &v, 32); }
 // v in every lane (v fits 16 bits).
 PLIX_INLINE H16 Splat16(uint32_t v) { return Lanes(W8{} + (v | v << 16)); }
 PLIX_INLINE H16 Field16(H16 v, const Fields16& f, int c) { return (v >> f.shift[c]) & Splat16((1u << f.bits[c]) - 1); }

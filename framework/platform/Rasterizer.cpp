@@ -38,8 +38,7 @@ PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
   };
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    H16 v;
-    std::memcpy(&v, s + i, 32);
+    const H16 v = Load16(s + i);
     const W16 out = (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
                     (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) |
                     __builtin_convertvector(Widen5(v & 31), W16);

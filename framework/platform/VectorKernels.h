@@ -33,6 +33,12 @@ PLIX_INLINE W8 Load8(const uint32_t* p) {
   return v;
 }
 PLIX_INLINE void Store8(uint32_t* p, W8 v) { std::memcpy(p, &v, 32); }
+PLIX_INLINE H16 Load16(const uint16_t* p) {
+  H16 v;
+  std::memcpy(&v, p, 32);
+  return v;
+}
+PLIX_INLINE void Store16(uint16_t* p, H16 v) { std::memcpy(p, &v, 32); }
 PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
 PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
 
