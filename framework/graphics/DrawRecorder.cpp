@@ -700,18 +700,20 @@ void DrawRecorder::MakeInk(const Key& key, Image* src, MemoryImage* image, DDIma
                          ? FormOf(src, srcRect, additive)
                          : nullptr;
   const Rect whole(0, 0, srcRect.mWidth, srcRect.mHeight);
+  // Only display pictures draw a picture mirrored: into any other it
+  // leaves nothing, and so covers nothing.
+  const bool leaves = !mirror || mForSurface;
   if (form == nullptr) {
-    const Rect opaque = margin == 0 ? OpaqueBlit(src, static_cast<int32_t>(x), static_cast<int32_t>(y), srcRect,
-                                                 color, drawMode)
-                                    : Rect();
+    const Rect opaque = margin == 0 && leaves ? OpaqueBlit(src, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                                           srcRect, color, drawMode)
+                                              : Rect();
     Add(key, place(whole).Intersection(clip), opaque);
     return;
   }
   // Whole pixels of full alpha leave what the picture holds whatever lay
   // under them; its one-colour parts all leave one colour, that of the
-  // word as this tint and mode draw it. Only display pictures draw a
-  // picture mirrored: into any other it leaves nothing.
-  const bool covers = !additive && margin == 0 && color.mAlpha == 255 && (!mirror || mForSurface);
+  // word as this tint and mode draw it.
+  const bool covers = !additive && margin == 0 && color.mAlpha == 255 && leaves;
   // A part of the source rectangle where it lands: turned round with the
   // picture when mirrored.
   auto land = [&](Rect part) {

@@ -269,6 +269,38 @@ TEST(DrawRecorder, AChangeUnderAnOpaquePictureIsRepaintedOnlyAroundIt) {
   }
 }
 
+// Only display pictures draw a picture mirrored: into any other the draw
+// leaves nothing, so it hides no change under it, however opaque the
+// picture it names is, whatever the way that picture is drawn.
+TEST(DrawRecorder, AMirroredDrawIntoAMemoryPictureHidesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(MemoryImage&)> make;
+  } ways[] = {
+      {"plain", [](MemoryImage&) {}},
+      {"drawn as if opaque", [](MemoryImage& image) { image.SetImageMode(false, false); }},
+      {"volatile", [](MemoryImage& image) { image.SetVolatile(true); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    Scene scene;
+    scene.images.push_back(MakeImage(20, 20, 0xFF00FF00u));
+    way.make(*scene.images[0]);
+    Draw under;
+    under.kind = kFill;
+    under.color = Color(200, 0, 0);
+    under.rect = Rect(30, 30, 20, 20);
+    Draw mirrored;
+    mirrored.kind = kMirror;
+    mirrored.x = mirrored.y = 30;
+    scene.draws = {under, mirrored};
+    std::vector<Draw> next = scene.draws;
+    next[0].color = Color(0, 0, 200);
+    const Outcome outcome = RepaintChanges(scene, next);
+    EXPECT_EQ(Difference(outcome, scene), "");
+  }
+}
+
 // The same on the display's screen picture at both depths, the pictures
 // display pictures too: the surface renderers must draw a piece under a
 // clip as the whole draw does, and the keys must hold all they depend on.
