@@ -1,6 +1,7 @@
 // The software present's scaling of an 800 x 600 frame into a full-screen
 // window (1024 x 768, and 1920 x 1080 letter-boxed to 1440 x 1080), from
-// 32 bits and from the 16 bits (R5G6B5) full screen draws in: our scaler
+// 32 bits and from the 16 bits (R5G6B5) full screen draws in, and that
+// frame's conversion one to one (what the X server is sent to scale): our scaler
 // against SDL's stretch, which it replaced, and pixman's nearest scaled
 // composite, both of which could stand in its place. Also the
 // menu's usual present, a few changed rectangles scaled by us, against
@@ -35,7 +36,8 @@ struct Size {
 const Size kSizes[] = {{"1024x768", 1024, 768, 32},
                        {"1440x1080", 1440, 1080, 32},
                        {"1024x768_from16", 1024, 768, 16},
-                       {"1440x1080_from16", 1440, 1080, 16}};
+                       {"1440x1080_from16", 1440, 1080, 16},
+                       {"800x600_from16", 800, 600, 16}};
 
 // A menu frame's parts: clouds, glows, a butterfly, the blink.
 const RECT kMenuParts[] = {{40, 20, 260, 120},  {500, 10, 720, 110}, {120, 180, 330, 260},
@@ -54,10 +56,14 @@ std::vector<uint32_t>& Frame() {
 // A 16-bit frame reads the first half of each row of the same noise.
 int Pitch(const Size& s) { return kFrameW * s.bits / 8; }
 
-const FrameColours& Colours16() {
-  static FrameColours table = FrameColours::Of(SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true));
-  return table;
+// SDL converts apart when it scales and when it copies.
+const FrameColours& Colours16(bool scaled) {
+  static FrameColours tables[2] = {
+      FrameColours::Of(SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, false)),
+      FrameColours::Of(SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true))};
+  return tables[scaled ? 1 : 0];
 }
+bool Scaled(const Size& s) { return s.w != kFrameW || s.h != kFrameH; }
 
 struct Sdl {
   SDL_Surface* src = nullptr;
@@ -109,7 +115,7 @@ struct Ours {
   const FrameColours* colours;
   explicit Ours(const Size& s)
       : out(static_cast<size_t>(s.w) * s.h), pitch(static_cast<size_t>(Pitch(s))),
-        colours(s.bits == 16 ? &Colours16() : nullptr) {
+        colours(s.bits == 16 ? &Colours16(Scaled(s)) : nullptr) {
     scaler.SetSizes(kFrameW, kFrameH, s.w, s.h);
   }
   void Scale() { scaler.Scale(Frame().data(), pitch, out.data(), static_cast<size_t>(scaler.OutWidth()) * 4, colours); }
@@ -165,7 +171,7 @@ void RunPixman(benchmark::State& state, const Size* s) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (Colours16().all.empty()) {
+  if (Colours16(false).all.empty() || Colours16(true).all.empty()) {
     std::fprintf(stderr, "FAILED: SDL cannot convert 16-bit colours\n");
     return 1;
   }
