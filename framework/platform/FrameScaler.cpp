@@ -1,6 +1,7 @@
 #include "framework/platform/FrameScaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -94,11 +95,26 @@ bool NoneStale(const uint8_t* stale) {
   return (a | b) == 0;
 }
 
+// Sixteen pixels at a time are passed over, then eight bytes, where the
+// lowest or highest byte that differs names the pixel.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+inline uint64_t Eight(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 // The first of [begin, end) where a and b differ; end if none.
 template <typename P>
 int FirstDiffering(const P* a, const P* b, int begin, int end) {
+  constexpr int kInEight = 8 / sizeof(P);
   int c = begin;
   while (c + 16 <= end && std::memcmp(a + c, b + c, 16 * sizeof(P)) == 0) c += 16;
+  if constexpr (kLittleEndian) {
+    for (; c + kInEight <= end; c += kInEight)
+      if (const uint64_t x = Eight(a + c) ^ Eight(b + c); x != 0)
+        return c + std::countr_zero(x) / static_cast<int>(8 * sizeof(P));
+  }
   while (c < end && a[c] == b[c]) ++c;
   return c;
 }
@@ -106,8 +122,14 @@ int FirstDiffering(const P* a, const P* b, int begin, int end) {
 // One past the last of [begin, end) where a and b differ; begin if none.
 template <typename P>
 int EndOfDiffering(const P* a, const P* b, int begin, int end) {
+  constexpr int kInEight = 8 / sizeof(P);
   int c = end;
   while (c - 16 >= begin && std::memcmp(a + c - 16, b + c - 16, 16 * sizeof(P)) == 0) c -= 16;
+  if constexpr (kLittleEndian) {
+    for (; c - kInEight >= begin; c -= kInEight)
+      if (const uint64_t x = Eight(a + c - kInEight) ^ Eight(b + c - kInEight); x != 0)
+        return c - kInEight + (63 - std::countl_zero(x)) / static_cast<int>(8 * sizeof(P)) + 1;
+  }
   while (c > begin && a[c - 1] == b[c - 1]) --c;
   return c;
 }
