@@ -62,16 +62,6 @@ PLIX_KERNEL void WidenByBytes(const uint16_t* from, uint32_t* to, int32_t n, con
 }
 #endif
 
-void FrameColours::RowFromChannels(const uint16_t* from, uint32_t* to, int n) const {
-#if defined(__GNUC__) && !defined(__clang__)
-  if (byBytes) {
-    WidenByBytes(from, to, n, *this);
-    return;
-  }
-#endif
-  for (int i = 0; i < n; ++i) to[i] = FromChannels(from[i]);
-}
-
 namespace {
 
 // Sixteen bits of fraction, stepping from the first pixel's centre.
@@ -160,8 +150,14 @@ RECT PutChangedSpans(const uint8_t* frame, size_t framePitchBytes, int x0, int x
 // channels' where they give the table, else from the table. Picked through
 // a scale's column map, the table alone was measured faster.
 void WidenRow(const FrameColours& colours, const uint16_t* from, uint32_t* to, int n) {
+#if defined(__GNUC__) && !defined(__clang__)
+  if (colours.byBytes) {
+    WidenByBytes(from, to, n, colours);
+    return;
+  }
+#endif
   if (colours.byChannel) {
-    colours.RowFromChannels(from, to, n);
+    for (int i = 0; i < n; ++i) to[i] = colours.FromChannels(from[i]);
     return;
   }
   const uint32_t* all = colours.all.data();

@@ -32,13 +32,11 @@ struct FrameColours {
   // Empty unless `all` holds 65536.
   static FrameColours Of(std::vector<uint32_t> all);
   uint32_t FromChannels(uint32_t v) const { return red[v >> 11] | green[(v >> 5) & 63] | blue[v & 31]; }
-  // The pixels of a run of n values, as FromChannels gives them.
-  void RowFromChannels(const uint16_t* from, uint32_t* to, int n) const;
   std::vector<uint32_t> all;
   bool byChannel = false;
   uint32_t red[32] = {}, green[64] = {}, blue[32] = {};
   // Where each channel's pixels differ only in that channel's byte (SDL's
-  // do), a run is made sixteen values at a time from byte tables: those
+  // do), a run of values is made sixteen at a time from byte tables: those
   // bytes, and the bits all of them share.
   bool byBytes = false;
   uint8_t redBytes[32] = {}, greenBytes[64] = {}, blueBytes[32] = {};
