@@ -12,7 +12,10 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 namespace Plix {
@@ -29,6 +32,14 @@ GC QuietGc(Display* display, Drawable on) {
   return XCreateGC(display, on, GCGraphicsExposures, &values);
 }
 
+// Whether the server failed a request while one is tried (set only
+// around a synchronous try, on the thread that shows frames).
+bool gRequestFailed = false;
+int NoteFailure(Display*, XErrorEvent*) {
+  gRequestFailed = true;
+  return 0;
+}
+
 }  // namespace
 
 struct X11ServerScaler::State {
@@ -41,11 +52,18 @@ struct X11ServerScaler::State {
   GC windowGc = nullptr;
 
   // The frame at its own size, 32 bits, and its copy in a pixmap that
-  // Render scales from. Its changed parts travel in the requests (no
-  // shared memory the next frame could overwrite before the server has
-  // read it: no waiting for the server, whose scaling takes a while).
+  // Render scales from. On a server that shares memory with the process,
+  // the frame lies in a segment both see and a changed part's request
+  // carries no pixels: copying them through the socket cost the process
+  // a tenth of its time. The server is not waited for (its scaling takes
+  // a while), so a part may be read after the next frame has written it:
+  // the pixels are then newer, and the next frame's parts cover every one
+  // it changed, so the server's copy always ends as the last frame.
+  // Elsewhere the parts travel in the requests.
   int frameWidth = 0, frameHeight = 0;
   std::vector<uint32_t> pixels;
+  bool shareMemory = false;  // the server has the extension and accepted a segment
+  XShmSegmentInfo segment{};
   XImage* image = nullptr;
   Pixmap framePixmap = 0;
   GC frameGc = nullptr;
@@ -70,8 +88,15 @@ struct X11ServerScaler::State {
     if (framePicture) XRenderFreePicture(display, framePicture);
     if (frameGc) XFreeGC(display, frameGc);
     if (framePixmap) XFreePixmap(display, framePixmap);
+    if (segment.shmaddr) {
+      // The server lets the segment go after the requests before; the
+      // segment itself was marked for removal when both had attached.
+      XShmDetach(display, &segment);
+      shmdt(segment.shmaddr);
+      segment = {};
+    }
     if (image) {
-      image->data = nullptr;  // the vector's
+      image->data = nullptr;  // the vector's or the segment's
       XDestroyImage(image);
     }
     framePicture = 0;
@@ -88,17 +113,51 @@ struct X11ServerScaler::State {
     windowWidth = windowHeight = 0;
   }
 
+  // The frame's image in a segment shared with the server, all black;
+  // null where the server cannot attach one (a remote server, a limit).
+  XImage* MakeSharedImage(int width, int height) {
+    XImage* made = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!made) return nullptr;
+    const auto bytes = static_cast<size_t>(made->bytes_per_line) * static_cast<size_t>(height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* at = segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
+    bool attached = false;
+    if (at != reinterpret_cast<void*>(-1)) {
+      segment.shmaddr = made->data = static_cast<char*>(at);
+      segment.readOnly = True;
+      // A refusal comes back as an error: waited for here, once a size.
+      XSync(display, False);
+      gRequestFailed = false;
+      auto* before = XSetErrorHandler(NoteFailure);
+      attached = XShmAttach(display, &segment) && (XSync(display, False), !gRequestFailed);
+      XSetErrorHandler(before);
+    }
+    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both let go
+    if (attached) return made;
+    if (segment.shmaddr) shmdt(segment.shmaddr);
+    segment = {};
+    made->data = nullptr;
+    XDestroyImage(made);
+    return nullptr;
+  }
+
   bool MakeFrame(int width, int height) {
     FreeFrame();
-    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                         reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
-                         static_cast<unsigned>(height), 32, width * 4);
+    image = shareMemory ? MakeSharedImage(width, height) : nullptr;
+    shareMemory = image != nullptr;
+    if (shareMemory) {
+      pixels.clear();
+      pixels.shrink_to_fit();
+    } else {
+      pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+      image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                           reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 32, width * 4);
+    }
     if (!image) return false;
     if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
-      image->data = nullptr;
-      XDestroyImage(image);
-      image = nullptr;
+      FreeFrame();
       return false;
     }
     framePixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
@@ -111,6 +170,16 @@ struct X11ServerScaler::State {
     frameHeight = height;
     converter.SetSizes(width, height, width, height);
     return true;
+  }
+
+  // The frame's rectangle from the image into the frame pixmap.
+  void Put(int left, int top, int width, int height) {
+    if (shareMemory)
+      XShmPutImage(display, framePixmap, frameGc, image, left, top, left, top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height), False);
+    else
+      XPutImage(display, framePixmap, frameGc, image, left, top, left, top, static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
   }
 
   void MakeShown(int width, int height) {
@@ -164,7 +233,7 @@ X11ServerScaler::~X11ServerScaler() {
   if (mState->windowGc) XFreeGC(mState->display, mState->windowGc);
 }
 
-std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std::string* why) {
+std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std::string* why, bool shareMemory) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return std::unique_ptr<X11ServerScaler>();
@@ -192,6 +261,7 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
   s->windowFormat = XRenderFindVisualFormat(s->display, s->visual);
   if (!s->windowFormat) return fail("Render has no format for the window");
   s->windowGc = QuietGc(s->display, s->window);
+  s->shareMemory = shareMemory && XShmQueryExtension(s->display);
   return std::unique_ptr<X11ServerScaler>(new X11ServerScaler(std::move(s)));
 }
 
@@ -236,8 +306,7 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
   };
   if (whole) {
     s.converter.Scale(frame, pitchBytes, image, pitch, colours16);
-    XPutImage(s.display, s.framePixmap, s.frameGc, s.image, 0, 0, 0, 0, static_cast<unsigned>(frameWidth),
-              static_cast<unsigned>(frameHeight));
+    s.Put(0, 0, frameWidth, frameHeight);
     const XRenderColor black{0, 0, 0, 0xFFFF};
     XRenderFillRectangle(s.display, PictOpSrc, s.shownPicture, &black, 0, 0, static_cast<unsigned>(windowWidth),
                          static_cast<unsigned>(windowHeight));
@@ -254,9 +323,7 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
           frame, pitchBytes, image, pitch, RECT{part.mX, part.mY, part.mX + part.mWidth, part.mY + part.mHeight},
           colours16);
       if (written.left >= written.right) continue;
-      XPutImage(s.display, s.framePixmap, s.frameGc, s.image, written.left, written.top, written.left, written.top,
-                static_cast<unsigned>(written.right - written.left),
-                static_cast<unsigned>(written.bottom - written.top));
+      s.Put(written.left, written.top, written.right - written.left, written.bottom - written.top);
       const RECT reach = s.maps.Reach(written);
       const RECT out = clip(reach, RECT{-t.x, -t.y, windowWidth - t.x, windowHeight - t.y});
       if (out.left >= out.right || out.top >= out.bottom) continue;
@@ -272,6 +339,8 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
   s.shown = now;
   return true;
 }
+
+bool X11ServerScaler::SharesMemory() const { return mState->shareMemory && mState->image; }
 
 bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height) {
   State& s = *mState;
@@ -295,7 +364,7 @@ bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height)
 struct X11ServerScaler::State {};
 X11ServerScaler::X11ServerScaler(std::unique_ptr<State> state) : mState(std::move(state)) {}
 X11ServerScaler::~X11ServerScaler() = default;
-std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::string* why) {
+std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::string* why, bool) {
   if (why) *why = "not on X11";
   return nullptr;
 }
@@ -304,6 +373,7 @@ bool X11ServerScaler::Present(const void*, size_t, int, int, const FrameColours*
   return false;
 }
 bool X11ServerScaler::Read(std::vector<uint32_t>&, int&, int&) { return false; }
+bool X11ServerScaler::SharesMemory() const { return false; }
 
 #endif
 
