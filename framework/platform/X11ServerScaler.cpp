@@ -54,12 +54,13 @@ struct X11ServerScaler::State {
   // The frame at its own size, 32 bits, and its copy in a pixmap that
   // Render scales from. On a server that shares memory with the process,
   // the frame lies in a segment both see and a changed part's request
-  // carries no pixels: copying them through the socket cost the process
-  // a tenth of its time. The server is not waited for (its scaling takes
-  // a while), so a part may be read after the next frame has written it:
-  // the pixels are then newer, and the next frame's parts cover every one
-  // it changed, so the server's copy always ends as the last frame.
-  // Elsewhere the parts travel in the requests.
+  // carries no pixels: copying them into the socket was a third of the
+  // frame's write, itself a tenth of the process's time on the menu (the
+  // rest of the write is waking the server). The server is not waited
+  // for (its scaling takes a while), so a part may be read after the next
+  // frame has written it: the pixels are then newer, and the next frame's
+  // parts cover every one it changed, so the server's copy always ends as
+  // the last frame. Elsewhere the parts travel in the requests.
   int frameWidth = 0, frameHeight = 0;
   std::vector<uint32_t> pixels;
   bool shareMemory = false;  // the server has the extension and accepted a segment
