@@ -154,6 +154,9 @@ void ForgetFlush() {
 void FlushWindowRequests(_XDisplay* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (display == gFlushedDisplay && XNextRequest(display) == gFlushedBefore) return;
+  // XFlush, reads and all: what the connection read in as it wrote reaches
+  // Xlib's queue only through them, and the wait looks there and at the
+  // socket.
   XFlush(display);
   gFlushedDisplay = display;
   gFlushedBefore = XNextRequest(display);

@@ -343,12 +343,26 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
 
 bool X11ServerScaler::SharesMemory() const { return mState->shareMemory && mState->image; }
 
-bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height) {
+bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height, bool asAnotherClient) {
   State& s = *mState;
   if (!s.shownPixmap) return false;
-  XImage* got = XGetImage(s.display, s.shownPixmap, 0, 0, static_cast<unsigned>(s.windowWidth),
+  Display* from = asAnotherClient ? XOpenDisplay(DisplayString(s.display)) : s.display;
+  if (!from) return false;
+  // Another client may ask before the picture it reads has come in: the
+  // server's refusal is noted, not fatal.
+  gRequestFailed = false;
+  auto* before = asAnotherClient ? XSetErrorHandler(NoteFailure) : nullptr;
+  XImage* got = XGetImage(from, s.shownPixmap, 0, 0, static_cast<unsigned>(s.windowWidth),
                           static_cast<unsigned>(s.windowHeight), AllPlanes, ZPixmap);
-  if (!got) return false;
+  if (asAnotherClient) {
+    XSync(from, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(from);
+  }
+  if (!got || gRequestFailed) {
+    if (got) XDestroyImage(got);
+    return false;
+  }
   width = s.windowWidth;
   height = s.windowHeight;
   argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -373,7 +387,7 @@ bool X11ServerScaler::Present(const void*, size_t, int, int, const FrameColours*
                               const Region*, std::vector<SDL_Rect>&) {
   return false;
 }
-bool X11ServerScaler::Read(std::vector<uint32_t>&, int&, int&) { return false; }
+bool X11ServerScaler::Read(std::vector<uint32_t>&, int&, int&, bool) { return false; }
 bool X11ServerScaler::SharesMemory() const { return false; }
 
 #endif

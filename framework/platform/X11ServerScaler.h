@@ -47,8 +47,11 @@ public:
   bool Present(const void* frame, size_t pitchBytes, int frameWidth, int frameHeight, const FrameColours* colours16,
                const FrameTransform& t, int windowWidth, int windowHeight, const Region* parts,
                std::vector<SDL_Rect>& shown);
-  // The window's picture as last given, 0xAARRGGBB (alpha opaque).
-  bool Read(std::vector<uint32_t>& argb, int& width, int& height);
+  // The window's picture as last given, 0xAARRGGBB (alpha opaque). Read
+  // by another client of the server with `asAnotherClient`: that sees what
+  // this connection has sent, as far as the server has taken it in, and
+  // sends nothing on this connection.
+  bool Read(std::vector<uint32_t>& argb, int& width, int& height, bool asAnotherClient = false);
   // Whether the frame last shown went in shared memory.
   bool SharesMemory() const;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -505,6 +506,76 @@ TEST(X11ServerScaler, PartsShownEqualAWholeScaleWithOrWithoutSharedMemory) {
       EXPECT_EQ(shot, Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, 800, 600,
                                              SDL_Rect{t.x, t.y, t.width, t.height}));
     }
+  }
+}
+
+// A window of 320 x 240 shown through the X server, and a frame for it.
+class X11ShownWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X server";
+    mWindow = MakeWindow(0, 0, 320, 240);
+    ASSERT_TRUE(mWindow);
+    mWindow->SyncSize();
+    std::string why;
+    mScaler = X11ServerScaler::Create(mWindow->Native(), &why);
+    ASSERT_TRUE(mScaler) << why;
+  }
+  // The frame shown whole, all of it in one colour.
+  void PresentWhole(uint32_t colour) {
+    std::fill(mFrame.begin(), mFrame.end(), colour);
+    std::vector<SDL_Rect> shown;
+    ASSERT_TRUE(mScaler->Present(mFrame.data(), 320 * 4, 320, 240, nullptr, FrameTransform::Fit(320, 240, 320, 240),
+                                 320, 240, nullptr, shown));
+  }
+
+  std::unique_ptr<SdlWindow> mWindow;
+  std::unique_ptr<X11ServerScaler> mScaler;
+  std::vector<uint32_t> mFrame = std::vector<uint32_t>(320 * 240);
+};
+
+// A present reaches the server by itself: another client sees the frame
+// with nothing more done on the window's connection (a frame left in a
+// buffer would show only once something else went out).
+TEST_F(X11ShownWindow, APresentReachesTheServerWithNothingMoreSent) {
+  for (const uint32_t colour : {0x3366CCu, 0xCC6633u}) {
+    SCOPED_TRACE(colour);
+    ASSERT_NO_FATAL_FAILURE(PresentWhole(colour));
+    // The two clients' requests are not ordered: read again until the
+    // frame shows, bounded far beyond what that takes.
+    std::vector<uint32_t> shot;
+    int w = 0, h = 0;
+    bool showed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!showed && std::chrono::steady_clock::now() < until) {
+      showed = mScaler->Read(shot, w, h, true) &&
+               std::all_of(shot.begin(), shot.end(), [&](uint32_t p) { return p == (0xFF000000u | colour); });
+      if (!showed) SDL_Delay(10);
+    }
+    EXPECT_TRUE(showed);
+  }
+}
+
+// Input that comes while a frame goes out still ends the wait that
+// follows: the connection may read it in as it writes the frame, and the
+// wait then finds nothing new on the socket itself.
+TEST_F(X11ShownWindow, InputReadInAsAFrameGoesOutEndsTheWait) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Whatever came so far is handed out.
+    for (int i = 0; i < 100 && WindowInputPending() > 0; ++i) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // A new title: the server tells the window's connection of the changed
+    // property. Once that is on the socket, a frame goes out.
+    SDL_SetWindowTitle(mWindow->Native(), round % 2 ? "one" : "two");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (WindowInputPending() == 0 && std::chrono::steady_clock::now() < until) SDL_Delay(1);
+    ASSERT_EQ(WindowInputPending(), 1);
+    ASSERT_NO_FATAL_FAILURE(PresentWhole(0x336699));
+    EXPECT_EQ(WaitForWindowInput(10000), 1);
   }
 }
 
