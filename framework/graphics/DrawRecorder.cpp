@@ -120,13 +120,13 @@ Rect SpanCover(const Span* spans, int32_t count) {
               static_cast<int32_t>(y1 - y0));
 }
 
-// The entries of a sequence that keep their order: a longest increasing
-// subsequence of the values (patience sorting), marked in keep.
-void MarkLongestIncreasing(const std::vector<int32_t>& values, std::vector<char>& keep, std::vector<int32_t>& tails,
-                           std::vector<int32_t>& previous) {
+// The entries of values[from, to) that keep their order: a longest
+// increasing subsequence of the values (patience sorting), marked in keep.
+void MarkLongestIncreasing(const std::vector<int32_t>& values, size_t from, size_t to, std::vector<char>& keep,
+                           std::vector<int32_t>& tails, std::vector<int32_t>& previous) {
   tails.clear();  // index into values of the smallest tail of each length
   previous.assign(values.size(), -1);
-  for (size_t i = 0; i < values.size(); ++i) {
+  for (size_t i = from; i < to; ++i) {
     if (values[i] < 0) continue;
     // Mostly in order: past the longest run so far, without a search.
     auto at = !tails.empty() && values[static_cast<size_t>(tails.back())] < values[i]
@@ -287,29 +287,44 @@ bool DrawRecorder::Finish(std::vector<Rect>& changed) {
 
 void DrawRecorder::Compare(std::vector<Rect>& changed) {
   Scratch& s = mScratch;
-  // Each draw now takes the first draw before with the same key that no
-  // earlier one took: the draws before in a table open by key, where
-  // those of one key lie in their order along the probe.
+  // The draws both recordings begin and end with, in the same order, take
+  // each other: a frame changes a few draws somewhere between.
+  const size_t count = mEntries.size(), countBefore = mBefore.size();
+  size_t head = 0, tail = 0;
+  while (head < count && head < countBefore && mEntries[head].mKey == mBefore[head].mKey) ++head;
+  while (tail < count - head && tail < countBefore - head &&
+         mEntries[count - 1 - tail].mKey == mBefore[countBefore - 1 - tail].mKey)
+    ++tail;
+  s.match.assign(count, -1);
+  for (size_t j = 0; j < head; ++j) s.match[j] = static_cast<int32_t>(j);
+  for (size_t k = 0; k < tail; ++k) s.match[count - 1 - k] = static_cast<int32_t>(countBefore - 1 - k);
+  // Each draw between them now takes the first draw between them before
+  // with the same key that no earlier one took: those in a table open by
+  // key, where those of one key lie in their order along the probe.
   // A slot holds its key beside the index: the probe reads no entry.
-  const size_t mask = OpenTable(mBefore.size(), [&](size_t i) { return mBefore[i].mKey; }, s.slots, &s.slotKeys);
+  const size_t mask = OpenTable(countBefore - head - tail, [&](size_t i) { return mBefore[head + i].mKey; }, s.slots,
+                                &s.slotKeys);
   constexpr int32_t kTaken = -2;
-  s.match.assign(mEntries.size(), -1);
-  for (size_t j = 0; j < mEntries.size(); ++j) {
+  for (size_t j = head; j < count - tail; ++j) {
     const uint64_t key = mEntries[j].mKey;
     // A matched draw's slot holds kTaken: still on the probe, never taken again.
     for (size_t at = SlotOf(key, mask); s.slots[at] != kFreeSlot; at = (at + 1) & mask) {
       if (s.slots[at] == kTaken || s.slotKeys[at] != key) continue;
-      s.match[j] = s.slots[at];
+      s.match[j] = s.slots[at] + static_cast<int32_t>(head);
       s.slots[at] = kTaken;
       break;
     }
   }
   // The draws both recordings make in the same order; every other one,
   // in either, may change its pixels unless a later opaque draw of those
-  // kept in order covers them.
-  s.inOrder.assign(mEntries.size(), 0);
-  s.oldInOrder.assign(mBefore.size(), 0);
-  MarkLongestIncreasing(s.match, s.inOrder, s.tails, s.previous);
+  // kept in order covers them. The draws between took only each other,
+  // after the shared start and before the shared end: a longest run in
+  // order among them, with those, is a longest of all.
+  s.inOrder.assign(count, 0);
+  s.oldInOrder.assign(countBefore, 0);
+  std::fill(s.inOrder.begin(), s.inOrder.begin() + static_cast<std::ptrdiff_t>(head), 1);
+  std::fill(s.inOrder.end() - static_cast<std::ptrdiff_t>(tail), s.inOrder.end(), 1);
+  MarkLongestIncreasing(s.match, head, count - tail, s.inOrder, s.tails, s.previous);
   for (size_t j = 0; j < mEntries.size(); ++j)
     if (s.inOrder[j]) s.oldInOrder[static_cast<size_t>(s.match[j])] = 1;
   MakeCovers(mEntries, s.inOrder, s.covers);
