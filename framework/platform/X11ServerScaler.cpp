@@ -40,6 +40,19 @@ int NoteFailure(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Sends what `requests` sends on the connection and waits for the server:
+// false when `requests` said it failed or the server refused one (its
+// error noted, not fatal).
+template <typename Requests>
+bool ServerTook(Display* display, Requests requests) {
+  gRequestFailed = false;
+  auto* before = XSetErrorHandler(NoteFailure);
+  const bool sent = requests();
+  XSync(display, False);
+  XSetErrorHandler(before);
+  return sent && !gRequestFailed;
+}
+
 }  // namespace
 
 struct X11ServerScaler::State {
@@ -129,10 +142,7 @@ struct X11ServerScaler::State {
       segment.readOnly = True;
       // A refusal comes back as an error: waited for here, once a size.
       XSync(display, False);
-      gRequestFailed = false;
-      auto* before = XSetErrorHandler(NoteFailure);
-      attached = XShmAttach(display, &segment) && (XSync(display, False), !gRequestFailed);
-      XSetErrorHandler(before);
+      attached = ServerTook(display, [&] { return XShmAttach(display, &segment) != 0; });
     }
     if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both let go
     if (attached) return made;
@@ -346,23 +356,22 @@ bool X11ServerScaler::SharesMemory() const { return mState->shareMemory && mStat
 bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height, bool asAnotherClient) {
   State& s = *mState;
   if (!s.shownPixmap) return false;
-  Display* from = asAnotherClient ? XOpenDisplay(DisplayString(s.display)) : s.display;
-  if (!from) return false;
-  // Another client may ask before the picture it reads has come in: the
-  // server's refusal is noted, not fatal.
-  gRequestFailed = false;
-  auto* before = asAnotherClient ? XSetErrorHandler(NoteFailure) : nullptr;
-  XImage* got = XGetImage(from, s.shownPixmap, 0, 0, static_cast<unsigned>(s.windowWidth),
-                          static_cast<unsigned>(s.windowHeight), AllPlanes, ZPixmap);
-  if (asAnotherClient) {
-    XSync(from, False);
-    XSetErrorHandler(before);
-    XCloseDisplay(from);
+  auto grab = [&](Display* from) {
+    return XGetImage(from, s.shownPixmap, 0, 0, static_cast<unsigned>(s.windowWidth),
+                     static_cast<unsigned>(s.windowHeight), AllPlanes, ZPixmap);
+  };
+  XImage* got = nullptr;
+  if (!asAnotherClient) {
+    got = grab(s.display);
+  } else if (Display* other = XOpenDisplay(DisplayString(s.display))) {
+    // Another client may ask before the picture has come in: refused then.
+    if (!ServerTook(other, [&] { return (got = grab(other)) != nullptr; }) && got) {
+      XDestroyImage(got);
+      got = nullptr;
+    }
+    XCloseDisplay(other);
   }
-  if (!got || gRequestFailed) {
-    if (got) XDestroyImage(got);
-    return false;
-  }
+  if (!got) return false;
   width = s.windowWidth;
   height = s.windowHeight;
   argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
