@@ -21,8 +21,10 @@ target_compile_options(plix_options INTERFACE -Wno-psabi)
 if(PLIX_SANITIZE)
   # -O1 keeps the sanitized tests quick; recovery off so UB fails a test.
   # GCC leaves float-to-int overflow out of "undefined": named on its own.
+  # Line tables are all a sanitizer's report needs, and cost a third less
+  # to compile and link than full debug information.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -O1)
+                      -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # The test build keeps the code warning-free: a new warning fails it.
   target_compile_options(plix_options INTERFACE -Werror)
@@ -58,25 +60,85 @@ function(plix_library name)
   target_link_libraries(${name} PUBLIC plix_options ${A_DEPENDS} PRIVATE ${A_PRIVATE})
 endfunction()
 
-# plix_test_folder(<label> LIBS <targets...>)
+# mold links the large sanitized executables many times faster than ld.
+find_program(PLIX_MOLD mold)
+if(PLIX_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Every test executable's entry: GoogleTest's, with a watchdog that names a
+# case that hangs.
+if(PLIX_TESTS AND NOT TARGET plix_testmain)
+  add_library(plix_testmain STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(plix_testmain PUBLIC plix_options GTest::gtest)
+endif()
+
+# plix_add_gtest(<executable> <label> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
+# Registers a test executable with CTest as <n> processes, each running its
+# share of the cases (GoogleTest's sharding): a process per case would pay
+# the sanitizers' start-up and the fixtures' loading for every case. A
+# failure's output names its case. GTEST_FILTER in the environment picks
+# cases by name. The cases SERIAL names (a GoogleTest filter) run in a
+# process of their own while no other test runs. Every test needs the check
+# that the run leaves the home folder as it was (tests/CMakeLists.txt).
+function(plix_add_gtest exe label)
+  cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "" ${ARGN})
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  if(NOT A_COST)
+    set(A_COST 1)
+  endif()
+  set(args)
+  if(A_SERIAL)
+    set(args --gtest_filter=-${A_SERIAL})
+    add_test(NAME ${exe}/serial COMMAND ${exe} --gtest_filter=${A_SERIAL}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE
+                         FIXTURES_REQUIRED home_check)
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(A_SHARDS EQUAL 1)
+      set(name ${exe})
+    else()
+      set(name ${exe}/${shard})
+    endif()
+    add_test(NAME ${name} COMMAND ${exe} ${args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # The time limit only has to outlast a busy two-core machine; a case
+    # that hangs is named by the executables' own watchdog long before.
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${label}
+      TIMEOUT 1500
+      COST ${A_COST}
+      FIXTURES_REQUIRED home_check
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()
+
+# plix_test_folder(<label> LIBS <targets...> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
 # One test executable per folder of tests/, every test labelled with the
 # folder's subsystem name. A parameterised case is named as its test's name
 # generator names it, never by a dump of its parameter's bytes.
 function(plix_test_folder label)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   set(exe ${label}_tests)
   add_executable(${exe} ${srcs})
-  target_link_libraries(${exe} PRIVATE plix_testsupport ${A_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES)
+  target_link_libraries(${exe} PRIVATE plix_testsupport ${A_LIBS} plix_testmain GTest::gtest)
+  plix_test_code(${exe})
+  plix_add_gtest(${exe} ${label} SHARDS ${A_SHARDS} COST ${A_COST} SERIAL ${A_SERIAL})
+endfunction()
+
+# The tests' own code runs little of the time and compiles most of it:
+# in the sanitized build it is not optimised (the code under test is).
+function(plix_test_code target)
+  if(PLIX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # plix_fuzz_target(<name> SOURCES <file> LIBS <targets...>)
@@ -90,7 +152,7 @@ function(plix_fuzz_target name)
   if(PLIX_TESTS)
     add_test(NAME fuzz_replay_${name}
              COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED home_check)
   endif()
   if(PLIX_FUZZ)
     add_executable(${name}_fuzz ${A_SOURCES})

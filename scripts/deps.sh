@@ -7,7 +7,7 @@ set -euo pipefail
 # packages Debian recommends, so nothing may come in only as a
 # recommendation (clang's sanitizer and libFuzzer runtimes do).
 PLIX_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
+  build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxext-dev libxrender-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

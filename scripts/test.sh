@@ -1,16 +1,47 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and
-# UndefinedBehaviorSanitizer on) and runs every test headless.
-# Extra arguments go to ctest (for example -L graphics or -R Buffer).
+# UndefinedBehaviorSanitizer on) and runs every test headless; then the
+# drawing tests in an optimised build, once with the vector kernels players
+# run and once with the plain ones, and the fuzz smoke run.
+# Extra arguments go to ctest and run only those tests of the test build
+# (for example -L graphics); GTEST_FILTER='Suite.*' picks cases by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+
+started=$(date +%s)
+phase_name=
+phase_started=$started
+phases=()
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+# Says which phase starts, and how long the one before took.
+phase() {
+  local now
+  now=$(date +%s)
+  if [ -n "$phase_name" ]; then
+    phases+=("$(printf '%-12s %s' "$phase_name" "$(minutes $((now - phase_started)))")")
+    echo "== $phase_name took $(minutes $((now - phase_started)))"
+  fi
+  phase_name=${1:-}
+  phase_started=$now
+  [ -z "$phase_name" ] || echo "== $phase_name"
+}
+summary() {
+  phase
+  echo "== phases (minutes:seconds)"
+  printf '   %s\n' "${phases[@]}"
+  echo "   all          $(minutes $(($(date +%s) - started)))"
+}
+
+phase install
 plix_install_deps
 
+phase build
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON >/dev/null
 cmake --build "$build"
 
+phase tests
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # SDL's dummy drivers for the real backends; the smoke tests that need a
@@ -20,10 +51,47 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # LeakSanitizer's tracer trips over.
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
-# The libFuzzer targets build with clang only: build them and run each a
-# few seconds, unless only some tests were asked for.
-if [ $# -eq 0 ]; then
-  scripts/fuzz-smoke.sh 3
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$log" || status=$?
+
+# What the run did: the cases GoogleTest ran (many to a process), and where
+# the time went.
+detail="$build/Testing/Temporary/LastTest.log"
+if [ -f "$detail" ]; then
+  cases=$(grep -c '^\[       OK \] ' "$detail" || true)
+  failed=$(grep -cE '^\[  FAILED  \] [^ ]+\.[^ ]+( |$)' "$detail" || true)
+  echo "== $cases test cases passed, $failed failed, in the test processes above"
+  echo "== the slowest test processes"
+  grep -E 'Test +#[0-9]+: ' "$log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
+    sort -rn | head -n 8 | awk '{printf "   %8.1f s  %s\n", $1, $2}'
+  echo "== the slowest test cases"
+  sed -nE 's/^\[       OK \] ([^ ]+) \(([0-9]+) ms\)$/\2 \1/p' "$detail" | sort -rn | head -n 8 |
+    awk '{printf "   %8.1f s  %s\n", $1 / 1000, $2}'
 fi
+if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
+  summary
+  exit "$status"
+fi
+
+# The optimised build runs the vector kernels players' machines run (the
+# sanitized build leaves them out); each drawing test compares them, and
+# the plain kernels forced, with the per-pixel reference.
+phase "optimised drawing tests"
+opt=build/test-release
+cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
+cmake --build "$opt" --target graphics_tests widget_tests platform_tests
+for plain in 0 1; do
+  PLIX_PLAIN_KERNELS=$plain xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
+    { summary; exit 1; }
+done
+
+# The libFuzzer targets build with clang only: build them and run each a
+# few seconds.
+phase "fuzz smoke"
+scripts/fuzz-smoke.sh 3 || status=$?
+summary
+exit "$status"
