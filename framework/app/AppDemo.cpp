@@ -62,8 +62,8 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   return true;
 }
 
-void PlixAppBase::WriteDemoFile() {
-  if (!mDemoRecording) return;
+bool PlixAppBase::WriteDemoFile() {
+  if (!mDemoRecording) return true;
   DemoFile file;
   file.mSeed = mRandomSeed;
   file.mVersionText = mProductVersion;
@@ -71,13 +71,17 @@ void PlixAppBase::WriteDemoFile() {
   file.mLength = static_cast<uint32_t>(mTicksDone);
   if (const uint8_t* data = mDemoBuffer.GetDataPtr()) file.mRecords.assign(data, data + mDemoBuffer.GetDataLen());
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
-  // The folder may not exist yet on a first run; a file that cannot be
-  // written is given up silently.
+  // The folder may not exist yet on a first run.
   const std::string folder = GetFileDir(mDemoFilePath);
   if (!folder.empty()) MkDir(folder);
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
-  Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size());
+  std::string error;
+  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) return true;
+  // Told as a failed settings write is, and the exit code says it too.
+  TellPlayer("The demo could not be saved: " + error);
+  if (mExitCode == 0) mExitCode = 1;
+  return false;
 }
 
 void PlixAppBase::StartDemo() {

@@ -454,7 +454,7 @@ public:
 
   // Demo recording and playback.
   bool ReadDemoFile(std::string& error);
-  void WriteDemoFile() override;
+  bool WriteDemoFile() override;
   void WriteDemoTimePrefix() override;
   bool ReadDemoRecordHeader() override;
   void ReplayDemoStep();
