@@ -95,6 +95,17 @@ void PlixAppBase::StartDemo() {
     // A played demo gives the sound back as it was when it ends.
     mSavedMusicVolume = mMusicVolume;
     mSavedSfxVolume = mSfxVolume;
+  } else if (mDemoRecording) {
+    // A file that can never be written is refused before the play it would
+    // lose. Only the data folder may be missing: a first run has none yet.
+    const std::string data = GetAppDataFolder();
+    if (!data.empty() && mDemoFilePath.compare(0, data.size(), data) == 0) MkDir(data);
+    std::string why;
+    if (!Fs::CanWriteFile(mDemoFilePath, &why)) {
+      mDemoRecording = false;
+      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
+      Exit(1);
+    }
   }
   if (mDemoPlaying || mDemoRecording) SetDemoHost(this);
 }

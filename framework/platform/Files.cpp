@@ -290,6 +290,33 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   return removed;
 }
 
+bool CanWriteFile(const std::string& path, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::string target = NativePath(path);
+  struct stat st {};
+  // A link is replaced, not followed, by the rename that writes the file.
+  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos && slash > 0) {
+    const std::string folder = path.substr(0, slash);
+    if (::stat(NativePath(folder).c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return refuse("the folder " + folder + " does not exist");
+      return refuse(folder + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return refuse(folder + " is not a folder");
+  }
+  // The temporary file WriteFileAtomic would make, made and removed.
+  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return refuse(std::strerror(errno));
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
   auto fail = [&](const char* what, int err) {
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);

@@ -60,6 +60,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // On failure the old file is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
+// Whether WriteFileAtomic could write `path` now, found without touching
+// it: `path` is no folder, and its folder takes a new file. False otherwise
+// with why (when given): "it is a folder", "the folder F does not exist",
+// "F is not a folder" or the system's reason.
+bool CanWriteFile(const std::string& path, std::string* why = nullptr);
 // Deletes the temporary files that writes of `path`, and of the copies kept
 // aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.

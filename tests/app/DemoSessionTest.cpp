@@ -337,6 +337,45 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
   }
 }
 
+// A demo file that can never be written is refused before play begins: a
+// fatal error naming the file and why, and exit code 1. The data folder
+// alone may be missing (a first run): it is made.
+TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
+  MkDir(mDir / "taken.dmo");
+  WriteFile(mDir / "file.txt", "x");
+  const struct {
+    std::string file;
+    std::string why;
+  } refused[] = {
+      {mDir / "taken.dmo", "it is a folder"},
+      {mDir / "nowhere/run.dmo", "the folder " + (mDir / "nowhere") + " does not exist"},
+      {mDir / "file.txt/run.dmo", mDir / "file.txt" + " is not a folder"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.file);
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    SetCommandLineText("app -record \"-demofile=" + c.file + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_EQ(app.mMainWindow, nullptr);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text,
+              StringToWString("The demo cannot be recorded to " + c.file + ": " + c.why + "."));
+    mApp.reset();
+  }
+  EXPECT_TRUE(Fs::IsDirectory(mDir / "taken.dmo"));
+  EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
+  EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
+
+  // The default name in a data folder not made yet.
+  ASSERT_FALSE(Fs::Exists(mDir / "data"));
+  auto& app = Make();
+  SetCommandLineText("app -record");
+  EXPECT_EQ(InitApp(), -1);
+  EXPECT_TRUE(app.mDemoRecording);
+  EXPECT_TRUE(Fs::IsDirectory(GetFileDir(app.mDemoFilePath)));
+}
+
 // A damaged demo can never keep the program from ending. The playback runs
 // on a thread of its own with a generous bound, so that a soft lock fails
 // the test instead of hanging it.
