@@ -203,6 +203,19 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
   return out;
 }
 
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+  std::set<int64_t> numbers;
+  for (const DirEntry& entry : FindFiles(folder + prefix + "*" + suffix)) {
+    if (::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = entry.name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(digits, &end, 10);
+    if (end != digits && errno != ERANGE && number >= 0) numbers.insert(number);
+  }
+  return numbers;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why) {
   out.clear();
   struct stat st {};

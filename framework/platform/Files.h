@@ -6,6 +6,7 @@
 // regard to case.
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ struct DirEntry {
   std::string name;
   bool isDirectory = false;
 };
+
+// The numbers of the files in `folder` (ending in a separator) named
+// `prefix`, a number, anything, `suffix`: the number read as scanf's "%d"
+// reads it, what follows it not looked at. Names match without regard to
+// case, as paths are found. A negative number, or one too large for 64
+// bits, numbers no file.
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix);
 
 // Lists a directory with a wildcard pattern in its last component, as the
 // original's FindFirstFile: "dir\\*.dmo", "image*.png", "*.*" (everything).
