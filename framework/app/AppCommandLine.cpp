@@ -1,6 +1,8 @@
 // The command line: the program path is cut off, the rest is cut into
 // name=value pairs (double quotes keep spaces), and each pair is applied in
 // turn. An unknown switch ends the program.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -13,6 +15,16 @@
 #include "framework/util/Utilities.h"
 
 namespace Plix {
+
+namespace {
+
+// A switch's number as atoi reads it, held to the int range rather than
+// wrapped: a count too large for an int never becomes a small one.
+int SwitchNumber(const std::string& value) {
+  return static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 void PlixAppBase::ParseCommandLine() {
   const std::string line = GetCommandLineA();
@@ -61,15 +73,21 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mDemoPlaying = true;
     mDemoRecording = false;
   } else if (name == "-recnum") {
-    int limit = std::atoi(value.c_str());
+    int limit = SwitchNumber(value);
     if (limit <= 0) limit = 5;
-    // In 64 bits: a file numbered at the top of the range has no int after it.
     const int64_t last = FindLastDemoNumber(mDemoNameStem, limit, true);
+    // No number after the last: refused rather than a name taken again.
+    if (last == INT64_MAX) {
+      ShowFatalError("No new numbered demo can be recorded in " + GetAppDataFolder() + ": " + mDemoNameStem +
+                     std::to_string(last) + ".dmo has the highest number there can be.");
+      Exit(1);
+      return;
+    }
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
     mDemoRecording = true;
     mDemoPlaying = false;
   } else if (name == "-playnum") {
-    const int back = std::max(std::atoi(value.c_str()), 1) - 1;
+    const int back = std::max(SwitchNumber(value), 1) - 1;
     const int64_t last = FindLastDemoNumber(mDemoNameStem, back, false);
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
@@ -95,22 +113,17 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   }
 }
 
-int PlixAppBase::FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest) {
-  // The folder "-recnum" records into, whatever the working directory.
+int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest) {
+  // The folder "-recnum" records into, whatever the working directory. Its
+  // names are matched as they are opened, without regard to case: a file
+  // passed over here could be the one a new number names.
   const std::string folder = GetAppDataFolder();
-  std::set<int> numbers;
-  for (const Fs::DirEntry& entry : Fs::FindFiles(folder + prefix + "*.dmo")) {
-    // The name must begin with the prefix as written; the number follows
-    // as scanf's %d reads it, and what comes after it is not looked at.
-    if (entry.name.compare(0, prefix.size(), prefix) != 0) continue;
-    const char* digits = entry.name.c_str() + prefix.size();
-    char* end = nullptr;
-    const long number = std::strtol(digits, &end, 10);
-    if (end != digits) numbers.insert(static_cast<int>(number));
-  }
-  if (static_cast<int>(numbers.size()) > limit - 1 && deleteOldest && !numbers.empty())
+  const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
+  const int64_t last = numbers.empty() ? 0 : *numbers.rbegin();
+  // No room is made for a recording that no number is left for.
+  if (deleteOldest && last < INT64_MAX && !numbers.empty() && static_cast<int64_t>(numbers.size()) > int64_t{limit} - 1)
     Fs::DeleteFile(folder + prefix + std::to_string(*numbers.begin()) + ".dmo");
-  return numbers.empty() ? 0 : *numbers.rbegin();
+  return last;
 }
 
 }  // namespace Plix

@@ -62,8 +62,8 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   return true;
 }
 
-void PlixAppBase::WriteDemoFile() {
-  if (!mDemoRecording) return;
+bool PlixAppBase::WriteDemoFile() {
+  if (!mDemoRecording) return true;
   DemoFile file;
   file.mSeed = mRandomSeed;
   file.mVersionText = mProductVersion;
@@ -71,13 +71,17 @@ void PlixAppBase::WriteDemoFile() {
   file.mLength = static_cast<uint32_t>(mTicksDone);
   if (const uint8_t* data = mDemoBuffer.GetDataPtr()) file.mRecords.assign(data, data + mDemoBuffer.GetDataLen());
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
-  // The folder may not exist yet on a first run; a file that cannot be
-  // written is given up silently.
+  // The folder may not exist yet on a first run.
   const std::string folder = GetFileDir(mDemoFilePath);
   if (!folder.empty()) MkDir(folder);
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
-  Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size());
+  std::string error;
+  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) return true;
+  // Told as a failed settings write is, and the exit code says it too.
+  TellPlayer("The demo could not be saved: " + error);
+  if (mExitCode == 0) mExitCode = 1;
+  return false;
 }
 
 void PlixAppBase::StartDemo() {
@@ -91,6 +95,17 @@ void PlixAppBase::StartDemo() {
     // A played demo gives the sound back as it was when it ends.
     mSavedMusicVolume = mMusicVolume;
     mSavedSfxVolume = mSfxVolume;
+  } else if (mDemoRecording) {
+    // A file that can never be written is refused before the play it would
+    // lose. Only the data folder may be missing: a first run has none yet.
+    const std::string data = GetAppDataFolder();
+    if (!data.empty() && mDemoFilePath.compare(0, data.size(), data) == 0) MkDir(data);
+    std::string why;
+    if (!Fs::CanWriteFile(mDemoFilePath, &why)) {
+      mDemoRecording = false;
+      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
+      Exit(1);
+    }
   }
   if (mDemoPlaying || mDemoRecording) SetDemoHost(this);
 }

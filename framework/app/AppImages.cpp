@@ -1,9 +1,11 @@
 #include "framework/app/AppImages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "framework/graphics/D3DInterface.h"
@@ -13,6 +15,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/TextureData.h"
 #include "framework/platform/Clock.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/util/Utilities.h"
@@ -146,10 +149,13 @@ void AppImages::TakeScreenshot() {
   std::string folder = GetAppDataFolder() + "_screenshots";
   MkDir(folder);
   folder += "/";
-  int largest = 0;
-  for (const Fs::DirEntry& e : Fs::FindFiles(folder + "*.png")) {
-    int number = 0;
-    if (std::sscanf(e.name.c_str(), "image%d.png", &number) == 1) largest = std::max(largest, number);
+  const std::set<int64_t> numbers = Fs::NumberedFiles(folder, "image", ".png");
+  const int64_t largest = numbers.empty() ? 0 : *numbers.rbegin();
+  // No number after the largest: nothing rather than a picture written over.
+  if (largest == INT64_MAX) {
+    TellPlayer("No screenshot can be taken in " + folder + ": image" + std::to_string(largest) +
+               ".png has the highest number there can be.");
+    return;
   }
   const std::string path = folder + "image" + std::to_string(largest + 1) + ".png";
 

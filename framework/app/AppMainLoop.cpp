@@ -29,7 +29,10 @@
 namespace Plix {
 
 void PlixAppBase::Start() {
-  if (mShuttingDown) return;
+  if (mShuttingDown) {
+    EndDemo();
+    return;
+  }
   StartCursorThread();
   if (mLoaderStartsWithLoop) StartLoadingThread();
   if (mMainWindow) {
@@ -60,6 +63,9 @@ void PlixAppBase::Start() {
   timeEndPeriod(1);
   AfterMainLoop();
   SaveSettings();
+  // Saved here, not as the application goes: main reads the exit code a
+  // failed save sets before it deletes the application.
+  EndDemo();
 }
 
 void PlixAppBase::RunMainLoop() {

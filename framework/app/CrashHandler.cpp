@@ -226,16 +226,17 @@ std::string CrashHandler::PrepareReport(const CrashContext& c) {
   s.attachFile = false;
   s.attachmentPath.clear();
   if (app != nullptr) {
-    bool recording = demo != nullptr && demo->IsRecordingDemo();
-    if (recording) {
+    bool saved = false;
+    if (demo != nullptr && demo->IsRecordingDemo()) {
       demo->WriteDemoTimePrefix();
       Buffer& buffer = demo->GetDemoBuffer();
       buffer.WriteBits(0, 1);
       buffer.WriteBits(kDemoEndMark, 5);
-      demo->WriteDemoFile();
-      s.attachmentPath = demo->GetDemoFilePath();
+      // A file of that name that could not be replaced is another run's.
+      saved = demo->WriteDemoFile();
+      if (saved) s.attachmentPath = demo->GetDemoFilePath();
     }
-    s.attachFile = recording;
+    s.attachFile = saved;
     std::string path;
     app->GetCrashAttachmentPath(path);
     if (!path.empty()) {

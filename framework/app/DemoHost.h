@@ -32,8 +32,9 @@ public:
   // The pending record was acted on; the next header must be read.
   virtual void ConsumeDemoRecord() = 0;
 
-  // Saves the demo file (only while recording; silent on failure).
-  virtual void WriteDemoFile() = 0;
+  // Saves the demo file (only while recording). False when it could not be
+  // written: the player has been told why.
+  virtual bool WriteDemoFile() = 0;
   virtual std::string GetDemoFilePath() = 0;
   // Clears the recording and playing flags: nothing more is recorded or
   // replayed.

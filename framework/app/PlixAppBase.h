@@ -454,7 +454,7 @@ public:
 
   // Demo recording and playback.
   bool ReadDemoFile(std::string& error);
-  void WriteDemoFile() override;
+  bool WriteDemoFile() override;
   void WriteDemoTimePrefix() override;
   bool ReadDemoRecordHeader() override;
   void ReplayDemoStep();
@@ -550,10 +550,11 @@ public:
   int GetAppHeight() const { return mScreenHeight; }
 
 protected:
-  // Numbered demo files in the application-data folder: the highest number
-  // under the prefix; with deleteOldest, the lowest is deleted once limit - 1
-  // or more exist.
-  static int FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest);
+  // Numbered demo files in the application-data folder (Fs::NumberedFiles):
+  // the highest number under the prefix, 0 when there is none; with
+  // deleteOldest, the lowest is deleted once limit - 1 or more exist and a
+  // number is left after the highest.
+  static int64_t FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest);
   // The application-data folder in front of a path that is not absolute.
   static std::string MakeDemoPathAbsolute(const std::string& path);
 

@@ -203,6 +203,19 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
   return out;
 }
 
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+  std::set<int64_t> numbers;
+  for (const DirEntry& entry : FindFiles(folder + prefix + "*" + suffix)) {
+    if (::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = entry.name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(digits, &end, 10);
+    if (end != digits && errno != ERANGE && number >= 0) numbers.insert(number);
+  }
+  return numbers;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why) {
   out.clear();
   struct stat st {};
@@ -288,6 +301,33 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   int removed = 0;
   for (const std::string& file : stale) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
   return removed;
+}
+
+bool CanWriteFile(const std::string& path, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::string target = NativePath(path);
+  struct stat st {};
+  // A link is replaced, not followed, by the rename that writes the file.
+  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos && slash > 0) {
+    const std::string folder = path.substr(0, slash);
+    if (::stat(NativePath(folder).c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return refuse("the folder " + folder + " does not exist");
+      return refuse(folder + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return refuse(folder + " is not a folder");
+  }
+  // The temporary file WriteFileAtomic would make, made and removed.
+  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return refuse(std::strerror(errno));
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  return true;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {

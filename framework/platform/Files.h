@@ -6,6 +6,7 @@
 // regard to case.
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ struct DirEntry {
   bool isDirectory = false;
 };
 
+// The numbers of the files in `folder` (ending in a separator) named
+// `prefix`, a number, anything, `suffix`: the number read as scanf's "%d"
+// reads it, what follows it not looked at. Names match without regard to
+// case, as paths are found. A negative number, or one too large for 64
+// bits, numbers no file.
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix);
+
 // Lists a directory with a wildcard pattern in its last component, as the
 // original's FindFirstFile: "dir\\*.dmo", "image*.png", "*.*" (everything).
 // Matching ignores case. "." and ".." are listed like any entry.
@@ -60,6 +68,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // On failure the old file is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
+// Whether WriteFileAtomic could write `path` now, found without touching
+// it: `path` is no folder, and its folder takes a new file. False otherwise
+// with why (when given): "it is a folder", "the folder F does not exist",
+// "F is not a folder" or the system's reason.
+bool CanWriteFile(const std::string& path, std::string* why = nullptr);
 // Deletes the temporary files that writes of `path`, and of the copies kept
 // aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ImageLib.h"
@@ -183,6 +185,46 @@ TEST_F(AppImagesTest, ScreenshotsAreNumberedAfterTheLargest) {
   AppImages bare;
   bare.TakeScreenshot();
   EXPECT_FALSE(Fs::IsFile(folder + "/image9.png"));
+}
+
+// A new screenshot never takes the name of a file that is there: numbers
+// past the int range count as they are, names match ignoring case as the
+// files are opened, and with no number left nothing is written.
+TEST_F(AppImagesTest, AScreenshotNeverTakesTheNameOfAFileThatIsThere) {
+  const std::string folder = mDir / "_screenshots/";
+  const struct {
+    std::vector<std::string> files;
+    const char* next;  // null: none taken
+  } cases[] = {
+      {{"image2147483647.png", "image2147483648.png"}, "image2147483649.png"},
+      {{"image7.png", "IMAGE8.PNG"}, "image9.png"},
+      {{"image7.png", "image99999999999999999999.png"}, "image8.png"},
+      {{"image3.png", "image9223372036854775807.png"}, nullptr},
+  };
+  ASSERT_TRUE(mDisplay.Redraw());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files.back());
+    Fs::MakeDirectory(folder);
+    for (const std::string& name : c.files) Testing::WriteFile(folder + name, "x");
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    mImages.TakeScreenshot();
+    SetPlayerOutputSink(nullptr);
+    for (const std::string& name : c.files) EXPECT_EQ(Testing::ReadFile(folder + name), "x") << name;
+    const size_t taken = Fs::FindFiles(folder + "*.*").size() - 2 - c.files.size();
+    if (c.next) {
+      EXPECT_EQ(taken, 1u);
+      EXPECT_TRUE(ImageLib::LoadImageFile(folder + c.next, false));
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(taken, 0u);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find("image9223372036854775807.png has the highest number there can be"),
+                std::string::npos)
+          << told[0];
+    }
+    DeleteTree(folder);
+  }
 }
 
 TEST_F(AppImagesTest, DumpListsEveryImage) {

@@ -140,6 +140,62 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   EXPECT_EQ(Parse("app -recnum").mDemoFilePath, mData + "plixapp2147483648.dmo");
 }
 
+// A new numbered recording never names a file that is there, and only the
+// oldest numbered demo is ever removed: numbers past the int range count as
+// they are, a number too large to read names no numbered demo, names match
+// ignoring case as the files are opened, and a limit too large for an int
+// keeps every file.
+TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+    const char* next;     // null: refused
+    const char* deleted;  // null: none
+  } cases[] = {
+      {"app -recnum=5", {"plixapp2147483647.dmo", "plixapp2147483648.dmo"}, "plixapp2147483649.dmo", nullptr},
+      {"app -recnum=3", {"plixapp5.dmo", "plixapp6.dmo", "plixapp2147483648.dmo"}, "plixapp2147483649.dmo",
+       "plixapp5.dmo"},
+      {"app -recnum=3", {"plixapp4294967297.dmo", "plixapp3.dmo", "plixapp5.dmo"}, "plixapp4294967298.dmo",
+       "plixapp3.dmo"},
+      {"app -recnum=2", {"plixapp7.dmo", "plixapp99999999999999999999.dmo"}, "plixapp8.dmo", nullptr},
+      {"app -recnum=5", {"plixapp7.dmo", "PlixApp8.DMO"}, "plixapp9.dmo", nullptr},
+      {"app -recnum=4294967298", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
+      {"app -recnum=99999999999999999999", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
+      // The next number would not fit.
+      {"app -recnum=2", {"plixapp4.dmo", "plixapp9223372036854775807.dmo"}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line + (" with " + c.files.back()));
+    for (const std::string& name : c.files) TouchDemo(name);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    int code = -1;
+    try {
+      app.ParseCommandLine();
+    } catch (const ExitCalled& e) {
+      code = e.code;
+    }
+    if (c.next) {
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(app.mDemoRecording);
+      EXPECT_EQ(app.mDemoFilePath, mData + c.next);
+      EXPECT_EQ(Fs::FindFiles(mData + c.next).size(), 0u);
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_FALSE(app.mDemoRecording);
+      ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+      EXPECT_EQ(mBackend.mBoxes[0].text,
+                StringToWString("No new numbered demo can be recorded in " + mData +
+                                ": plixapp9223372036854775807.dmo has the highest number there can be."));
+    }
+    for (const std::string& name : c.files) {
+      EXPECT_EQ(Fs::IsFile(mData + name), !(c.deleted && name == c.deleted)) << name;
+      Fs::DeleteFile(mData + name);
+    }
+  }
+}
+
 TEST_F(NumberedDemoTest, NumberedPlaybackCountsBackByNumber) {
   auto& none = Make();
   SetCommandLineText("app -playnum");
@@ -153,7 +209,10 @@ TEST_F(NumberedDemoTest, NumberedPlaybackCountsBackByNumber) {
     const char* line;
     const char* file;
   } cases[] = {{"app -playnum=1", "plixapp9.dmo"}, {"app -playnum=2", "plixapp8.dmo"}, {"app -playnum=0", "plixapp9.dmo"},
-               {"app -playnum=-2147483648", "plixapp9.dmo"}};
+               {"app -playnum=-2147483648", "plixapp9.dmo"},
+               // Further back than an int counts: no demo there, never the
+               // wrapped count's.
+               {"app -playnum=4294967298", "plixapp-2147483637.dmo"}};
   for (const auto& c : cases) EXPECT_EQ(Parse(c.line).mDemoFilePath, mData + c.file) << c.line;
 }
 

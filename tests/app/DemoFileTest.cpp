@@ -178,14 +178,17 @@ TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {
   auto& app = Make();
   app.mProductVersion = "1.03";
   app.mDemoRecording = true;
-  // A folder that does not exist yet.
-  app.mDemoFilePath = mDir / "new/rec.dmo";
+  // In the data folder, which does not exist yet on a first run.
+  app.mDemoFilePath = "rec.dmo";
+  ASSERT_FALSE(Fs::Exists(mDir / "data"));
   ASSERT_EQ(InitApp(), -1);
   app.mTicksDone = 321;
   const uint32_t seed = app.mRandomSeed;
+  const std::string file = app.mDemoFilePath;
+  EXPECT_EQ(file, GetAppDataFolder() + "rec.dmo");
   mApp.reset();
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(Fs::ReadWholeFile(mDir / "new/rec.dmo", bytes, kDemoMaxFileBytes));
+  ASSERT_TRUE(Fs::ReadWholeFile(file, bytes, kDemoMaxFileBytes));
   DemoFile parsed;
   std::string error;
   ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "1.03", parsed, error)) << error;

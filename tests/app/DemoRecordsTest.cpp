@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/CrashHandler.h"
 #include "framework/app/DemoFile.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Registry.h"
+#include "framework/platform/StackWalk.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/util/Utilities.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -105,6 +108,37 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   }
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The demo ends early: its records stop at update 1 of 4.");
+}
+
+// A crash while recording saves the demo for the report; a demo that could
+// not be saved is told, and the report does not offer it (an earlier file of
+// that name would be another run's).
+TEST_F(DemoRecordsTest, ACrashAttachesOnlyADemoThatWasSaved) {
+  for (bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "blocked" : "saved");
+    Start(true);
+    const std::string file = mDir / "records.dmo";
+    if (blocked) MkDir(file);
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    CrashContext context;
+    context.code = 0xC0000005;
+    context.frames = CaptureStack(context.walkError);
+    CrashHandler::PrepareReport(context);
+    SetPlayerOutputSink(nullptr);
+    EXPECT_EQ(CrashHandler::HasAttachment(), !blocked);
+    EXPECT_EQ(Fs::IsFile(file), !blocked);
+    if (blocked) {
+      EXPECT_EQ(CrashHandler::GetAttachmentPath(), "");
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(file), std::string::npos) << told[0];
+    } else {
+      EXPECT_EQ(CrashHandler::GetAttachmentPath(), file);
+      EXPECT_TRUE(told.empty());
+    }
+    DeleteTree(file);
+    Fs::DeleteFile(file);
+  }
 }
 
 TEST_F(DemoRecordsTest, IdleGapsAreFilledAndKeysCostEighteenBits) {

@@ -131,7 +131,8 @@ protected:
 
   // Runs the application until it shuts down, with the script as its
   // input; returns what it saw.
-  Log Run(bool play, int loadMs, const std::vector<ScriptedBackend::Step>& script) {
+  Log Run(bool play, int loadMs, const std::vector<ScriptedBackend::Step>& script,
+          const std::string& demoFile = "") {
     mBackend2 = std::make_unique<ScriptedBackend>();
     mBackend2->mFocusNewWindows = true;
     mBackend2->mHasClipboard = true;
@@ -140,8 +141,8 @@ protected:
     mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
     auto& app = Make<SessionApp>();
     app.mLoadMs = loadMs;
-    SetCommandLineText(std::string("app ") + (play ? "-play" : "-record") + " \"-demofile=" + (mDir / "session.dmo") +
-                       "\"");
+    SetCommandLineText(std::string("app ") + (play ? "-play" : "-record") + " \"-demofile=" +
+                       (demoFile.empty() ? mDir / "session.dmo" : demoFile) + "\"");
     EXPECT_EQ(InitApp(), -1);
     mRegistryAfterInit = GetRegistryStore().Serialize();
     mWidget = std::make_unique<SessionWidget>(&app);
@@ -152,6 +153,8 @@ protected:
     mBackend2->mStart = mClock.Milliseconds();
     mBackend2->mScript = script;
     app.Start();
+    // What main hands back: read before the application is deleted.
+    mExitCodeAfterRun = app.mExitCode;
     Log log = app.mLog;
     EndRun();
     return log;
@@ -190,6 +193,7 @@ protected:
   std::unique_ptr<ScopedWindowBackend> mScope;
   std::unique_ptr<SessionWidget> mWidget;
   std::string mRegistryAfterInit;
+  int mExitCodeAfterRun = -1;
 };
 
 TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
@@ -288,6 +292,88 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
                            "loaded, file 1, stored 1", "draw "}) {
     EXPECT_NE(all.find(what), std::string::npos) << what << "\n" << all;
   }
+}
+
+// A recording that cannot be saved at the end (its place taken by a folder,
+// or its folder by a file) is told by its file and why, and the exit code
+// main reads says so, as after a failed settings write.
+TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& file)> spoil;
+    const char* why;
+  } cases[] = {
+      {"a folder in its place", [](const std::string&, const std::string& file) { MkDir(file); }, "Is a directory"},
+      {"a file in place of its folder",
+       [](const std::string& folder, const std::string&) {
+         DeleteTree(folder);
+         WriteFile(folder, "x");
+       },
+       "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = mDir / "recordings";
+    MkDir(folder);
+    const std::string file = folder + "/session.dmo";
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    Run(false, 0,
+        {{100,
+          [&] {
+            c.spoil(folder, file);
+            return true;
+          }},
+         Msg(200, WM_CLOSE)},
+        file);
+    SetPlayerOutputSink(nullptr);
+    EXPECT_EQ(mExitCodeAfterRun, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The demo could not be saved"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(file), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.why), std::string::npos) << told[0];
+    DeleteTree(folder);
+    std::remove(folder.c_str());
+  }
+}
+
+// A demo file that can never be written is refused before play begins: a
+// fatal error naming the file and why, and exit code 1. The data folder
+// alone may be missing (a first run): it is made.
+TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
+  MkDir(mDir / "taken.dmo");
+  WriteFile(mDir / "file.txt", "x");
+  const struct {
+    std::string file;
+    std::string why;
+  } refused[] = {
+      {mDir / "taken.dmo", "it is a folder"},
+      {mDir / "nowhere/run.dmo", "the folder " + (mDir / "nowhere") + " does not exist"},
+      {mDir / "file.txt/run.dmo", mDir / "file.txt" + " is not a folder"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.file);
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    SetCommandLineText("app -record \"-demofile=" + c.file + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_EQ(app.mMainWindow, nullptr);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text,
+              StringToWString("The demo cannot be recorded to " + c.file + ": " + c.why + "."));
+    mApp.reset();
+  }
+  EXPECT_TRUE(Fs::IsDirectory(mDir / "taken.dmo"));
+  EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
+  EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
+
+  // The default name in a data folder not made yet.
+  ASSERT_FALSE(Fs::Exists(mDir / "data"));
+  auto& app = Make();
+  SetCommandLineText("app -record");
+  EXPECT_EQ(InitApp(), -1);
+  EXPECT_TRUE(app.mDemoRecording);
+  EXPECT_TRUE(Fs::IsDirectory(GetFileDir(app.mDemoFilePath)));
 }
 
 // A damaged demo can never keep the program from ending. The playback runs

@@ -40,7 +40,10 @@ public:
     mNeedHeader = true;
     ++mConsumed;
   }
-  void WriteDemoFile() override { ++mFilesWritten; }
+  bool WriteDemoFile() override {
+    ++mFilesWritten;
+    return true;
+  }
   std::string GetDemoFilePath() override { return "/tmp/plixapp1.dmo"; }
   void StopDemo() override { mRecording = mPlaying = false; }
 };

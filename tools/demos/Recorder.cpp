@@ -127,10 +127,10 @@ bool RecordScenario(const Scenario& scenario, const std::string& folder, const s
     auto game = std::make_unique<RecorderGame>(navigator);
     clock.mApp = game.get();
     game->Init();
-    game->Start();
+    game->Start();  // ends by writing the demo
     recorded = game->GetOutcome();
     clock.mApp = nullptr;
-    game.reset();  // writes the demo
+    game.reset();
     SetClock(nullptr);
     SetCommandLineArgs(0, nullptr);
     if (!navigator.Failure().empty()) {
