@@ -43,8 +43,8 @@ list() {
            path[NR] ~ /\/(\.git|CMakeCache\.txt)$/ { q = path[NR]; sub(/\/[^\/]*$/, "", q); built[q] = 1 }
            END {
              for (i = 1; i <= NR; ++i) {
-               p = path[i]; skip = 0
-               for (q = p; sub(/\/[^\/]*$/, "", q) && q != "";) if (q in built) { skip = 1; break }
+               skip = 0
+               for (q in built) if (index(path[i], q "/") == 1) { skip = 1; break }
                if (!skip) print line[i]
              }
            }' || true
@@ -65,13 +65,17 @@ ignored() {
 
 case $mode in
   snapshot)
-    list | sort >"$file"
+    # Listed whole before it is sorted: sort's own spill files in /tmp
+    # would be listed otherwise.
+    entries=$(list)
+    sort <<<"$entries" >"$file"
     echo "recorded $(wc -l <"$file") entries of $home, /tmp and /dev/shm in $file"
     ;;
   check)
     [ -f "$file" ] || { echo "FAIL: no snapshot at $file (home_snapshot did not run)"; exit 1; }
     # Kept in memory: a file of its own in /tmp would be an entry more.
-    now=$(list | sort)
+    entries=$(list)
+    now=$(sort <<<"$entries")
     problems=0
     # Paths only, for what was added or removed; with their times, for
     # files of the home folder changed in place.
