@@ -3,6 +3,7 @@
 // messages handed out on the next poll, and every service call is recorded
 // with a settable answer (focus, cursor position, work area, clipboard,
 // message-box answers, URL results, screen-saver settings).
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -52,7 +53,10 @@ public:
   void PollEvents(std::vector<MSG>& out) override;
   // Queued input ends the wait at once; otherwise the clock sleeps.
   bool WaitForEvents(uint32_t timeoutMs) override;
-  POINT GetCursorPos() override { return mCursorPos; }
+  POINT GetCursorPos() override {
+    ++mCursorReads;
+    return mCursorPos;
+  }
   void SetMouseCapture(bool on) override { mCaptured = on; }
   RECT GetWorkArea() override { return mWorkArea; }
   ScreenSaverSettings GetScreenSaverSettings() override { return mScreenSaver; }
@@ -96,6 +100,7 @@ public:
   std::vector<MSG> mPending;
   int mWaits = 0;  // calls of WaitForEvents
   POINT mCursorPos;
+  std::atomic<int> mCursorReads{0};  // calls of GetCursorPos, from any thread
   bool mCaptured = false;
   RECT mWorkArea{0, 0, 1024, 738};
   ScreenSaverSettings mScreenSaver;

@@ -528,7 +528,7 @@ RegistryStore& GetRegistryStore() {
   return store ? *store : DefaultStore();
 }
 
-void SetRegistryStore(RegistryStore* store) { gStore.store(store, std::memory_order_release); }
+RegistryStore* SetRegistryStore(RegistryStore* store) { return gStore.exchange(store, std::memory_order_acq_rel); }
 
 // ---------------------------------------------------------------------------
 // The Win32 functions.

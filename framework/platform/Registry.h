@@ -152,17 +152,23 @@ private:
 
 // The store every registry call uses. Until one is set, a file store at
 // Fs::UserConfigFolder("VARNOK", "Zovad Uda Vodiz") + "registry.txt" is
-// opened on first use. A null argument goes back to that default.
+// opened on first use. A null argument goes back to that default. Returns
+// the store set before (null for the default).
 RegistryStore& GetRegistryStore();
-void SetRegistryStore(RegistryStore* store);
+RegistryStore* SetRegistryStore(RegistryStore* store);
 
-// Installs a store for the lifetime of the guard (tests).
+// Installs a store for the lifetime of the guard (tests), then gives back
+// the one before it: a guard inside another's scope never leaves the
+// player's own file in use.
 class ScopedRegistryStore {
 public:
-  explicit ScopedRegistryStore(RegistryStore& store) { SetRegistryStore(&store); }
-  ~ScopedRegistryStore() { SetRegistryStore(nullptr); }
+  explicit ScopedRegistryStore(RegistryStore& store) : mPrevious(SetRegistryStore(&store)) {}
+  ~ScopedRegistryStore() { SetRegistryStore(mPrevious); }
   ScopedRegistryStore(const ScopedRegistryStore&) = delete;
   ScopedRegistryStore& operator=(const ScopedRegistryStore&) = delete;
+
+private:
+  RegistryStore* mPrevious;
 };
 
 // The Win32 functions, on the current store. Reserved, class, option and

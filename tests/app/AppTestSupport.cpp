@@ -20,7 +20,11 @@ TestApp::TestApp() {
 }
 
 AppFixture::AppFixture()
-    : mRuntime("XDG_RUNTIME_DIR", mDir.Path()), mData("XDG_DATA_HOME", mDir / "data"), mCwd(mDir.Path()) {
+    : mRuntime("XDG_RUNTIME_DIR", mDir.Path()),
+      mData("XDG_DATA_HOME", mDir / "data"),
+      mConfig("XDG_CONFIG_HOME", mDir / "user-config"),
+      mCache("XDG_CACHE_HOME", mDir / "cache"),
+      mCwd(mDir.Path()) {
   mBackend.mFocusNewWindows = true;
   const char* args[] = {"/opt/plix/app"};
   SetCommandLineArgs(1, args);

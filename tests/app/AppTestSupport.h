@@ -2,7 +2,8 @@
 // The fake platform an application runs on in these tests: a manual clock,
 // the fake window backend (scripted messages, recorded boxes), a registry in
 // memory, the emulated display, and temporary folders for the working
-// directory, the data folder and the instance lock. Exit throws ExitCalled.
+// directory, the data, settings and cache folders and the instance lock.
+// Exit throws ExitCalled.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -110,8 +111,11 @@ private:
   RegistryStore mRegistry;
   ScopedRegistryStore mScopedRegistry{mRegistry};
   ScopedEmulatedDisplay mDisplay;
+  // The application's folders are the test's own.
   ScopedEnv mRuntime;
   ScopedEnv mData;
+  ScopedEnv mConfig;
+  ScopedEnv mCache;
   ScopedCwd mCwd;
   std::string mDebug;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,24 +44,29 @@ struct ProgramRun {
   std::string errors;
 };
 
-// Runs a program in a fresh folder (which also holds its settings and
-// data), without a display, so that the report helper writes to standard
-// error instead of opening windows.
+// Runs a program in a fresh folder (which also holds its settings, data,
+// cache, instance lock and temporary files), without a display, so that
+// the report helper writes to standard error instead of opening windows.
 ProgramRun RunProgram(const std::vector<std::string>& args) {
   TempDir dir;
   std::string errorsPath = dir / "stderr.txt";
+  const char* kOwnFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (StartsWith(*e, "DISPLAY=") || StartsWith(*e, "WAYLAND_DISPLAY=") || StartsWith(*e, "SDL_VIDEODRIVER=") ||
-        StartsWith(*e, "XDG_CONFIG_HOME=") || StartsWith(*e, "XDG_DATA_HOME=")) {
+    bool own = false;
+    for (const char* name : kOwnFolders) own = own || StartsWith(*e, std::string(name) + "=");
+    if (own || StartsWith(*e, "DISPLAY=") || StartsWith(*e, "WAYLAND_DISPLAY=") || StartsWith(*e, "SDL_VIDEODRIVER="))
       continue;
-    }
     env.push_back(*e);
   }
   env.push_back("SDL_VIDEODRIVER=dummy");
   env.push_back("SDL_AUDIODRIVER=dummy");
-  env.push_back("XDG_CONFIG_HOME=" + dir.Path());
-  env.push_back("XDG_DATA_HOME=" + dir.Path());
+  for (const char* name : kOwnFolders) {
+    const std::string folder = dir / name;
+    // 0700: what a runtime folder must be.
+    if (::mkdir(folder.c_str(), 0700) != 0) ADD_FAILURE() << "cannot make " << folder;
+    env.push_back(std::string(name) + "=" + folder);
+  }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

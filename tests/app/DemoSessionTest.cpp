@@ -60,7 +60,19 @@ class SessionApp : public TestApp {
 public:
   void Note(const std::string& what) { mLog.push_back(std::to_string(mTicksDone) + " " + what); }
 
-  void LoadOnThread() override { std::this_thread::sleep_for(std::chrono::milliseconds(mLoadMs)); }
+  // Loading lasts mLoadMs of the test's clock, which the loop's waits run
+  // on, however fast the machine runs the loop (bounded in real time).
+  void LoadOnThread() override {
+    const uint32_t start = timeGetTime();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (timeGetTime() - start < static_cast<uint32_t>(mLoadMs)) {
+      if (std::chrono::steady_clock::now() > bound) {
+        ADD_FAILURE() << "the test's clock did not move on while loading";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   void OnLoadingDone() override {
     // Outside values inside the hand-over come back inside it.
     Note("loaded, file " + std::to_string(FileExists("data/there.txt")) + ", stored " +
@@ -261,15 +273,9 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
   const std::vector<ScriptedBackend::Step> noise = {
       Mouse(120, WM_MOUSEMOVE, 500, 500), Mouse(130, WM_LBUTTONDOWN, 500, 500), Mouse(140, WM_LBUTTONUP, 500, 500),
       Msg(700, WM_KEYDOWN, 'X'), Char(701, 'x'), Msg(702, WM_KEYUP, 'X'), Msg(900, WM_ACTIVATEAPP, 0),
-      // Ends a replay that lost its step instead of hanging. Bounded in
-      // real time too: while the replay holds its updates for the slower
-      // loading, the loop's waits run the test clock on, by more the faster
-      // the machine.
-      {600000, [this, start = std::chrono::steady_clock::now()] {
-         if (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return false;
-         mBackend2->Queue(WM_CLOSE, 0, 0, mApp->mMainWindow);
-         return true;
-       }}};
+      // Ends a replay that lost its step instead of hanging: far beyond
+      // the recording's end, even with the slower loading held for.
+      Msg(600000, WM_CLOSE)};
   std::string debug;
   SetDebugOutputSink([&](const std::string& text) { debug += text; });
   const Log replayed = Run(true, 80, noise);

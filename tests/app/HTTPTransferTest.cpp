@@ -20,6 +20,14 @@ using FakeDemo = Testing::FakeDemoHost;
 
 const char* kRequest = "GET / HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
 
+// Waits until the server has read a request (or 10 s pass); whether it did.
+bool WaitForRequest(LoopbackServer& server) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.Requests().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return !server.Requests().empty();
+}
+
 // Polls until the transfer leaves "in progress" (or 10 s pass).
 int WaitForResult(HTTPTransfer& transfer) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -128,7 +136,7 @@ TEST(HTTPTransfer, AbortWhileWaitingForTheAnswer) {
   LoopbackServer server("", true);  // reads the request and never answers
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
-  while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(WaitForRequest(server));
   EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
   transfer.Abort();
   EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_ABORTED);
@@ -149,7 +157,7 @@ TEST(HTTPTransfer, DestructorStopsARunningTransfer) {
   LoopbackServer server("", true);
   auto transfer = std::make_unique<HTTPTransfer>();
   transfer->SendRequest(server.Address(), kRequest);
-  while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(WaitForRequest(server));
   transfer.reset();  // returns once the worker has gone
 }
 

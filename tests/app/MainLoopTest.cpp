@@ -422,13 +422,26 @@ TEST_F(MainLoopTest, NothingTicksOrDrawsWhileTheScreenSaverIsDue) {
   gScreenSaverIdle = false;
 }
 
+// Waits (up to 60 s) until a flag is set, as a loading thread held by the
+// test; false when it never was.
+bool HeldUntil(const std::atomic<bool>& flag) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!flag) {
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class LoadingApp : public PacingApp {
 public:
   std::atomic<int> mLoads{0};
+  std::atomic<bool> mRelease{false};
   std::thread::id mDoneOn;
+  // Still loading until the test lets it go.
   void LoadOnThread() override {
     ++mLoads;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(HeldUntil(mRelease));
   }
   void OnLoadingDone() override {
     ++mLoadingDone;
@@ -440,8 +453,9 @@ TEST_F(MainLoopTest, TheLoadingThreadRunsOnceAndHandsOverOnTheMainThread) {
   auto& app = Make<LoadingApp>();
   app.mClock = &mClock;
   app.StartLoadingThread();
-  app.StartLoadingThread();
+  app.StartLoadingThread();  // while the first still loads
   EXPECT_TRUE(app.mLoaderPriority);
+  app.mRelease = true;
   while (!app.mLoadingHookDone) app.MainLoopStep(nullptr);
   RunFor(100);
   EXPECT_EQ(app.mLoads, 1);
@@ -459,11 +473,15 @@ TEST_F(MainLoopTest, TheLoadingThreadRunsOnceAndHandsOverOnTheMainThread) {
 std::atomic<bool> gLateLoaderStarted{false};
 std::atomic<bool> gLateLoaderSawManagers{false};
 
+std::atomic<bool> gLateAppEnding{false};
+
 class LateLoadingApp : public TestApp {
 public:
+  ~LateLoadingApp() override { gLateAppEnding = true; }
+  // Loads on until the application's end has begun.
   void LoadOnThread() override {
     gLateLoaderStarted = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(HeldUntil(gLateAppEnding));
     // Only the base's members: the derived part is gone by now.
     gLateLoaderSawManagers = mAppWidgets != nullptr && mAppResources != nullptr;
     if (mAppWidgets) mAppWidgets->MarkAllDirty();
@@ -471,10 +489,10 @@ public:
 };
 
 TEST_F(MainLoopTest, TheApplicationWaitsForItsLoadingThreadBeforeReleasingWhatItUses) {
-  gLateLoaderStarted = gLateLoaderSawManagers = false;
+  gLateLoaderStarted = gLateLoaderSawManagers = gLateAppEnding = false;
   auto& app = Make<LateLoadingApp>();
   app.StartLoadingThread();
-  while (!gLateLoaderStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(HeldUntil(gLateLoaderStarted));
   mApp.reset();
   EXPECT_TRUE(gLateLoaderSawManagers);
 }
@@ -494,8 +512,11 @@ TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
     AutoCrit lock(display->mCritSect);
     return display->mCursorDrawnX == p.x && display->mCursorDrawnY == p.y;
   };
+  // Waits (up to 60 s) for a condition; whether it came.
   auto waitFor = [](const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
   };
   // The mouse moves as the system reports it: a move message through the
@@ -508,18 +529,31 @@ TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
     Pump();
     return client;
   };
+  // Wakes the thread with nothing moved and waits until it has begun its
+  // next pass (it reads the position first): the pass before is over.
+  auto nextPass = [&] {
+    const int reads = mBackend.mCursorReads;
+    app.WakeCursorThread();
+    return waitFor([&] { return mBackend.mCursorReads > reads; });
+  };
   app.mDrawsDone = 1;
   app.mNextDrawTime = mClock.Milliseconds();  // frames keep coming
   const POINT first = frameOf(mBackend.mCursorPos = POINT{r.left + 30, r.top + 40});
   app.StartCursorThread();
   ASSERT_TRUE(waitFor([&] { return display->mCursorX == first.x && display->mCursorY == first.y; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(nextPass());
   EXPECT_FALSE(drawnAt(first));  // kept for the next frame to draw
 
   // The thread follows move messages and does not poll: a position no move
-  // reported stays unseen.
+  // reported stays unseen, the position not even read. No event ends a wait
+  // for a read that must never come: the thread is watched for a while,
+  // which only a thread that polls can fail, however slow the machine.
+  const int reads = mBackend.mCursorReads;
   mBackend.mCursorPos = POINT{r.left + 35, r.top + 45};
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto watched = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (mBackend.mCursorReads == reads && std::chrono::steady_clock::now() < watched)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(mBackend.mCursorReads, reads) << "the thread read the position without a move";
   EXPECT_EQ(display->mCursorX, first.x);
   const POINT moved = moveMouse(POINT{r.left + 35, r.top + 45});
   ASSERT_TRUE(waitFor([&] { return display->mCursorX == moved.x && display->mCursorY == moved.y; }));

@@ -332,6 +332,19 @@ TEST(Registry, ASettingsFileLargerThanTheLimitIsMovedAsideUnread) {
   EXPECT_EQ(Get(again, kAppKey, "V").second, Dword(7));
 }
 
+// A store installed inside another's scope gives that one back when it
+// goes, not the player's own file: a test's fixture holds a store for the
+// whole test, and the application it ends still writes its settings.
+TEST(Registry, AScopedStoreGivesBackTheStoreBeforeIt) {
+  RegistryStore outer, inner;
+  ScopedRegistryStore outerScope(outer);
+  {
+    ScopedRegistryStore innerScope(inner);
+    EXPECT_EQ(&GetRegistryStore(), &inner);
+  }
+  EXPECT_EQ(&GetRegistryStore(), &outer);
+}
+
 TEST(Registry, DefaultStoreLivesInTheConfigFolder) {
   // The only test that opens the default store, so the folder set here is
   // the one it takes.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,13 +118,15 @@ TEST(NoticeBox, IsShownAndEndsWhenTheProgramIsAskedToEnd) {
   std::atomic<bool> seen{false}, returned{false};
   std::thread watcher([&seen, &returned] {
     // Bounds far beyond what the box needs, so a busy machine passes.
-    for (int i = 0; i < 1200 && !seen; ++i) {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < bound) {
       if (std::system("xdotool search --name '^Notice box test$' >/dev/null 2>&1") == 0) seen = true;
       else usleep(50 * 1000);
     }
     kill(getpid(), SIGTERM);
     // A box that outlives the request would hang the test: fail it instead.
-    for (int i = 0; i < 1200 && !returned; ++i) usleep(50 * 1000);
+    bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!returned && std::chrono::steady_clock::now() < bound) usleep(50 * 1000);
     if (!returned) {
       std::fputs("The notice box did not end on SIGTERM.\n", stderr);
       std::_Exit(1);

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/platform/Clock.h"
@@ -412,7 +414,11 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   int status = 0;
   waitpid(child, &status, 0);
   std::vector<std::wstring> heard;
-  for (int i = 0; i < 100 && heard.empty(); ++i) heard = PollInstanceBroadcasts();
+  // The child has sent and gone; its message arrives as the system passes
+  // it on (up to 60 s).
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
   CloseHandle(second);

@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*"; echo "--- program output"; tail -n 20 "$work"/*.txt 2>
 # Waits (up to 30 s) for the program's window and gives it the keyboard.
 window() {
   local w
-  for _ in $(seq 300); do
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
     w=$(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
     if [ -n "$w" ]; then
       sleep 1
@@ -35,7 +36,8 @@ start() {
 
 # Waits for the program (at most 300 s).
 finish() {
-  for _ in $(seq 3000); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  local end=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$end" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "$name did not end"
   wait "$pid" || fail "$name ended with $?"
 }

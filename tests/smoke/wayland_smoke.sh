@@ -10,8 +10,6 @@ set -uo pipefail
 exe=$1
 run=$(dirname "$exe")
 source "$(dirname "$0")/smoke_env.sh"
-weston=
-trap 'kill $pid $weston $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -27,7 +25,9 @@ socket=plix-wayland-$$
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" --no-config \
   --idle-time=0 >"$work/weston.txt" 2>&1 &
 weston=$!
-for _ in $(seq 300); do
+extra="$extra $weston"
+end=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$end" ]; do
   [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
   kill -0 "$weston" 2>/dev/null || break
   sleep 0.1
@@ -51,7 +51,8 @@ colours() {
 # The desktop before the program: weston's background is its most frequent
 # colour.
 baseline=
-for _ in $(seq 300); do
+end=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$end" ]; do
   colours >"$work/desktop.txt" && [ "$(wc -l <"$work/desktop.txt")" -gt 1 ] && { baseline=ok; break; }
   sleep 0.1
 done
@@ -67,7 +68,8 @@ total=$((1024 * 768))
 # background around it), with many more colours than the bare desktop.
 shows() {
   local bg n
-  for _ in $(seq 600); do
+  local end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
     if colours >"$work/now.txt"; then
       n=$(wc -l <"$work/now.txt")
@@ -95,7 +97,8 @@ shows window || fail "no picture in a window after Alt+Enter"
 xdotool key alt+Return
 shows full || fail "no full-screen picture after Alt+Enter again"
 xdotool key alt+F4
-for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+end=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$end" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
 wait "$pid"
 code=$?

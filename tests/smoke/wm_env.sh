@@ -6,11 +6,10 @@ if ! command -v openbox >/dev/null 2>&1; then
   exit 77
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/smoke_env.sh"
-wm=
-trap 'kill $pid $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 # Its own settings folder is the test's (XDG_CONFIG_HOME): the defaults.
+# Its log goes to the test's cache folder (XDG_CACHE_HOME).
 openbox --sm-disable >"$work/openbox.txt" 2>&1 &
-wm=$!
+extra="$extra $!"
 end=$((SECONDS + 60))
 while [ "$SECONDS" -lt "$end" ]; do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break

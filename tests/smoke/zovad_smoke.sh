@@ -19,7 +19,8 @@ fail() { echo "FAIL: $*"; echo "--- program output"; cat "$work"/out*.txt 2>/dev
 # as long as a loaded machine needs.
 window() {
   local cond=$1 w
-  for _ in $(seq 1200); do
+  local end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
     for w in $(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null); do
       X= Y= WIDTH= HEIGHT=
       eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
@@ -34,7 +35,8 @@ window() {
 # code is the function's, 124 when it did not end.
 close() {
   xdotool key alt+F4
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; return 124; }
   wait "$pid"
 }

@@ -47,5 +47,24 @@ TEST(TempDir, ADeathTestChildRemovesOnlyTheFoldersItMade) {
   }
 }
 
+// The test process itself writes in a folder of its own: the per-user
+// folders and the temporary folder all lie in it (a runtime folder only its
+// user may enter), and so do the temporary folders the tests make.
+TEST(ProcessFolder, HoldsTheUsersFoldersAndTheTemporaryFolder) {
+  const char* own = std::getenv("PLIX_TEST_FOLDER");
+  ASSERT_NE(own, nullptr);
+  const std::string folder = std::string(own) + "/";
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = std::getenv(name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(std::string(value).rfind(folder, 0), 0u) << name << "=" << value;
+    EXPECT_TRUE(std::filesystem::is_directory(value)) << name << "=" << value;
+  }
+  EXPECT_EQ(std::filesystem::status(std::getenv("XDG_RUNTIME_DIR")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  TempDir dir;
+  EXPECT_EQ(dir.Path().rfind(folder, 0), 0u) << dir.Path();
+}
+
 }  // namespace
 }  // namespace Plix::Testing

@@ -1,0 +1,80 @@
+// Every test process starts with the per-user folders and the temporary
+// folder pointed into one folder of its own, removed at its exit: whatever
+// a test forgets to give a folder of its own lands there, never in the
+// player's settings, data or cache, nor in a /tmp shared with other runs.
+//
+// Linked whole into every test executable (tests/CMakeLists.txt), whatever
+// its main. A static object, not a step of main: it is in place before any
+// test, any other static object or gtest itself runs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace Plix::Testing {
+namespace {
+
+// Names the folder to the processes a test starts. A death test's child,
+// which runs the test program anew, works in its parent's folder instead
+// of making one that its abrupt end would leave behind.
+constexpr const char* kMarker = "PLIX_TEST_FOLDER";
+
+struct Variable {
+  const char* name;
+  const char* folder;
+};
+constexpr Variable kVariables[] = {{"XDG_CONFIG_HOME", "config"},
+                                   {"XDG_DATA_HOME", "data"},
+                                   {"XDG_CACHE_HOME", "cache"},
+                                   {"XDG_RUNTIME_DIR", "runtime"},
+                                   {"TMPDIR", "tmp"}};
+
+class ProcessFolder {
+public:
+  ProcessFolder() {
+    const char* inherited = std::getenv(kMarker);
+    std::error_code ec;
+    if (inherited && *inherited && std::filesystem::is_directory(inherited, ec)) return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/plix-tests-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      std::perror(("cannot make the tests' folder " + pattern).c_str());
+      std::abort();
+    }
+    mPath = pattern;
+    mOwner = ::getpid();
+    for (const Variable& v : kVariables) {
+      const std::string folder = mPath + "/" + v.folder;
+      // 0700: what XDG_RUNTIME_DIR must be.
+      if (::mkdir(folder.c_str(), 0700) != 0) {
+        std::perror(("cannot make " + folder).c_str());
+        std::abort();
+      }
+      ::setenv(v.name, folder.c_str(), 1);
+    }
+    ::setenv(kMarker, mPath.c_str(), 1);
+  }
+
+  // A forked death test's child ends with exit() too: only the process that
+  // made the folder removes it.
+  ~ProcessFolder() {
+    if (mPath.empty() || ::getpid() != mOwner) return;
+    std::error_code ec;
+    std::filesystem::remove_all(mPath, ec);
+  }
+
+  ProcessFolder(const ProcessFolder&) = delete;
+  ProcessFolder& operator=(const ProcessFolder&) = delete;
+
+private:
+  std::string mPath;
+  pid_t mOwner = 0;
+};
+
+const ProcessFolder gProcessFolder;
+
+}  // namespace
+}  // namespace Plix::Testing
