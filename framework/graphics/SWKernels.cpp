@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/graphics/PixelOps.h"
-#include "framework/platform/VectorKernels.h"
+#include "framework/vector/VectorKernels.h"
 
 namespace Plix::Px {
 

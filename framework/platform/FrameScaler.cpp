@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/platform/VectorKernels.h"
+#include "framework/vector/VectorKernels.h"
 
 namespace Plix {
 

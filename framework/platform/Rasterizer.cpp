@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "framework/platform/VectorKernels.h"
+#include "framework/vector/VectorKernels.h"
 
 // Row kernels for the commonest target, X8R8G8B8, built twice on x86-64
 // like the software renderers' own.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/platform/VectorKernels.h"
+#include "framework/vector/VectorKernels.h"
 
 // The list is weighed eight parts at a time in vectors, inlined into the one
 // kernel that joins it.
