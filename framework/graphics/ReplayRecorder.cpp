@@ -197,65 +197,56 @@ void ReplayRecorder::ReplayInto(Image& dest, const Rect& area) const {
   }
 }
 
-void ReplayRecorder::FillRect(const Rect& rect, const Color& color, int32_t drawMode) {
-  DrawRecorder::FillRect(rect, color, drawMode);
-  Draw d;
-  d.mOp = Op::kFillRect;
-  d.mRect = rect;
+ReplayRecorder::Draw& ReplayRecorder::Keep(Op op, const Color& color, int32_t drawMode, Image* src,
+                                           const Rect& srcRect, const Rect& clip) {
+  Draw& d = mDraws.emplace_back();
+  d.mOp = op;
   d.mColor = color;
   d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  d.mSrc = src;
+  d.mSrcRect = srcRect;
+  d.mClip = clip;
+  return d;
+}
+
+ReplayRecorder::Draw& ReplayRecorder::KeepSpans(Op op, const Span* spans, int32_t count, const Color& color,
+                                                int32_t drawMode) {
+  Draw& d = Keep(op, color, drawMode);
+  d.mFirst = mSpans.size();
+  d.mCount = count;
+  mSpans.insert(mSpans.end(), spans, spans + count);
+  return d;
+}
+
+void ReplayRecorder::FillRect(const Rect& rect, const Color& color, int32_t drawMode) {
+  DrawRecorder::FillRect(rect, color, drawMode);
+  Keep(Op::kFillRect, color, drawMode).mRect = rect;
 }
 
 void ReplayRecorder::DrawRect(const Rect& rect, const Color& color, int32_t drawMode) {
   DrawRecorder::DrawRect(rect, color, drawMode);
-  Draw d;
-  d.mOp = Op::kDrawRect;
-  d.mRect = rect;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kDrawRect, color, drawMode).mRect = rect;
 }
 
 void ReplayRecorder::ClearRect(const Rect& rect) {
   DrawRecorder::ClearRect(rect);
-  Draw d;
-  d.mOp = Op::kClearRect;
-  d.mRect = rect;
-  mDraws.push_back(d);
+  Keep(Op::kClearRect, Color(), 0).mRect = rect;
 }
 
 void ReplayRecorder::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
   DrawRecorder::DrawLine(x1, y1, x2, y2, color, drawMode);
-  Draw d;
-  d.mOp = Op::kLine;
-  d.mX1 = x1, d.mY1 = y1, d.mX2 = x2, d.mY2 = y2;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kLine, color, drawMode).SetEnds(x1, y1, x2, y2);
 }
 
 void ReplayRecorder::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
   DrawRecorder::DrawLineAA(x1, y1, x2, y2, color, drawMode);
-  Draw d;
-  d.mOp = Op::kLineAA;
-  d.mX1 = x1, d.mY1 = y1, d.mX2 = x2, d.mY2 = y2;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kLineAA, color, drawMode).SetEnds(x1, y1, x2, y2);
 }
 
 void ReplayRecorder::FillSpans(const Span* spans, int32_t count, const Color& color, int32_t drawMode) {
   DrawRecorder::FillSpans(spans, count, color, drawMode);
   if (spans == nullptr || count <= 0) return;
-  Draw d;
-  d.mOp = Op::kSpans;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  d.mFirst = mSpans.size();
-  d.mCount = count;
-  mSpans.insert(mSpans.end(), spans, spans + count);
-  mDraws.push_back(d);
+  KeepSpans(Op::kSpans, spans, count, color, drawMode);
 }
 
 void ReplayRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const Color& color, int32_t drawMode,
@@ -264,95 +255,48 @@ void ReplayRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, con
   DrawRecorder::FillSpansWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
                                       coverHeight);
   if (spans == nullptr || count <= 0) return;
-  Draw d;
-  d.mOp = Op::kSpansCoverage;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
+  Draw& d = KeepSpans(Op::kSpansCoverage, spans, count, color, drawMode);
   d.mRect = Rect(coverX, coverY, coverWidth, coverHeight);
-  d.mFirst = mSpans.size();
-  d.mCount = count;
-  mSpans.insert(mSpans.end(), spans, spans + count);
   if (coverage != nullptr && coverWidth > 0 && coverHeight > 0) {
     const size_t size = static_cast<size_t>(coverWidth) * static_cast<size_t>(coverHeight);
     d.mCoverageAt = mCoverage.size();
     mCoverage.insert(mCoverage.end(), coverage, coverage + size);
   }
-  mDraws.push_back(d);
 }
 
 void ReplayRecorder::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                           int32_t drawMode) {
   DrawRecorder::Blit(src, x, y, srcRect, color, drawMode);
-  Draw d;
-  d.mOp = Op::kBlit;
-  d.mSrc = src;
-  d.mRect = Rect(x, y, 0, 0);
-  d.mSrcRect = srcRect;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kBlit, color, drawMode, src, srcRect).mRect = Rect(x, y, 0, 0);
 }
 
 void ReplayRecorder::BlitF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                            int32_t drawMode) {
   DrawRecorder::BlitF(src, x, y, srcRect, clip, color, drawMode);
-  Draw d;
-  d.mOp = Op::kBlitF;
-  d.mSrc = src;
-  d.mX1 = x, d.mY1 = y;
-  d.mSrcRect = srcRect;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kBlitF, color, drawMode, src, srcRect, clip).SetAt(x, y);
 }
 
 void ReplayRecorder::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip,
                                  const Color& color, int32_t drawMode, double angle, float centerX, float centerY) {
   DrawRecorder::BlitRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
-  Draw d;
-  d.mOp = Op::kBlitRotated;
-  d.mSrc = src;
-  d.mX1 = x, d.mY1 = y;
-  d.mSrcRect = srcRect;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
+  Draw& d = Keep(Op::kBlitRotated, color, drawMode, src, srcRect, clip).SetAt(x, y);
   d.mAngle = angle;
   d.mCenterX = centerX, d.mCenterY = centerY;
-  mDraws.push_back(d);
 }
 
 void ReplayRecorder::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                  const Color& color, int32_t drawMode, bool fastStretch) {
   DrawRecorder::StretchBlit(src, destRect, srcRect, clip, color, drawMode, fastStretch);
-  Draw d;
-  d.mOp = Op::kStretch;
-  d.mSrc = src;
-  d.mRect = destRect;
-  d.mSrcRect = srcRect;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  d.mFlag = fastStretch;
-  mDraws.push_back(d);
+  Keep(Op::kStretch, color, drawMode, src, srcRect, clip).SetStretch(destRect, fastStretch);
 }
 
 void ReplayRecorder::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
                                 const Color& color, int32_t drawMode, const Rect& srcRect, bool smooth) {
   DrawRecorder::BlitMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, smooth);
-  Draw d;
-  d.mOp = Op::kMatrix;
-  d.mSrc = src;
-  d.mX1 = x, d.mY1 = y;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  d.mSrcRect = srcRect;
+  Draw& d = Keep(Op::kMatrix, color, drawMode, src, srcRect, clip).SetAt(x, y);
   d.mFlag = smooth;
   d.mFirst = mMatrices.size();
   mMatrices.push_back(matrix);
-  mDraws.push_back(d);
 }
 
 void ReplayRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_t triangleCount,
@@ -360,46 +304,23 @@ void ReplayRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices,
                                       float offsetY, bool smooth) {
   DrawRecorder::BlitTrianglesTex(texture, vertices, triangleCount, clip, color, drawMode, offsetX, offsetY, smooth);
   if (vertices == nullptr || triangleCount <= 0) return;
-  Draw d;
-  d.mOp = Op::kTriangles;
-  d.mSrc = texture;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  d.mX1 = offsetX, d.mY1 = offsetY;
+  Draw& d = Keep(Op::kTriangles, color, drawMode, texture, Rect(), clip).SetAt(offsetX, offsetY);
   d.mFlag = smooth;
   d.mFirst = mVertices.size();
   d.mCount = triangleCount;
   mVertices.insert(mVertices.end(), vertices, vertices + static_cast<size_t>(triangleCount) * 3);
-  mDraws.push_back(d);
 }
 
 void ReplayRecorder::BlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                                 int32_t drawMode) {
   DrawRecorder::BlitMirror(src, x, y, srcRect, color, drawMode);
-  Draw d;
-  d.mOp = Op::kMirror;
-  d.mSrc = src;
-  d.mRect = Rect(x, y, 0, 0);
-  d.mSrcRect = srcRect;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  mDraws.push_back(d);
+  Keep(Op::kMirror, color, drawMode, src, srcRect).mRect = Rect(x, y, 0, 0);
 }
 
 void ReplayRecorder::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                        const Color& color, int32_t drawMode, bool fastStretch) {
   DrawRecorder::StretchBlitMirror(src, destRect, srcRect, clip, color, drawMode, fastStretch);
-  Draw d;
-  d.mOp = Op::kStretchMirror;
-  d.mSrc = src;
-  d.mRect = destRect;
-  d.mSrcRect = srcRect;
-  d.mClip = clip;
-  d.mColor = color;
-  d.mDrawMode = drawMode;
-  d.mFlag = fastStretch;
-  mDraws.push_back(d);
+  Keep(Op::kStretchMirror, color, drawMode, src, srcRect, clip).SetStretch(destRect, fastStretch);
 }
 
 }  // namespace Plix

@@ -92,7 +92,20 @@ private:
     size_t mFirst = 0;  // in a pool
     int32_t mCount = 0;
     size_t mCoverageAt = kNoCoverage;
+
+    Draw& SetAt(double x, double y) {
+      mX1 = x, mY1 = y;
+      return *this;
+    }
+    void SetEnds(double x1, double y1, double x2, double y2) { mX1 = x1, mY1 = y1, mX2 = x2, mY2 = y2; }
+    void SetStretch(const Rect& destRect, bool fast) { mRect = destRect, mFlag = fast; }
   };
+  // Keeps a draw of the operation, in one place for every override: the
+  // fields most draws have, the caller sets the others on what it returns.
+  Draw& Keep(Op op, const Color& color, int32_t drawMode, Image* src = nullptr, const Rect& srcRect = Rect(),
+             const Rect& clip = Rect());
+  // The same for a draw of spans, which go to their pool.
+  Draw& KeepSpans(Op op, const Span* spans, int32_t count, const Color& color, int32_t drawMode);
   // What the cover of a line holds: the pixels it may touch.
   static Rect LineCover(const Draw& d);
   // No pixel of the draw lies outside it; a negative width where that is
