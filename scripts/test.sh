@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs every test headless; then the
-# drawing tests in an optimised build, once with the vector kernels players
-# run and once with the plain ones, and the fuzz smoke run.
+# drawing tests in an optimised build, with the vector kernels players run,
+# and the fuzz smoke run.
 # Extra arguments go to ctest and run only those tests of the test build
 # (for example -L graphics); GTEST_FILTER='Suite.*' picks cases by name.
 set -euo pipefail
@@ -77,17 +77,15 @@ if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
 fi
 
 # The optimised build runs the vector kernels players' machines run (the
-# sanitized build leaves them out); each drawing test compares them, and
-# the plain kernels forced, with the per-pixel reference.
+# sanitized build leaves them out): the drawing tests compare them with the
+# per-pixel reference there too.
 phase "optimised drawing tests"
 opt=build/test-release
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
 cmake --build "$opt" --target graphics_tests widget_tests platform_tests
-for plain in 0 1; do
-  PLIX_PLAIN_KERNELS=$plain xvfb-run -a -s "-screen 0 1024x768x24" \
-    ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
-    { summary; exit 1; }
-done
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
+  { summary; exit 1; }
 
 # The libFuzzer targets build with clang only: build them and run each a
 # few seconds.
