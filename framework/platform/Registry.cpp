@@ -162,13 +162,14 @@ void RegistryStore::Load() {
   if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
     // No game wrote it: it is moved aside whole, unread, and the settings
     // start from their defaults.
-    const std::string aside = AsideName();
+    std::string why;
+    const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &why);
     mLoadError = mPath + ": it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
                  " a settings file may have";
-    if (Fs::RenameFile(mPath, aside)) {
+    if (!aside.empty() && Fs::RenameFile(mPath, aside)) {
       mLoadError += "; it was moved to " + aside;
     } else {
-      mLoadError += "; it could not be moved aside; settings will not be saved";
+      mLoadError += "; it could not be moved aside" + (why.empty() ? "" : " (" + why + ")") + "; settings will not be saved";
       mWritable = false;
     }
     TellPlayer(mLoadError);
@@ -186,22 +187,15 @@ void RegistryStore::Load() {
 
   // Keep the damaged file for whoever wants to mend it: the next save
   // writes only what could be read.
-  const std::string aside = AsideName();
   std::string copyError;
-  if (Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
+  const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &copyError);
+  if (!aside.empty() && Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
     mLoadError += "; the file was copied to " + aside;
   } else {
     mLoadError += "; " + copyError + "; settings will not be saved";
     mWritable = false;
   }
   TellPlayer(mLoadError);
-}
-
-std::string RegistryStore::AsideName() const {
-  // A copy kept earlier is never replaced: each damaged file gets a name.
-  std::string aside = mPath + ".broken";
-  for (int n = 2; n < 1000 && Fs::IsFile(aside); ++n) aside = mPath + ".broken." + std::to_string(n);
-  return aside;
 }
 
 bool RegistryStore::ReadText(const std::string& text) {

@@ -58,10 +58,11 @@ public:
   // In memory only (tests).
   RegistryStore();
   // Reads `path` when it exists. A damaged file keeps every value that
-  // could be read, is copied aside to `path` + ".broken" and LoadError()
-  // says what was wrong; one larger than kMaxFileBytes is moved aside
-  // unread. A file that cannot be read (no regular file) or kept aside is
-  // never overwritten (changes then fail with ERROR_WRITE_FAULT).
+  // could be read, is copied aside to `path` + ".broken" (or the first
+  // free name after it: Fs::FreeBrokenCopyName) and LoadError() says what
+  // was wrong; one larger than kMaxFileBytes is moved aside unread. A file
+  // that cannot be read (no regular file) or kept aside is never
+  // overwritten (changes then fail with ERROR_WRITE_FAULT).
   explicit RegistryStore(const std::string& path);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
@@ -113,8 +114,6 @@ private:
   LONG Change(F&& change);
   bool Save();
   void Load();
-  // The first name beside the file that no kept copy has taken yet.
-  std::string AsideName() const;
   bool Parse(const std::string& text, std::string& error);
   static std::unique_ptr<Key> Copy(const Key& key);
   static void SerializeKey(const Key& key, const std::string& path, std::string& out);

@@ -242,6 +242,48 @@ TEST(Registry, ForeignFileIsNotOverwrittenUnseen) {
   EXPECT_EQ(Testing::ReadFile(path + ".broken.2"), "\x89PNG another");
 }
 
+// No copy kept aside is ever replaced: a damaged file takes the first free
+// name, and with .broken to .broken.999 all taken it is left as it is and
+// nothing is saved over it.
+TEST(Registry, NoCopyKeptAsideIsEverReplaced) {
+  const std::string large = "PlixRegistry 1\n;" + std::string(RegistryStore::kMaxFileBytes, 'x') + "\n";
+  const struct {
+    const char* label;
+    std::string file;
+    int taken;           // .broken, .broken.2, ... already there
+    const char* aside;   // where the file goes; null: nowhere
+  } cases[] = {
+      {"damaged, none taken", "not a settings file", 0, ".broken"},
+      {"damaged, the first taken", "not a settings file", 1, ".broken.2"},
+      {"damaged, all but the last taken", "not a settings file", 998, ".broken.999"},
+      {"damaged, all taken", "not a settings file", 999, nullptr},
+      {"too large, all but the last taken", large, 998, ".broken.999"},
+      {"too large, all taken", large, 999, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Testing::TempDir dir;
+    const std::string path = dir / "registry.txt";
+    auto copy = [&](int n) { return path + ".broken" + (n == 1 ? "" : "." + std::to_string(n)); };
+    for (int n = 1; n <= c.taken; ++n) Testing::WriteFile(copy(n), "copy " + std::to_string(n));
+    Testing::WriteFile(path, c.file);
+    RegistryStore store(path);
+    for (int n = 1; n <= c.taken; ++n) ASSERT_EQ(Testing::ReadFile(copy(n)), "copy " + std::to_string(n)) << n;
+    if (c.aside) {
+      EXPECT_NE(store.LoadError().find(path + c.aside), std::string::npos) << store.LoadError();
+      EXPECT_EQ(Testing::ReadFile(path + c.aside), c.file);
+      continue;
+    }
+    EXPECT_NE(store.LoadError().find("every name for a copy of it, " + path + ".broken to .broken.999, is taken"),
+              std::string::npos)
+        << store.LoadError();
+    EXPECT_NE(store.LoadError().find("settings will not be saved"), std::string::npos) << store.LoadError();
+    EXPECT_FALSE(Fs::Exists(path + ".broken.1000"));
+    EXPECT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_WRITE_FAULT);
+    EXPECT_EQ(Testing::ReadFile(path), c.file);
+  }
+}
+
 TEST(Registry, FailedSaveChangesNothing) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "blocker", "a file where the folder should be");
