@@ -101,7 +101,10 @@ public:
   std::string Serialize();
   // Replaces the contents with those of a file's text, without touching
   // the disk; false when the text is damaged (LoadError says where), in
-  // which case what could be read is kept.
+  // which case what could be read is kept. A file this store wrote ends
+  // with an end line: without it the text was cut short, and what is left
+  // of a line cut through is not taken. One written before the end line
+  // existed ("PlixRegistry 1") is read as it is.
   bool ReadText(const std::string& text);
 
 private:
@@ -117,6 +120,8 @@ private:
   bool Parse(const std::string& text, std::string& error);
   static std::unique_ptr<Key> Copy(const Key& key);
   static void SerializeKey(const Key& key, const std::string& path, std::string& out);
+  // The file's text; the caller holds the lock.
+  std::string Text() const;
 
   std::mutex mMutex;
   std::string mPath;
