@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/DebugOutput.h"
@@ -178,14 +179,14 @@ void RegistryStore::Load() {
       mLoadError += "; it could not be moved aside" + (why.empty() ? "" : " (" + why + ")") + "; settings will not be saved";
       mWritable = false;
     }
-    TellPlayer(mLoadError);
+    Tell(mLoadError);
     return;
   }
   std::vector<uint8_t> raw;
   if (std::string why; !Fs::ReadWholeFile(mPath, raw, kMaxFileBytes, &why)) {
     mLoadError = mPath + ": cannot be read (" + why + "); settings will not be saved";
     mWritable = false;
-    TellPlayer(mLoadError);
+    Tell(mLoadError);
     return;
   }
   std::string text(raw.begin(), raw.end());
@@ -201,7 +202,19 @@ void RegistryStore::Load() {
     mLoadError += "; " + copyError + "; settings will not be saved";
     mWritable = false;
   }
-  TellPlayer(mLoadError);
+  Tell(mLoadError);
+}
+
+void RegistryStore::Tell(const std::string& line) {
+  TellPlayer(line);
+  mNotices.push_back(line);
+  mNoticesWaiting.store(true, std::memory_order_release);
+}
+
+std::vector<std::string> RegistryStore::TakeNotices() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mNoticesWaiting.store(false, std::memory_order_release);
+  return std::exchange(mNotices, {});
 }
 
 bool RegistryStore::ReadText(const std::string& text) {
@@ -383,7 +396,7 @@ bool RegistryStore::Save() {
   // Once: every later change fails the same way.
   if (!mSaveFailureTold) {
     mSaveFailureTold = true;
-    TellPlayer("The settings could not be saved: " + error);
+    Tell("The settings could not be saved: " + error);
   }
   return false;
 }

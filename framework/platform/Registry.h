@@ -5,10 +5,12 @@
 // (any other type is kept as raw bytes), Windows result codes. The data
 // lives in a RegistryStore: on disk a text file rewritten atomically on
 // every change (DESIGN.md), in tests a store in memory.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/platform/WinTypes.h"
 
@@ -71,6 +73,12 @@ public:
   const std::string& Path() const { return mPath; }
   // Empty when the file was read cleanly (or did not exist).
   const std::string& LoadError() const { return mLoadError; }
+  // The lines told to the player (TellPlayer) about the file, a damaged
+  // one or a failed save, that are still to be shown on screen, oldest
+  // first; taking them empties the list. The file is read before any
+  // window exists: the application shows them once it can.
+  std::vector<std::string> TakeNotices();
+  bool HasNotices() const { return mNoticesWaiting.load(std::memory_order_acquire); }
   // How many times the file was written since the store was opened: a
   // batch of changes is one write.
   int WriteCount() const { return mWriteCount; }
@@ -117,6 +125,8 @@ private:
   LONG Change(F&& change);
   bool Save();
   void Load();
+  // TellPlayer, and kept for the screen.
+  void Tell(const std::string& line);
   bool Parse(const std::string& text, std::string& error);
   static std::unique_ptr<Key> Copy(const Key& key);
   static void SerializeKey(const Key& key, const std::string& path, std::string& out);
@@ -127,6 +137,8 @@ private:
   std::string mPath;
   std::string mLoadError;
   bool mSaveFailureTold = false;
+  std::vector<std::string> mNotices;
+  std::atomic<bool> mNoticesWaiting{false};
   int mWriteCount = 0;
   bool mWritable = true;
   std::unique_ptr<Key> mRoot;
