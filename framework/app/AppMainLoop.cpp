@@ -288,6 +288,9 @@ void PlixAppBase::UpdateTick() {
   if (!mIsMinimised && mAppWidgets->UpdateTick()) ++mDirtyTicks;
   if (mMusicOutput) mMusicOutput->Update();
   SweepSharedImages();
+  // A settings write that failed in play is shown as soon as it is known;
+  // a recording keeps no box.
+  if (!mDemoRecording) ShowSettingsNotices();
 }
 
 void PlixAppBase::UpdateSmooth(float amount) {

@@ -211,6 +211,13 @@ bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowes
   return false;
 }
 
+void PlixAppBase::ShowSettingsNotices() {
+  if (mShuttingDown || !mMainWindow || mDemoPlaying) return;
+  RegistryStore& store = GetRegistryStore();
+  if (!store.HasNotices()) return;
+  for (const std::string& line : store.TakeNotices()) ShowMessageBox(line, mProductTitle, MB_OK | MB_ICONWARNING);
+}
+
 void PlixAppBase::LoadSettings() {
   mSettingsLoaded = true;
   mRegKeyPath = WStringToString(GetStringProperty("RegistryKey", StringToWString(mRegKeyPath)));

@@ -428,6 +428,7 @@ void PlixAppBase::Init() {
   ReadDemoDisplayRecord();
   // The store has told the player why; the exit code says it too.
   if (!startBatch.End()) mSettingsWriteFailed = true;
+  ShowSettingsNotices();
 
   if (!mAppSounds) mAppSounds = new DSoundManager(mSoundWithoutWindow ? nullptr : mMainWindow, mPreferFmod);
   SetSfxVolume(mSfxVolume);

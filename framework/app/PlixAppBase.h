@@ -499,6 +499,12 @@ public:
   static constexpr int32_t kMaxWindowPosition = 32767;
   bool ReadRegistryBoolean(const std::string& valueName, bool& value);
   void DeleteRegistryValue(const std::wstring& valueName);
+  // What the settings store told the player on standard error (a file it
+  // could not read whole, a save that failed) in a box each, once the
+  // window is there; not while a demo plays (its settings are the
+  // recording's) nor once the program ends (told on standard error only,
+  // as the players' final save).
+  void ShowSettingsNotices();
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
   bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
   // The same without waiting for the disk: the bytes go to the file writer

@@ -280,6 +280,18 @@ long TemporaryFileWriter(std::string rest) {
 }
 }  // namespace
 
+std::string FreeBrokenCopyName(const std::string& path, const std::function<bool(const std::string&)>& taken,
+                               std::string* why) {
+  for (int n = 1; n <= kMaxBrokenCopies; ++n) {
+    const std::string name = path + ".broken" + (n == 1 ? "" : "." + std::to_string(n));
+    if (!(taken ? taken(name) : Exists(name))) return name;
+  }
+  if (why)
+    *why = "every name for a copy of it, " + path + ".broken to .broken." + std::to_string(kMaxBrokenCopies) +
+           ", is taken";
+  return {};
+}
+
 int RemoveStaleTemporaryFiles(const std::string& path) {
   const std::string target = NativePath(path);
   const size_t slash = target.rfind('/');

@@ -6,6 +6,7 @@
 // regard to case.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,15 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
 // with why (when given): "it is a folder", "the folder F does not exist",
 // "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
+// The copies of one damaged file kept aside beside it: "<path>.broken",
+// then "<path>.broken.2" to "<path>.broken.999".
+constexpr int kMaxBrokenCopies = 999;
+// The name for a new copy of the damaged file `path`: the first of those
+// that `taken` does not claim (by default: nothing of that name exists).
+// Empty when every one is taken, with why in `why` (when given): a copy
+// kept earlier is never replaced.
+std::string FreeBrokenCopyName(const std::string& path, const std::function<bool(const std::string&)>& taken = {},
+                               std::string* why = nullptr);
 // Deletes the temporary files that writes of `path`, and of the copies kept
 // aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/DebugOutput.h"
@@ -17,19 +18,25 @@ namespace Plix {
 // break a line or the syntax is escaped as %XX, so any name and any value
 // bytes (binary, newlines) survive:
 //
-//   PlixRegistry 1
+//   PlixRegistry 2
 //   [SOFTWARE\VARNOK\Zovad%20Uda%20Vodiz]
 //   MusicVolume=dword:55
 //   RegistryName=sz:Pemi
 //   DisplayGUID=binary:00112233445566778899aabbccddeeff
 //   Other=hex(7):0a00
+//   PlixRegistry end
 //
 // "[]" is the root; "@" is the value with the empty name; lines starting
-// with ";" are comments.
+// with ";" are comments. The end line, written last, tells a whole file from
+// one cut short (by a full disk or a crash of the file system): a file of
+// this format without it is damaged. Files written before it existed start
+// with "PlixRegistry 1" and are read as they are.
 
 namespace {
 
-const char kHeader[] = "PlixRegistry 1";
+const char kHeader[] = "PlixRegistry 2";
+const char kHeaderWithoutEnd[] = "PlixRegistry 1";
+const char kEndLine[] = "PlixRegistry end";
 const char kFileName[] = "registry.txt";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -162,23 +169,24 @@ void RegistryStore::Load() {
   if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
     // No game wrote it: it is moved aside whole, unread, and the settings
     // start from their defaults.
-    const std::string aside = AsideName();
+    std::string why;
+    const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &why);
     mLoadError = mPath + ": it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
                  " a settings file may have";
-    if (Fs::RenameFile(mPath, aside)) {
+    if (!aside.empty() && Fs::RenameFile(mPath, aside)) {
       mLoadError += "; it was moved to " + aside;
     } else {
-      mLoadError += "; it could not be moved aside; settings will not be saved";
+      mLoadError += "; it could not be moved aside" + (why.empty() ? "" : " (" + why + ")") + "; settings will not be saved";
       mWritable = false;
     }
-    TellPlayer(mLoadError);
+    Tell(mLoadError);
     return;
   }
   std::vector<uint8_t> raw;
   if (std::string why; !Fs::ReadWholeFile(mPath, raw, kMaxFileBytes, &why)) {
     mLoadError = mPath + ": cannot be read (" + why + "); settings will not be saved";
     mWritable = false;
-    TellPlayer(mLoadError);
+    Tell(mLoadError);
     return;
   }
   std::string text(raw.begin(), raw.end());
@@ -186,22 +194,27 @@ void RegistryStore::Load() {
 
   // Keep the damaged file for whoever wants to mend it: the next save
   // writes only what could be read.
-  const std::string aside = AsideName();
   std::string copyError;
-  if (Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
+  const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &copyError);
+  if (!aside.empty() && Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
     mLoadError += "; the file was copied to " + aside;
   } else {
     mLoadError += "; " + copyError + "; settings will not be saved";
     mWritable = false;
   }
-  TellPlayer(mLoadError);
+  Tell(mLoadError);
 }
 
-std::string RegistryStore::AsideName() const {
-  // A copy kept earlier is never replaced: each damaged file gets a name.
-  std::string aside = mPath + ".broken";
-  for (int n = 2; n < 1000 && Fs::IsFile(aside); ++n) aside = mPath + ".broken." + std::to_string(n);
-  return aside;
+void RegistryStore::Tell(const std::string& line) {
+  TellPlayer(line);
+  mNotices.push_back(line);
+  mNoticesWaiting.store(true, std::memory_order_release);
+}
+
+std::vector<std::string> RegistryStore::TakeNotices() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mNoticesWaiting.store(false, std::memory_order_release);
+  return std::exchange(mNotices, {});
 }
 
 bool RegistryStore::ReadText(const std::string& text) {
@@ -216,26 +229,48 @@ bool RegistryStore::ReadText(const std::string& text) {
 bool RegistryStore::Parse(const std::string& text, std::string& error) {
   Key* current = mRoot.get();
   bool headerSeen = false;
+  bool endPromised = false;  // the file's format ends with kEndLine
+  bool endSeen = false;
   int lineNo = 0;
   size_t pos = 0;
   auto fail = [&](const std::string& what) {
     if (error.empty()) error = "line " + std::to_string(lineNo) + ": " + what;
   };
+  if (text.empty()) {
+    error = "the file is empty";
+    return false;
+  }
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
+    const bool lineEnded = end != std::string::npos;
+    if (!lineEnded) end = text.size();
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
+    if (endSeen) {
+      fail("text follows the end line");
+      return false;
+    }
+    // What is left of a line cut short is not taken: "dword:5" may have
+    // been "dword:50".
+    if (endPromised && !lineEnded) {
+      fail("the file ends inside this line: it was cut short");
+      return false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';') continue;
 
     if (!headerSeen) {
-      if (line != kHeader) {
+      endPromised = line == kHeader;
+      if (!endPromised && line != kHeaderWithoutEnd) {
         fail("not a registry file (it does not start with \"" + std::string(kHeader) + "\")");
         return false;
       }
       headerSeen = true;
+      continue;
+    }
+    if (endPromised && line == kEndLine) {
+      endSeen = true;
       continue;
     }
 
@@ -303,8 +338,13 @@ bool RegistryStore::Parse(const std::string& text, std::string& error) {
     }
     current->values[v.name] = std::move(v);
   }
-  if (!headerSeen && !text.empty()) {
+  if (!headerSeen) {
     fail("not a registry file");
+    return false;
+  }
+  if (endPromised && !endSeen) {
+    if (error.empty())
+      error = "the file ends after line " + std::to_string(lineNo) + " without its end line: it was cut short";
     return false;
   }
   return error.empty();
@@ -331,18 +371,21 @@ void RegistryStore::SerializeKey(const Key& key, const std::string& path, std::s
   for (const auto& [_, sub] : key.subKeys) SerializeKey(*sub, JoinKeyPath(path, Escape(sub->name)), out);
 }
 
-std::string RegistryStore::Serialize() {
-  std::lock_guard<std::mutex> lock(mMutex);
+std::string RegistryStore::Text() const {
   std::string out = std::string(kHeader) + "\n";
   SerializeKey(*mRoot, "", out);
-  return out;
+  return out + kEndLine + "\n";
+}
+
+std::string RegistryStore::Serialize() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return Text();
 }
 
 bool RegistryStore::Save() {
   if (mPath.empty()) return true;
   if (!mWritable) return false;
-  std::string text = std::string(kHeader) + "\n";
-  SerializeKey(*mRoot, "", text);
+  const std::string text = Text();
   // Make the folder first: the store may be the first file in it.
   std::string native = Fs::NativePath(mPath);
   for (size_t i = native.find('/', 1); i != std::string::npos; i = native.find('/', i + 1))
@@ -353,7 +396,7 @@ bool RegistryStore::Save() {
   // Once: every later change fails the same way.
   if (!mSaveFailureTold) {
     mSaveFailureTold = true;
-    TellPlayer("The settings could not be saved: " + error);
+    Tell("The settings could not be saved: " + error);
   }
   return false;
 }

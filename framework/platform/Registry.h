@@ -5,10 +5,12 @@
 // (any other type is kept as raw bytes), Windows result codes. The data
 // lives in a RegistryStore: on disk a text file rewritten atomically on
 // every change (DESIGN.md), in tests a store in memory.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/platform/WinTypes.h"
 
@@ -58,10 +60,11 @@ public:
   // In memory only (tests).
   RegistryStore();
   // Reads `path` when it exists. A damaged file keeps every value that
-  // could be read, is copied aside to `path` + ".broken" and LoadError()
-  // says what was wrong; one larger than kMaxFileBytes is moved aside
-  // unread. A file that cannot be read (no regular file) or kept aside is
-  // never overwritten (changes then fail with ERROR_WRITE_FAULT).
+  // could be read, is copied aside to `path` + ".broken" (or the first
+  // free name after it: Fs::FreeBrokenCopyName) and LoadError() says what
+  // was wrong; one larger than kMaxFileBytes is moved aside unread. A file
+  // that cannot be read (no regular file) or kept aside is never
+  // overwritten (changes then fail with ERROR_WRITE_FAULT).
   explicit RegistryStore(const std::string& path);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
@@ -70,6 +73,12 @@ public:
   const std::string& Path() const { return mPath; }
   // Empty when the file was read cleanly (or did not exist).
   const std::string& LoadError() const { return mLoadError; }
+  // The lines told to the player (TellPlayer) about the file, a damaged
+  // one or a failed save, that are still to be shown on screen, oldest
+  // first; taking them empties the list. The file is read before any
+  // window exists: the application shows them once it can.
+  std::vector<std::string> TakeNotices();
+  bool HasNotices() const { return mNoticesWaiting.load(std::memory_order_acquire); }
   // How many times the file was written since the store was opened: a
   // batch of changes is one write.
   int WriteCount() const { return mWriteCount; }
@@ -100,7 +109,10 @@ public:
   std::string Serialize();
   // Replaces the contents with those of a file's text, without touching
   // the disk; false when the text is damaged (LoadError says where), in
-  // which case what could be read is kept.
+  // which case what could be read is kept. A file this store wrote ends
+  // with an end line: without it the text was cut short, and what is left
+  // of a line cut through is not taken. One written before the end line
+  // existed ("PlixRegistry 1") is read as it is.
   bool ReadText(const std::string& text);
 
 private:
@@ -113,16 +125,20 @@ private:
   LONG Change(F&& change);
   bool Save();
   void Load();
-  // The first name beside the file that no kept copy has taken yet.
-  std::string AsideName() const;
+  // TellPlayer, and kept for the screen.
+  void Tell(const std::string& line);
   bool Parse(const std::string& text, std::string& error);
   static std::unique_ptr<Key> Copy(const Key& key);
   static void SerializeKey(const Key& key, const std::string& path, std::string& out);
+  // The file's text; the caller holds the lock.
+  std::string Text() const;
 
   std::mutex mMutex;
   std::string mPath;
   std::string mLoadError;
   bool mSaveFailureTold = false;
+  std::vector<std::string> mNotices;
+  std::atomic<bool> mNoticesWaiting{false};
   int mWriteCount = 0;
   bool mWritable = true;
   std::unique_ptr<Key> mRoot;

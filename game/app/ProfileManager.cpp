@@ -80,14 +80,15 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
     Buffer buffer;
     if (const int64_t size = files.ProfileFileSize(path); size > kMaxFileBytes) {
       // Never read: no game wrote it. It is moved aside whole, at no cost.
-      const std::string aside = AsideName(files, path);
+      std::string noName;
+      const std::string aside = AsideName(files, path, &noName);
       const std::string why = "it is " + std::to_string(size) + " bytes, larger than any the game writes";
-      if (files.MoveProfileFile(path, aside)) {
+      if (!aside.empty() && files.MoveProfileFile(path, aside)) {
         mError = path + " is damaged (" + why + "); it was moved to " + aside;
         mNotice = "The players' file is damaged (" + why + "); it is kept as " + Fs::NativePath(aside) + ".";
       } else {
         mUnreadFile = path;
-        mError = path + " is damaged (" + why + ") and could not be moved aside";
+        mError = path + " is damaged (" + why + ") and could not be moved aside" + (noName.empty() ? "" : ": " + noName);
         mNotice = "The players' file " + Fs::NativePath(path) + " is damaged (" + why + "); it is left as it is.";
       }
     } else if (std::string why; !files.ReadProfileFile(path, buffer, &why)) {
@@ -147,10 +148,9 @@ std::string ProfileManager::ReadStoredFile(Buffer& buffer) {
   return why;
 }
 
-std::string ProfileManager::AsideName(ProfileHost& files, const std::string& path) {
-  std::string aside = path + ".broken";
-  for (int n = 2; n < 1000 && files.ProfileFileExists(aside); ++n) aside = path + ".broken." + std::to_string(n);
-  return aside;
+std::string ProfileManager::AsideName(ProfileHost& files, const std::string& path, std::string* why) {
+  // Through the host: a demo records these checks like the file's own.
+  return Fs::FreeBrokenCopyName(path, [&](const std::string& name) { return files.ProfileFileExists(name); }, why);
 }
 
 void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, const std::string& why) {
@@ -159,9 +159,9 @@ void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, co
   // Every damaged file is kept: a copy made earlier, which may hold players
   // or best sellers this one lacks, is never replaced.
   ProfileHost& files = mHost ? *mHost : gDiskFiles;
-  const std::string aside = AsideName(files, path);
   std::string copyError;
-  if (files.WriteProfileFile(aside, buffer, &copyError)) {
+  const std::string aside = AsideName(files, path, &copyError);
+  if (!aside.empty() && files.WriteProfileFile(aside, buffer, &copyError)) {
     mError = path + " is damaged (" + why + "); it was copied to " + aside;
     mNotice = "The players' file is damaged (" + why + "); it is kept as " + Fs::NativePath(aside) + ".";
     return;

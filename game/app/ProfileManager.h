@@ -141,8 +141,9 @@ private:
   // `why`, when still empty, names it.
   std::string ReadBestSellers(Buffer& buffer, std::string& why);
   void KeepAside(const std::string& path, const Buffer& buffer, const std::string& why);
-  // The first name beside the file that no kept copy has taken yet.
-  std::string AsideName(ProfileHost& files, const std::string& path);
+  // The first name beside the file that no kept copy has taken yet; empty,
+  // with why, when all are taken.
+  std::string AsideName(ProfileHost& files, const std::string& path, std::string* why);
 
   ProfileHost* mHost;
   std::string mFolder;

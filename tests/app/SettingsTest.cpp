@@ -9,6 +9,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Registry.h"
+#include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace Plix::Testing {
@@ -285,6 +286,87 @@ TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
     app.Shutdown();
     EXPECT_EQ(app.mExitCode, c.exitCode);
     mApp.reset();
+  }
+}
+
+// A settings file that cannot be read whole, and a save that fails, are
+// shown on screen too, once, in the words of the line on standard error.
+// The file is read before the window exists: the box waits for it. A save
+// that fails at the exit is told as the players' final save is: on standard
+// error, with the exit code 1.
+TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
+  enum class Fails { kOnReading, kAtStart, kInPlay, kAtExit };
+  const struct {
+    const char* label;
+    std::function<void(const std::string& path)> make;
+    Fails fails;
+  } cases[] = {
+      {"damaged", [](const std::string& p) { WriteFile(p, "not a settings file"); }, Fails::kOnReading},
+      {"cut short",
+       [](const std::string& p) { WriteFile(p, "PlixRegistry 2\n[SOFTWARE\\TestCo\\PlixTest]\nMusicVolume=dword:5"); },
+       Fails::kOnReading},
+      {"empty", [](const std::string& p) { WriteFile(p, ""); }, Fails::kOnReading},
+      {"larger than the limit",
+       [](const std::string& p) { WriteFile(p, std::string(RegistryStore::kMaxFileBytes + 1, ';')); },
+       Fails::kOnReading},
+      {"a FIFO", [](const std::string& p) { MakeHostileFile(HostileFile::kFifo, p); }, Fails::kOnReading},
+      {"/dev/zero", [](const std::string& p) { MakeHostileFile(HostileFile::kZeroDevice, p); }, Fails::kOnReading},
+      {"a folder", [](const std::string& p) { MakeHostileFile(HostileFile::kFolder, p); }, Fails::kOnReading},
+      {"no folder can hold it", [](const std::string&) {}, Fails::kAtStart},
+      {"a save in play fails", [](const std::string&) {}, Fails::kInPlay},
+      {"the exit's save fails", [](const std::string&) {}, Fails::kAtExit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string folder = dir / "config";
+    // Nothing can be written in a folder that is a file.
+    auto block = [&] {
+      ASSERT_TRUE(Fs::RenameFile(folder, folder + ".old"));
+      WriteFile(folder, "not a folder");
+    };
+    Fs::MakeDirectory(folder);
+    const std::string path = folder + "/registry.txt";
+    c.make(path);
+    if (c.fails == Fails::kAtStart) block();
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    HWND window = nullptr;
+    int exitCode = 0;
+    {
+      RegistryStore store(path);
+      ScopedRegistryStore scoped(store);
+      auto& app = Make();
+      mBackend.mBoxes.clear();
+      ASSERT_EQ(InitApp(), -1);
+      window = app.mMainWindow;
+      if (c.fails == Fails::kInPlay) {
+        block();
+        EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 10));
+      }
+      RunFor(100);
+      if (c.fails == Fails::kAtExit) block();
+      app.Shutdown();
+      exitCode = app.mExitCode;
+      mApp.reset();
+    }
+    SetPlayerOutputSink(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    if (c.fails == Fails::kOnReading) {
+      EXPECT_EQ(told[0].rfind(path + ":", 0), 0u) << told[0];
+    } else {
+      EXPECT_EQ(told[0].rfind("The settings could not be saved: ", 0), 0u) << told[0];
+      EXPECT_EQ(exitCode, 1);
+    }
+    if (c.fails == Fails::kAtExit) {
+      EXPECT_TRUE(mBackend.mBoxes.empty());
+      continue;
+    }
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString(told[0]));
+    EXPECT_EQ(mBackend.mBoxes[0].caption, L"PlixTest");
+    EXPECT_NE(mBackend.mBoxes[0].owner, nullptr);
+    EXPECT_EQ(mBackend.mBoxes[0].owner, window);
   }
 }
 

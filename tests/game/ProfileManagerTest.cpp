@@ -370,6 +370,53 @@ TEST_F(ProfileFile, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Testing::ReadFile(names[i]), damaged[i]);
 }
 
+// With .broken to .broken.999 all taken, no copy is replaced: the damaged
+// file is left as it is, and nothing is saved over it.
+TEST_F(ProfileFile, NoCopyKeptAsideIsEverReplaced) {
+  const std::string damaged = std::string("\x09\0\0\0", 4) + "damaged";
+  const std::string huge(static_cast<size_t>(ProfileManager::kMaxFileBytes) + 1, 'x');
+  const struct {
+    const char* label;
+    std::string file;
+    std::string why;
+    int taken;          // .broken, .broken.2, ... already there
+    const char* aside;  // where the file goes; null: nowhere
+  } cases[] = {
+      {"damaged, all but the last taken", damaged, "player 1's name length is past the limit", 998, ".broken.999"},
+      {"damaged, all taken", damaged, "player 1's name length is past the limit", 999, nullptr},
+      {"too large, all but the last taken", huge, "larger than any the game writes", 998, ".broken.999"},
+      {"too large, all taken", huge, "larger than any the game writes", 999, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Testing::TempDir here;
+    const std::string path = here / ProfileManager::kFileName;
+    auto copy = [&](int n) { return path + ".broken" + (n == 1 ? "" : "." + std::to_string(n)); };
+    for (int n = 1; n <= c.taken; ++n) Testing::WriteFile(copy(n), "copy " + std::to_string(n));
+    Testing::WriteFile(path, c.file);
+    ProfileManager players;
+    players.SetFolder(here.Path());
+    ASSERT_TRUE(players.LoadProfiles(levels));
+    for (int n = 1; n <= c.taken; ++n) ASSERT_EQ(Testing::ReadFile(copy(n)), "copy " + std::to_string(n)) << n;
+    EXPECT_NE(players.GetNotice().find(c.why), std::string::npos) << players.GetNotice();
+    if (c.aside) {
+      EXPECT_NE(players.GetNotice().find("it is kept as " + path + c.aside + "."), std::string::npos)
+          << players.GetNotice();
+      EXPECT_EQ(Testing::ReadFile(path + c.aside), c.file);
+      continue;
+    }
+    EXPECT_NE(players.GetNotice().find("; it is left as it is."), std::string::npos) << players.GetNotice();
+    EXPECT_NE(players.GetError().find("every name for a copy of it, " + players.GetProfilePath() +
+                                      ".broken to .broken.999, is taken"),
+              std::string::npos)
+        << players.GetError();
+    EXPECT_FALSE(Fs::Exists(path + ".broken.1000"));
+    players.CreateProfile(L"Ann");
+    EXPECT_FALSE(players.SaveProfiles());
+    EXPECT_EQ(Testing::ReadFile(path), c.file);
+  }
+}
+
 TEST_F(ProfileFile, ADamagedFileThatCannotBeKeptAsideIsNeverSavedOver) {
   ASSERT_TRUE(profiles.LoadProfiles(levels));
   profiles.CreateProfile(L"Ann");

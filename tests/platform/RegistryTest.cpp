@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "tests/support/TestSupport.h"
 
@@ -91,11 +95,12 @@ TEST(Registry, TheFileIsReadableText) {
   SetBytes(store, kAppKey, "Warning", REG_SZ, "slow card\n");
   SetBytes(store, kAppKey, "GUID", REG_BINARY, "\x01\xAB");
   EXPECT_EQ(store.Serialize(),
-            "PlixRegistry 1\n"
+            "PlixRegistry 2\n"
             "[SOFTWARE\\VARNOK\\Zovad%20Uda%20Vodiz]\n"
             "GUID=binary:01ab\n"
             "MusicVolume=dword:55\n"
-            "Warning=sz:slow%20card%0A\n");
+            "Warning=sz:slow%20card%0A\n"
+            "PlixRegistry end\n");
 }
 
 TEST(Registry, QueryLengthInAndOut) {
@@ -240,6 +245,176 @@ TEST(Registry, ForeignFileIsNotOverwrittenUnseen) {
   EXPECT_NE(again.LoadError().find(path + ".broken.2"), std::string::npos) << again.LoadError();
   EXPECT_EQ(Testing::ReadFile(path + ".broken"), "\x89PNG something else entirely");
   EXPECT_EQ(Testing::ReadFile(path + ".broken.2"), "\x89PNG another");
+}
+
+// No copy kept aside is ever replaced: a damaged file takes the first free
+// name, and with .broken to .broken.999 all taken it is left as it is and
+// nothing is saved over it.
+TEST(Registry, NoCopyKeptAsideIsEverReplaced) {
+  const std::string large = "PlixRegistry 1\n;" + std::string(RegistryStore::kMaxFileBytes, 'x') + "\n";
+  const struct {
+    const char* label;
+    std::string file;
+    int taken;           // .broken, .broken.2, ... already there
+    const char* aside;   // where the file goes; null: nowhere
+  } cases[] = {
+      {"damaged, none taken", "not a settings file", 0, ".broken"},
+      {"damaged, the first taken", "not a settings file", 1, ".broken.2"},
+      {"damaged, all but the last taken", "not a settings file", 998, ".broken.999"},
+      {"damaged, all taken", "not a settings file", 999, nullptr},
+      {"too large, all but the last taken", large, 998, ".broken.999"},
+      {"too large, all taken", large, 999, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Testing::TempDir dir;
+    const std::string path = dir / "registry.txt";
+    auto copy = [&](int n) { return path + ".broken" + (n == 1 ? "" : "." + std::to_string(n)); };
+    for (int n = 1; n <= c.taken; ++n) Testing::WriteFile(copy(n), "copy " + std::to_string(n));
+    Testing::WriteFile(path, c.file);
+    RegistryStore store(path);
+    for (int n = 1; n <= c.taken; ++n) ASSERT_EQ(Testing::ReadFile(copy(n)), "copy " + std::to_string(n)) << n;
+    if (c.aside) {
+      EXPECT_NE(store.LoadError().find(path + c.aside), std::string::npos) << store.LoadError();
+      EXPECT_EQ(Testing::ReadFile(path + c.aside), c.file);
+      continue;
+    }
+    EXPECT_NE(store.LoadError().find("every name for a copy of it, " + path + ".broken to .broken.999, is taken"),
+              std::string::npos)
+        << store.LoadError();
+    EXPECT_NE(store.LoadError().find("settings will not be saved"), std::string::npos) << store.LoadError();
+    EXPECT_FALSE(Fs::Exists(path + ".broken.1000"));
+    EXPECT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_WRITE_FAULT);
+    EXPECT_EQ(Testing::ReadFile(path), c.file);
+  }
+}
+
+namespace {
+
+// The settings of a run, as the store writes them: nine keys of the three
+// types the game stores and one of another type.
+std::string WrittenSettingsFile(const std::string& path) {
+  {
+    RegistryStore store(path);
+    RegistryBatch batch(store);
+    EXPECT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(store, kAppKey, "MusicVolume", 50), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(store, kAppKey, "SfxVolume", 75), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(store, kAppKey, "ScreenMode", 1), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(store, kAppKey, "PreferredX", 1200), ERROR_SUCCESS);
+    EXPECT_EQ(SetBytes(store, kAppKey, "Name", REG_SZ, "Pemi %; [x]"), ERROR_SUCCESS);
+    EXPECT_EQ(SetBytes(store, kAppKey, "", REG_SZ, "default"), ERROR_SUCCESS);
+    const std::string test3d = std::string(kAppKey) + "\\Test3D";
+    EXPECT_EQ(store.CreateKey(test3d, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(SetBytes(store, test3d, "DisplayGUID", REG_BINARY, std::string("\x00\x11\x22\x33\xAA\xBB", 6)), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(store, test3d, "RuntimeError", 3), ERROR_SUCCESS);
+    EXPECT_EQ(SetBytes(store, test3d, "Multi", 7, std::string("a\0b\0\0", 5)), ERROR_SUCCESS);
+    EXPECT_TRUE(batch.End());
+  }
+  return Testing::ReadFile(path);
+}
+
+// Every value of `part` is the one `whole` holds: nothing half read.
+void ExpectOnlyWholeValues(RegistryStore& part, RegistryStore& whole) {
+  const std::string test3d = std::string(kAppKey) + "\\Test3D";
+  const std::pair<std::string, std::string> values[] = {
+      {kAppKey, "MusicVolume"}, {kAppKey, "SfxVolume"},     {kAppKey, "ScreenMode"},
+      {kAppKey, "PreferredX"},  {kAppKey, "Name"},          {kAppKey, ""},
+      {test3d, "DisplayGUID"},  {test3d, "RuntimeError"},   {test3d, "Multi"},
+  };
+  for (const auto& [key, name] : values) {
+    const auto read = Get(part, key, name);
+    if (read.first != REG_NONE) {
+      EXPECT_EQ(read, Get(whole, key, name)) << name;
+    }
+  }
+}
+
+}  // namespace
+
+// A file cut short anywhere, even at a line's end, is told from a whole
+// one: the store writes an end line last.
+TEST(Registry, ASettingsFileCutAnywhereIsDamaged) {
+  Testing::TempDir dir;
+  const std::string file = WrittenSettingsFile(dir / "registry.txt");
+  RegistryStore whole;
+  ASSERT_TRUE(whole.ReadText(file)) << whole.LoadError();
+  EXPECT_EQ(Get(whole, kAppKey, "MusicVolume").second, Dword(50));
+  for (size_t cut = 0; cut < file.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut) + ": ..." + file.substr(cut > 20 ? cut - 20 : 0, std::min<size_t>(cut, 20)));
+    RegistryStore part;
+    EXPECT_FALSE(part.ReadText(file.substr(0, cut)));
+    EXPECT_FALSE(part.LoadError().empty());
+    ExpectOnlyWholeValues(part, whole);
+  }
+}
+
+// On disk a cut file is a damaged one: kept aside, the player told, only
+// what was whole taken; the next save writes a whole file.
+TEST(Registry, ACutSettingsFileIsKeptAsideAndTold) {
+  Testing::TempDir dir;
+  const std::string path = dir / "registry.txt";
+  const std::string file = WrittenSettingsFile(path);
+  auto after = [&](const std::string& text) { return file.substr(0, file.find(text) + text.size()); };
+  const struct {
+    const char* label;
+    std::string cut;
+    const char* why;
+  } cases[] = {
+      {"inside a number", after("MusicVolume=dword:5"), "it was cut short"},
+      {"at a line's end", after("MusicVolume=dword:50\n"), "without its end line: it was cut short"},
+      {"before the end line", file.substr(0, file.rfind("PlixRegistry end")), "without its end line"},
+      {"inside binary data", after("DisplayGUID=binary:0011"), "it was cut short"},
+      {"inside a string", after("Name=sz:Pemi"), "it was cut short"},
+      {"inside the end line", after("PlixRegistry e"), "it was cut short"},
+      {"empty", "", "the file is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Testing::TempDir here;
+    const std::string cutPath = here / "registry.txt";
+    Testing::WriteFile(cutPath, c.cut);
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    RegistryStore store(cutPath);
+    SetPlayerOutputSink(nullptr);
+    EXPECT_NE(store.LoadError().find(c.why), std::string::npos) << store.LoadError();
+    EXPECT_NE(store.LoadError().find("the file was copied to " + cutPath + ".broken"), std::string::npos)
+        << store.LoadError();
+    EXPECT_EQ(told, std::vector<std::string>{store.LoadError()});
+    EXPECT_EQ(Testing::ReadFile(cutPath + ".broken"), c.cut);
+    EXPECT_NE(Get(store, kAppKey, "MusicVolume").second, Dword(5));
+    ASSERT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(store, kAppKey, "New", 1), ERROR_SUCCESS);
+    RegistryStore again(cutPath);
+    EXPECT_EQ(again.LoadError(), "");
+  }
+}
+
+// A file written before the end line existed has none to miss: it is read
+// whole, as before, and the next save writes the current format.
+TEST(Registry, AFileOfTheFormatBeforeTheEndLineIsReadWhole) {
+  Testing::TempDir dir;
+  const std::string path = dir / "registry.txt";
+  const std::string old =
+      "PlixRegistry 1\n"
+      "[SOFTWARE\\VARNOK\\Zovad%20Uda%20Vodiz]\n"
+      "InProgress=dword:0\n"
+      "MusicVolume=dword:50\n"
+      "Name=sz:Pemi%20V\n"
+      "[SOFTWARE\\VARNOK\\Zovad%20Uda%20Vodiz\\Test3D]\n"
+      "DisplayGUID=binary:0011\n";
+  Testing::WriteFile(path, old);
+  RegistryStore store(path);
+  EXPECT_EQ(store.LoadError(), "");
+  EXPECT_FALSE(Fs::Exists(path + ".broken"));
+  EXPECT_EQ(Get(store, kAppKey, "MusicVolume").second, Dword(50));
+  EXPECT_EQ(Get(store, kAppKey, "Name").second, "Pemi V");
+  EXPECT_EQ(Get(store, std::string(kAppKey) + "\\Test3D", "DisplayGUID").second, std::string("\x00\x11", 2));
+  ASSERT_EQ(SetDword(store, kAppKey, "InProgress", 1), ERROR_SUCCESS);
+  const std::string rewritten = Testing::ReadFile(path);
+  EXPECT_EQ(rewritten.substr(0, 15), "PlixRegistry 2\n");
+  EXPECT_EQ(rewritten.substr(rewritten.size() - 17), "PlixRegistry end\n");
 }
 
 TEST(Registry, FailedSaveChangesNothing) {
