@@ -456,56 +456,51 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
   }
 }
 
-// The server's copy of the frame, whether its pixels went in memory shared
-// with the server or in the requests: after each present of changed parts
-// the window is a whole scale of the frame, also once the frame is made
-// anew at another size (its shared memory let go and taken again).
-TEST(X11ServerScaler, PartsShownEqualAWholeScaleWithOrWithoutSharedMemory) {
+// The server's copy of the frame: after each present of changed parts the
+// window is a whole scale of the frame, also once the frame is made anew
+// at another size.
+TEST(X11ServerScaler, PartsShownEqualAWholeScale) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "needs an X server";
   auto window = MakeWindow(0, 0, 800, 600);
   ASSERT_TRUE(window);
   window->SyncSize();
-  for (const bool shared : {true, false}) {
-    SCOPED_TRACE(shared ? "in shared memory" : "in the requests");
-    std::string why;
-    auto scaler = X11ServerScaler::Create(window->Native(), &why, shared);
-    ASSERT_TRUE(scaler) << why;
-    std::mt19937 rng(5);
-    std::vector<uint32_t> frame, shot;
-    std::vector<SDL_Rect> shown;
-    int fw = 0, fh = 0;
-    for (int step = 0; step < 10; ++step) {
-      SCOPED_TRACE(step);
-      Region parts;
-      if (step == 0 || step == 6) {
-        // Scaled up, then the window's own size.
-        fw = step == 0 ? 640 : 800;
-        fh = step == 0 ? 480 : 600;
-        frame.resize(static_cast<size_t>(fw) * static_cast<size_t>(fh));
-        for (auto& p : frame) p = rng() & 0xFFFFFF;
-      }
-      for (int n = 0; n < 3; ++n) {
-        const int x0 = static_cast<int>(rng() % static_cast<unsigned>(fw - 60));
-        const int y0 = static_cast<int>(rng() % static_cast<unsigned>(fh - 60));
-        const Rect r(x0, y0, 1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 60));
-        const uint32_t v = rng() & 0xFFFFFF;
-        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-          for (int x = r.mX; x < r.mX + r.mWidth; ++x) frame[static_cast<size_t>(y * fw + x)] = v;
-        parts.Add(r);
-      }
-      const FrameTransform t = FrameTransform::Fit(800, 600, fw, fh);
-      ASSERT_TRUE(scaler->Present(frame.data(), static_cast<size_t>(fw) * 4, fw, fh, nullptr, t, 800, 600,
-                                  &parts, shown));
-      EXPECT_EQ(scaler->SharesMemory(), shared);
-      int w = 0, h = 0;
-      ASSERT_TRUE(scaler->Read(shot, w, h));
-      ASSERT_EQ(w, 800);
-      ASSERT_EQ(h, 600);
-      for (auto& p : shot) p &= 0xFFFFFF;
-      EXPECT_EQ(shot, Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, 800, 600,
-                                             SDL_Rect{t.x, t.y, t.width, t.height}));
+  std::string why;
+  auto scaler = X11ServerScaler::Create(window->Native(), &why);
+  ASSERT_TRUE(scaler) << why;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> frame, shot;
+  std::vector<SDL_Rect> shown;
+  int fw = 0, fh = 0;
+  for (int step = 0; step < 10; ++step) {
+    SCOPED_TRACE(step);
+    Region parts;
+    if (step == 0 || step == 6) {
+      // Scaled up, then the window's own size.
+      fw = step == 0 ? 640 : 800;
+      fh = step == 0 ? 480 : 600;
+      frame.resize(static_cast<size_t>(fw) * static_cast<size_t>(fh));
+      for (auto& p : frame) p = rng() & 0xFFFFFF;
     }
+    for (int n = 0; n < 3; ++n) {
+      const int x0 = static_cast<int>(rng() % static_cast<unsigned>(fw - 60));
+      const int y0 = static_cast<int>(rng() % static_cast<unsigned>(fh - 60));
+      const Rect r(x0, y0, 1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 60));
+      const uint32_t v = rng() & 0xFFFFFF;
+      for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x) frame[static_cast<size_t>(y * fw + x)] = v;
+      parts.Add(r);
+    }
+    const FrameTransform t = FrameTransform::Fit(800, 600, fw, fh);
+    ASSERT_TRUE(
+        scaler->Present(frame.data(), static_cast<size_t>(fw) * 4, fw, fh, nullptr, t, 800, 600, &parts, shown));
+    int w = 0, h = 0;
+    ASSERT_TRUE(scaler->Read(shot, w, h));
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    for (auto& p : shot) p &= 0xFFFFFF;
+    EXPECT_EQ(shot, Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, 800, 600,
+                                           SDL_Rect{t.x, t.y, t.width, t.height}));
   }
 }
 
