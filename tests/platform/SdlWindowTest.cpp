@@ -123,6 +123,61 @@ TEST_F(SdlWindowOnDesktop, PresentsTheClientAreaOfTheWindowedPrimary) {
   EXPECT_EQ(shot[47 * 64 + 63] & 0xFFFFFF, 0x00FF00u);
 }
 
+// A 16-bit desktop's colours show the same in a window wholly on it and
+// in one reaching off its top-left corner (whose frame is made up, black
+// where there is no desktop), for every colour of a channel.
+TEST(SdlWindow, SixteenBitColoursShowTheSameWhetherOnOrPartlyOffTheDesktop) {
+  for (const int bits : {16, 15}) {
+    SCOPED_TRACE(bits);
+    EmulatedDisplayConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    config.desktopBits = bits;
+    ScopedEmulatedDisplay scope(config);
+    auto window = MakeWindow(0, 0, 128, 48);
+    ASSERT_TRUE(window);
+    IDirectDraw* dd = nullptr;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    // The desktop's first row: every value of each channel, one a pixel.
+    const int greenShift = 5, redShift = bits == 16 ? 11 : 10, greenValues = bits == 16 ? 64 : 32;
+    std::vector<uint16_t> values;
+    for (int v = 0; v < 32; ++v) values.push_back(static_cast<uint16_t>(v << redShift | v));
+    for (int v = 0; v < greenValues; ++v) values.push_back(static_cast<uint16_t>(v << greenShift));
+    auto shownRow = [&](int left, int top) {
+      window->OnMoved(left, top);
+      // Written through a lock: the primary is shown again.
+      DDSURFACEDESC2 locked;
+      locked.dwSize = kDDSurfaceDesc2Size;
+      EXPECT_EQ(primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+      std::memcpy(locked.lpSurface, values.data(), values.size() * 2);
+      primary->Unlock(nullptr);
+      EXPECT_TRUE(EmulatedDisplay::Get().Present());
+      std::vector<uint32_t> shot, row;
+      int w = 0, h = 0;
+      EXPECT_TRUE(window->ReadPresentedPixels(shot, w, h));
+      // The desktop's row 0 from column 0, where the window's client shows it.
+      for (int x = 0; x < static_cast<int>(values.size()) && shot.size() == static_cast<size_t>(w) * h; ++x)
+        row.push_back(shot[static_cast<size_t>(-top * w + x - left)] & 0xFFFFFF);
+      return row;
+    };
+    // Wholly on the desktop, its client reaching from column 0 of row 0.
+    const std::vector<uint32_t> on = shownRow(0, 0);
+    ASSERT_EQ(on.size(), values.size());
+    EXPECT_EQ(on.back(), SdlColours16(bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                                      SDL_PIXELFORMAT_RGB888, false)[values.back()] & 0xFFFFFF);
+    EXPECT_EQ(shownRow(-8, -4), on);
+    primary->Release();
+    dd->Release();
+  }
+}
+
 // An environment variable unset for a scope, then put back.
 class ScopedUnset {
 public:
