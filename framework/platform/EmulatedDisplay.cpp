@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/platform/Clock.h"
 #include "framework/platform/SdlWindow.h"
@@ -230,6 +231,17 @@ bool EmulatedDisplay::Present() {
     const uint8_t* p = primary->mPixels.data() + static_cast<size_t>(region.top) * primary->mPitch +
                        static_cast<size_t>(region.left) * primary->BytesPerPixel();
     ok = window->PresentFrame(p, primary->mPitch, w, h, layout, whole ? nullptr : &parts);
+  } else if (primary->BytesPerPixel() == 2) {
+    // Partly off the desktop: a black frame of the same layout, so that its
+    // colours are widened as they are on the desktop (the window's way).
+    std::vector<uint16_t> frame(static_cast<size_t>(w) * h, 0);
+    const int x0 = std::max<LONG>(region.left, 0), x1 = std::min<LONG>(region.right, primary->mWidth);
+    for (int y = std::max<LONG>(region.top, 0); y < std::min<LONG>(region.bottom, primary->mHeight) && x0 < x1; ++y)
+      std::memcpy(&frame[static_cast<size_t>(y - region.top) * w + (x0 - region.left)],
+                  primary->mPixels.data() + static_cast<size_t>(y) * primary->mPitch + static_cast<size_t>(x0) * 2,
+                  static_cast<size_t>(x1 - x0) * 2);
+    ok = window->PresentFrame(frame.data(), w * 2, w, h,
+                              f.dwGBitMask == 0x07E0 ? FrameLayout::R5G6B5 : FrameLayout::X1R5G5B5);
   } else {
     // Partly off the desktop, or a format SDL is not handed directly:
     // convert into a black frame.
@@ -242,11 +254,6 @@ bool EmulatedDisplay::Present() {
         if (f.dwFlags & DDPF_PALETTEINDEXED8) {
           PALETTEENTRY e = primary->mPalette ? primary->mPalette->Entries()[v & 0xFF] : PALETTEENTRY{};
           rgb = (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) | e.peBlue;
-        } else if (bytes == 2) {
-          bool is565 = f.dwGBitMask == 0x07E0;
-          uint32_t r = is565 ? (v >> 11) & 31 : (v >> 10) & 31;
-          uint32_t g = is565 ? ((v >> 5) & 63) << 2 : ((v >> 5) & 31) << 3;
-          rgb = ((r << 3) << 16) | (g << 8) | ((v & 31) << 3);
         } else {
           rgb = v & 0xFFFFFF;
         }

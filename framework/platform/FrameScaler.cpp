@@ -5,62 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/vector/VectorKernels.h"
-
 namespace Plix {
-
-#if defined(__GNUC__) && !defined(__clang__)
-// Sixteen values' channels looked up in byte tables a register wide (GCC
-// permutes by a variable mask in one builtin), their bytes put together as
-// pixels.
-typedef uint8_t B32 __attribute__((vector_size(32)));
-
-PLIX_INLINE B32 LowBytes(H16 a, H16 b) {
-  return __builtin_shufflevector(__builtin_bit_cast(B32, a), __builtin_bit_cast(B32, b), 0, 2, 4, 6, 8, 10, 12, 14,
-                                 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56,
-                                 58, 60, 62);
-}
-PLIX_INLINE H16 PairsLow(B32 a, B32 b) {
-  return __builtin_bit_cast(H16, __builtin_shufflevector(a, b, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7,
-                                                         39, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46,
-                                                         15, 47));
-}
-PLIX_INLINE H16 PairsHigh(B32 a, B32 b) {
-  return __builtin_bit_cast(H16, __builtin_shufflevector(a, b, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22,
-                                                         54, 23, 55, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61,
-                                                         30, 62, 31, 63));
-}
-PLIX_INLINE W8 WordsLow(H16 a, H16 b) {
-  return __builtin_bit_cast(W8, __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-}
-PLIX_INLINE W8 WordsHigh(H16 a, H16 b) {
-  return __builtin_bit_cast(W8,
-                            __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
-}
-
-PLIX_KERNEL void WidenByBytes(const uint16_t* from, uint32_t* to, int32_t n, const FrameColours& c) {
-  B32 red, greenLow, greenHigh, blue;
-  std::memcpy(&red, c.redBytes, 32);
-  std::memcpy(&greenLow, c.greenBytes, 32);
-  std::memcpy(&greenHigh, c.greenBytes + 32, 32);
-  std::memcpy(&blue, c.blueBytes, 32);
-  const B32 zero{};
-  int32_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const H16 a = Load16(from + i), b = Load16(from + i + 16);
-    const B32 r = __builtin_shuffle(red, LowBytes(a >> 11, b >> 11));
-    const B32 g = __builtin_shuffle(greenLow, greenHigh, LowBytes((a >> 5) & 63, (b >> 5) & 63));
-    const B32 bl = __builtin_shuffle(blue, LowBytes(a & 31, b & 31));
-    const H16 blueGreen0 = PairsLow(bl, g), blueGreen1 = PairsHigh(bl, g);
-    const H16 red0 = PairsLow(r, zero), red1 = PairsHigh(r, zero);
-    Store8(to + i, WordsLow(blueGreen0, red0) | c.sharedBits);
-    Store8(to + i + 8, WordsHigh(blueGreen0, red0) | c.sharedBits);
-    Store8(to + i + 16, WordsLow(blueGreen1, red1) | c.sharedBits);
-    Store8(to + i + 24, WordsHigh(blueGreen1, red1) | c.sharedBits);
-  }
-  for (; i < n; ++i) to[i] = c.FromChannels(from[i]);
-}
-#endif
 
 namespace {
 
@@ -146,20 +91,8 @@ RECT PutChangedSpans(const uint8_t* frame, size_t framePitchBytes, int x0, int x
   return written.left < written.right ? written : RECT{0, 0, 0, 0};
 }
 
-// The pixels of n 16-bit values read one after another: from their
-// channels' where they give the table, else from the table. Picked through
-// a scale's column map, the table alone was measured faster.
+// The pixels of n 16-bit values read one after another.
 void WidenRow(const FrameColours& colours, const uint16_t* from, uint32_t* to, int n) {
-#if defined(__GNUC__) && !defined(__clang__)
-  if (colours.byBytes) {
-    WidenByBytes(from, to, n, colours);
-    return;
-  }
-#endif
-  if (colours.byChannel) {
-    for (int i = 0; i < n; ++i) to[i] = colours.FromChannels(from[i]);
-    return;
-  }
   const uint32_t* all = colours.all.data();
   for (int i = 0; i < n; ++i) to[i] = all[from[i]];
 }
@@ -168,27 +101,7 @@ void WidenRow(const FrameColours& colours, const uint16_t* from, uint32_t* to, i
 
 FrameColours FrameColours::Of(std::vector<uint32_t> all) {
   FrameColours c;
-  if (all.size() != 65536) return c;
-  c.all = std::move(all);
-  for (uint32_t v = 0; v < 32; ++v) c.red[v] = c.all[v << 11];
-  for (uint32_t v = 0; v < 64; ++v) c.green[v] = c.all[v << 5];
-  for (uint32_t v = 0; v < 32; ++v) c.blue[v] = c.all[v];
-  c.byChannel = true;
-  for (uint32_t v = 0; v < 65536 && c.byChannel; ++v)
-    c.byChannel = c.FromChannels(v) == c.all[v];
-  if (!c.byChannel) return c;
-  // Each channel's byte apart from bits that stay the same through it.
-  auto apart = [](const uint32_t* pixels, int count, int shift, uint8_t* bytes, uint32_t& shared) {
-    const uint32_t others = ~(0xFFu << shift);
-    for (int v = 0; v < count; ++v) {
-      if ((pixels[v] & others) != (pixels[0] & others)) return false;
-      bytes[v] = static_cast<uint8_t>(pixels[v] >> shift);
-    }
-    shared |= pixels[0] & others;
-    return true;
-  };
-  c.byBytes = apart(c.red, 32, 16, c.redBytes, c.sharedBits) && apart(c.green, 64, 8, c.greenBytes, c.sharedBits) &&
-              apart(c.blue, 32, 0, c.blueBytes, c.sharedBits);
+  if (all.size() == 65536) c.all = std::move(all);
   return c;
 }
 

@@ -24,23 +24,11 @@
 namespace Plix {
 
 // The 32-bit pixel of each of a 16-bit frame's 65536 values (SDL's own
-// conversion). Where each is the or of its three 5-6-5 channels' pixels,
-// as SDL's blits widen each channel on its own, a frame converted one to
-// one is made from those: three short tables stay in the first-level
-// cache between frames, where the one of 65536 is read from further off.
+// conversion).
 struct FrameColours {
   // Empty unless `all` holds 65536.
   static FrameColours Of(std::vector<uint32_t> all);
-  uint32_t FromChannels(uint32_t v) const { return red[v >> 11] | green[(v >> 5) & 63] | blue[v & 31]; }
   std::vector<uint32_t> all;
-  bool byChannel = false;
-  uint32_t red[32] = {}, green[64] = {}, blue[32] = {};
-  // Where each channel's pixels differ only in that channel's byte (SDL's
-  // do), a run of values is made sixteen at a time from byte tables: those
-  // bytes, and the bits all of them share.
-  bool byBytes = false;
-  uint8_t redBytes[32] = {}, greenBytes[64] = {}, blueBytes[32] = {};
-  uint32_t sharedBits = 0;
 };
 
 class FrameScaler {

@@ -21,124 +21,6 @@ pixman_box32_t BoxOf(const Rect& r) {
 
 Rect RectOf(const pixman_box32_t& b) { return Rect(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1); }
 
-// Boxes in order of their top edge. Counted out by row when the rows are
-// few for the boxes: a comparison sort of boxes in no order costs more.
-void SortByTop(std::vector<pixman_box32_t>& boxes) {
-  int32_t top = INT32_MAX, bottom = INT32_MIN;
-  for (const pixman_box32_t& b : boxes) {
-    top = std::min(top, b.y1);
-    bottom = std::max(bottom, b.y1);
-  }
-  const int64_t rows = int64_t{bottom} - top + 1;
-  if (rows > 64 * static_cast<int64_t>(boxes.size())) {
-    std::sort(boxes.begin(), boxes.end(), [](const pixman_box32_t& a, const pixman_box32_t& b) {
-      return a.y1 != b.y1 ? a.y1 < b.y1 : a.x1 < b.x1;
-    });
-    return;
-  }
-  static thread_local std::vector<uint32_t> starts;
-  static thread_local std::vector<pixman_box32_t> sorted;
-  starts.assign(static_cast<size_t>(rows) + 1, 0);
-  for (const pixman_box32_t& b : boxes) ++starts[static_cast<size_t>(b.y1 - top) + 1];
-  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  sorted.resize(boxes.size());
-  for (const pixman_box32_t& b : boxes) sorted[starts[static_cast<size_t>(b.y1 - top)]++] = b;
-  boxes.swap(sorted);
-}
-
-// The union of boxes as pixman keeps a region: bands of rows, each a list
-// of boxes left to right that neither overlap nor touch, no band the same
-// as the one it touches above. One sweep down the boxes' top and bottom
-// edges, the boxes that cover the band between two edges kept in order of
-// their left edge; costs less than pixman merging boxes that overlap (a
-// frame's changes overlap a lot). Sorts `boxes`.
-void BandsOfUnion(std::vector<pixman_box32_t>& boxes, std::vector<pixman_box32_t>& bands) {
-  bands.clear();
-  if (boxes.empty()) return;
-  SortByTop(boxes);
-  struct Cover {
-    int32_t x1, x2, y2;
-  };
-  // The covers open in this band and in the next, at most one a box each;
-  // read and written by pointer, as this loop is the cost.
-  static thread_local std::vector<Cover> coverStore;
-  const size_t count = boxes.size();
-  if (coverStore.size() < 2 * count) coverStore.resize(2 * count);
-  Cover* covers = coverStore.data();
-  Cover* next = covers + count;
-  size_t open = 0;
-  pixman_box32_t* box = boxes.data();
-  size_t entering = 0, above = 0, aboveEnd = 0;
-  int32_t top = box[0].y1, aboveBottom = top;
-  while (true) {
-    size_t entered = entering;
-    while (entered < count && box[entered].y1 == top) ++entered;
-    // Those starting here in order of their left edge: a few, as a rule.
-    for (size_t i = entering + 1; i < entered; ++i) {
-      const pixman_box32_t b = box[i];
-      size_t j = i;
-      for (; j > entering && box[j - 1].x1 > b.x1; --j) box[j] = box[j - 1];
-      box[j] = b;
-    }
-    int32_t bottom = entered < count ? box[entered].y1 : INT32_MAX;
-    // The covers still open and those starting here, merged by left edge,
-    // and read as runs of columns on the way.
-    size_t kept = 0, old = 0, fresh = entering;
-    const size_t bandStart = bands.size();
-    int32_t runX1 = 0, runX2 = 0;
-    Cover widest{0, INT32_MIN, INT32_MIN};
-    while (true) {
-      while (old < open && covers[old].y2 <= top) ++old;
-      Cover c;
-      if (old < open && (fresh == entered || covers[old].x1 <= box[fresh].x1))
-        c = covers[old++];
-      else if (fresh < entered)
-        c = Cover{box[fresh].x1, box[fresh].x2, box[fresh].y2}, ++fresh;
-      else
-        break;
-      // A cover inside one further left that ends no higher adds nothing,
-      // now or below: dropped (lists of changes repeat boxes, and hold
-      // boxes within others).
-      if (c.x2 <= widest.x2 && c.y2 <= widest.y2) continue;
-      if (c.x2 > widest.x2 || (c.x2 == widest.x2 && c.y2 > widest.y2)) widest = c;
-      next[kept++] = c;
-      bottom = std::min(bottom, c.y2);
-      // Boxes that only touch are one run, as in pixman.
-      if (kept > 1 && c.x1 <= runX2) {
-        runX2 = std::max(runX2, c.x2);
-        continue;
-      }
-      if (kept > 1) bands.push_back(pixman_box32_t{runX1, top, runX2, 0});
-      runX1 = c.x1;
-      runX2 = c.x2;
-    }
-    if (kept > 0) bands.push_back(pixman_box32_t{runX1, top, runX2, 0});
-    std::swap(covers, next);
-    open = kept;
-    entering = entered;
-    const size_t bandEnd = bands.size();
-    if (bandEnd == bandStart) {
-      // A gap: nothing covers these rows.
-      if (entering == count) return;
-      top = box[entering].y1;
-      continue;
-    }
-    // The same runs as the band right above: that band grows down.
-    bool same = aboveBottom == top && aboveEnd - above == bandEnd - bandStart;
-    for (size_t i = 0; same && i < bandEnd - bandStart; ++i)
-      same = bands[above + i].x1 == bands[bandStart + i].x1 && bands[above + i].x2 == bands[bandStart + i].x2;
-    if (same) {
-      bands.resize(bandStart);
-    } else {
-      above = bandStart;
-      aboveEnd = bandEnd;
-    }
-    for (size_t i = above; i < aboveEnd; ++i) bands[i].y2 = bottom;
-    aboveBottom = bottom;
-    top = bottom;
-  }
-}
-
 }  // namespace
 
 pixman_region32_t* Region::Native() {
@@ -154,17 +36,15 @@ Region::Region() { pixman_region32_init(Native()); }
 Region::Region(const Rect& r) : Region() { Add(r); }
 
 Region::Region(const std::vector<Rect>& rects) {
-  // Kept from one region to the next: a frame makes many.
-  static thread_local std::vector<pixman_box32_t> boxes, bands;
-  boxes.clear();
+  std::vector<pixman_box32_t> boxes;
+  boxes.reserve(rects.size());
   for (const Rect& r : rects) {
     if (r.IsEmpty()) continue;
     // One that starts at the largest coordinate is cut to nothing.
     const pixman_box32_t b = BoxOf(r);
     if (b.x1 < b.x2 && b.y1 < b.y2) boxes.push_back(b);
   }
-  BandsOfUnion(boxes, bands);
-  pixman_region32_init_rects(Native(), bands.data(), static_cast<int>(bands.size()));
+  pixman_region32_init_rects(Native(), boxes.data(), static_cast<int>(boxes.size()));
 }
 
 Region::Region(const Region& o) : Region() { pixman_region32_copy(Native(), o.Native()); }

@@ -135,31 +135,16 @@ Display* X11Display() {
   if (!SDL_GetWindowWMInfo((*gWindows.begin())->Native(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   return info.info.x11.display;
 }
-
-// The serial of the next request at the last flush, and its connection
-// (forgotten when a window comes or goes: a new connection can take the
-// old one's place and serials).
-Display* gFlushedDisplay = nullptr;
-unsigned long gFlushedBefore = 0;
 #endif
-
-void ForgetFlush() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  gFlushedDisplay = nullptr;
-#endif
-}
 
 }  // namespace
 
 void FlushWindowRequests(_XDisplay* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (display == gFlushedDisplay && XNextRequest(display) == gFlushedBefore) return;
   // XFlush, reads and all: what the connection read in as it wrote reaches
   // Xlib's queue only through them, and the wait looks there and at the
   // socket.
   XFlush(display);
-  gFlushedDisplay = display;
-  gFlushedBefore = XNextRequest(display);
 #else
   (void)display;
 #endif
@@ -296,7 +281,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowDesc& desc, std::str
     std::lock_guard<std::mutex> lock(gWindowsLock);
     gWindows.insert(w.get());
   }
-  ForgetFlush();
   if (desc.visible) w->Show();
   return w;
 }
@@ -306,7 +290,6 @@ SdlWindow::~SdlWindow() {
     std::lock_guard<std::mutex> lock(gWindowsLock);
     gWindows.erase(this);
   }
-  ForgetFlush();
   mServerScaler.reset();  // its resources before the window's
   if (mTexture) SDL_DestroyTexture(mTexture);
   if (mRenderer) SDL_DestroyRenderer(mRenderer);

@@ -200,9 +200,8 @@ private:
 // timeoutMs for it; 1 when it came, 0 when the time ran out. Main thread.
 int WindowInputPending();
 int WaitForWindowInput(uint32_t timeoutMs);
-// Hands the requests Xlib holds for the connection to the X server. Xlib's
-// flush also reads what has come in, a few system calls each time: skipped
-// when no request was made since the last one. Main thread.
+// Hands the requests Xlib holds for the connection to the X server (and
+// reads what has come in). Main thread.
 void FlushWindowRequests(_XDisplay* display);
 
 // Window surfaces are the window system's own images (shared memory on

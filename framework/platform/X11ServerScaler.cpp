@@ -12,10 +12,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #endif
 
 namespace Plix {
@@ -65,19 +62,12 @@ struct X11ServerScaler::State {
   GC windowGc = nullptr;
 
   // The frame at its own size, 32 bits, and its copy in a pixmap that
-  // Render scales from. On a server that shares memory with the process,
-  // the frame lies in a segment both see and a changed part's request
-  // carries no pixels: copying them into the socket was a third of the
-  // frame's write, itself a tenth of the process's time on the menu (the
-  // rest of the write is waking the server). The server is not waited
-  // for (its scaling takes a while), so a part may be read after the next
-  // frame has written it: the pixels are then newer, and the next frame's
-  // parts cover every one it changed, so the server's copy always ends as
-  // the last frame. Elsewhere the parts travel in the requests.
+  // Render scales from. Its changed parts travel in the requests: no
+  // memory shared with the server, which the next frame would write while
+  // the server may still read it (it is not waited for: its scaling takes
+  // a while).
   int frameWidth = 0, frameHeight = 0;
   std::vector<uint32_t> pixels;
-  bool shareMemory = false;  // the server has the extension and accepted a segment
-  XShmSegmentInfo segment{};
   XImage* image = nullptr;
   Pixmap framePixmap = 0;
   GC frameGc = nullptr;
@@ -102,15 +92,8 @@ struct X11ServerScaler::State {
     if (framePicture) XRenderFreePicture(display, framePicture);
     if (frameGc) XFreeGC(display, frameGc);
     if (framePixmap) XFreePixmap(display, framePixmap);
-    if (segment.shmaddr) {
-      // The server lets the segment go after the requests before; the
-      // segment itself was marked for removal when both had attached.
-      XShmDetach(display, &segment);
-      shmdt(segment.shmaddr);
-      segment = {};
-    }
     if (image) {
-      image->data = nullptr;  // the vector's or the segment's
+      image->data = nullptr;  // the vector's
       XDestroyImage(image);
     }
     framePicture = 0;
@@ -127,45 +110,12 @@ struct X11ServerScaler::State {
     windowWidth = windowHeight = 0;
   }
 
-  // The frame's image in a segment shared with the server, all black;
-  // null where the server cannot attach one (a remote server, a limit).
-  XImage* MakeSharedImage(int width, int height) {
-    XImage* made = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
-                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!made) return nullptr;
-    const auto bytes = static_cast<size_t>(made->bytes_per_line) * static_cast<size_t>(height);
-    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* at = segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
-    bool attached = false;
-    if (at != reinterpret_cast<void*>(-1)) {
-      segment.shmaddr = made->data = static_cast<char*>(at);
-      segment.readOnly = True;
-      // A refusal comes back as an error: waited for here, once a size.
-      XSync(display, False);
-      attached = ServerTook(display, [&] { return XShmAttach(display, &segment) != 0; });
-    }
-    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both let go
-    if (attached) return made;
-    if (segment.shmaddr) shmdt(segment.shmaddr);
-    segment = {};
-    made->data = nullptr;
-    XDestroyImage(made);
-    return nullptr;
-  }
-
   bool MakeFrame(int width, int height) {
     FreeFrame();
-    image = shareMemory ? MakeSharedImage(width, height) : nullptr;
-    shareMemory = image != nullptr;
-    if (shareMemory) {
-      pixels.clear();
-      pixels.shrink_to_fit();
-    } else {
-      pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-      image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                           reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 32, width * 4);
-    }
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                         reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), 32, width * 4);
     if (!image) return false;
     if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
       FreeFrame();
@@ -185,12 +135,8 @@ struct X11ServerScaler::State {
 
   // The frame's rectangle from the image into the frame pixmap.
   void Put(int left, int top, int width, int height) {
-    if (shareMemory)
-      XShmPutImage(display, framePixmap, frameGc, image, left, top, left, top, static_cast<unsigned>(width),
-                   static_cast<unsigned>(height), False);
-    else
-      XPutImage(display, framePixmap, frameGc, image, left, top, left, top, static_cast<unsigned>(width),
-                static_cast<unsigned>(height));
+    XPutImage(display, framePixmap, frameGc, image, left, top, left, top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
   }
 
   void MakeShown(int width, int height) {
@@ -244,7 +190,7 @@ X11ServerScaler::~X11ServerScaler() {
   if (mState->windowGc) XFreeGC(mState->display, mState->windowGc);
 }
 
-std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std::string* why, bool shareMemory) {
+std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std::string* why) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return std::unique_ptr<X11ServerScaler>();
@@ -272,7 +218,6 @@ std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window* window, std
   s->windowFormat = XRenderFindVisualFormat(s->display, s->visual);
   if (!s->windowFormat) return fail("Render has no format for the window");
   s->windowGc = QuietGc(s->display, s->window);
-  s->shareMemory = shareMemory && XShmQueryExtension(s->display);
   return std::unique_ptr<X11ServerScaler>(new X11ServerScaler(std::move(s)));
 }
 
@@ -351,8 +296,6 @@ bool X11ServerScaler::Present(const void* frame, size_t pitchBytes, int frameWid
   return true;
 }
 
-bool X11ServerScaler::SharesMemory() const { return mState->shareMemory && mState->image; }
-
 bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height, bool asAnotherClient) {
   State& s = *mState;
   if (!s.shownPixmap) return false;
@@ -388,7 +331,7 @@ bool X11ServerScaler::Read(std::vector<uint32_t>& argb, int& width, int& height,
 struct X11ServerScaler::State {};
 X11ServerScaler::X11ServerScaler(std::unique_ptr<State> state) : mState(std::move(state)) {}
 X11ServerScaler::~X11ServerScaler() = default;
-std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::string* why, bool) {
+std::unique_ptr<X11ServerScaler> X11ServerScaler::Create(SDL_Window*, std::string* why) {
   if (why) *why = "not on X11";
   return nullptr;
 }
@@ -397,7 +340,6 @@ bool X11ServerScaler::Present(const void*, size_t, int, int, const FrameColours*
   return false;
 }
 bool X11ServerScaler::Read(std::vector<uint32_t>&, int&, int&, bool) { return false; }
-bool X11ServerScaler::SharesMemory() const { return false; }
 
 #endif
 

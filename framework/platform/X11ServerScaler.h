@@ -29,11 +29,8 @@ struct FrameTransform;
 class X11ServerScaler {
 public:
   // Null where the window is not on X11 or the server lacks what is needed
-  // (Render 0.6, a window of 24-bit colour); `why` then says so. The
-  // frame's pixels reach the server in memory shared with it where the
-  // server can (and `shareMemory`), else in the requests.
-  static std::unique_ptr<X11ServerScaler> Create(SDL_Window* window, std::string* why = nullptr,
-                                                 bool shareMemory = true);
+  // (Render 0.6, a window of 24-bit colour); `why` then says so.
+  static std::unique_ptr<X11ServerScaler> Create(SDL_Window* window, std::string* why = nullptr);
   ~X11ServerScaler();
   X11ServerScaler(const X11ServerScaler&) = delete;
   X11ServerScaler& operator=(const X11ServerScaler&) = delete;
@@ -52,8 +49,6 @@ public:
   // this connection has sent, as far as the server has taken it in, and
   // sends nothing on this connection.
   bool Read(std::vector<uint32_t>& argb, int& width, int& height, bool asAnotherClient = false);
-  // Whether the frame last shown went in shared memory.
-  bool SharesMemory() const;
 
 private:
   struct State;

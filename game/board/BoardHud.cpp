@@ -1,15 +1,13 @@
 // The bar across the top of the floor: the day clock, the day, lives,
 // money and goal figures that count up to their values, the closed sign;
 // and the station buttons the monkey's tasks hide, show and count down.
-#include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstddef>
 #include <string>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/platform/CRand.h"
+#include "framework/util/Utilities.h"
 #include "game/app/AlphaButton.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
@@ -44,17 +42,9 @@ void CountTowards(int& shown, int target, int& delay) {
   delay = 5;
 }
 
-// As printf's "%.*d" writes it (at least `digits` digits, zeros before
-// them, the sign before those), without printf: the bar writes several
-// figures every frame.
-std::wstring Figure(int value, int digits = 1) {
-  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char text[16];
-  const auto written = std::to_chars(text, text + sizeof(text), magnitude).ptr - text;
-  std::wstring out(value < 0 ? 1 : 0, L'-');
-  out.append(static_cast<size_t>(std::max<std::ptrdiff_t>(digits - written, 0)), L'0');
-  out.append(text, text + written);
-  return out;
+std::wstring Figure(const char* format, int a, int b = 0) {
+  const std::string text = StrFormat(format, a, b);
+  return std::wstring(text.begin(), text.end());
 }
 
 // Centred on x, as the bar's figures are written.
@@ -149,11 +139,11 @@ void Board::DrawStoryHud(Graphics& g) {
   g.mTransY = baseY;
 
   const Color white(255, 255, 255, 255);
-  WriteCentred(g, FONT_DAYLIVES, white, Figure(mDay + 1), 160, 19);
-  WriteCentred(g, FONT_DAYLIVES, white, Figure(Profile().GetLives()), 288, 20);
-  WriteCentred(g, FONT_NUMBERS, Color(0, 135, 66, 255), Figure(mShownMoney, 4), 452, 38);
+  WriteCentred(g, FONT_DAYLIVES, white, Figure("%d", mDay + 1), 160, 19);
+  WriteCentred(g, FONT_DAYLIVES, white, Figure("%d", Profile().GetLives()), 288, 20);
+  WriteCentred(g, FONT_NUMBERS, Color(0, 135, 66, 255), Figure("%.4d", mShownMoney), 452, 38);
   if (mMoney >= mGoal) DrawAt(g, IMAGE_GAME_INTERFACE_EXPERT, 499, 15);
-  WriteCentred(g, FONT_NUMBERS, Color(153, 1, 91, 255), Figure(mShownMoneyTarget, 4), 644, 38);
+  WriteCentred(g, FONT_NUMBERS, Color(153, 1, 91, 255), Figure("%.4d", mShownMoneyTarget), 644, 38);
   if (mArrivalSchedule && mArrivalSchedule->IsOver()) DrawAt(g, IMAGE_GAME_INTERFACE_CLOSED, mClosedSignPos, 28);
 }
 
@@ -175,17 +165,17 @@ void Board::DrawHappyHourHud(Graphics& g) {
     for (int i = 0; i < 12; ++i)
       if (i != 3 && i != 9) g.DrawImageCell(IMAGE_GAME_INTERFACE_CLOCK_BLOBS, kBlobs[i][0], kBlobs[i][1], i);
   }
-  WriteCentred(g, FONT_RAVIE_10, Color(149, 69, 107, 220), Figure(mSeconds / 60) + L":" + Figure(mSeconds % 60, 2),
-               763, 42);
+  WriteCentred(g, FONT_RAVIE_10, Color(149, 69, 107, 220), Figure("%d:%.2d", mSeconds / 60, mSeconds % 60), 763,
+               42);
   g.mTransX = baseX;
 
-  WriteCentred(g, FONT_DAYLIVES, Color(255, 255, 255, 255), mLivesLeft >= 0 ? Figure(mLivesLeft) : L"0", 288,
+  WriteCentred(g, FONT_DAYLIVES, Color(255, 255, 255, 255), mLivesLeft >= 0 ? Figure("%d", mLivesLeft) : L"0", 288,
                20);
   const Color green(0, 135, 66, 255);
   if (IMAGE_GAME_INTERFACE_HISCORE)
     g.DrawImageCell(IMAGE_GAME_INTERFACE_HISCORE, 499, 16, mHiscorePlace == -1 ? 0 : mHiscorePlace);
-  WriteCentred(g, FONT_NUMBERS, green, Figure(mShownMoneyTarget, 4), 644, 38);
-  WriteCentred(g, FONT_NUMBERS, green, Figure(mShownMoney, 4), 452, 38);
+  WriteCentred(g, FONT_NUMBERS, green, Figure("%.4d", mShownMoneyTarget), 644, 38);
+  WriteCentred(g, FONT_NUMBERS, green, Figure("%.4d", mShownMoney), 452, 38);
 }
 
 void Board::HideJugglingButton() { Hide(mJugglingButton.get()); }

@@ -185,38 +185,27 @@ TEST(FrameScaler, APartSaysItWroteOnlyWhereTheFrameChanged) {
   }
 }
 
-// A 16-bit frame shows each value as the table says, whether the table is
-// worked from its channels' pixels (SDL's own, 5-6-5, in their bytes or
-// one channel reaching into another's byte) or looked up (one entry off
-// that rule, and the 5-5-5 layout): scaled whole and in parts, one to one
-// and scaled, with every value in the frame.
+// A 16-bit frame shows each value as SDL's table says (5-6-5 as its
+// scaled and unscaled blits convert it, and 5-5-5): scaled whole and in
+// parts, one to one and scaled, with every value in the frame.
 TEST(FrameScaler, SixteenBitValuesShowTheTablesColours) {
   struct Table {
     const char* name;
     std::vector<uint32_t> all;
-    bool byChannel, byBytes;
   };
-  std::vector<Table> tables = {
-      {"SDL 5-6-5 scaled", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true), true, true},
-      {"SDL 5-6-5", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, false), true, true},
-      {"5-6-5 scaled, odd reds reaching into green's byte",
-       SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true), true, false},
-      {"SDL 5-5-5", SdlColours16(SDL_PIXELFORMAT_RGB555, SDL_PIXELFORMAT_RGB888, false), false, false},
-      {"5-6-5 scaled, one entry off", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true), false,
-       false}};
-  for (size_t v = 0; v < tables[2].all.size(); ++v) tables[2].all[v] |= ((v >> 11) & 1) << 8;
-  tables.back().all[0x1234] ^= 0x010000;
+  const std::vector<Table> tables = {
+      {"SDL 5-6-5 scaled", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, true)},
+      {"SDL 5-6-5", SdlColours16(SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB888, false)},
+      {"SDL 5-5-5", SdlColours16(SDL_PIXELFORMAT_RGB555, SDL_PIXELFORMAT_RGB888, false)}};
   const struct {
     int ow, oh;
   } sizes[] = {{256, 256}, {300, 280}};
   for (const Table& t : tables) {
     ASSERT_EQ(t.all.size(), 65536u) << t.name;
     const FrameColours colours = FrameColours::Of(t.all);
-    EXPECT_EQ(colours.byChannel, t.byChannel) << t.name;
-    EXPECT_EQ(colours.byBytes, t.byBytes) << t.name;
     for (const auto& size : sizes) {
       SCOPED_TRACE(testing::Message() << t.name << ", 256x256 -> " << size.ow << "x" << size.oh);
-      // Every value once, then a block of others (the entry off among them).
+      // Every value once, then a block of others.
       std::vector<uint16_t> frame(65536);
       for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 40503u);
       FrameScaler scaler;

@@ -123,6 +123,61 @@ TEST_F(SdlWindowOnDesktop, PresentsTheClientAreaOfTheWindowedPrimary) {
   EXPECT_EQ(shot[47 * 64 + 63] & 0xFFFFFF, 0x00FF00u);
 }
 
+// A 16-bit desktop's colours show the same in a window wholly on it and
+// in one reaching off its top-left corner (whose frame is made up, black
+// where there is no desktop), for every colour of a channel.
+TEST(SdlWindow, SixteenBitColoursShowTheSameWhetherOnOrPartlyOffTheDesktop) {
+  for (const int bits : {16, 15}) {
+    SCOPED_TRACE(bits);
+    EmulatedDisplayConfig config;
+    config.desktopWidth = 320;
+    config.desktopHeight = 240;
+    config.desktopBits = bits;
+    ScopedEmulatedDisplay scope(config);
+    auto window = MakeWindow(0, 0, 128, 48);
+    ASSERT_TRUE(window);
+    IDirectDraw* dd = nullptr;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    // The desktop's first row: every value of each channel, one a pixel.
+    const int greenShift = 5, redShift = bits == 16 ? 11 : 10, greenValues = bits == 16 ? 64 : 32;
+    std::vector<uint16_t> values;
+    for (int v = 0; v < 32; ++v) values.push_back(static_cast<uint16_t>(v << redShift | v));
+    for (int v = 0; v < greenValues; ++v) values.push_back(static_cast<uint16_t>(v << greenShift));
+    auto shownRow = [&](int left, int top) {
+      window->OnMoved(left, top);
+      // Written through a lock: the primary is shown again.
+      DDSURFACEDESC2 locked;
+      locked.dwSize = kDDSurfaceDesc2Size;
+      EXPECT_EQ(primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+      std::memcpy(locked.lpSurface, values.data(), values.size() * 2);
+      primary->Unlock(nullptr);
+      EXPECT_TRUE(EmulatedDisplay::Get().Present());
+      std::vector<uint32_t> shot, row;
+      int w = 0, h = 0;
+      EXPECT_TRUE(window->ReadPresentedPixels(shot, w, h));
+      // The desktop's row 0 from column 0, where the window's client shows it.
+      for (int x = 0; x < static_cast<int>(values.size()) && shot.size() == static_cast<size_t>(w) * h; ++x)
+        row.push_back(shot[static_cast<size_t>(-top * w + x - left)] & 0xFFFFFF);
+      return row;
+    };
+    // Wholly on the desktop, its client reaching from column 0 of row 0.
+    const std::vector<uint32_t> on = shownRow(0, 0);
+    ASSERT_EQ(on.size(), values.size());
+    EXPECT_EQ(on.back(), SdlColours16(bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                                      SDL_PIXELFORMAT_RGB888, false)[values.back()] & 0xFFFFFF);
+    EXPECT_EQ(shownRow(-8, -4), on);
+    primary->Release();
+    dd->Release();
+  }
+}
+
 // An environment variable unset for a scope, then put back.
 class ScopedUnset {
 public:
@@ -456,56 +511,51 @@ TEST(SdlWindow, PartialPresentsEqualAFullScaleOfTheFrame) {
   }
 }
 
-// The server's copy of the frame, whether its pixels went in memory shared
-// with the server or in the requests: after each present of changed parts
-// the window is a whole scale of the frame, also once the frame is made
-// anew at another size (its shared memory let go and taken again).
-TEST(X11ServerScaler, PartsShownEqualAWholeScaleWithOrWithoutSharedMemory) {
+// The server's copy of the frame: after each present of changed parts the
+// window is a whole scale of the frame, also once the frame is made anew
+// at another size.
+TEST(X11ServerScaler, PartsShownEqualAWholeScale) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "needs an X server";
   auto window = MakeWindow(0, 0, 800, 600);
   ASSERT_TRUE(window);
   window->SyncSize();
-  for (const bool shared : {true, false}) {
-    SCOPED_TRACE(shared ? "in shared memory" : "in the requests");
-    std::string why;
-    auto scaler = X11ServerScaler::Create(window->Native(), &why, shared);
-    ASSERT_TRUE(scaler) << why;
-    std::mt19937 rng(5);
-    std::vector<uint32_t> frame, shot;
-    std::vector<SDL_Rect> shown;
-    int fw = 0, fh = 0;
-    for (int step = 0; step < 10; ++step) {
-      SCOPED_TRACE(step);
-      Region parts;
-      if (step == 0 || step == 6) {
-        // Scaled up, then the window's own size.
-        fw = step == 0 ? 640 : 800;
-        fh = step == 0 ? 480 : 600;
-        frame.resize(static_cast<size_t>(fw) * static_cast<size_t>(fh));
-        for (auto& p : frame) p = rng() & 0xFFFFFF;
-      }
-      for (int n = 0; n < 3; ++n) {
-        const int x0 = static_cast<int>(rng() % static_cast<unsigned>(fw - 60));
-        const int y0 = static_cast<int>(rng() % static_cast<unsigned>(fh - 60));
-        const Rect r(x0, y0, 1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 60));
-        const uint32_t v = rng() & 0xFFFFFF;
-        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-          for (int x = r.mX; x < r.mX + r.mWidth; ++x) frame[static_cast<size_t>(y * fw + x)] = v;
-        parts.Add(r);
-      }
-      const FrameTransform t = FrameTransform::Fit(800, 600, fw, fh);
-      ASSERT_TRUE(scaler->Present(frame.data(), static_cast<size_t>(fw) * 4, fw, fh, nullptr, t, 800, 600,
-                                  &parts, shown));
-      EXPECT_EQ(scaler->SharesMemory(), shared);
-      int w = 0, h = 0;
-      ASSERT_TRUE(scaler->Read(shot, w, h));
-      ASSERT_EQ(w, 800);
-      ASSERT_EQ(h, 600);
-      for (auto& p : shot) p &= 0xFFFFFF;
-      EXPECT_EQ(shot, Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, 800, 600,
-                                             SDL_Rect{t.x, t.y, t.width, t.height}));
+  std::string why;
+  auto scaler = X11ServerScaler::Create(window->Native(), &why);
+  ASSERT_TRUE(scaler) << why;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> frame, shot;
+  std::vector<SDL_Rect> shown;
+  int fw = 0, fh = 0;
+  for (int step = 0; step < 10; ++step) {
+    SCOPED_TRACE(step);
+    Region parts;
+    if (step == 0 || step == 6) {
+      // Scaled up, then the window's own size.
+      fw = step == 0 ? 640 : 800;
+      fh = step == 0 ? 480 : 600;
+      frame.resize(static_cast<size_t>(fw) * static_cast<size_t>(fh));
+      for (auto& p : frame) p = rng() & 0xFFFFFF;
     }
+    for (int n = 0; n < 3; ++n) {
+      const int x0 = static_cast<int>(rng() % static_cast<unsigned>(fw - 60));
+      const int y0 = static_cast<int>(rng() % static_cast<unsigned>(fh - 60));
+      const Rect r(x0, y0, 1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 60));
+      const uint32_t v = rng() & 0xFFFFFF;
+      for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x) frame[static_cast<size_t>(y * fw + x)] = v;
+      parts.Add(r);
+    }
+    const FrameTransform t = FrameTransform::Fit(800, 600, fw, fh);
+    ASSERT_TRUE(
+        scaler->Present(frame.data(), static_cast<size_t>(fw) * 4, fw, fh, nullptr, t, 800, 600, &parts, shown));
+    int w = 0, h = 0;
+    ASSERT_TRUE(scaler->Read(shot, w, h));
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    for (auto& p : shot) p &= 0xFFFFFF;
+    EXPECT_EQ(shot, Testing::SdlBlitPixels(frame.data(), fw, fh, fw * 4, SDL_PIXELFORMAT_RGB888, 800, 600,
+                                           SDL_Rect{t.x, t.y, t.width, t.height}));
   }
 }
 

@@ -114,52 +114,6 @@ TEST(DirtyRegion, JoinsThePairThatWastesLeastPastTheLimit) {
   EXPECT_EQ(Covered(paint), boxes * 40 * 40 + 58 * 40);
 }
 
-// The list is weighed in 32-bit lanes while the region spans at most 2^30
-// pixels, in 64 bits beyond: a region right at that size and one a column
-// wider (two lone pixels at its corners) join the same parts.
-TEST(DirtyRegion, JoinsTheSameWhetherTheRegionIsWeighedNarrowOrWide) {
-  const struct {
-    const char* name;
-    std::function<std::vector<Rect>()> rects;
-    bool full;  // as many parts as allowed: the pairs past the limit joined
-  } cases[] = {
-      {"lines of words",
-       [] {
-         std::vector<Rect> words;
-         for (int line = 0; line < 6; ++line)
-           for (int i = 0; i < 9; ++i) words.push_back(Rect(i * 37 + line * 3, line * 11, 14 + (i * 7 + line) % 23, 8));
-         return words;
-       },
-       false},
-      {"boxes past the limit",
-       [] {
-         std::vector<Rect> boxes;
-         for (int i = 0; i < 45; ++i) boxes.push_back(Rect(i % 9 * 60 + i % 4, i / 9 * 55, 30 + i % 5, 25 + i % 3));
-         return boxes;
-       },
-       true},
-  };
-  constexpr int kSide = 1 << 15;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::vector<Rect>> paints;
-    for (const int far : {kSide - 1, kSide}) {
-      DirtyRegion region;
-      for (const Rect& r : c.rects()) region.Add(Rect(r.mX + kSide / 2, r.mY + kSide / 2, r.mWidth, r.mHeight));
-      region.Add(Rect(0, 0, 1, 1));
-      region.Add(Rect(far, kSide - 1, 1, 1));
-      std::vector<Rect> paint = region.GetPaintRects();
-      const auto corner = std::find(paint.begin(), paint.end(), Rect(far, kSide - 1, 1, 1));
-      ASSERT_NE(corner, paint.end());
-      *corner = Rect();
-      EXPECT_LT(paint.size(), region.GetRegion().RectCount());
-      EXPECT_EQ(paint.size() == DirtyRegion::kMaxRects, c.full);
-      paints.push_back(paint);
-    }
-    EXPECT_EQ(paints[0], paints[1]);
-  }
-}
-
 // No clip set or cleared inside a partial pass reaches beyond its part.
 TEST(DirtyRegion, TheBaseClipHoldsWhateverClipIsSetOrCleared) {
   MemoryImage image;
