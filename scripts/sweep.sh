@@ -2,7 +2,8 @@
 # A long random-input campaign: the sweep of the screens tests, started on
 # every screen, over and over with new seeds and longer runs, until the
 # time is up. A failing seed is printed; PLIX_SWEEP_SEED=<seed> replays it.
-#   scripts/sweep.sh [seconds]   (default 600)
+#   scripts/sweep.sh [seconds] [first seed]   (default 600, a seed from the clock)
+# Campaigns side by side are given first seeds far apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -15,16 +16,18 @@ cmake --build "$build" --target screens_tests
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export PLIX_SWEEP_UPDATES=${PLIX_SWEEP_UPDATES:-5000}
 end=$(( $(date +%s) + seconds ))
-seed=$(( $(date +%s) % 100000 ))
+seed=${2:-$(( $(date +%s) % 100000 ))}
+first=$seed
+log="$build/sweep-$seed.log"
 runs=0
 while [ "$(date +%s)" -lt "$end" ]; do
   if ! PLIX_SWEEP_SEED=$seed "$build/tests/screens/screens_tests" \
-       --gtest_filter='Starts/RandomInputSweep.*' >"$build/sweep-last.log" 2>&1; then
-    echo "The sweep failed with seed $seed (log: $build/sweep-last.log):"
-    grep -E 'Failure|FAILED' "$build/sweep-last.log" | head -20
+       --gtest_filter='Starts/RandomInputSweep.*' >"$log" 2>&1; then
+    echo "The sweep failed with seed $seed (log: $log):"
+    grep -E 'Failure|FAILED' "$log" | head -20
     exit 1
   fi
   runs=$((runs + 1))
   seed=$((seed + 1))
 done
-echo "$runs rounds of the sweep passed, every screen a start each round."
+echo "$runs rounds of the sweep passed (seeds from $first to $((seed - 1))), every screen a start each round."
