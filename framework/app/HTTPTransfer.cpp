@@ -4,6 +4,7 @@
 
 #include "framework/app/Buffer.h"
 #include "framework/app/DemoHost.h"
+#include "framework/app/HTTPReply.h"
 #include "framework/platform/Clock.h"
 #include "framework/platform/Sockets.h"
 #include "framework/util/Utilities.h"
@@ -13,8 +14,6 @@ namespace Plix {
 namespace {
 
 std::atomic<int> gNextTransferId{1};
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -55,6 +54,7 @@ void HTTPTransfer::Reset() {
   {
     AutoCrit lock(mContentLock);
     mContent.clear();
+    mError.clear();
   }
   mStop = false;
   mUserAbort = false;
@@ -77,6 +77,11 @@ std::string HTTPTransfer::GetContent() {
   return mContent;
 }
 
+std::string HTTPTransfer::GetError() {
+  AutoCrit lock(mContentLock);
+  return mError;
+}
+
 void HTTPTransfer::PrepareTransfer(const std::string& url) {
   Reset();
   mTransferId = gNextTransferId++;
@@ -87,8 +92,8 @@ void HTTPTransfer::PrepareTransfer(const std::string& url) {
   {
     AutoCrit lock(mContentLock);
     mContent.clear();
+    mError.clear();
   }
-  mContentLength = 0;
   mPort = 80;
   mProtocol.clear();
 
@@ -125,7 +130,11 @@ void HTTPTransfer::StartThread() {
   }
 }
 
-void HTTPTransfer::Fail(int result) {
+void HTTPTransfer::Fail(int result, const std::string& error) {
+  {
+    AutoCrit lock(mContentLock);
+    mError = error;
+  }
   mResult = result;
   mStop = true;
 }
@@ -137,7 +146,7 @@ bool HTTPTransfer::WaitForSocket(bool readable, bool writable) {
       case Net::WaitResult::Ready:
         return true;
       case Net::WaitResult::Failed:
-        Fail(RESULT_SOCKET_ERROR);
+        Fail(RESULT_SOCKET_ERROR, "waiting on the connection failed");
         return false;
       case Net::WaitResult::TimedOut:
         break;
@@ -148,7 +157,7 @@ bool HTTPTransfer::WaitForSocket(bool readable, bool writable) {
 bool HTTPTransfer::Connect() {
   std::vector<Net::SocketAddress> addresses = Net::ResolveHost(mHost, mPort);
   if (addresses.empty()) {
-    Fail(RESULT_INVALID_ADDR);
+    Fail(RESULT_INVALID_ADDR, "the host \"" + mHost + "\" was not found");
     return false;
   }
   // Every address in turn: "localhost" may name an IPv6 address first on
@@ -173,121 +182,66 @@ bool HTTPTransfer::Connect() {
     Net::CloseSocket(mSocket);
     mSocket = -1;
   }
-  Fail(anySocket ? RESULT_CONNECT_FAIL : RESULT_SOCKET_ERROR);
+  if (anySocket) {
+    Fail(RESULT_CONNECT_FAIL, "no connection to " + mHost + ":" + std::to_string(mPort));
+  } else {
+    Fail(RESULT_SOCKET_ERROR, "no socket for " + mHost + ":" + std::to_string(mPort));
+  }
   return false;
 }
 
-bool HTTPTransfer::TakeBody(std::string& unread) {
-  auto append = [this](const char* data, size_t count) {
-    AutoCrit lock(mContentLock);
-    mContent.append(data, count);
-  };
-  if (mChunked) {
-    while (!unread.empty() || !mChunkOpen) {
-      if (!mChunkOpen) {
-        size_t end = unread.find("\r\n");
-        if (end == std::string::npos) return false;  // the size line is not complete yet
-        std::string line = Trim(unread.substr(0, end));
-        unread.erase(0, end + 2);
-        int size = 0;
-        // A size line with an extension or stray characters ends the body.
-        if (!StringToInt("0x" + line, size) || size == 0) return true;
-        if (size < 0 || size > kMaxChunkSize) {
-          Fail(RESULT_RECEIVE_FAIL);
-          return true;
-        }
-        mChunkOpen = true;
-        mChunkRemaining = size;
-      }
-      if (mChunkRemaining > 0) {
-        size_t take = std::min(unread.size(), static_cast<size_t>(mChunkRemaining));
-        append(unread.data(), take);
-        unread.erase(0, take);
-        mChunkRemaining -= static_cast<int>(take);
-      }
-      if (mChunkRemaining > 0) return false;
-      // The chunk's closing line end.
-      if (unread.size() < 2) return false;
-      unread.erase(0, 2);
-      mChunkOpen = false;
+void HTTPTransfer::ReadReply() {
+  HTTPReplyReader reply;
+  char chunk[4096];
+  while (!mStop) {
+    if (!WaitForSocket(true, false) || mStop) return;
+    const long got = Net::ReceiveSome(mSocket, chunk, sizeof(chunk));
+    if (got == -2) continue;
+    if (got < 0) {
+      Fail(RESULT_RECEIVE_FAIL, "reading the reply failed");
+      return;
     }
-    return false;
+    const HTTPReplyReader::State state = got == 0 ? reply.End() : reply.Add(chunk, static_cast<size_t>(got));
+    if (std::string body = reply.TakeBody(); !body.empty()) {
+      AutoCrit lock(mContentLock);
+      mContent += body;
+    }
+    switch (state) {
+      case HTTPReplyReader::State::Reading:
+        break;
+      case HTTPReplyReader::State::Done:
+        return;
+      case HTTPReplyReader::State::NotFound:
+        Fail(RESULT_NOT_FOUND, reply.GetError());
+        return;
+      case HTTPReplyReader::State::Refused:
+        Fail(RESULT_HTTP_ERROR, reply.GetError());
+        return;
+      case HTTPReplyReader::State::Broken:
+        Fail(RESULT_RECEIVE_FAIL, reply.GetError());
+        return;
+    }
   }
-  if (mContentLength > 0) {
-    AutoCrit lock(mContentLock);
-    size_t remaining =
-        static_cast<size_t>(mContentLength) - std::min(mContent.size(), static_cast<size_t>(mContentLength));
-    size_t take = std::min(unread.size(), remaining);
-    mContent.append(unread, 0, take);
-    unread.erase(0, take);
-    return mContent.size() >= static_cast<size_t>(mContentLength);
-  }
-  append(unread.data(), unread.size());
-  unread.clear();
-  return false;
 }
 
 void HTTPTransfer::TransferThread() {
-  mChunked = false;
-  mChunkOpen = false;
-  mChunkRemaining = 0;
-
   if (!mStop && Connect()) {
     while (!mRequest.empty() && !mStop) {
       if (!WaitForSocket(false, true) || mStop) break;
       long sent = Net::SendSome(mSocket, mRequest.data(), mRequest.size());
       if (sent < 0) {
-        Fail(RESULT_SEND_FAIL);
+        Fail(RESULT_SEND_FAIL, "sending the request failed");
         break;
       }
       mRequest.erase(0, static_cast<size_t>(sent));
     }
-
-    std::string unread;
-    bool headerMode = true;
-    char chunk[4096];
-    while (!mStop) {
-      if (!WaitForSocket(true, false) || mStop) break;
-      long got = Net::ReceiveSome(mSocket, chunk, sizeof(chunk));
-      if (got == -2) continue;
-      if (got <= 0) {
-        // The peer closed (or the receive failed). Only a body read to the
-        // end of the connection is complete at that point.
-        bool readToClose = !headerMode && !mChunked && mContentLength <= 0;
-        if (got < 0 || !readToClose) Fail(RESULT_RECEIVE_FAIL);
-        break;
-      }
-      unread.append(chunk, static_cast<size_t>(got));
-      while (headerMode) {
-        size_t end = unread.find("\r\n");
-        if (end == std::string::npos) break;
-        std::string line = unread.substr(0, end);
-        unread.erase(0, end + 2);
-        if (StartsWith(line, "HTTP/1.")) {
-          std::string status = line.size() >= 12 ? line.substr(9, 3) : std::string();
-          if (status == "404") {
-            Fail(RESULT_NOT_FOUND);
-          } else if (status != "200") {
-            Fail(RESULT_HTTP_ERROR);
-          }
-          if (mStop) break;
-        } else if (StartsWith(line, "Transfer-Encoding: ")) {
-          if (line.substr(19) != "identity") mChunked = true;
-        } else if (StartsWith(line, "Content-Length: ")) {
-          mContentLength = std::atoi(line.c_str() + 16);
-        } else if (line.empty()) {
-          headerMode = false;
-        }
-      }
-      if (mStop) break;
-      if (!headerMode && TakeBody(unread)) break;
-    }
+    if (!mStop) ReadReply();
   }
 
   Net::CloseSocket(mSocket);
   mSocket = -1;
   if (mUserAbort) {
-    Fail(RESULT_ABORTED);
+    Fail(RESULT_ABORTED, "the transfer was stopped");
   } else if (mResult == RESULT_NOT_COMPLETED) {
     mResult = RESULT_DONE;
   }

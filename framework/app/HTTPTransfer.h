@@ -1,9 +1,10 @@
 #pragma once
 // One HTTP exchange at a time over TCP, on a worker thread of its own. The
 // caller composes the whole request (request line, headers and body); the
-// worker connects to the URL's host, sends it, checks the status line and
-// collects the body framed by Content-Length, chunks or the end of the
-// connection. The caller polls GetResultCode. While a demo is recorded
+// worker connects to the URL's host, sends it, and reads the reply through
+// an HTTPReplyReader (its status line, and its body framed by
+// Content-Length, chunks or the end of the connection, within the reader's
+// bounds). The caller polls GetResultCode. While a demo is recorded
 // every change of the result is written into it; while one is replayed no
 // traffic happens and the results come from the demo.
 #include <atomic>
@@ -20,19 +21,17 @@ public:
     RESULT_NOT_STARTED = 1,    // idle
     RESULT_NOT_COMPLETED = 2,  // in progress
     RESULT_NOT_FOUND = 3,      // status 404
-    RESULT_HTTP_ERROR = 4,     // any other status, or a malformed status line
+    RESULT_HTTP_ERROR = 4,     // any other status, a malformed status line or a header refused
     RESULT_ABORTED = 5,        // Abort was called
     RESULT_SOCKET_ERROR = 6,   // no socket, or waiting on it failed
     RESULT_INVALID_ADDR = 7,   // the host name did not resolve
     RESULT_CONNECT_FAIL = 8,   // the connection failed
     RESULT_SEND_FAIL = 9,      // sending failed
-    RESULT_RECEIVE_FAIL = 10,  // the response ended before it was complete
+    RESULT_RECEIVE_FAIL = 10,  // the response ended before it was complete, or its body was refused
   };
 
   // Demo record type of a result change.
   static constexpr int kDemoRecordType = 17;
-  // Chunks larger than this are refused as malformed.
-  static constexpr int kMaxChunkSize = 64 * 1024 * 1024;
 
   HTTPTransfer();
   virtual ~HTTPTransfer();
@@ -51,6 +50,9 @@ public:
 
   // The body collected so far; complete after RESULT_DONE.
   std::string GetContent();
+  // What went wrong, once the result is a failure (a replayed demo keeps
+  // only the result).
+  std::string GetError();
   int GetTransferId() const { return mTransferId; }
   const std::string& GetHost() const { return mHost; }
   int GetPort() const { return mPort; }
@@ -61,12 +63,10 @@ private:
   void PrepareTransfer(const std::string& url);
   void StartThread();
   void TransferThread();
-  void Fail(int result);
+  void Fail(int result, const std::string& error);
   bool WaitForSocket(bool readable, bool writable);
   bool Connect();
-  // Moves framed body bytes from the unread data into the content; true when
-  // the body is complete.
-  bool TakeBody(std::string& unread);
+  void ReadReply();
   void UpdateStatus();
 
   std::atomic<int> mTransferId{0};
@@ -77,14 +77,9 @@ private:
   std::string mHost;
   int mPort = 80;
   std::string mPath;
-  int mContentLength = 0;
-  CriticalSection mContentLock;
+  CriticalSection mContentLock;  // over the content and the error
   std::string mContent;
-
-  // Body framing state of the worker.
-  bool mChunked = false;
-  bool mChunkOpen = false;
-  int mChunkRemaining = 0;
+  std::string mError;
 
   std::atomic<bool> mPending{false};
   std::atomic<bool> mWorkerRunning{false};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "framework/app/Buffer.h"
@@ -41,10 +42,11 @@ int WaitForResult(HTTPTransfer& transfer) {
 
 struct ResponseCase {
   const char* name;
-  const char* response;
+  std::string response;
   bool holdOpen;  // true: the body must be framed without the close
   int result;
   const char* content;
+  const char* error = nullptr;  // a part of the error it must give
 };
 
 class ResponseTest : public testing::TestWithParam<ResponseCase> {};
@@ -57,12 +59,19 @@ TEST_P(ResponseTest, FramesTheBodyAndReportsTheResult) {
   EXPECT_EQ(WaitForResult(transfer), c.result);
   if (c.result == HTTPTransfer::RESULT_DONE) {
     EXPECT_EQ(transfer.GetContent(), c.content);
+    EXPECT_EQ(transfer.GetError(), "");
+  } else {
+    EXPECT_NE(transfer.GetError(), "");
+  }
+  if (c.error) {
+    EXPECT_NE(transfer.GetError().find(c.error), std::string::npos) << transfer.GetError();
   }
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0], kRequest);
 }
 
 const char* kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+const char* kOk = "HTTP/1.1 200 OK\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     HTTPTransfer, ResponseTest,
@@ -83,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"ChunkExtensionEndsTheBody",
                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n5;x=y\r\nhello\r\n0\r\n\r\n",
                      true, 0, "abc"},
-        ResponseCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", true, 3, ""},
+        ResponseCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", true, 3, "",
+                     "the server answered \"HTTP/1.1 404 Not Found\""},
         ResponseCase{"Redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n", true, 4, ""},
         ResponseCase{"ServerError", "HTTP/1.0 500 Oops\r\n\r\n", false, 4, ""},
         ResponseCase{"ShortStatusLine", "HTTP/1.1 20\r\n\r\nbody", false, 4, ""},
@@ -99,7 +109,41 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"NegativeChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nabc", true,
                      10, ""},
         ResponseCase{"AbsurdChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7FFFFFFF\r\nabc", true,
-                     10, ""}),
+                     10, ""},
+        // The length is read checked, and a stated nought ends the body.
+        ResponseCase{"ZeroLengthHeldOpen", std::string(kOk) + "Content-Length: 0\r\n\r\n", true, 0, ""},
+        ResponseCase{"LengthAmidBlanks", std::string(kOk) + "Content-Length: \t5 \r\n\r\nhello", true, 0, "hello"},
+        ResponseCase{"NegativeLength", std::string(kOk) + "Content-Length: -5\r\n\r\nhello", true, 4, "",
+                     "Content-Length \"-5\" is negative"},
+        ResponseCase{"WordForALength", std::string(kOk) + "Content-Length: five\r\n\r\nhello", true, 4, "",
+                     "Content-Length \"five\" is not a number of bytes"},
+        ResponseCase{"LengthWithATail", std::string(kOk) + "Content-Length: 5x\r\n\r\nhello", true, 4, "",
+                     "Content-Length \"5x\" is not a number of bytes"},
+        ResponseCase{"EmptyLength", std::string(kOk) + "Content-Length: \r\n\r\nhello", true, 4, "",
+                     "Content-Length \"\" is not a number of bytes"},
+        ResponseCase{"OverflowingLength", std::string(kOk) + "Content-Length: 18446744073709551621\r\n\r\nhello",
+                     true, 4, "", "Content-Length \"18446744073709551621\" is more than the 16777216 bytes"},
+        ResponseCase{"LengthPastTheBound", std::string(kOk) + "Content-Length: 16777217\r\n\r\nhello", true, 4, "",
+                     "is more than the 16777216 bytes a reply may have"},
+        ResponseCase{"TwoLengths", std::string(kOk) + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello", true, 4,
+                     "", "two lengths, \"5\" and \"6\""},
+        ResponseCase{"TheSameLengthTwice", std::string(kOk) + "Content-Length: 5\r\nContent-Length: 05\r\n\r\nhello",
+                     true, 0, "hello"},
+        // A peer that sends without end is cut off at the bounds.
+        ResponseCase{"EndlessHeaderLine", std::string(kOk) + "X-Pad: " + std::string(70000, 'a'), true, 4, "",
+                     "the reply's header is longer than 65536 bytes"},
+        ResponseCase{"EndlessHeaders", std::string(kOk) + [] {
+                       std::string lines;
+                       for (int i = 0; i < 8000; ++i) lines += "X-Pad: " + std::to_string(i) + "\r\n";
+                       return lines;
+                     }(),
+                     true, 4, "", "the reply's header is longer than 65536 bytes"},
+        ResponseCase{"EndlessBody", std::string(kOk) + "\r\n" + std::string(16 * 1024 * 1024 + 1, 'b'), true, 10, "",
+                     "the reply's body is longer than 16777216 bytes"},
+        ResponseCase{"ChunkPastTheBound", std::string(kChunked) + "1000001\r\nabc", true, 10, "",
+                     "chunk size \"1000001\" takes its body past 16777216 bytes"},
+        ResponseCase{"EndlessChunkSizeLine", std::string(kChunked) + std::string(2000, '1'), true, 10, "",
+                     "a chunk size line of the reply is longer than 1024 bytes"}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST(HTTPTransfer, ManySmallChunksAcrossReads) {

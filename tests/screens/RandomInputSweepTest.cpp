@@ -36,7 +36,6 @@ namespace {
 using Testing::MainMenuTest;
 using Testing::ScreenGame;
 
-
 // Every screen slot of the game, in one list.
 std::vector<GameScreen*> Screens(ScreenGame& g) {
   return {g.mBoard, g.mCircus, g.mTrophyRoom, g.mFlavorContest, g.mStore, g.mMainMenu, g.mMap,
@@ -48,8 +47,37 @@ GameScreen* CurrentScreen(ScreenGame& g) {
   return nullptr;
 }
 
-class RandomInputSweep : public MainMenuTest, public ::testing::WithParamInterface<int> {
-protected:
+// The starts of a run, listed below.
+struct Start;
+const Start& StartAt(int index);
+
+// What a run did: its updates, the seed of each start it made (a quit ends
+// a start and the next begins with the next seed) and the screens it saw.
+struct SweepOutcome {
+  int updates = 0;
+  std::vector<unsigned> seeds;
+  std::set<std::string> visited;
+};
+
+class SweepStart;
+// Input a test gives in place of the random input of an update (true when
+// it gave some): the start's number in the run and the update's in the start.
+using SweepScript = std::function<bool(SweepStart& run, int start, int update)>;
+
+// One start of a run: a game of its own, with its own folders, settings and
+// players, taken to the start's screen, then given random input until the
+// updates are done or the game shuts down.
+class SweepStart : public MainMenuTest {
+public:
+  void TestBody() override {}
+  // Runs the start `index` of kStarts with `seed` for at most `updates`;
+  // the run's outcome gains its updates and screens. `shutDown` tells
+  // whether the game ended.
+  void Run(int index, unsigned seed, int updates, const SweepScript& script, SweepOutcome& outcome,
+           bool& shutDown);
+  void ClickQuit() { ClickSign(MainMenu::kQuit); }
+
+private:
   int ScreensUp() {
     int n = 0;
     for (GameScreen* s : Screens(Game())) n += s != nullptr;
@@ -139,6 +167,7 @@ const Start kStarts[] = {
     {"HappyHour", 50, {[](ScreenGame& g) { g.MainMenuToBoard(2); }}, &ScreenGame::mBoard},
     {"BestSellers", 0, {[](ScreenGame& g) { g.MainMenuToBestSellers(); }}, &ScreenGame::mBestSellersScreen},
 };
+const Start& StartAt(int index) { return kStarts[index]; }
 
 // The updates of one run; PLIX_SWEEP_UPDATES sets more for a long campaign
 // (scripts/sweep.sh), PLIX_SWEEP_SEED another seed.
@@ -151,15 +180,15 @@ unsigned Seed(unsigned fallback) {
   return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
 }
 
-TEST_P(RandomInputSweep, KeepsTheGameWhole) {
-  const Start& start = kStarts[GetParam()];
-  const unsigned seed = Seed(1000u + GetParam() * 7u);
-  SCOPED_TRACE(std::string(start.name) + ", seed " + std::to_string(seed));
+void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& script, SweepOutcome& outcome,
+                     bool& shutDown) {
+  shutDown = false;
+  const Start& start = StartAt(index);
   std::srand(seed);
   std::mt19937 rng(seed);
   // The starts take turns at the screen modes: full screen in 16 and 32
   // bits, a window on a 32-bit and on a 16-bit desktop.
-  const int mode = GetParam() % 4;
+  const int mode = index % 4;
   SCOPED_TRACE(std::string("mode ") + (mode == 0 ? "full screen 16" : mode == 1 ? "window 32" :
                                        mode == 2 ? "full screen 32" : "window 16"));
   if (mode == 3) {
@@ -203,12 +232,13 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
   static const wchar_t kKeys[] = {13, 27, L'p', L' ', L'a', L'Z', L'1', 8, 9};
   bool down = false;
   int x = 400, y = 300;
-  int update = 0;
-  std::set<std::string> visited;
   int changes = g.GetScreenChangeCount();
-  const int updates = Updates();
-  for (; update < updates; ++update) {
-    // A quit goes back to the main menu: the run goes on from there.
+  const int startNumber = static_cast<int>(outcome.seeds.size()) - 1;
+  for (int done = 0; done < updates; ++done) {
+    // Counted over the whole run, as PLIX_SWEEP_UPDATES counts.
+    const int update = outcome.updates++;
+    // A quit on the map, a day or Best Sellers goes back to the main menu:
+    // the run goes on from there.
     if (g.mShutdownAsked) {
       g.mShutdownAsked = false;
       if (g.mMap || g.mBoard || g.mBestSellersScreen) {
@@ -219,7 +249,7 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
         else g.BestSellersToMainMenu();
       }
     }
-    const int roll = pick(100);
+    const int roll = script && script(*this, startNumber, done) ? 100 : pick(100);
     if (roll < 25) {
       x = pick(800);
       y = pick(600);
@@ -261,10 +291,25 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
       g.UpdateFocusState();
     }
     mApp->UpdateTick();
+    // The game shut down (a Quit on the main menu): as in the main loop,
+    // nothing more is drawn. The screens have left the stage and the
+    // players' file, written on the way out, holds the players.
+    if (g.mShuttingDown) {
+      shutDown = true;
+      mApp->FlushDeferredDeletes();
+      ASSERT_NO_FATAL_FAILURE(CheckInvariants(update));
+      for (GameScreen* screen : Screens(g)) {
+        ASSERT_FALSE(screen && Widgets().HasWidget(screen))
+            << "update " << update << ": " << typeid(*screen).name() << " outlived the shut-down";
+      }
+      ASSERT_NO_FATAL_FAILURE(CheckFileHoldsProfiles(update));
+      ASSERT_NO_FATAL_FAILURE(CheckProfileFile());
+      return;
+    }
     mApp->DrawFrame();
     mApp->FlushDeferredDeletes();
     ASSERT_NO_FATAL_FAILURE(CheckInvariants(update));
-    if (GameScreen* screen = Current()) visited.insert(typeid(*screen).name());
+    if (GameScreen* screen = Current()) outcome.visited.insert(typeid(*screen).name());
     if (g.GetScreenChangeCount() != changes) {
       changes = g.GetScreenChangeCount();
       ASSERT_NO_FATAL_FAILURE(CheckFileHoldsProfiles(update));
@@ -278,9 +323,57 @@ TEST_P(RandomInputSweep, KeepsTheGameWhole) {
     g.UpdateFocusState();
   }
   ASSERT_NO_FATAL_FAILURE(CheckProfileFile());
+}
+
+// A run of `updates` from the start `index`: a start that ends in a
+// shut-down is followed by a fresh one with the next seed.
+void Sweep(int index, unsigned seed, int updates, const SweepScript& script, SweepOutcome& outcome) {
+  const unsigned first = seed;
+  while (outcome.updates < updates) {
+    SCOPED_TRACE(std::string(StartAt(index).name) + ", seed " + std::to_string(seed) +
+                 (seed == first ? "" : " (after a quit; the run began with seed " + std::to_string(first) + ")"));
+    outcome.seeds.push_back(seed);
+    bool shutDown = false;
+    {
+      SweepStart start;
+      ASSERT_NO_FATAL_FAILURE(start.Run(index, seed, updates - outcome.updates, script, outcome, shutDown));
+    }
+    if (!shutDown) return;
+    ++seed;
+  }
+}
+
+class RandomInputSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomInputSweep, KeepsTheGameWhole) {
+  SweepOutcome outcome;
+  ASSERT_NO_FATAL_FAILURE(Sweep(GetParam(), Seed(1000u + GetParam() * 7u), Updates(), nullptr, outcome));
   std::string seen;
-  for (const std::string& name : visited) seen += " " + name;
-  std::printf("%s: %d updates, screens:%s\n", start.name, update, seen.c_str());
+  for (const std::string& name : outcome.visited) seen += " " + name;
+  std::printf("%s: %d updates, %zu start(s), screens:%s\n", StartAt(GetParam()).name, outcome.updates,
+              outcome.seeds.size(), seen.c_str());
+}
+
+// A Quit clicked on the main menu ends the game; the run goes on from a
+// fresh start of the menu with the next seed, for all of its updates.
+TEST(RandomInputSweepRun, AQuitOnTheMainMenuGoesOnWithTheNextStart) {
+  const int kMainMenu = 0;
+  ASSERT_EQ(std::string(StartAt(kMainMenu).name), "MainMenu");
+  bool quitClicked = false;
+  // The first start is given the click on Quit and no other input.
+  auto script = [&](SweepStart& run, int start, int update) {
+    if (start != 0) return false;
+    if (update == 0) {
+      run.ClickQuit();
+      quitClicked = true;
+    }
+    return true;
+  };
+  SweepOutcome outcome;
+  ASSERT_NO_FATAL_FAILURE(Sweep(kMainMenu, 4000u, 120, script, outcome));
+  EXPECT_TRUE(quitClicked);
+  EXPECT_EQ(outcome.seeds, (std::vector<unsigned>{4000u, 4001u}));
+  EXPECT_EQ(outcome.updates, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, RandomInputSweep, ::testing::Range(0, static_cast<int>(std::size(kStarts))),
