@@ -621,14 +621,6 @@ private:
   void UpdateBalloon();
   void UpdateRunningTutorial();
   void UpdateConveyorHover();
-  // Whether the floor looks for belt items under the mouse now, and the
-  // item it may take there: none for a special, or a golden ice cream
-  // already claimed.
-  bool WatchesConveyor() const;
-  IceCream* TakableConveyorItem(IceCream* item) const;
-  // The belt item at the point becomes the hovered one, as the tick makes
-  // it.
-  void HoverConveyorItem(IceCream* item);
   void UpdateTrophyHandOver(int& pendingGrade, int trophy, float dayShare);
   // The story logic's steps: the two goal banners with their stars, and
   // the trash and napkin hints once both helpers are free.

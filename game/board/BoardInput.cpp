@@ -177,13 +177,7 @@ bool Board::HandleBalloonResult(int result) {
 
 bool Board::IsFFButtonActionQueued() { return mGirl && mGirl->HasFFButtonAction(); }
 
-void Board::ClickAt(int x, int y, int clickCount) {
-  // The tick looks under the mouse once an update, and the belt moves on
-  // between the frame the player saw and their press: a press on an ice
-  // cream as the frame showed it takes it, as the tick would have.
-  if (!GetHoverConveyorItem() && WatchesConveyor()) {
-    if (IceCream* item = TakableConveyorItem(mConveyor->ItemShownAt(x, y))) HoverConveyorItem(item);
-  }
+void Board::ClickAt(int, int, int clickCount) {
   AlphaButton* hovered = mHoverButton;
   if (hovered && hovered->GetState() == 3) {
     // Disabled under the mouse (its last stock used): it stays disabled and

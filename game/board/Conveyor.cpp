@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/CRand.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
@@ -43,15 +42,6 @@ float BaseSpeed(const Board& board) {
 
 int HalfWidth(const IceCream& item) { return item.GetWidth() / 2; }
 
-// The click area of an item riding at (cx, cy).
-bool HitBoxHolds(const IceCream& item, int yOffset, float cx, float cy, int x, int y) {
-  const int half = HalfWidth(item) + 12;
-  const float bottom = cy + static_cast<float>(yOffset + item.GetDepth());
-  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  return cx - static_cast<float>(half) <= fx && fx < cx + static_cast<float>(half) &&
-         bottom - static_cast<float>(item.GetHeight() + 12) <= fy && fy <= bottom + 12.0f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- container
@@ -66,11 +56,12 @@ ConveyorContainer::~ConveyorContainer() { delete mItem; }
 int ConveyorContainer::PeekNextSerial() { return gNextSerial; }
 
 bool ConveyorContainer::HitTest(int x, int y) const {
-  return HitBoxHolds(*mItem, mYOffset, mCursor.GetX(), mCursor.GetY(), x, y);
-}
-
-bool ConveyorContainer::HitTestShown(int x, int y) const {
-  return HitTest(x, y) || HitBoxHolds(*mItem, mYOffset, mShownX, mShownY, x, y);
+  const float cx = mCursor.GetX(), cy = mCursor.GetY();
+  const int half = HalfWidth(*mItem) + 12;
+  const float bottom = cy + static_cast<float>(mYOffset + mItem->GetDepth());
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  return cx - static_cast<float>(half) <= fx && fx < cx + static_cast<float>(half) &&
+         bottom - static_cast<float>(mItem->GetHeight() + 12) <= fy && fy <= bottom + 12.0f;
 }
 
 // ------------------------------------------------------------------ the belt
@@ -133,8 +124,6 @@ void Conveyor::EnterFirstPending() {
   mPending.PopFront(pending);
   auto* container = new ConveyorContainer(static_cast<IceCream*>(pending));
   container->mCursor.Start(mBelt);
-  container->mShownX = container->GetX();
-  container->mShownY = container->GetY();
   mBoard->mApp.PlaySound(SOUND_CONTAINER_ADDED_TO_CONVEYER);
   mContainers.PushBack(container);
   mLastAdded = container;
@@ -206,12 +195,6 @@ void Conveyor::Pause() {
 }
 
 void Conveyor::Move(float dt) {
-  ObjectListIterator it;
-  for (it.Begin(mContainers); !it.AtEnd(); it.Next()) {
-    auto* c = static_cast<ConveyorContainer*>(it.Get());
-    c->mShownX = c->GetX();
-    c->mShownY = c->GetY();
-  }
   const float distance = mSpeed * dt;
   if (mReversing && mSpeed < 0.0f)
     MoveBackward(distance);
@@ -354,19 +337,6 @@ IceCream* Conveyor::ItemAt(int x, int y) {
   return found;
 }
 
-IceCream* Conveyor::ItemShownAt(int x, int y) {
-  IceCream* found = nullptr;
-  ObjectListIterator it;
-  for (it.Begin(mContainers); !it.AtEnd(); it.Next()) {
-    auto* c = static_cast<ConveyorContainer*>(it.Get());
-    // A decoration may reach above the hit box: the picture counts as well.
-    if (c->HitTestShown(x, y) || PicturePaints(*c, c->GetX(), c->GetY(), x, y) ||
-        PicturePaints(*c, c->mShownX, c->mShownY, x, y))
-      found = c->mItem;
-  }
-  return found;
-}
-
 int Conveyor::CountWaiting(int kind) const {
   int n = 0;
   for (int i = 0; i < mPending.GetCount(); ++i) n += static_cast<const IceCream*>(mPending.GetAt(i))->GetKind() == kind;
@@ -417,45 +387,22 @@ void Conveyor::Draw(Graphics& g) {
   ObjectListIterator it;
   for (it.Begin(mContainers); !it.AtEnd(); it.Next()) {
     auto* c = static_cast<ConveyorContainer*>(it.Get());
-    DrawContainer(g, *c, c->GetX(), c->GetY());
+    const int dx = static_cast<int>(c->GetX());
+    const int dy = static_cast<int>(c->GetY()) + c->mYOffset;
+    g.Translate(dx, dy);
+    const int kind = c->mItem->GetKind();
+    if (c->mItem != mHighlighted || (kind >= kItemSpecialCup && kind <= kItemCake)) {
+      c->mItem->Draw(g);
+    } else if (IceCream::IsBasicKind(kind)) {
+      g.Translate(0, -3);
+      c->mItem->DrawSelected(g);
+      g.Translate(0, 3);
+      c->mItem->Draw(g);
+    } else {
+      c->mItem->DrawSelected(g);
+    }
+    g.Translate(-dx, -dy);
   }
-}
-
-void Conveyor::DrawContainer(Graphics& g, const ConveyorContainer& c, float x, float y) const {
-  const int dx = static_cast<int>(x);
-  const int dy = static_cast<int>(y) + c.mYOffset;
-  g.Translate(dx, dy);
-  const int kind = c.mItem->GetKind();
-  if (c.mItem != mHighlighted || (kind >= kItemSpecialCup && kind <= kItemCake)) {
-    c.mItem->Draw(g);
-  } else if (IceCream::IsBasicKind(kind)) {
-    g.Translate(0, -3);
-    c.mItem->DrawSelected(g);
-    g.Translate(0, 3);
-    c.mItem->Draw(g);
-  } else {
-    c.mItem->DrawSelected(g);
-  }
-  g.Translate(-dx, -dy);
-}
-
-bool Conveyor::PicturePaints(const ConveyorContainer& c, float x, float y, int px, int py) const {
-  // Its outline pictures, in place and lifted as the hover draws them: each
-  // is the plain picture or a little larger, and unlike the plain sparkler
-  // they draw no sparks, whose first drawing would take random numbers.
-  // Only the point is drawn: a canvas of one pixel, the picture moved onto
-  // it.
-  MemoryImage canvas;
-  canvas.Create(1, 1);
-  Graphics g(&canvas);
-  const int dx = static_cast<int>(x) - px;
-  const int dy = static_cast<int>(y) + c.mYOffset - py;
-  for (int lift : {0, 3}) {
-    g.Translate(dx, dy - lift);
-    c.mItem->DrawSelected(g);
-    g.Translate(-dx, lift - dy);
-  }
-  return (canvas.GetBits()[0] & 0xFF000000u) != 0;
 }
 
 }  // namespace Plix

@@ -33,10 +33,6 @@ public:
   int GetYOffset() const { return mYOffset; }
   // Whether the point lies in the container's click area.
   bool HitTest(int x, int y) const;
-  // Whether it lies in the click area where it is now or where the frame
-  // before its latest move showed it: the belt moves on between the frame
-  // the player sees and their press.
-  bool HitTestShown(int x, int y) const;
 
   // The serial number the next container will get.
   static int PeekNextSerial();
@@ -46,9 +42,6 @@ private:
 
   IceCream* mItem;  // owned
   PathCursor mCursor;
-  // Where it stood before the belt's latest move.
-  float mShownX = 0;
-  float mShownY = 0;
   bool mStoppedAtEnd = false;
   bool mStoppedAtStart = false;
   int mYOffset = 0;
@@ -85,9 +78,6 @@ public:
 
   // The item whose hit box holds the point, none when there is none.
   IceCream* ItemAt(int x, int y);
-  // The same, with each hit box also where the last frame may have shown it
-  // (ConveyorContainer::HitTestShown), and the item's picture there too.
-  IceCream* ItemShownAt(int x, int y);
   void SetHighlightedItem(IceCream* item) { mHighlighted = item; }
   IceCream* GetHighlightedItem() const { return mHighlighted; }
   // How many items of the kind wait to go on.
@@ -142,10 +132,6 @@ private:
   // The bonus item lessons as an item passes the heroine.
   void CheckBonusLesson(ConveyorContainer& container);
   void DeleteAll();
-  // The container's item as the belt draws it, standing at (x, y).
-  void DrawContainer(Graphics& g, const ConveyorContainer& c, float x, float y) const;
-  // Whether that picture paints the point.
-  bool PicturePaints(const ConveyorContainer& c, float x, float y, int px, int py) const;
 
   Board* mBoard;
   ObjectList mContainers;  // of owned ConveyorContainer
