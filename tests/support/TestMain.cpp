@@ -2,71 +2,50 @@
 // stops the process when one case runs far longer than any case needs, and
 // names it. Cases run many to a process, so a hung one must not hide behind
 // the process's own time limit.
+//
+// The watchdog is an alarm, not a thread: a death test forks, and a forked
+// child inherits no alarm (and no thread to wait for).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+// What the signal handler writes, made before the case starts.
+char gTimeoutLine[1024];
+size_t gTimeoutLineLength = 0;
+
+extern "C" void OnCaseTimeout(int) {
+  // Only what a signal handler may call.
+  ssize_t written = ::write(STDERR_FILENO, gTimeoutLine, gTimeoutLineLength);
+  (void)written;
+  _exit(1);
+}
+
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
 public:
-  explicit CaseWatchdog(int seconds) : mSeconds(seconds), mThread([this] { Watch(); }) {}
-  ~CaseWatchdog() override {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mQuit = true;
-    }
-    mWake.notify_all();
-    mThread.join();
+  explicit CaseWatchdog(unsigned seconds) : mSeconds(seconds) {
+    struct sigaction action = {};
+    action.sa_handler = OnCaseTimeout;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
   }
 
   void OnTestStart(const ::testing::TestInfo& info) override {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mCase = std::string(info.test_suite_name()) + "." + info.name();
-    mStarted = std::chrono::steady_clock::now();
-    mRunning = true;
-    mWake.notify_all();
+    const std::string line = "\n[  TIMEOUT ] " + std::string(info.test_suite_name()) + "." + info.name() +
+                             " ran for more than " + std::to_string(mSeconds) + " seconds: stopped\n";
+    gTimeoutLineLength = std::min(line.size(), sizeof gTimeoutLine);
+    std::memcpy(gTimeoutLine, line.data(), gTimeoutLineLength);
+    alarm(mSeconds);
   }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mRunning = false;
-    mWake.notify_all();
-  }
+  void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
 
 private:
-  void Watch() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    while (!mQuit) {
-      if (!mRunning) {
-        mWake.wait(lock);
-        continue;
-      }
-      const auto deadline = mStarted + std::chrono::seconds(mSeconds);
-      const std::string name = mCase;
-      if (mWake.wait_until(lock, deadline) == std::cv_status::timeout && mRunning && mCase == name &&
-          std::chrono::steady_clock::now() >= deadline) {
-        std::fprintf(stderr, "\n[  TIMEOUT ] %s ran for more than %d seconds: stopped\n", name.c_str(), mSeconds);
-        std::fflush(nullptr);
-        _exit(1);
-      }
-    }
-  }
-
-  const int mSeconds;
-  std::mutex mMutex;
-  std::condition_variable mWake;
-  bool mQuit = false;
-  bool mRunning = false;
-  std::string mCase;
-  std::chrono::steady_clock::time_point mStarted;
-  std::thread mThread;
+  const unsigned mSeconds;
 };
 
 }  // namespace
@@ -77,6 +56,7 @@ int main(int argc, char** argv) {
   // (for a debugger).
   int seconds = 600;
   if (const char* text = std::getenv("PLIX_TEST_CASE_TIMEOUT")) seconds = std::atoi(text);
-  if (seconds > 0) ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(seconds));
+  if (seconds > 0)
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(static_cast<unsigned>(seconds)));
   return RUN_ALL_TESTS();
 }
