@@ -67,6 +67,17 @@ TEST(SdlWindow, HandleRoundTripAndCoordinates) {
   EXPECT_FALSE(ClientToScreen(hwnd, &q));
 }
 
+// A windowed DirectDraw on the window and its primary surface.
+void OpenWindowedPrimary(SdlWindow& window, IDirectDraw*& dd, IDirectDrawSurface*& primary) {
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(window.Handle(), DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc;
+  desc.dwSize = kDDSurfaceDesc2Size;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+}
+
 // A window at (10, 20), 64 x 48, on a desktop of 320 x 240 whose primary
 // surface it shows.
 class SdlWindowOnDesktop : public ::testing::Test {
@@ -81,13 +92,7 @@ protected:
     window = MakeWindow(10, 20, 64, 48);
     ASSERT_TRUE(window);
     window->OnMoved(10, 20);
-    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenWindowedPrimary(*window, dd, primary));
   }
   void TearDown() override {
     if (primary) primary->Release();
@@ -138,13 +143,7 @@ TEST(SdlWindow, SixteenBitColoursShowTheSameWhetherOnOrPartlyOffTheDesktop) {
     ASSERT_TRUE(window);
     IDirectDraw* dd = nullptr;
     IDirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-    ASSERT_EQ(dd->SetCooperativeLevel(window->Handle(), DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenWindowedPrimary(*window, dd, primary));
     // The desktop's first row: every value of each channel, one a pixel.
     const int greenShift = 5, redShift = bits == 16 ? 11 : 10, greenValues = bits == 16 ? 64 : 32;
     std::vector<uint16_t> values;
