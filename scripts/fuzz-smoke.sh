@@ -20,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 for name in "${targets[@]}"; do
   target=${name%_fuzz}
-  exe=$(realpath "$(find "$build" -name "$name" -type f | head -n 1)")
+  exe=$(realpath "$(find "$build" -name "$name" -type f -print -quit)")
   mkdir -p "$scratch/$target"
   cp -r "fuzz/corpus/$target/." "$scratch/$target/"
   # libFuzzer passes over empty files.

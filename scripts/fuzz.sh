@@ -19,7 +19,7 @@ fi
 target=$1
 seconds=${2:-600}
 cmake --build "$build" --target "${target}_fuzz"
-exe=$(find "$build" -name "${target}_fuzz" -type f | head -n 1)
+exe=$(find "$build" -name "${target}_fuzz" -type f -print -quit)
 work="$build/corpus/$target"
 mkdir -p "$work"
 "$exe" -max_total_time="$seconds" "$PWD/$work" "$PWD/fuzz/corpus/$target"

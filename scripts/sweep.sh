@@ -31,7 +31,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
     --gtest_filter='Starts/RandomInputSweep.*' >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && { [ "$status" -ne 124 ] || grep -q 'Failure' "$log"; }; then
     echo "The sweep failed with seed $seed (log: $log):"
-    grep -E 'Failure|FAILED' "$log" | head -20
+    grep -m 20 -E 'Failure|FAILED' "$log"
     exit 1
   fi
   grep -E '^[A-Za-z]+: [0-9]+ updates' "$log" | sed "s/^/seed $seed, /" || true

@@ -57,20 +57,9 @@ status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$log" || status=$?
 
-# What the run did: the cases GoogleTest ran (many to a process), and where
-# the time went.
+# What the run did: the cases run and where the time went.
 detail="$build/Testing/Temporary/LastTest.log"
-if [ -f "$detail" ]; then
-  cases=$(grep -c '^\[       OK \] ' "$detail" || true)
-  failed=$(grep -cE '^\[  FAILED  \] [^ ]+\.[^ ]+( |$)' "$detail" || true)
-  echo "== $cases test cases passed, $failed failed, in the test processes above"
-  echo "== the slowest test processes"
-  grep -E 'Test +#[0-9]+: ' "$log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-    sort -rn | head -n 8 | awk '{printf "   %8.1f s  %s\n", $1, $2}'
-  echo "== the slowest test cases"
-  sed -nE 's/^\[       OK \] ([^ ]+) \(([0-9]+) ms\)$/\2 \1/p' "$detail" | sort -rn | head -n 8 |
-    awk '{printf "   %8.1f s  %s\n", $1 / 1000, $2}'
-fi
+[ ! -f "$detail" ] || scripts/test-report.sh "$log" "$detail" || status=$?
 if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
   summary
   exit "$status"
