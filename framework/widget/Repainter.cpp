@@ -1,6 +1,8 @@
 #include "framework/widget/Repainter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -202,31 +204,119 @@ void Repainter::ReportCheckFault(const std::string& fault) {
   if (mCheckFault.empty()) mCheckFault = fault;
 }
 
+namespace {
+
+// The bits of a channel mask that SurfaceToARGB keeps: all up to 8, the top
+// 8 of a wider one. Two pixels agree there exactly when their colours do.
+uint32_t KeptBits(uint32_t mask) {
+  const int bits = std::popcount(mask);
+  return bits <= 8 ? mask : mask & ~(((1u << (bits - 8)) - 1) << std::countr_zero(mask));
+}
+
+uint32_t PixelAt(const uint8_t* row, int x, int bytes) {
+  if (bytes == 2) {
+    uint16_t v;
+    std::memcpy(&v, row + x * 2, 2);
+    return v;
+  }
+  uint32_t v;
+  std::memcpy(&v, row + x * 4, 4);
+  return v;
+}
+
+}  // namespace
+
 void Repainter::CheckRegion(const std::vector<Rect>& claimed, const Rect& bounds) {
   ++mCheckedPasses;
   Image* image = mWidgets.mImage;
   auto* picture = AsMemoryImage(image);
-  const uint32_t* bits = picture && !GetGraphicsHost()->IsHardwareDrawing() ? picture->GetBits() : nullptr;
-  if (!bits || !mCheckFault.empty()) return;
+  if (!picture || GetGraphicsHost()->IsHardwareDrawing() || !mCheckFault.empty()) return;
   const int w = picture->GetWidth(), h = picture->GetHeight();
-  const std::vector<uint32_t> partial(bits, bits + static_cast<size_t>(w) * h);
   // Redrawn whole over a frame cleared to a colour no screen shows, so that
   // a picture with holes cannot pass the old screen off as its own.
-  {
-    Graphics clear(image);
-    clear.SetColor(Color(255, 0, 255));
-    clear.FillRect(bounds);
-  }
-  DrawPass(bounds, false);
-  bits = picture->GetBits();
+  auto redrawWhole = [&] {
+    {
+      Graphics clear(image);
+      clear.SetColor(Color(255, 0, 255));
+      clear.FillRect(bounds);
+    }
+    DrawPass(bounds, false);
+  };
   // The bounding box of the pixels where the partial redraw and the whole
-  // one differ.
+  // one differ in colour.
   PixelBounds differ;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* row = bits + static_cast<size_t>(y) * w;
-    const uint32_t* part = partial.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x)
-      if (((row[x] ^ part[x]) & 0x00FFFFFFu) != 0) differ.Add(x, y);
+  auto compareWords = [&](const uint32_t* partial) {
+    const uint32_t* bits = picture->GetBits();
+    if (!bits) return false;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = bits + static_cast<size_t>(y) * w;
+      const uint32_t* part = partial + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x)
+        if (((row[x] ^ part[x]) & 0x00FFFFFFu) != 0) differ.Add(x, y);
+    }
+    return true;
+  };
+  // A screen held in its surface alone (the pass keeps it locked) is
+  // compared there, in its own format: the same colours, without
+  // converting the frame twice a pass.
+  DDImage* surface = AsDDImage(image);
+  auto surfaceOnly = [&]() -> const DDSURFACEDESC* {
+    if (!surface || !surface->mSurface || surface->mLockCount == 0 || surface->mBits || surface->mSource ||
+        surface->mVideoMemory)
+      return nullptr;
+    const DDSURFACEDESC& d = surface->mLockedSurfaceDesc;
+    const DWORD bits = d.ddpfPixelFormat.dwRGBBitCount;
+    return (bits == 16 || bits == 32) && d.lpSurface ? &d : nullptr;
+  };
+  // Scratch only, filled anew by every check: a frame's worth of memory
+  // asked for once, not twice a pass.
+  static thread_local std::vector<uint8_t> partialRows;
+  DDSURFACEDESC layout{};
+  size_t rowBytes = 0;
+  if (const DDSURFACEDESC* before = surfaceOnly()) {
+    const DDSURFACEDESC& d = *before;
+    const int bytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount / 8);
+    const ptrdiff_t pitch = static_cast<ptrdiff_t>(d.lPitch / bytes) * bytes;
+    rowBytes = static_cast<size_t>(w) * bytes;
+    partialRows.resize(rowBytes * h);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(partialRows.data() + rowBytes * y, static_cast<const uint8_t*>(d.lpSurface) + pitch * y, rowBytes);
+    layout = d;
+    layout.lpSurface = partialRows.data();
+    layout.lPitch = static_cast<LONG>(rowBytes);
+    redrawWhole();
+    const DDPIXELFORMAT& f = layout.ddpfPixelFormat;
+    const uint32_t keep = KeptBits(f.dwRBitMask) | KeptBits(f.dwGBitMask) | KeptBits(f.dwBBitMask);
+    bool compared = false;
+    if (const DDSURFACEDESC* after = surfaceOnly()) {
+      const DDSURFACEDESC& d = *after;
+      const DDPIXELFORMAT& now = d.ddpfPixelFormat;
+      if (now.dwRGBBitCount == f.dwRGBBitCount && now.dwRBitMask == f.dwRBitMask && now.dwGBitMask == f.dwGBitMask &&
+          now.dwBBitMask == f.dwBBitMask) {
+        compared = true;
+        const ptrdiff_t pitch = static_cast<ptrdiff_t>(d.lPitch / bytes) * bytes;
+        for (int y = 0; y < h; ++y) {
+          const uint8_t* row = static_cast<const uint8_t*>(d.lpSurface) + pitch * y;
+          const uint8_t* part = partialRows.data() + rowBytes * y;
+          if (std::memcmp(row, part, rowBytes) == 0) continue;
+          for (int x = 0; x < w; ++x)
+            if (((PixelAt(row, x, bytes) ^ PixelAt(part, x, bytes)) & keep) != 0) differ.Add(x, y);
+        }
+      }
+    }
+    if (!compared) {
+      // The whole redraw left the pixels elsewhere: the partial one is
+      // converted as GetBits converts the surface.
+      std::vector<uint32_t> partial(static_cast<size_t>(w) * h);
+      SurfaceToARGB(layout, w, h, nullptr, partial.data());
+      if (!compareWords(partial.data())) return;
+    }
+  } else {
+    const uint32_t* bits = picture->GetBits();
+    if (!bits) return;
+    const std::vector<uint32_t> partial(bits, bits + static_cast<size_t>(w) * h);
+    redrawWhole();
+    if (!compareWords(partial.data())) return;
   }
   if (differ.IsEmpty()) return;
   std::string screen = "none";

@@ -624,6 +624,53 @@ TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
   app.mAppWidgets->RemoveWidget(&backdrop);
 }
 
+// The check compares colours, in whatever depth the frame has: a change of
+// one step of the narrowest channel, which nobody reported, is a fault.
+struct CheckDepth {
+  bool windowed;
+  int bits;
+  int blueStep;  // one step of blue in that depth
+};
+class CheckDepthTest : public MainLoopTest, public ::testing::WithParamInterface<CheckDepth> {};
+
+TEST_P(CheckDepthTest, TheCheckSeesTheLeastChangeOfColour) {
+  const CheckDepth& c = GetParam();
+  struct Speck : Widget {
+    Color mSpeck{30, 60, 88};
+    void Draw(Graphics* g) override {
+      g->SetColor(Color(30, 60, 88));
+      g->FillRect(0, 0, mWidth, mHeight);
+      g->SetColor(mSpeck);
+      g->FillRect(5, 7, 1, 1);
+    }
+  } speck;
+  auto& app = Make();
+  app.WriteRegistryInteger("ScreenMode", c.windowed ? 0 : 1);
+  ASSERT_EQ(InitApp(), -1);
+  app.mLoadingHookDone = true;
+  ASSERT_EQ(app.mAppDisplay->mBitCount, c.bits);
+  speck.Resize(0, 0, app.mAppDisplay->mWidth, app.mAppDisplay->mHeight);
+  app.mAppWidgets->AddWidget(&speck);
+  app.mAppWidgets->GetRepainter().SetCheckMode(true);
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  app.DrawFrame();
+  ASSERT_EQ(app.mAppWidgets->GetRepainter().GetCheckFault(), "");
+  speck.mSpeck = Color(30, 60, 88 + c.blueStep);
+  app.mNextDrawTime = timeGetTime();
+  app.DrawFrame();
+  const std::string fault = app.mAppWidgets->GetRepainter().GetCheckFault();
+  EXPECT_NE(fault.find("redraw differs"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("(5,7)-(5,7)"), std::string::npos) << fault;
+  app.mAppWidgets->RemoveWidget(&speck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CheckDepthTest,
+                         ::testing::Values(CheckDepth{true, 32, 1}, CheckDepth{false, 16, 8}),
+                         [](const ::testing::TestParamInfo<CheckDepth>& info) {
+                           return "Bits" + std::to_string(info.param.bits);
+                         });
+
 TEST_F(MainLoopTest, TheFrameRateOverlayChangesAtMostOnceASecond) {
   auto& app = MakePacingApp();
   ASSERT_EQ(InitApp(), -1);
