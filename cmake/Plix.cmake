@@ -116,18 +116,49 @@ function(plix_add_gtest exe label)
   endforeach()
 endfunction()
 
-# plix_test_folder(<label> LIBS <targets...> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
+# plix_test_folder(<label> LIBS <targets...> [SHARDS <n>] [COST <n>] [SERIAL <filter>]
+#                  [BATCHED])
 # One test executable per folder of tests/, every test labelled with the
 # folder's subsystem name. A parameterised case is named as its test's name
 # generator names it, never by a dump of its parameter's bytes.
 function(plix_test_folder label)
-  cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "BATCHED" "SHARDS;COST;SERIAL" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   set(exe ${label}_tests)
-  add_executable(${exe} ${srcs})
+  # A folder's test files include the same headers and instantiate the same
+  # templates: compiled in batches of eight they take well under half the
+  # time. A batch is one translation unit, so its files' file-local names
+  # must differ. The batches name their files from the project root (not
+  # CMake's unity build, which writes absolute paths): a clone in another
+  # folder still hits the compiler cache.
+  if(A_BATCHED)
+    set(batches)
+    set(text)
+    set(count 0)
+    list(LENGTH srcs left)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND text "#include \"${rel}\"\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR left "${left} - 1")
+      math(EXPR full "${count} % 8")
+      if(full EQUAL 0 OR left EQUAL 0)
+        list(LENGTH batches index)
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${exe}_${index}.cpp)
+        # Rewritten only when its list changes, so nothing rebuilds for it.
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+        list(APPEND batches ${batch})
+        set(text)
+      endif()
+    endforeach()
+    set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
+    add_executable(${exe} ${srcs} ${batches})
+  else()
+    add_executable(${exe} ${srcs})
+  endif()
   target_link_libraries(${exe} PRIVATE plix_testsupport ${A_LIBS} plix_testmain GTest::gtest)
   plix_test_code(${exe})
   plix_add_gtest(${exe} ${label} SHARDS ${A_SHARDS} COST ${A_COST} SERIAL ${A_SERIAL})
