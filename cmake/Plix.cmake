@@ -127,7 +127,33 @@ function(plix_test_folder label)
     return()
   endif()
   set(exe ${label}_tests)
-  add_executable(${exe} ${srcs})
+  # A folder's test files include the same headers and instantiate the same
+  # templates: compiled in batches of eight they take well under half the
+  # time. A batch is one translation unit, so its files' file-local names
+  # must differ. The batches name their files from the project root (not
+  # CMake's unity build, which writes absolute paths): a clone in another
+  # folder still hits the compiler cache.
+  set(batches)
+  set(text)
+  set(count 0)
+  list(LENGTH srcs left)
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    math(EXPR full "${count} % 8")
+    if(full EQUAL 0 OR left EQUAL 0)
+      list(LENGTH batches index)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${exe}_${index}.cpp)
+      # Rewritten only when its list changes, so nothing rebuilds for it.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${batch})
+      set(text)
+    endif()
+  endforeach()
+  set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  add_executable(${exe} ${srcs} ${batches})
   target_link_libraries(${exe} PRIVATE plix_testsupport ${A_LIBS} plix_testmain GTest::gtest)
   plix_test_code(${exe})
   plix_add_gtest(${exe} ${label} SHARDS ${A_SHARDS} COST ${A_COST} SERIAL ${A_SERIAL})
@@ -138,6 +164,11 @@ endfunction()
 function(plix_test_code target)
   if(PLIX_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # A batch includes its files, so GCC takes their fixtures in anonymous
+  # namespaces for ones from a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/LoopbackServer.h"
+
 namespace Plix {
 namespace {
 
@@ -33,8 +35,8 @@ Read ReadReply(const std::string& reply, size_t piece) {
   return read;
 }
 
-const char* kOk = "HTTP/1.1 200 OK\r\n";
-const char* kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+using Testing::kChunked;
+using Testing::kOk;
 
 TEST(HTTPReplyReader, ReadsAReplyTheSameHoweverItsBytesAreCut) {
   const std::vector<std::string> replies = {

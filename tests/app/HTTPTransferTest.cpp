@@ -70,8 +70,8 @@ TEST_P(ResponseTest, FramesTheBodyAndReportsTheResult) {
   EXPECT_EQ(server.Requests()[0], kRequest);
 }
 
-const char* kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-const char* kOk = "HTTP/1.1 200 OK\r\n";
+using Testing::kChunked;
+using Testing::kOk;
 
 INSTANTIATE_TEST_SUITE_P(
     HTTPTransfer, ResponseTest,

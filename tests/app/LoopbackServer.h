@@ -12,6 +12,10 @@
 
 namespace Plix::Testing {
 
+// The first lines of replies the HTTP tests send.
+inline const char* const kOk = "HTTP/1.1 200 OK\r\n";
+inline const char* const kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
 class LoopbackServer {
 public:
   struct Reply {

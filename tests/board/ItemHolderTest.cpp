@@ -126,7 +126,7 @@ TEST(ItemHolder, KeepsTheSparklerCountRight) {
   EXPECT_EQ(sparklers.mInPlay, 0);
 }
 
-IceCream Made(int32_t kind, std::initializer_list<int32_t> extras) {
+IceCream ToppedItem(int32_t kind, std::initializer_list<int32_t> extras) {
   IceCream item = IceCream::CreateOfKind(kind);
   for (int32_t code : extras) EXPECT_TRUE(item.AddExtra(code));
   return item;
@@ -135,10 +135,10 @@ IceCream Made(int32_t kind, std::initializer_list<int32_t> extras) {
 TEST(ItemHolder, WishesMatchAvailableItemsOnly) {
   ItemImages images;
   ItemHolder holder;
-  holder.Add(Made(kItemCone, {13, 14}));
-  holder.Add(Made(kItemCone, {14, 13}));
-  holder.Add(Made(kItemCone, {13, 14, kItemStraw}));
-  const IceCream wish = Made(kItemCone, {13, 14});
+  holder.Add(ToppedItem(kItemCone, {13, 14}));
+  holder.Add(ToppedItem(kItemCone, {14, 13}));
+  holder.Add(ToppedItem(kItemCone, {13, 14, kItemStraw}));
+  const IceCream wish = ToppedItem(kItemCone, {13, 14});
   EXPECT_EQ(holder.CountExactMatches(wish), 2);
   EXPECT_TRUE(holder.ContainsMatch(wish));
   holder.Release(0);
@@ -147,7 +147,7 @@ TEST(ItemHolder, WishesMatchAvailableItemsOnly) {
   EXPECT_TRUE(holder.ContainsMatch(wish));  // any order
   holder.Release(1);
   EXPECT_FALSE(holder.ContainsMatch(wish));
-  EXPECT_FALSE(holder.ContainsMatch(Made(kItemCup, {13})));
+  EXPECT_FALSE(holder.ContainsMatch(ToppedItem(kItemCup, {13})));
 }
 
 // An item of the size: special cup (1), special plate (2), cake (4).

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/data/DataTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
@@ -26,7 +27,7 @@ using Plix::Testing::SourceDir;
 
 namespace {
 
-std::string BuildDir() { return PLIX_DATA_BUILD_DIR; }
+using Plix::Testing::BuildDir;
 std::string Stage() { return BuildDir() + "/datastage"; }
 std::string RunData() { return BuildDir() + "/run/data"; }
 

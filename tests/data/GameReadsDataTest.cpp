@@ -17,6 +17,7 @@
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 #include "game/app/LevelTable.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
@@ -25,7 +26,7 @@ using namespace Plix;
 
 namespace {
 
-std::string BuildDir() { return PLIX_DATA_BUILD_DIR; }
+using Plix::Testing::BuildDir;
 
 // Reads through a table of its own that holds the built main.pak.
 class DataPakTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "framework/widget/WidgetImages.h"
 #include "game/app/GameResources.h"
 #include "tests/support/ResourceGraphicsHost.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/paktool/PakWriter.h"
 #include "tools/databuild/Tables.h"
@@ -28,7 +29,7 @@
 namespace Plix {
 namespace {
 
-std::string BuildDir() { return PLIX_DATA_BUILD_DIR; }
+using Plix::Testing::BuildDir;
 
 // Group name and its ids in binding order, as the game expects them.
 using BoundGroups = std::map<std::string, std::vector<std::string>>;

@@ -9,18 +9,16 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ResourceHost.h"
 #include "framework/resources/ResourceManager.h"
+#include "tests/resources/ImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix {
 namespace {
 
 using ImageLib::DecodeAhead;
-using ImageLib::Image;
+using LibImage = ImageLib::Image;
 
-std::vector<uint32_t> Pixels(const Image* image) {
-  if (!image) return {};
-  return {image->mBits, image->mBits + size_t(image->mWidth) * image->mHeight};
-}
+using Testing::Pixels;
 
 // Files a.png ... of distinct sizes and pixels, an image made of its alpha
 // alone ("shape", from "_shape.png") and one that is missing.
@@ -63,20 +61,20 @@ TEST_F(DecodeAheadTest, EachListedFileIsHandedOutOnceAsTheFileDecodes) {
     auto list = Requests();
     list.pop_back();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      std::unique_ptr<Image> image;
+      std::unique_ptr<LibImage> image;
       ASSERT_TRUE(ahead.Take(it->mPath, it->mComposeColor, image)) << it->mPath;
       auto expected = ImageLib::DecodeImageFile(it->mPath, true, it->mComposeColor);
       EXPECT_EQ(image == nullptr, expected == nullptr) << it->mPath;
       EXPECT_EQ(Pixels(image.get()), Pixels(expected.get())) << it->mPath;
-      std::unique_ptr<Image> again;
+      std::unique_ptr<LibImage> again;
       EXPECT_FALSE(ahead.Take(it->mPath, it->mComposeColor, again)) << it->mPath;
     }
-    std::unique_ptr<Image> none;
+    std::unique_ptr<LibImage> none;
     EXPECT_FALSE(ahead.Take("images/unlisted.png", 0xFFFFFF, none));
   }
   // The shape is white when decoded for another colour.
   DecodeAhead ahead(Requests(), 1);
-  std::unique_ptr<Image> shape;
+  std::unique_ptr<LibImage> shape;
   EXPECT_FALSE(ahead.Take("images/shape.png", 0xFFFFFF, shape));
   EXPECT_FALSE(ahead.Take("images/a.png", 0x654321, shape));
   ASSERT_TRUE(ahead.Take("images/shape.png", 0x123456, shape));
@@ -95,7 +93,7 @@ TEST_F(DecodeAheadTest, ThreadsAskingForTheSameFilesGetEachOnce) {
     askers.emplace_back([&, t] {
       for (size_t k = 0; k < list.size(); ++k) {
         const auto& r = list[(k + t * 3) % list.size()];
-        std::unique_ptr<Image> image;
+        std::unique_ptr<LibImage> image;
         if (!ahead.Take(r.mPath, r.mComposeColor, image)) continue;
         ++handedOut[r.mPath];
         if ((image == nullptr) != (r.mPath == "images/missing.png")) ++wrong;
@@ -112,7 +110,7 @@ TEST_F(DecodeAheadTest, LoadImageFileTakesFromAnInstalledOneUntilItIsRemoved) {
   ImageLib::InstallDecodeAhead(ahead);
   auto a = ImageLib::LoadImageFile("images/a.png");
   ASSERT_NE(a, nullptr);
-  std::unique_ptr<Image> taken;
+  std::unique_ptr<LibImage> taken;
   EXPECT_FALSE(ImageLib::TakeDecodedAhead("images/a.png", 0xFFFFFF, taken));  // handed out already
   // Without the alpha search the file is read as usual.
   EXPECT_NE(ImageLib::LoadImageFile("images/b.png", false), nullptr);
@@ -155,7 +153,7 @@ TEST_F(DecodeAheadTest, AGroupLoadsAlikeWithOrWithoutWorkersAndStopsThemWhenItEn
 
     EXPECT_FALSE(manager.LoadResources("Broken"));
     EXPECT_EQ(manager.GetErrorText(), "Failed to load image: images/missing");
-    std::unique_ptr<Image> left;
+    std::unique_ptr<LibImage> left;
     EXPECT_FALSE(ImageLib::TakeDecodedAhead("images/" + Name(kImages - 1), 0xFFFFFF, left));
   }
 }

@@ -15,15 +15,12 @@
 namespace Plix {
 namespace {
 
-using ImageLib::Image;
+using LibImage = ImageLib::Image;
 using ImageLib::LoadImageFile;
 using Testing::Pattern;
 using Testing::TempDir;
 
-std::vector<uint32_t> Pixels(const Image* image) {
-  if (!image) return {};
-  return {image->mBits, image->mBits + size_t(image->mWidth) * image->mHeight};
-}
+using Testing::Pixels;
 
 std::vector<uint32_t> Opaque(std::vector<uint32_t> p) {
   for (uint32_t& v : p) v |= 0xFF000000;
@@ -54,7 +51,7 @@ protected:
   }
 
   // Loads from disk and from the archive; fails the test when they differ.
-  std::unique_ptr<Image> Load(const std::string& path, bool lookForAlpha = true) {
+  std::unique_ptr<LibImage> Load(const std::string& path, bool lookForAlpha = true) {
     if (!mPakAdded) {
       Testing::WriteFile(mDir / "main.pak", Testing::PakBytes(mPacked));
       EXPECT_TRUE(mPak->AddPakFile(mDir / "main.pak")) << mPak->GetErrorText();
@@ -252,7 +249,7 @@ TEST_F(ImageFilesTest, TgaAcceptsOnlyTopDown32BitWithAlpha) {
 
 TEST_F(ImageFilesTest, JpegColourGreyAndTruncated) {
   const int w = 32, h = 24;
-  auto smooth = std::make_unique<Image>();
+  auto smooth = std::make_unique<LibImage>();
   smooth->mWidth = w;
   smooth->mHeight = h;
   smooth->mBits = new uint32_t[w * h];
@@ -549,7 +546,7 @@ TEST(ImageWriters, RoundTrip) {
   EXPECT_EQ(jpeg->mWidth, 13);
   EXPECT_EQ(jpeg->mHeight, 11);
 
-  Image empty;
+  LibImage empty;
   EXPECT_FALSE(ImageLib::WritePNGImage(dir / "empty.png", &empty));
   EXPECT_FALSE(ImageLib::WriteJPEGImage(dir / "empty.jpg", &empty));
   EXPECT_FALSE(ImageLib::WritePNGImage(dir / "no/such/folder/x.png", image.get()));

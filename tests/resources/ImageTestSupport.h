@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/resources/ImageLib.h"
+
 namespace Plix::Testing {
+
+// A decoded image's pixels, row after row (none for no image).
+inline std::vector<uint32_t> Pixels(const ImageLib::Image* image) {
+  if (!image) return {};
+  return {image->mBits, image->mBits + size_t(image->mWidth) * image->mHeight};
+}
 
 // A PNG of raw rows in PNG's own sample layout (big-endian 16-bit samples).
 struct PngSpec {

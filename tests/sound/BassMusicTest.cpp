@@ -16,7 +16,7 @@
 namespace Plix {
 namespace {
 
-const HWND kWindow = reinterpret_cast<HWND>(1);
+using Testing::kWindow;
 
 // A BASS library that records its calls.
 struct FakeBass {

@@ -17,7 +17,7 @@
 namespace Plix {
 namespace {
 
-const HWND kWindow = reinterpret_cast<HWND>(1);
+using Testing::kWindow;
 
 class TestHost : public SoundHost {
 public:

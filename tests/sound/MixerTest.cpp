@@ -19,7 +19,7 @@ using Testing::FmtChunk;
 using Testing::ToneBytes;
 using Testing::WavFile;
 
-const HWND kWindow = reinterpret_cast<HWND>(1);
+using Testing::kWindow;
 
 class MixerTest : public ::testing::Test {
 protected:

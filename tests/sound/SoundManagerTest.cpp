@@ -16,7 +16,7 @@ using Testing::FmtChunk;
 using Testing::ToneBytes;
 using Testing::WavFile;
 
-const HWND kWindow = reinterpret_cast<HWND>(1);
+using Testing::kWindow;
 
 TEST(VolumeToDB, GivesDirectSoundAttenuation) {
   const struct {

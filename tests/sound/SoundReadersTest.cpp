@@ -21,7 +21,7 @@ using Testing::Le32;
 using Testing::ToneBytes;
 using Testing::WavFile;
 
-const HWND kWindow = reinterpret_cast<HWND>(1);
+using Testing::kWindow;
 
 struct Loaded {
   bool ok = false;

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "framework/platform/AudioMixer.h"
+#include "framework/platform/WinTypes.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::Testing {
+
+// The window the sound interfaces are handed: any handle will do.
+inline const HWND kWindow = reinterpret_cast<HWND>(1);
 
 // A RIFF WAVE file from its chunks (id, body).
 std::string WavFile(const std::vector<std::pair<std::string, std::string>>& chunks);
