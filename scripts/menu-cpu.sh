@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The game's share of a core at the main menu: each build given is started
-# in turn on its own virtual screen with a fresh player folder, left until
-# the menu has slid in, then the CPU time its process uses over the
-# measured seconds is read from /proc. Run the builds to compare in one
-# go, on a machine otherwise quiet. A fresh player's game starts full
-# screen (the picture scaled to the whole virtual screen); --windowed
-# starts it in a window, --full-screen says the default. --day measures a
-# busy story day instead of the menu: day 42, from the starting players of
+# in turn on its own virtual screen with a fresh player folder and a
+# single-instance lock of its own, left until the menu has slid in, then
+# the CPU time its process uses over the measured seconds is read from
+# /proc. Run the builds to compare in one go, on a machine otherwise
+# quiet. A fresh player's game starts full screen (the picture scaled to
+# the whole virtual screen); --windowed starts it in a window,
+# --full-screen says the default. --day measures a busy story day instead
+# of the menu: day 42, from the starting players of
 # the demo recorded on it, begun by clicks (Story Mode, the uncle's note,
 # Play) and left to run unattended while its customers come and go.
 # (Recorded demos replay in the window mode they were recorded in.) A
@@ -61,6 +62,9 @@ fi
 measure() {
   local binary=$1 home
   home=$(mktemp -d)
+  # Run in a subshell ($(measure ...)): the folder goes also when a step fails.
+  # shellcheck disable=SC2064
+  trap "rm -rf -- $(printf %q "$home")" EXIT
   local settings="$home/config/VARNOK/Zovad Uda Vodiz"
   mkdir -p "$settings"
   printf 'PlixRegistry 1\n[SOFTWARE\\VARNOK\\Zovad%%20Uda%%20Vodiz]\nScreenMode=dword:%d\n' $full \
@@ -69,8 +73,11 @@ measure() {
     mkdir -p "$home/data/VARNOK/Zovad Uda Vodiz"
     cp demos/area6-day42.start "$home/data/VARNOK/Zovad Uda Vodiz/profdatavx.bin"
   fi
+  # Its own single-instance lock: a game already running elsewhere would
+  # have this one hand over to it and end at once.
+  mkdir -m 700 "$home/runtime"
   # On its own display; the clock ticks of the process before and after.
-  XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config SDL_AUDIODRIVER=dummy \
+  XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
       cd "$(dirname "$1")"
       "./$(basename "$1")" >/dev/null 2>&1 &

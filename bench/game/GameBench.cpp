@@ -11,8 +11,9 @@
 // timing is not work). Three playbacks, each in a process of its own (the
 // game keeps some state in globals); the best counts. Once per run the
 // playback must end as recorded (the players' file bytes and the final
-// screen in the demo's .expect), or the program fails. Ends with
-// "ratio day_cpu_percent <percent>".
+// screen in the demo's .expect), or the program fails. A report: nothing
+// runs beside it as a reference. Ends with "report day_cpu_percent
+// <percent>".
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     if (i == 0 || run.menuSeconds < best.menuSeconds) best.menuSeconds = run.menuSeconds;
   }
   std::printf("start_to_main_menu %.3f s\n", best.menuSeconds);
-  std::printf("ratio day_cpu_percent %.3f\n", best.cpuPercent);
+  std::printf("a report: no reference beside it\n");
+  std::printf("report day_cpu_percent %.3f\n", best.cpuPercent);
   return 0;
 }

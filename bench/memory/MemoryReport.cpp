@@ -7,7 +7,7 @@
 // mappings, and the images the display holds with what each keeps (its
 // pixels, palette indices, display-layout copy, run lengths, surface). Skips
 // the logos as a click would. Prints "memory <part> <KiB>" lines, resident
-// sizes.
+// sizes: a report, with no reference beside it.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -199,6 +199,7 @@ void Report(Plix::DDInterface* display) {
     else small += m.rssKiB;
   }
   const struct mallinfo2 info = mallinfo2();
+  std::printf("a report: no reference beside it\n");
   std::printf("memory resident_total %zu\n", ResidentKiB());
   std::printf("memory own_total %zu\n", rss);
   std::printf("memory heap_mapping %zu\n", heap);
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "menu";
   const bool fullScreen = argc > 2 && std::string(argv[2]) == "full";
   if ((what != "menu" && what != "day") || (argc > 2 && (!fullScreen || what != "menu"))) {
-    std::fprintf(stderr, "usage: %s [menu [full]|day]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [menu [full]|day]\n(a report of the program's memory: no reference beside it)\n",
+                 argv[0]);
     return 2;
   }
   const Plix::Bench::BenchFolder folder("memory-report");

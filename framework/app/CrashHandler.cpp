@@ -1,9 +1,8 @@
 #include "framework/app/CrashHandler.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "framework/app/Buffer.h"
@@ -280,14 +279,14 @@ void CrashHandler::RunReportProcess() {
   CrashReport report;
   if (!ReadHelperPayload(kReportProcessVariable, bytes) || !report.Deserialize(bytes)) {
     std::fputs("The crash report could not be read.\n", stderr);
-    _exit(1);
+    std::_Exit(1);
   }
   {
     std::unique_ptr<ReportWindowSystem> windows = OpenReportWindowSystem();
     ShowCrashReport(report, windows.get(), GetHTTPTransfer());
   }
   // Nothing of the program has started here: nothing to tear down.
-  _exit(0);
+  std::_Exit(0);
 }
 
 void CrashHandler::RaiseTestCrash() { RaiseAccessViolation(); }

@@ -165,7 +165,7 @@ public:
       return mApp->LoadImage(fileName, commitBits);
     }
     bool IsHardwareDrawing() override { return mApp->IsHardwareDrawing(); }
-    SoundManager* GetSoundManager() override { return mApp->mAppSounds; }
+    SoundStore* GetSoundManager() override { return mApp->mAppSounds; }
 
   private:
     PlixAppBase* mApp;

@@ -82,12 +82,9 @@ public:
   std::string mCompanyWord;
   std::string mProductTitle = "Product";
   std::wstring mWindowTitle = L"PlixApp";
-  std::string mQuestionCaptionLead;
   std::string mRegKeyPath;
   std::string mStartFolder;
   std::string mArchiveError;  // why main.pak was not added at start-up
-  // The file layer main.pak was added to, so that the end takes it away.
-  PakInterface* mArchiveAddedTo = nullptr;
   // What the program ends with when its main loop returns: an error that
   // stops the run without Exit sets it to 1, so that launchers can tell.
   int mExitCode = 0;
@@ -99,44 +96,26 @@ public:
   int32_t mFullScreenBits = 16;
   double mMusicVolume = 0.85;
   double mSfxVolume = 0.85;
-  double mSavedMusicVolume = 0.0;
-  double mSavedSfxVolume = 0.0;
   // The master volume, kept apart from the effect volume it once overwrote.
   double mMasterVolume = 1.0;
   bool mSoundWithoutWindow = false;
-  bool mPreferFmod = false;
   bool mCommandLineDone = false;
-  bool mOneInstanceOnly = true;
-  HANDLE mInstanceMutex = nullptr;
   UINT mNotifyMessageId = 0;
 
   // ------------------------------------------------------ windows and display
   unsigned long mMainThreadId = 0;
   bool mCrashInProgress = false;
-  bool mWindowHidden = false;
   std::atomic<bool> mShuttingDown{false};
-  bool mLeaveLoopStep = false;
   bool mWindowedMode = true;
   bool mWindowedActual = true;
-  bool mDesktopModeFullScreen = false;
   bool mFullScreenForced = false;
   bool mWindowedForced = false;
-  bool mMaximiseAllowed = false;
-  bool mDrawInVideoMemory = false;
-  bool mInitDone = false;
-  uint32_t mStartTime = 0;
   HWND mMainWindow = nullptr;
-  HWND mHiddenWindow = nullptr;
   bool mScreenSaverMode = false;
-  bool mIsTabletPC = false;
-  bool mNotTabletPC = true;
   DDInterface* mAppDisplay = nullptr;
   MusicInterface* mMusicOutput = nullptr;
   SoundManager* mAppSounds = nullptr;
   bool mSettingsLoaded = false;
-  std::set<std::string> mSettingsReported;  // keys already told to the player
-  // A settings write failed in this run: the exit code says so.
-  bool mSettingsWriteFailed = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
   WidgetManager* mAppWidgets = nullptr;
@@ -144,11 +123,9 @@ public:
   std::map<int, Dialog*> mOpenDialogs;
   std::map<std::string, std::wstring> mStringProps;
   HCURSOR mHandCursor = nullptr;
-  HCURSOR mDragCursor = nullptr;
   Rect mScreenRect;
   bool mMode3DChanged = false;
   bool mUse3DWhenRecommended = false;
-  bool mRun3DTest = false;
   bool mMessageBoxOpen = false;
 
   // --------------------------------------------------------- timing and loop
@@ -157,66 +134,33 @@ public:
   int32_t mTicksDone = 0;
   std::atomic<int32_t> mDrawsDone{0};  // read by the cursor thread
   int32_t mSleepsDone = 0;
-  int32_t mTicksSinceDraw = 0;
   int32_t mDirtyTicks = 0;
-  // The tick at which something last changed (a frame drawn, input). A second later the screen is still: the loop then wakes once
-  // every kStillTicksPerWake ticks and runs them together, as nothing is
-  // drawn between them anyway.
-  int32_t mLastBusyTick = 0;
+  // When the screen counts as still, and how the loop then wakes (see
+  // mLastBusyTick).
   static constexpr int32_t kStillAfterTicks = 100;
   static constexpr int32_t kStillTicksPerWake = 4;
   int32_t mStepPhase = 0;
   int32_t mStepNesting = 0;
   bool mDrawWanted = true;
-  bool mDrawInProgress = false;
-  bool mLastDrawEmpty = false;
-  bool mLastPresentUnpaced = false;
   bool mUpdatesPaused = false;
   bool mSkipToMarker = false;
-  bool mSkipOneStep = false;
   bool mRedrawAll = false;
   int32_t mSkipToTick = 0;
   // While skipping, a frame every this many ticks (0: one a second of real
   // time); the demo checks draw often and at fixed ticks.
   int32_t mSkipDrawTicks = 0;
-  int32_t mSkipDrawnTick = 0;
-  // A frame was drawn but not presented: the next present shows all of it.
-  bool mPresentWholeNext = false;
-  double mTickBacklog = 0.0;
-  uint32_t mLastPacingTime = 0;
-  double mSmoothTimeAcc = 0.0;
-  uint32_t mLastDrawTime = 0;
   std::atomic<uint32_t> mNextDrawTime{0};  // read by the cursor thread
-  int32_t mCatchUpPauseMs = 0;
   int32_t mRefreshRateHz = 100;
   bool mPaceByRefresh = false;
   bool mRefreshPacingFailed = false;
-  int32_t mFastRefreshSeconds = 0;
-  uint32_t mLastRefreshTest = 0;
-  int32_t mRefreshTestTicks = 0;
   bool mWaitForVSync = false;
-  bool mRefreshWaitBySleep = true;
   bool mMainLoopRunning = false;
-  int32_t mDrawTime = 0;
-  int32_t mScreenBltTime = 0;
   bool mFpsOverlayOn = false;
   int32_t mFpsOverlayKind = 0;
-  int32_t mFpsFrames = 0;
   int32_t mFpsValue = 0;
-  bool mFpsRestart = true;
-  uint32_t mFpsStartTime = 0;
   // The overlay images: frame rate or mouse position, and the demo time.
   std::unique_ptr<DDImage> mFpsImage;
-  std::unique_ptr<DDImage> mDemoTimeImage;
   uint32_t mLastInputTime = 0;
-  // When the screen-saver settings were last read and what they said, when
-  // the idle state was last checked, and when the display was last repaired.
-  uint32_t mSaverSettingsTime = 0;
-  bool mSaverActive = false;
-  uint32_t mSaverIdleLimit = 0;
-  uint32_t mLastIdleCheck = 0;
-  uint32_t mLastRepairTime = 0;
-  uint32_t mDemoTimeRefresh = 0;
 
   // ------------------------------------------------------------------ threads
   bool mLoaderStartsWithLoop = true;
@@ -225,12 +169,6 @@ public:
   std::atomic<bool> mLoadingHookDone{false};
   std::atomic<bool> mLoaderPriority{false};
   std::atomic<bool> mShutdownAsked{false};
-  std::atomic<bool> mCursorThreadAlive{false};
-  // The cursor thread sleeps until woken: a mouse move, a replayed mouse
-  // position or the end of the program (counted, so no wake is lost).
-  std::mutex mCursorWakeLock;
-  std::condition_variable mCursorWake;
-  uint64_t mCursorWakes = 0;
   // The game's loading counts, divided by GetLoadingProgress.
   std::atomic<int32_t> mResourcesToLoad{0};
   std::atomic<int32_t> mResourcesLoaded{0};
@@ -253,15 +191,8 @@ public:
   int32_t mDemoRecordTime = 0;
   // Playback: the pending record was acted on; the next header is unread.
   bool mDemoNeedHeader = true;
-  bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
-  bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
-  bool mDemoShortForm = false;
-  int mDemoRecordType = 0;
   // Playback: the recording's loading-done record was reached.
   bool mDemoLoadingSeen = false;
-  // A fast-forward muted the sound; when it last showed a frame.
-  bool mDemoSkipMuted = false;
-  uint32_t mDemoSkipFrameTime = 0;
   // A demo tool dialog is open: its input is its own.
   bool mDemoToolOpen = false;
   // Screen-saver mode: the cursor position moves are counted from, the
@@ -277,28 +208,18 @@ public:
   bool mAppActive = true;
   bool mMinimisedNow = false;  // the window procedure's immediate view
   bool mIsMinimised = false;   // the game logic's (deferred) view
-  bool mWindowDisabled = false;
   bool mHasFocus = true;
   // After a mode switch: the new window's focus is asked for until it has it.
-  bool mFocusCheckAfterSwitch = false;
   bool mMouseInside = false;
-  bool mCtrlHeld = false;
-  bool mAltHeld = false;
   bool mDebugKeysEnabled = false;
-  uint32_t mLastTimerTime = 0;
-  uint32_t mTimerResumeTime = 0;
 
   // ------------------------------------------------------ sound and cursors
   int32_t mMuteDepth = 0;
   int32_t mFocusMuteCount = 0;
-  bool mMuteWhenInactive = true;
   int32_t mCursorNumber = 0;
   Image* mCustomCursorImages[13] = {};
   bool mCustomCursorsOn = false;
   bool mUrlOpenPending = false;
-  bool mQuitAfterUrl = false;
-  std::string mUrlBeingOpened;
-  uint32_t mUrlOpenStart = 0;
 
   PlixAppBase();
   ~PlixAppBase() override;
@@ -606,6 +527,104 @@ private:
   void CursorThreadBody();
 
   std::unique_ptr<Hosts> mHosts;
+
+  // The state only the application base itself reads.
+
+  // ---------------------------------------------------------------- identity
+  std::string mQuestionCaptionLead;
+  // The file layer main.pak was added to, so that the end takes it away.
+  PakInterface* mArchiveAddedTo = nullptr;
+  double mSavedMusicVolume = 0.0;
+  double mSavedSfxVolume = 0.0;
+  bool mPreferFmod = false;
+  bool mOneInstanceOnly = true;
+  HANDLE mInstanceMutex = nullptr;
+
+  // ------------------------------------------------------ windows and display
+  bool mWindowHidden = false;
+  bool mLeaveLoopStep = false;
+  bool mDesktopModeFullScreen = false;
+  bool mMaximiseAllowed = false;
+  bool mDrawInVideoMemory = false;
+  bool mInitDone = false;
+  uint32_t mStartTime = 0;
+  HWND mHiddenWindow = nullptr;
+  bool mIsTabletPC = false;
+  bool mNotTabletPC = true;
+  std::set<std::string> mSettingsReported;  // keys already told to the player
+  // A settings write failed in this run: the exit code says so.
+  bool mSettingsWriteFailed = false;
+  HCURSOR mDragCursor = nullptr;
+  bool mRun3DTest = false;
+
+  // --------------------------------------------------------- timing and loop
+  int32_t mTicksSinceDraw = 0;
+  // The tick at which something last changed (a frame drawn, input). A
+  // second later the screen is still: the loop then wakes once every
+  // kStillTicksPerWake ticks and runs them together, as nothing is drawn
+  // between them anyway.
+  int32_t mLastBusyTick = 0;
+  bool mDrawInProgress = false;
+  bool mLastDrawEmpty = false;
+  bool mLastPresentUnpaced = false;
+  bool mSkipOneStep = false;
+  int32_t mSkipDrawnTick = 0;
+  // A frame was drawn but not presented: the next present shows all of it.
+  bool mPresentWholeNext = false;
+  double mTickBacklog = 0.0;
+  uint32_t mLastPacingTime = 0;
+  double mSmoothTimeAcc = 0.0;
+  uint32_t mLastDrawTime = 0;
+  int32_t mCatchUpPauseMs = 0;
+  int32_t mFastRefreshSeconds = 0;
+  uint32_t mLastRefreshTest = 0;
+  int32_t mRefreshTestTicks = 0;
+  bool mRefreshWaitBySleep = true;
+  int32_t mDrawTime = 0;
+  int32_t mScreenBltTime = 0;
+  int32_t mFpsFrames = 0;
+  bool mFpsRestart = true;
+  uint32_t mFpsStartTime = 0;
+  std::unique_ptr<DDImage> mDemoTimeImage;
+  // When the screen-saver settings were last read and what they said, when
+  // the idle state was last checked, and when the display was last repaired.
+  uint32_t mSaverSettingsTime = 0;
+  bool mSaverActive = false;
+  uint32_t mSaverIdleLimit = 0;
+  uint32_t mLastIdleCheck = 0;
+  uint32_t mLastRepairTime = 0;
+  uint32_t mDemoTimeRefresh = 0;
+
+  // ------------------------------------------------------------------ threads
+  std::atomic<bool> mCursorThreadAlive{false};
+  // The cursor thread sleeps until woken: a mouse move, a replayed mouse
+  // position or the end of the program (counted, so no wake is lost).
+  std::mutex mCursorWakeLock;
+  std::condition_variable mCursorWake;
+  uint64_t mCursorWakes = 0;
+
+  // --------------------------------------------------------------------- demo
+  bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
+  bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
+  bool mDemoShortForm = false;
+  int mDemoRecordType = 0;
+  // A fast-forward muted the sound; when it last showed a frame.
+  bool mDemoSkipMuted = false;
+  uint32_t mDemoSkipFrameTime = 0;
+
+  // -------------------------------------------------------- input and focus
+  bool mWindowDisabled = false;
+  bool mFocusCheckAfterSwitch = false;
+  bool mCtrlHeld = false;
+  bool mAltHeld = false;
+  uint32_t mLastTimerTime = 0;
+  uint32_t mTimerResumeTime = 0;
+
+  // ------------------------------------------------------ sound and cursors
+  bool mMuteWhenInactive = true;
+  bool mQuitAfterUrl = false;
+  std::string mUrlBeingOpened;
+  uint32_t mUrlOpenStart = 0;
 };
 
 }  // namespace Plix

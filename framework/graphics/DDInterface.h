@@ -147,7 +147,7 @@ public:
   void ClearSurface(IDirectDrawSurface* surface);
   bool RunTest3D(HWND hwnd);
 
-  // Software cursor.
+  // Software cursor (DDInterfaceCursor.cpp).
   bool SetCursorImage(Image* image);
   // Between frames, takes the cursor's old picture off the screen and draws
   // the one set now (as a move does), so that a change of cursor costs its

@@ -128,8 +128,9 @@ RGBA Unpack8888(uint32_t argb) {
   return RGBA{int32_t((argb >> 16) & 255), int32_t((argb >> 8) & 255), int32_t(argb & 255), int32_t(argb >> 24)};
 }
 
-// Channels of n bits (n below 8) widened to 8 by repeating their bits, so
-// that the largest value becomes 255 (a 4-bit 15 is 255, a 5-bit 16 is 132).
+// Channels of n bits (n below 8) widened to 8 by scaling to 0..255 and
+// rounding to the nearest (a 4-bit 15 is 255, a 5-bit 3 is 25, where
+// repeating its bits would give 24).
 struct WidenTables {
   uint8_t t[9][256];
   WidenTables() {

@@ -15,7 +15,7 @@
 #include "framework/resources/DecodeAhead.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/ResourceHost.h"
-#include "framework/sound/SoundManager.h"
+#include "framework/resources/SoundStore.h"
 #include "framework/util/Utilities.h"
 
 namespace Plix {
@@ -498,7 +498,7 @@ bool ResourceManager::ApplyAlphaGridImage(ImageRes* res, MemoryImage* image) {
 }
 
 bool ResourceManager::LoadSoundResource(SoundRes* res) {
-  SoundManager* sounds = mApp ? mApp->GetSoundManager() : nullptr;
+  SoundStore* sounds = mApp ? mApp->GetSoundManager() : nullptr;
   int id = sounds ? sounds->FindFreeSoundId() : -1;
   if (id < 0) return Fail("Out of free sound ids");
   if (!sounds->LoadSound(static_cast<unsigned>(id), res->mPath))

@@ -24,7 +24,7 @@ namespace ImageLib {
 class DecodeAhead;
 }
 class ResourceHost;
-class SoundManager;
+class SoundStore;
 
 class ResourceManagerException : public std::exception {
 public:
@@ -77,7 +77,7 @@ public:
     int mSoundId = -1;
     double mVolume = -1;  // none given
     int mPanning = 0;
-    SoundManager* mSoundManager = nullptr;  // that holds the sound
+    SoundStore* mSoundManager = nullptr;  // that holds the sound
 
     SoundRes() : BaseRes(ResType_Sound) {}
     void DeleteResource() override;

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The menu measurement measures its own game even while another game runs:
+# a second start finds the first one's single-instance lock (in
+# XDG_RUNTIME_DIR), hands over to it and ends at once, leaving nothing to
+# measure. Here a stand-in for the game takes such a lock and works until it
+# is stopped, and the test holds the caller's lock.
+#   menu_cpu_lock.sh <scripts/menu-cpu.sh>
+set -euo pipefail
+script=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -m 700 "$dir/runtime"
+export XDG_RUNTIME_DIR=$dir/runtime
+cat >"$dir/game" <<'GAME'
+#!/usr/bin/env bash
+exec 9>"$XDG_RUNTIME_DIR/game.lock"
+flock -n 9 || exit 0  # another one runs: it was told, and this one ends
+mkfifo "$XDG_RUNTIME_DIR/idle"
+exec 8<>"$XDG_RUNTIME_DIR/idle"
+while :; do
+  for ((i = 0; i < 20000; i++)); do :; done
+  read -r -t 0.05 -u 8 || true
+done
+GAME
+chmod +x "$dir/game"
+# This shell holds the lock for the whole test.
+exec 7>"$XDG_RUNTIME_DIR/game.lock"
+flock -n 7
+out=$(bash "$script" 2 800x600 "$dir/game")
+echo "$out"
+figure=$(awk '/of a core/ { print $(NF - 3) }' <<<"$out")
+figure=${figure%\%}
+awk -v f="$figure" 'BEGIN { exit !(f > 0) }' || { echo "measured nothing: the game did not run"; exit 1; }
