@@ -264,7 +264,8 @@ void PaintMap(Cel& c) {
   FillStroke(cr, Hex(0x5a3a22), Palette::kInk, 2.5);
   RoundRect(cr, 52, 136, 50, 16, 7);
   FillStroke(cr, Hex(0xffd25a), Palette::kInk, 1.6);
-  Title(cr, "Day", 77, 144, 40, 12, Hex(0x7a2a10), Face::ComicBold, Palette::kWhite);
+  // Plain dark letters: an outline would fill them in at this height.
+  FitText(cr, TextStyle{Face::SansBold, 14, Hex(0x4a1e06)}, 77, 144, 44, 13, "Day");
   // Compass rose in the sea.
   StarPath(cr, 60, 560, 22, 6, 4);
   FillStroke(cr, Palette::kCream, Palette::kInk, 1.6);
