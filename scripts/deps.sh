@@ -9,7 +9,7 @@ set -euo pipefail
 PLIX_PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libxrender-dev
+  libsdl2-dev libx11-dev libxrender-dev libwayland-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libopenjp2-7-dev
   libvorbisidec-dev libvorbis-dev libogg-dev

@@ -154,10 +154,13 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      HWND hwnd = mWindows.find(e.key.windowID);
+      const uint32_t id = KeyboardWindow(e.key.windowID);
+      HWND hwnd = mWindows.find(id);
       const bool down = e.type == SDL_KEYDOWN;
       mMods = e.key.keysym.mod;
       if (!hwnd) return;
+      mKeyboardWindow = id;
+      if (down) Regain(id, true, out);
       const int vk = VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
       if (vk == 0) return;
       bool extended = false;
@@ -187,8 +190,11 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       return;
     }
     case SDL_TEXTINPUT: {
-      HWND hwnd = mWindows.find(e.text.windowID);
+      const uint32_t id = KeyboardWindow(e.text.windowID);
+      HWND hwnd = mWindows.find(id);
       if (!hwnd) return;
+      mKeyboardWindow = id;
+      Regain(id, true, out);
       for (wchar_t unit : FromUtf8(e.text.text)) {
         if (unit < 0x20 || unit == 0x7F) continue;  // sent with the key already
         Char(hwnd, static_cast<uint32_t>(unit), out);
@@ -199,6 +205,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       HWND hwnd = mWindows.find(e.motion.windowID);
       mButtons = e.motion.state;
       if (!hwnd) return;
+      Regain(e.motion.windowID, false, out);
       out.push_back(Make(hwnd, WM_SETCURSOR, 0, static_cast<LPARAM>(MAKELONG(HTCLIENT, WM_MOUSEMOVE))));
       out.push_back(Make(hwnd, WM_MOUSEMOVE, MouseKeyState(), MakePointLParam(e.motion.x, e.motion.y)));
       return;
@@ -210,6 +217,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       const uint32_t mask = SDL_BUTTON(e.button.button);
       mButtons = down ? (mButtons | mask) : (mButtons & ~mask);
       if (!hwnd) return;
+      if (down) Regain(e.button.windowID, false, out);
       UINT base;
       switch (e.button.button) {
         case SDL_BUTTON_LEFT: base = WM_LBUTTONDOWN; break;
@@ -225,6 +233,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
     case SDL_MOUSEWHEEL: {
       HWND hwnd = mWindows.find(e.wheel.windowID);
       if (!hwnd || e.wheel.y == 0) return;
+      Regain(e.wheel.windowID, false, out);
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       const POINT origin = mWindows.clientOrigin ? mWindows.clientOrigin(hwnd) : POINT{};
       const WPARAM w = MouseKeyState() | (static_cast<WPARAM>(static_cast<WORD>(notches * WHEEL_DELTA)) << 16);
@@ -247,9 +256,11 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
         case SDL_WINDOWEVENT_RESTORED: out.push_back(Make(hwnd, WM_SIZE, SIZE_RESTORED, 0)); break;
         case SDL_WINDOWEVENT_CLOSE: out.push_back(Make(hwnd, WM_CLOSE, 0, 0)); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          mKeyboardWindow = e.window.windowID;
           mLostPending = false;
           if (!mAppActive) out.push_back(Make(HWND_BROADCAST, WM_ACTIVATEAPP, 1, 0));
           mAppActive = true;
+          mDeactivated = false;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Focus moving to another of our windows is not a deactivation.
@@ -265,10 +276,24 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
   }
 }
 
+uint32_t SdlEventTranslator::KeyboardWindow(uint32_t sdlWindowId) const {
+  return sdlWindowId ? sdlWindowId : mKeyboardWindow;
+}
+
+void SdlEventTranslator::Regain(uint32_t sdlWindowId, bool keyboard, std::vector<MSG>& out) {
+  if (!mDeactivated && !mLostPending) return;
+  if (!keyboard && (!mWindows.holdsKeyboard || !mWindows.holdsKeyboard(sdlWindowId))) return;
+  mLostPending = false;
+  if (mDeactivated) out.push_back(Make(HWND_BROADCAST, WM_ACTIVATEAPP, 1, 0));
+  mAppActive = true;
+  mDeactivated = false;
+}
+
 void SdlEventTranslator::EndBatch(std::vector<MSG>& out) {
   if (!mLostPending) return;
   mLostPending = false;
   mAppActive = false;
+  mDeactivated = true;
   out.push_back(Make(HWND_BROADCAST, WM_ACTIVATEAPP, 0, 0));
 }
 

@@ -20,11 +20,13 @@ namespace Plix {
 
 class SdlEventTranslator {
 public:
-  // Finds our window for an SDL window id (null: the event is dropped) and
-  // the desktop position of its client area.
+  // Finds our window for an SDL window id (null: the event is dropped), the
+  // desktop position of its client area, and whether SDL gives it the
+  // keyboard now.
   struct Windows {
     std::function<HWND(uint32_t sdlWindowId)> find;
     std::function<POINT(HWND)> clientOrigin;
+    std::function<bool(uint32_t sdlWindowId)> holdsKeyboard;
   };
 
   explicit SdlEventTranslator(Windows windows);
@@ -44,6 +46,16 @@ public:
 private:
   WPARAM MouseKeyState() const;
   void Char(HWND hwnd, uint32_t unit, std::vector<MSG>& out);
+  // The window a key or text is for: SDL's, or where SDL names none (it
+  // lost track of the focus while the compositor still sends the keys), the
+  // window of ours that last had the keyboard.
+  uint32_t KeyboardWindow(uint32_t sdlWindowId) const;
+  // Keys reaching the program, or pointer input reaching the window SDL
+  // gives the keyboard, show the program has the focus, whatever SDL last
+  // said (a window dragged by its title bar under Wayland is told of the
+  // loss and never of the gain): a program we deactivated becomes active
+  // again, before that input.
+  void Regain(uint32_t sdlWindowId, bool keyboard, std::vector<MSG>& out);
 
   Windows mWindows;
   uint16_t mMods = 0;        // SDL modifier state after the last key event
@@ -51,6 +63,8 @@ private:
   LPARAM mLastKeyLParam = 1;
   bool mAppActive = false;
   bool mLostPending = false;
+  bool mDeactivated = false;      // WM_ACTIVATEAPP 0 sent, no activation since
+  uint32_t mKeyboardWindow = 0;  // SDL id of our window that last had the keyboard
 };
 
 }  // namespace Plix

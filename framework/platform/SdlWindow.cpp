@@ -8,15 +8,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "framework/platform/DDraw.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/QuietStderr.h"
+#include "framework/platform/WaylandProbe.h"
 #include "framework/platform/WindowSystem.h"
 
 namespace Plix {
@@ -184,8 +188,64 @@ void UseWindowImages() {
   if (WindowImageOfItsOwn()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+namespace {
+
+// The drivers SDL's video start-up tries, in order: those its hint lists,
+// or its own order, X11 before Wayland.
+std::vector<std::string> VideoDriverOrder() {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!hint || !*hint) return {"x11", "wayland"};
+  std::vector<std::string> order;
+  std::string list(hint);
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) order.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return order;
+}
+
+// SDL's Wayland driver dies in its start-up on a compositor that offers no
+// input seat, so such a display is taken off SDL's list before it starts.
+// False, with the reason, when nothing is left to try; `seatless` receives
+// the sentence that says why Wayland was not tried.
+bool KeepOffSeatlessWayland(std::string* error, std::string* seatless) {
+  std::vector<std::string> order = VideoDriverOrder();
+  auto wayland = std::find_if(order.begin(), order.end(),
+                              [](const std::string& d) { return strcasecmp(d.c_str(), "wayland") == 0; });
+  if (wayland == order.end()) return true;
+  WaylandSeat seat;
+  {
+    // libwayland complains of a missing runtime folder as SDL's start does.
+    QuietStderr quiet;
+    seat = ProbeWaylandSeat();
+  }
+  if (seat != WaylandSeat::Missing) return true;
+  const std::string why = "offers no input seat, without which SDL's video cannot start";
+  const bool first = wayland == order.begin();
+  order.erase(wayland);
+  if (order.empty()) {
+    *error = "No display could be opened at " + WaylandDisplayName() + " (its compositor " + why + ").";
+    return false;
+  }
+  std::string rest;
+  for (const std::string& d : order) rest += (rest.empty() ? "" : ",") + d;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, rest.c_str(), SDL_HINT_OVERRIDE);
+  *seatless = "The Wayland display at " + WaylandDisplayName() + " " + why;
+  if (first) std::fprintf(stderr, "%s: trying %s instead.\n", seatless->c_str(), rest.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  std::string seatless;
+  if (!KeepOffSeatlessWayland(&gVideoError, &seatless)) {
+    if (error) *error = gVideoError;
+    return false;
+  }
   bool started;
   {
     // A frame's changed parts for the X server (see X11ServerScaler) fit
@@ -207,6 +267,7 @@ bool StartVideo(std::string* error) {
   } else {
     gVideoError = NoDisplay(SDL_GetError());
   }
+  if (!seatless.empty()) gVideoError += " " + seatless + ".";
   if (error) *error = gVideoError;
   return false;
 }

@@ -211,8 +211,8 @@ void FlushWindowRequests(_XDisplay* display);
 // surface is asked for.
 void UseWindowImages();
 
-// Starts SDL's video once; false (with the reason, which names DISPLAY) when
-// no display can be opened. The reason stays for VideoStartError.
+// Starts SDL's video once; false (with the reason, which names the display
+// tried) when no display can be opened. The reason stays for VideoStartError.
 bool StartVideo(std::string* error = nullptr);
 const std::string& VideoStartError();
 

@@ -38,6 +38,10 @@ public:
                        POINT p{};
                        if (SdlWindow* w = SdlWindow::FromHandle(hwnd)) p = w->ClientToScreen(p);
                        return p;
+                     },
+                     [](uint32_t id) {
+                       SDL_Window* keyboard = SDL_GetKeyboardFocus();
+                       return keyboard && SDL_GetWindowID(keyboard) == id;
                      }}),
         mMainThread(std::this_thread::get_id()) {
     // Closing the last window is a WM_CLOSE like any other; only a signal

@@ -228,6 +228,92 @@ TEST(SdlEventTranslation, FocusMovingBetweenOurWindowsDoesNotDeactivate) {
   EXPECT_EQ(out[0].wParam, 0u);
 }
 
+SDL_Event ToWindow(SDL_Event e, uint32_t id) {
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) e.key.windowID = id;
+  if (e.type == SDL_TEXTINPUT) e.text.windowID = id;
+  return e;
+}
+
+// A window dragged by its title bar under Wayland (weston): SDL reports the
+// focus lost and never gained, and names no window as holding the keyboard,
+// yet the compositor still sends the keys, which SDL passes on without a
+// window. A key or text shows the program has the keyboard: it goes to the
+// window that last had it, and a program deactivated becomes active again
+// before it. Pointer input does so only where SDL gives our window the
+// keyboard: the pointer over a window while another program has the
+// keyboard changes nothing.
+TEST(SdlEventTranslation, KeysAfterALossActivateAgainAndReachTheWindow) {
+  struct Case {
+    const char* name;
+    SDL_Event input;
+    bool holdsKeyboard;  // what SDL says of window 7
+    bool activates;
+    UINT passed;  // the first message the input becomes
+  };
+  const Case cases[] = {
+      {"key, SDL naming no window", ToWindow(Key(true, SDLK_a, SDL_SCANCODE_A), 0), false, true, WM_KEYDOWN},
+      {"text, SDL naming no window", ToWindow(Text("a"), 0), false, true, WM_CHAR},
+      {"key to the window", Key(true, SDLK_a, SDL_SCANCODE_A), true, true, WM_KEYDOWN},
+      {"pointer moved, keyboard held", Motion(5, 6, 0), true, true, WM_SETCURSOR},
+      {"click, keyboard held", Button(true, SDL_BUTTON_LEFT, 1, 5, 6), true, true, WM_LBUTTONDOWN},
+      {"wheel, keyboard held", Wheel(1, false), true, true, WM_MOUSEWHEEL},
+      {"pointer moved, keyboard elsewhere", Motion(5, 6, 0), false, false, WM_SETCURSOR},
+      {"click, keyboard elsewhere", Button(true, SDL_BUTTON_LEFT, 1, 5, 6), false, false, WM_LBUTTONDOWN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool holds = true;
+    SdlEventTranslator t({[](uint32_t id) { return id == 7 ? kWindow : nullptr; },
+                          [](HWND) { return POINT{100, 50}; }, [&](uint32_t id) { return holds && id == 7; }});
+    std::vector<MSG> out;
+    t.Translate(Window(SDL_WINDOWEVENT_FOCUS_GAINED), out);
+    t.EndBatch(out);
+    t.Translate(Window(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    t.EndBatch(out);
+    ASSERT_EQ(out.size(), 2u) << Describe(out);
+    ASSERT_EQ(out[1].message, WM_ACTIVATEAPP);
+    ASSERT_EQ(out[1].wParam, 0u);
+    out.clear();
+    holds = c.holdsKeyboard;
+    t.Translate(c.input, out);
+    t.EndBatch(out);
+    size_t first = 0;
+    if (c.activates) {
+      ASSERT_FALSE(out.empty());
+      EXPECT_EQ(out[0].message, WM_ACTIVATEAPP) << Describe(out);
+      EXPECT_EQ(out[0].wParam, 1u);
+      EXPECT_EQ(out[0].hwnd, HWND_BROADCAST);
+      first = 1;
+    } else {
+      for (const MSG& m : out) EXPECT_NE(m.message, WM_ACTIVATEAPP) << Describe(out);
+    }
+    ASSERT_GT(out.size(), first) << Describe(out);
+    EXPECT_EQ(out[first].message, c.passed) << Describe(out);
+    EXPECT_EQ(out[first].hwnd, kWindow);
+    // The next input passes alone.
+    out.clear();
+    t.Translate(c.input, out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].message, c.passed) << Describe(out);
+  }
+}
+
+// A program never deactivated is not activated by input: the window system
+// says when it starts with the focus. Keys SDL names no window for, before
+// any window of ours had the keyboard, are dropped.
+TEST(SdlEventTranslation, InputBeforeAnyLossPassesAlone) {
+  SdlEventTranslator t({[](uint32_t id) { return id == 7 ? kWindow : nullptr; }, [](HWND) { return POINT{100, 50}; },
+                        [](uint32_t) { return true; }});
+  std::vector<MSG> out;
+  t.Translate(ToWindow(Key(true, SDLK_a, SDL_SCANCODE_A), 0), out);
+  t.EndBatch(out);
+  EXPECT_TRUE(out.empty()) << Describe(out);
+  t.Translate(Key(true, SDLK_a, SDL_SCANCODE_A), out);
+  t.EndBatch(out);
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].message, WM_KEYDOWN);
+}
+
 TEST(SdlEventTranslation, EventsOfUnknownWindowsAreDropped) {
   SdlEventTranslator t = MakeTranslator();
   SDL_Event e = Key(true, SDLK_a, SDL_SCANCODE_A);

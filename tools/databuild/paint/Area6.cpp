@@ -83,7 +83,10 @@ void PaintHotel(Cel& c) {
   cairo_set_line_width(cr, 2.5);
   SetColor(cr, Palette::kInk);
   cairo_stroke(cr);
-  SignBoard(cr, c.w / 2 - 70, 18, 140, 30, "Hotel Vodiz", Hex(0xffd25a), Hex(0x7a3a10), false);
+  // The name in plain bold letters: the outlined title face fills in at
+  // the floor's size.
+  SignBoard(cr, c.w / 2 - 70, 18, 140, 30, "", Hex(0xffd25a), Hex(0x7a3a10), false);
+  FitText(cr, TextStyle{Face::SansBold, 20, Hex(0x4a1e06)}, c.w / 2, 18 + 15, 124, 18, "Hotel Vodiz");
   // Windows with balconies in two rows.
   for (int r = 0; r < 2; ++r)
     for (int k = 0; k < 6; ++k) {

@@ -145,14 +145,17 @@ void PaintHelp1(Cel& c) {
            Put(cr, "IMAGE_PLATE", 0, w * 0.8, 62, 1.1);
            Click(cr, w * 0.24, 56);
          }},
-        {"Click the tubs: / Pemi adds the scoops",
+        {"Click a tub, then click / the cone on the belt",
          [](cairo_t* cr, double w, double h) {
-           Put(cr, "IMAGE_PEMI_UP", 0, w * 0.5, h - 18, 1.0);
-           Put(cr, "IMAGE_ICECREAM_STRAWBERRY", 0, w * 0.3, h - 10);
-           Put(cr, "IMAGE_ICECREAM_CHOCOLATE", 0, w * 0.72, h - 10);
-           Click(cr, w * 0.3, h - 30);
-           ConeWith(cr, w * 0.8, 70, 0.9, 1, -1);
-           IceScoop(cr, w * 0.8, 36, 22, 20, 2);
+           cairo_rectangle(cr, -2, 70, w + 4, 14);
+           FillStroke(cr, Hex(0x5a5a6a), Palette::kInk, 1.5);
+           Put(cr, "IMAGE_PEMI_UP", 0, w * 0.36, h - 18, 0.95);
+           Put(cr, "IMAGE_ICECREAM_STRAWBERRY", 0, w * 0.24, h - 10);
+           Put(cr, "IMAGE_ICECREAM_CHOCOLATE", 0, w * 0.66, h - 10);
+           Click(cr, w * 0.24, h - 30);
+           ConeWith(cr, w * 0.8, 72, 0.9, 1, -1);
+           IceScoop(cr, w * 0.8, 38, 22, 20, 2);
+           Click(cr, w * 0.82, 70);
          }}});
 }
 PAINTER("IMAGE_HELP_1", PaintHelp1);
@@ -173,14 +176,16 @@ void PaintHelp2(Cel& c) {
            ConeWith(cr, w * 0.6, h - 66, 0.8, 5, 1);
            Click(cr, w * 0.66, h - 60);
          }},
-        {"Vurez brings it and / the customer pays",
+        {"Click the customer's / table: Vurez serves",
          [](cairo_t* cr, double w, double h) {
            Floor(cr, w, h, h - 50);
-           Put(cr, "IMAGE_MONKEY_GIRL_DOWN_4", 8, w * 0.32, h - 4, 1.0);
-           ConeWith(cr, w * 0.32, 112, 0.75, 4, 2);
-           Put(cr, "IMAGE_COIN", 0, w * 0.7, 60, 1.3);
-           Put(cr, "IMAGE_COIN", 1, w * 0.84, 46, 1.3);
-           Put(cr, "IMAGE_COIN", 3, w * 0.76, 88, 1.3);
+           Put(cr, "IMAGE_COIN", 0, w * 0.64, 34, 1.1);
+           Put(cr, "IMAGE_COIN", 1, w * 0.8, 26, 1.1);
+           Put(cr, "IMAGE_CUSTOMER_6_SITTING", 0, w * 0.86, h - 44, 0.75);
+           Put(cr, "IMAGE_TABLE_1", 1, w * 0.7, h - 16, 0.8);
+           Put(cr, "IMAGE_MONKEY_GIRL_DOWN_4", 8, w * 0.22, h - 4, 0.9);
+           ConeWith(cr, w * 0.22, 117, 0.7, 4, 2);
+           Click(cr, w * 0.7, h - 60);
          }}});
 }
 PAINTER("IMAGE_HELP_2", PaintHelp2);

@@ -264,7 +264,8 @@ void PaintMap(Cel& c) {
   FillStroke(cr, Hex(0x5a3a22), Palette::kInk, 2.5);
   RoundRect(cr, 52, 136, 50, 16, 7);
   FillStroke(cr, Hex(0xffd25a), Palette::kInk, 1.6);
-  Title(cr, "Day", 77, 144, 40, 12, Hex(0x7a2a10), Face::ComicBold, Palette::kWhite);
+  // Plain dark letters: an outline would fill them in at this height.
+  FitText(cr, TextStyle{Face::SansBold, 14, Hex(0x4a1e06)}, 77, 144, 44, 13, "Day");
   // Compass rose in the sea.
   StarPath(cr, 60, 560, 22, 6, 4);
   FillStroke(cr, Palette::kCream, Palette::kInk, 1.6);
@@ -278,6 +279,21 @@ PAINTER("IMAGE_MAP", PaintMap);
 void Building(Cel& c, const std::function<void(cairo_t*)>& draw, Rgb glow) {
   if (c.col == 1) SilhouetteGlow(c.cr, draw, 0, 0, 4, WithAlpha(glow, 0.8));
   draw(c.cr);
+}
+
+// A building's name board on the map. The map shows it at its own size, so
+// the letters are large, plain and dark on a light board, without the
+// outline that would fill them in at this height.
+void NameBoard(cairo_t* cr, double cx, double y, double w, double h, const std::string& name) {
+  RoundRect(cr, cx - w / 2 + 1, y + 2, w - 2, h, 6);
+  Fill(cr, {0, 0, 0, 0.25});
+  RoundRect(cr, cx - w / 2, y, w, h, 6);
+  FillVertical(cr, y, y + h, Hex(0xfffbe6), Hex(0xffe7a0));
+  RoundRect(cr, cx - w / 2, y, w, h, 6);
+  cairo_set_line_width(cr, 2);
+  SetColor(cr, Hex(0x6a3410));
+  cairo_stroke(cr);
+  FitText(cr, TextStyle{Face::SansBold, h, Hex(0x4a1e06)}, cx, y + h / 2, w - 10, h - 6, name);
 }
 
 // The store at the left edge: a little shop with an awning.
@@ -304,7 +320,7 @@ void Store(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, x + 100, y + 31);
   cairo_close_path(cr);
   FillStroke(cr, Hex(0xd86a3a), Palette::kInk, 2);
-  SignBoard(cr, x + 14, y + 4, 64, 22, "Store", Hex(0xffd25a), Hex(0x7a3a10), false);
+  NameBoard(cr, x + 46, y - 2, 92, 28, "Store");
   (void)w;
 }
 void PaintMapStore(Cel& c) { Building(c, [&](cairo_t* cr) { Store(cr, c.w, c.h); }, Hex(0xffd0d0)); }
@@ -379,7 +395,7 @@ void Hotel(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, x + bw + 8, top + 2);
   cairo_close_path(cr);
   FillStroke(cr, Hex(0x5a7ad8), Palette::kInk, 2);
-  SignBoard(cr, x + 18, top - 14, bw - 36, 20, "Hotel", Hex(0xffd25a), Hex(0x7a3a10), false);
+  NameBoard(cr, x + bw / 2, top - 22, bw - 12, 30, "Hotel");
   for (double px : {x - 10, x + bw + 10}) {
     cairo_rectangle(cr, px - 2, bottom - 40, 4, 40);
     Fill(cr, Hex(0x7a4a22));

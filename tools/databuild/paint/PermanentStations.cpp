@@ -226,19 +226,22 @@ PAINTER("IMAGE_COUNTER_RIGHT_2", PaintCounterRight2);
 
 // The dispenser cabinet at the belt's start: it covers the belt's left end
 // and carries the three dispensers on its top; the freezer to its right
-// stays uncovered.
+// stays uncovered, and so does the belt's fast-forward button at its foot.
 void PaintHolderMachine(Cel& c) {
   cairo_t* cr = c.cr;
   // Local pixels: the cel's top-left is at screen (6, 334). A candy-striped
-  // cabinet under the dispensers that swallows the belt's start; its lower
-  // right stays open for the freezer lids.
+  // cabinet under the dispensers that swallows the belt's start (x 41); its
+  // lower right stays open for the freezer lids and its lower left for the
+  // fast-forward button, which is drawn before it at screen (0,454) 32x26.
   cairo_new_path(cr);
   cairo_move_to(cr, 4, 70);
   cairo_line_to(cr, 170, 70);
   cairo_line_to(cr, 170, 84);
   cairo_line_to(cr, 98, 86);
   cairo_line_to(cr, 96, 143);
-  cairo_line_to(cr, 4, 143);
+  cairo_line_to(cr, 31, 143);
+  cairo_line_to(cr, 31, 116);
+  cairo_line_to(cr, 4, 116);
   cairo_close_path(cr);
   cairo_path_t* body = cairo_copy_path(cr);
   FillVertical(cr, 70, 143, Hex(0xfff4f8), Hex(0xf0d0e0));
@@ -263,10 +266,10 @@ void PaintHolderMachine(Cel& c) {
   // Where the belt comes out, and a round badge with a cone on it.
   RoundRect(cr, 82, 106, 16, 22, 4);
   FillStroke(cr, Hex(0x2a2a38), Palette::kInk, 1.6);
-  Ellipse(cr, 44, 106, 22, 22);
+  Ellipse(cr, 54, 100, 19, 19);
   FillStroke(cr, Palette::kCream, Palette::kInk, 2);
-  WaffleCone(cr, 44, 104, 14, 18);
-  IceScoop(cr, 44, 106, 18, 14, 1);
+  WaffleCone(cr, 54, 98, 12, 16);
+  IceScoop(cr, 54, 100, 16, 12, 1);
 }
 PAINTER("IMAGE_HOLDER_MACHINE", PaintHolderMachine);
 
