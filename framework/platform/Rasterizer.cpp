@@ -29,31 +29,33 @@ typedef uint32_t W16 __attribute__((vector_size(64)));
 PLIX_INLINE H16 Widen5(H16 v) { return (v * 527 + 23) >> 6; }
 PLIX_INLINE H16 Widen6(H16 v) { return (v * 259 + 33) >> 6; }
 
-PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
-  auto eight = [](const uint16_t* t) PLIX_LAMBDA {
-    T8 v;
-    std::memcpy(&v, t, 16);
-    return (__builtin_convertvector(Widen5(v >> 11), W8) << 16) |
-           (__builtin_convertvector(Widen6((v >> 5) & 63), W8) << 8) | __builtin_convertvector(Widen5(v & 31), W8);
+void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
+  PLIX_KERNEL {
+    auto eight = [](const uint16_t* t) PLIX_LAMBDA {
+      T8 v;
+      std::memcpy(&v, t, 16);
+      return (__builtin_convertvector(Widen5(v >> 11), W8) << 16) |
+             (__builtin_convertvector(Widen6((v >> 5) & 63), W8) << 8) | __builtin_convertvector(Widen5(v & 31), W8);
+    };
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const H16 v = Load16(s + i);
+      const W16 out = (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
+                      (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) |
+                      __builtin_convertvector(Widen5(v & 31), W16);
+      std::memcpy(d + i, &out, 64);
+    }
+    for (; i + 8 <= n; i += 8) Store8(d + i, eight(s + i));
+    if (i < n && n >= 8) {
+      Store8(d + n - 8, eight(s + n - 8));  // the same values again where they overlap
+      return;
+    }
+    for (; i < n; ++i) {
+      const uint32_t v = s[i];
+      d[i] = ((((v >> 11) * 527 + 23) >> 6) << 16) | (((((v >> 5) & 63) * 259 + 33) >> 6) << 8) |
+             (((v & 31) * 527 + 23) >> 6);
+    }
   };
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const H16 v = Load16(s + i);
-    const W16 out = (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
-                    (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) |
-                    __builtin_convertvector(Widen5(v & 31), W16);
-    std::memcpy(d + i, &out, 64);
-  }
-  for (; i + 8 <= n; i += 8) Store8(d + i, eight(s + i));
-  if (i < n && n >= 8) {
-    Store8(d + n - 8, eight(s + n - 8));  // the same values again where they overlap
-    return;
-  }
-  for (; i < n; ++i) {
-    const uint32_t v = s[i];
-    d[i] = ((((v >> 11) * 527 + 23) >> 6) << 16) | (((((v >> 5) & 63) * 259 + 33) >> 6) << 8) |
-           (((v & 31) * 527 + 23) >> 6);
-  }
 }
 
 // A8R8G8B8 texels onto X8R8G8B8, drawn "over": clear ones skipped, opaque
@@ -73,48 +75,52 @@ PLIX_INLINE W8 Over8(W8 dv, W8 sv) {
   return a == 0 ? dv : a == 255 ? sv & 0xFFFFFF : blended;
 }
 
-PLIX_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
-  if (n >= 8) {
-    const W8 last = Over8(Load8(d + n - 8), Load8(s + n - 8));
-    for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, Over8(Load8(d + i), Load8(s + i)));
-    Store8(d + n - 8, last);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t t = s[i], a = t >> 24;
-    if (a == 0) continue;
-    if (a == 255) {
-      d[i] = t & 0xFFFFFF;
-      continue;
+void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
+  PLIX_KERNEL {
+    if (n >= 8) {
+      const W8 last = Over8(Load8(d + n - 8), Load8(s + n - 8));
+      for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, Over8(Load8(d + i), Load8(s + i)));
+      Store8(d + n - 8, last);
+      return;
     }
-    uint32_t out = 0;
-    for (int sh : {16, 8, 0}) out |= ((((t >> sh) & 255) * a + ((d[i] >> sh) & 255) * (255 - a) + 127) / 255) << sh;
-    d[i] = out;
-  }
+    for (int32_t i = 0; i < n; ++i) {
+      const uint32_t t = s[i], a = t >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        d[i] = t & 0xFFFFFF;
+        continue;
+      }
+      uint32_t out = 0;
+      for (int sh : {16, 8, 0}) out |= ((((t >> sh) & 255) * a + ((d[i] >> sh) & 255) * (255 - a) + 127) / 255) << sh;
+      d[i] = out;
+    }
+  };
 }
 
 // One colour onto X8R8G8B8 with constant factors (fs + fd at most 255):
 // per channel (c * fs + d * fd + 127) / 255, top byte 0.
-PLIX_KERNEL void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
-  const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
-  const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
-  auto eight = [&](W8 dv) PLIX_LAMBDA {
-    H16 rb = Lanes(dv & 0xFF00FF) * uint16_t(fd) + cRB, g = Lanes((dv >> 8) & 0xFF) * uint16_t(fd) + cG;
-    rb = (rb + 1 + (rb >> 8)) >> 8;
-    g = (g + 1 + (g >> 8)) >> 8;
-    return Words(rb) | (Words(g) << 8);
+void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
+  PLIX_KERNEL {
+    const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
+    const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
+    auto eight = [&](W8 dv) PLIX_LAMBDA {
+      H16 rb = Lanes(dv & 0xFF00FF) * uint16_t(fd) + cRB, g = Lanes((dv >> 8) & 0xFF) * uint16_t(fd) + cG;
+      rb = (rb + 1 + (rb >> 8)) >> 8;
+      g = (g + 1 + (g >> 8)) >> 8;
+      return Words(rb) | (Words(g) << 8);
+    };
+    if (n >= 8) {
+      const W8 last = eight(Load8(d + n - 8));
+      for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, eight(Load8(d + i)));
+      Store8(d + n - 8, last);
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      uint32_t out = 0;
+      for (int sh : {16, 8, 0}) out |= ((((rgb >> sh) & 255) * fs + ((d[i] >> sh) & 255) * fd + 127) / 255) << sh;
+      d[i] = out;
+    }
   };
-  if (n >= 8) {
-    const W8 last = eight(Load8(d + n - 8));
-    for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, eight(Load8(d + i)));
-    Store8(d + n - 8, last);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    uint32_t out = 0;
-    for (int sh : {16, 8, 0}) out |= ((((rgb >> sh) & 255) * fs + ((d[i] >> sh) & 255) * fd + 127) / 255) << sh;
-    d[i] = out;
-  }
 }
 
 struct RGBA {
