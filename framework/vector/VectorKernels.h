@@ -109,4 +109,33 @@ PLIX_INLINE void Store16(uint16_t* p, H16 v) { std::memcpy(p, &v, 32); }
 PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
 PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
 
+// x / 255 rounded down; round(x / 255) is Div255(x + 127). For one value
+// the division itself, for any x; in vector lanes of 16 bits or more,
+// shifts, exact for x below 65280 (the blends' sums, such as
+// s * a + d * (255 - a) + 127, stay below 65153).
+PLIX_INLINE constexpr uint32_t Div255(uint32_t x) { return x / 255; }
+template <typename V>
+  requires(sizeof(V) >= 16)
+PLIX_INLINE V Div255(V x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Works a row of n values in groups of kWidth whose results do not depend
+// on each other: work(i) gives those of values i to i + kWidth - 1 and
+// put(i, v) stores them. A row of at least kWidth ends with a group that
+// overlaps the one before; its results are worked out before anything is
+// stored, so that storing them last only writes again what the loop gave
+// the values they share (a row may be its own source). A shorter row goes
+// to few().
+template <int32_t kWidth, typename Work, typename Put, typename Few>
+PLIX_INLINE void ForGroups(int32_t n, Work work, Put put, Few few) {
+  if (n < kWidth) {
+    few();
+    return;
+  }
+  const auto last = work(n - kWidth);
+  for (int32_t i = 0; i < n - kWidth; i += kWidth) put(i, work(i));
+  put(n - kWidth, last);
+}
+
 }  // namespace Plix
