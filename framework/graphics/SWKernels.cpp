@@ -278,6 +278,17 @@ PLIX_INLINE void ForVisibleRuns(D* d, const uint32_t* s, const uint8_t* runs, in
   if (n > from) span(d + from, s + from, n - from);
 }
 
+// Calls row(d, s, runs) for each of `rows` rows: the destination steps by
+// dStride, the source and its runs (when there are any) by sStride.
+template <typename D, typename Row>
+PLIX_INLINE void ForRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t rows, ptrdiff_t dStride,
+                         ptrdiff_t sStride, Row row) {
+  for (int32_t r = 0; r < rows; ++r, d += dStride, s += sStride) {
+    row(d, s, runs);
+    if (runs) runs += sStride;
+  }
+}
+
 // Each pixel by its alpha class: opaque copied, clear kept, others
 // OverOpaque.
 PLIX_INLINE void BlitOpaqueSpan(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
@@ -336,12 +347,8 @@ PLIX_INLINE void OverNativeRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
 void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
                    ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      OverNativeRowOne(d, s, runs, n);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { OverNativeRowOne(dd, ss, rr, n); });
   };
 }
 
@@ -397,12 +404,8 @@ PLIX_INLINE void BlitOpaqueRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
 void BlitOpaqueRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
                    ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      BlitOpaqueRowOne(d, s, runs, n);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { BlitOpaqueRowOne(dd, ss, rr, n); });
   };
 }
 
@@ -414,12 +417,8 @@ PLIX_INLINE void OverRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs,
 void OverRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
              ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      OverRowOne(d, s, runs, n);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { OverRowOne(dd, ss, rr, n); });
   };
 }
 
@@ -433,12 +432,9 @@ PLIX_INLINE void OverTintedRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
 void OverTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, uint32_t tr, uint32_t tg,
                    uint32_t tb, uint32_t ta, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      OverTintedRowOne(d, s, runs, n, tr, tg, tb, ta);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverTintedRowOne(dd, ss, rr, n, tr, tg, tb, ta);
+    });
   };
 }
 
@@ -453,13 +449,10 @@ void OverTintTermsRow(uint32_t* d, const uint32_t* s, const uint32_t* t, const u
                       uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta, bool destOpaque, int32_t rows,
                       ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      OverTintTermsRowOne(d, s, t, runs, n, tr, tg, tb, ta, destOpaque);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-      t += sStride;
-    }
+    // The terms lie where the source pixels do.
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverTintTermsRowOne(dd, ss, t + (ss - s), rr, n, tr, tg, tb, ta, destOpaque);
+    });
   };
 }
 
@@ -471,11 +464,8 @@ PLIX_INLINE void AddRowOne(uint32_t* d, const uint32_t* s, int32_t n) {
 
 void AddRow(uint32_t* d, const uint32_t* s, int32_t n, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      AddRowOne(d, s, n);
-      d += dStride;
-      s += sStride;
-    }
+    ForRows(d, s, nullptr, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t*) PLIX_LAMBDA { AddRowOne(dd, ss, n); });
   };
 }
 
@@ -487,12 +477,8 @@ PLIX_INLINE void AddAlphaRowOne(uint32_t* d, const uint32_t* s, const uint8_t* r
 void AddAlphaRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
                  ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      AddAlphaRowOne(d, s, runs, n);
-      d += dStride;
-      s += sStride;
-      if (runs) runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { AddAlphaRowOne(dd, ss, rr, n); });
   };
 }
 
@@ -889,12 +875,8 @@ PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_
 template <typename D, typename Span>
 PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows, ptrdiff_t dStride,
                          ptrdiff_t sStride, Span span) {
-  for (int32_t r = 0; r < rows; ++r) {
-    ForLitRuns(d, s, runs, n, span);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+  ForRows(d, s, runs, rows, dStride, sStride,
+          [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { ForLitRuns(dd, ss, rr, n, span); });
 }
 
 PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
@@ -914,12 +896,9 @@ PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], c
 void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
                      int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    for (int32_t r = 0; r < rows; ++r) {
-      OverNative16RowOne(d, s, runs, n, f);
-      d += dStride;
-      s += sStride;
-      runs += sStride;
-    }
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverNative16RowOne(dd, ss, rr, n, f);
+    });
   };
 }
 
@@ -1051,13 +1030,10 @@ PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* ru
     }
     return a == 0 ? dv : out;
   };
-  for (int32_t r = 0; r < rows; ++r) {
-    ForVisibleRuns(d, s, runs, n,
-                   [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
-    d += dStride;
-    s += sStride;
-    runs += sStride;
-  }
+  ForRows(d, s, runs, rows, dStride, sStride, [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+    ForVisibleRuns(dd, ss, rr, n,
+                   [&](D* d8, const uint32_t* s8, int32_t len) PLIX_LAMBDA { EachDest8(d8, s8, len, vec, one); });
+  });
 }
 
 }  // namespace
