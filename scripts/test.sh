@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs every test headless; then the
-# drawing tests in an optimised build, with the vector kernels players run,
-# and the fuzz smoke run.
+# drawing tests in an optimised build, with the vector kernels in each of
+# their forms, and the fuzz smoke run.
 # Extra arguments go to ctest and run only those tests of the test build
 # (for example -L graphics); GTEST_FILTER='Suite.*' picks cases by name.
 set -euo pipefail
@@ -65,16 +65,18 @@ if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
   exit "$status"
 fi
 
-# The optimised build runs the vector kernels players' machines run (the
-# sanitized build leaves them out): the drawing tests compare them with the
-# per-pixel reference there too.
+# The optimised build runs the vector kernels as players' machines build
+# them: the drawing tests compare them with the per-pixel reference there
+# too, in both forms (AVX2 where this processor has it, then plain).
 phase "optimised drawing tests"
 opt=build/test-release
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
 cmake --build "$opt" --target graphics_tests widget_tests platform_tests
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
-  { summary; exit 1; }
+for plain in 0 1; do
+  PLIX_PLAIN_KERNELS=$plain xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
+    { summary; exit 1; }
+done
 
 # The libFuzzer targets build with clang only: build them and run each a
 # few seconds.

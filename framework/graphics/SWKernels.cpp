@@ -278,6 +278,17 @@ PLIX_INLINE void ForVisibleRuns(D* d, const uint32_t* s, const uint8_t* runs, in
   if (n > from) span(d + from, s + from, n - from);
 }
 
+// Calls row(d, s, runs) for each of `rows` rows: the destination steps by
+// dStride, the source and its runs (when there are any) by sStride.
+template <typename D, typename Row>
+PLIX_INLINE void ForRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t rows, ptrdiff_t dStride,
+                         ptrdiff_t sStride, Row row) {
+  for (int32_t r = 0; r < rows; ++r, d += dStride, s += sStride) {
+    row(d, s, runs);
+    if (runs) runs += sStride;
+  }
+}
+
 // Each pixel by its alpha class: opaque copied, clear kept, others
 // OverOpaque.
 PLIX_INLINE void BlitOpaqueSpan(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
@@ -333,35 +344,37 @@ PLIX_INLINE void OverNativeRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
   if (n > from) span(d + from, s + from, n - from);
 }
 
-PLIX_KERNEL void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
-                               ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    OverNativeRowOne(d, s, runs, n);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
+                   ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { OverNativeRowOne(dd, ss, rr, n); });
+  };
 }
 
-PLIX_KERNEL void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0, int32_t y0,
-                                  int32_t w, int32_t h) {
-  for (int32_t r = 0; r < h; ++r, d += dStride)
-    src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
-      // A short stretch is blended whole: trimming clear ends or skipping
-      // runs in it costs more than it saves.
-      if (n <= kShortRow)
-        OverNativeSpan(d + (x - x0), s, runs, n);
-      else
-        OverNativeRowOne(d + (x - x0), s, runs, n);
-    });
+void OverNativePieces(uint32_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0, int32_t y0,
+                      int32_t w, int32_t h) {
+  PLIX_KERNEL {
+    for (int32_t r = 0; r < h; ++r, d += dStride)
+      src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
+        // A short stretch is blended whole: trimming clear ends or skipping
+        // runs in it costs more than it saves.
+        if (n <= kShortRow)
+          OverNativeSpan(d + (x - x0), s, runs, n);
+        else
+          OverNativeRowOne(d + (x - x0), s, runs, n);
+      });
+  };
 }
 
-PLIX_KERNEL void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add) {
-  W8 kv = W8{} + k;
-  // The row is its own source: Each8 reads a pixel before it writes it.
-  Each8(
-      d, d, n, [&](W8 dv, W8) PLIX_LAMBDA { return Fade8(dv, kv) + add; },
-      [&](uint32_t dp, uint32_t) PLIX_LAMBDA { return Fade1(dp, k) + add; });
+void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add) {
+  PLIX_KERNEL {
+    W8 kv = W8{} + k;
+    // The row is its own source: Each8 reads a pixel before it writes it.
+    Each8(
+        d, d, n, [&](W8 dv, W8) PLIX_LAMBDA { return Fade8(dv, kv) + add; },
+        [&](uint32_t dp, uint32_t) PLIX_LAMBDA { return Fade1(dp, k) + add; });
+  };
 }
 
 PLIX_INLINE void BlitOpaqueRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
@@ -388,14 +401,12 @@ PLIX_INLINE void BlitOpaqueRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
   if (n > from) span(d + from, s + from, n - from);
 }
 
-PLIX_KERNEL void BlitOpaqueRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
-                               ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    BlitOpaqueRowOne(d, s, runs, n);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+void BlitOpaqueRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
+                   ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { BlitOpaqueRowOne(dd, ss, rr, n); });
+  };
 }
 
 PLIX_INLINE void OverRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
@@ -403,14 +414,12 @@ PLIX_INLINE void OverRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs,
                  [](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverSpan(dd, ss, len); });
 }
 
-PLIX_KERNEL void OverRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
-                         ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    OverRowOne(d, s, runs, n);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+void OverRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
+             ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { OverRowOne(dd, ss, rr, n); });
+  };
 }
 
 PLIX_INLINE void OverTintedRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, uint32_t tr,
@@ -420,14 +429,13 @@ PLIX_INLINE void OverTintedRowOne(uint32_t* d, const uint32_t* s, const uint8_t*
   });
 }
 
-PLIX_KERNEL void OverTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, uint32_t tr, uint32_t tg,
-                               uint32_t tb, uint32_t ta, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    OverTintedRowOne(d, s, runs, n, tr, tg, tb, ta);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+void OverTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, uint32_t tr, uint32_t tg,
+                   uint32_t tb, uint32_t ta, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverTintedRowOne(dd, ss, rr, n, tr, tg, tb, ta);
+    });
+  };
 }
 
 PLIX_INLINE void OverTintTermsRowOne(uint32_t* d, const uint32_t* s, const uint32_t* t, const uint8_t* runs, int32_t n,
@@ -437,16 +445,15 @@ PLIX_INLINE void OverTintTermsRowOne(uint32_t* d, const uint32_t* s, const uint3
   });
 }
 
-PLIX_KERNEL void OverTintTermsRow(uint32_t* d, const uint32_t* s, const uint32_t* t, const uint8_t* runs, int32_t n,
-                                  uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta, bool destOpaque, int32_t rows,
-                                  ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    OverTintTermsRowOne(d, s, t, runs, n, tr, tg, tb, ta, destOpaque);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-    t += sStride;
-  }
+void OverTintTermsRow(uint32_t* d, const uint32_t* s, const uint32_t* t, const uint8_t* runs, int32_t n,
+                      uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta, bool destOpaque, int32_t rows,
+                      ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    // The terms lie where the source pixels do.
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverTintTermsRowOne(dd, ss, t + (ss - s), rr, n, tr, tg, tb, ta, destOpaque);
+    });
+  };
 }
 
 PLIX_INLINE void AddRowOne(uint32_t* d, const uint32_t* s, int32_t n) {
@@ -455,12 +462,11 @@ PLIX_INLINE void AddRowOne(uint32_t* d, const uint32_t* s, int32_t n) {
       [](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddSaturate(dp, sp); });
 }
 
-PLIX_KERNEL void AddRow(uint32_t* d, const uint32_t* s, int32_t n, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    AddRowOne(d, s, n);
-    d += dStride;
-    s += sStride;
-  }
+void AddRow(uint32_t* d, const uint32_t* s, int32_t n, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, nullptr, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t*) PLIX_LAMBDA { AddRowOne(dd, ss, n); });
+  };
 }
 
 PLIX_INLINE void AddAlphaRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
@@ -468,67 +474,71 @@ PLIX_INLINE void AddAlphaRowOne(uint32_t* d, const uint32_t* s, const uint8_t* r
                  [](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { AddAlphaSpan(dd, ss, len); });
 }
 
-PLIX_KERNEL void AddAlphaRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
-                             ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    AddAlphaRowOne(d, s, runs, n);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
-}
-
-PLIX_KERNEL void FilteredBlendRow(uint32_t* d, const uint32_t* f, int32_t n) {
-  // Opaque filtered pixels give the same whatever lies under them: a group
-  // of eight of them is stored without reading the destination.
-  OpaqueOrEach(d, f, n, [](uint32_t dp, uint32_t fp) PLIX_LAMBDA {
-    uint32_t a = fp >> 24;
-    if (a == 0) return dp;
-    uint32_t da = dp >> 24;
-    return (OverOpaque(dp, fp, a) & 0xFFFFFF) | ((da + ((255 - da) * a) / 255) << 24);
-  });
-}
-
-PLIX_KERNEL void OverTerms(uint32_t* terms, const uint32_t* s, int32_t n) {
-  auto vec = [](W8 sv) PLIX_LAMBDA {
-    W8 a = sv >> 24;
-    H16 a2 = Lanes(a | (a << 16));
-    H16 rb = (Lanes(sv & 0xFF00FF) * a2) >> 8, g = (Lanes((sv >> 8) & 0xFF) * a2) >> 8;
-    return Words(rb) | (Words(g) << 8) | (a << 24);
+void AddAlphaRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
+                 ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { AddAlphaRowOne(dd, ss, rr, n); });
   };
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) Store8(terms + i, vec(Load8(s + i)));
-  for (; i < n; ++i) terms[i] = ScaleRGB(s[i], s[i] >> 24) | (s[i] & 0xFF000000);
 }
 
-PLIX_KERNEL void OverTermsRow(uint32_t* d, const uint32_t* s, const uint32_t* terms, int32_t n, int32_t rows,
-                              ptrdiff_t dStride, ptrdiff_t sStride) {
-  auto one = [](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return sp >> 24 ? Over(dp, sp, sp >> 24) : dp; };
-  for (int32_t r = 0; r < rows; ++r, d += dStride, s += sStride, terms += sStride) {
+void FilteredBlendRow(uint32_t* d, const uint32_t* f, int32_t n) {
+  PLIX_KERNEL {
+    // Opaque filtered pixels give the same whatever lies under them: a group
+    // of eight of them is stored without reading the destination.
+    OpaqueOrEach(d, f, n, [](uint32_t dp, uint32_t fp) PLIX_LAMBDA {
+      uint32_t a = fp >> 24;
+      if (a == 0) return dp;
+      uint32_t da = dp >> 24;
+      return (OverOpaque(dp, fp, a) & 0xFFFFFF) | ((da + ((255 - da) * a) / 255) << 24);
+    });
+  };
+}
+
+void OverTerms(uint32_t* terms, const uint32_t* s, int32_t n) {
+  PLIX_KERNEL {
+    auto vec = [](W8 sv) PLIX_LAMBDA {
+      W8 a = sv >> 24;
+      H16 a2 = Lanes(a | (a << 16));
+      H16 rb = (Lanes(sv & 0xFF00FF) * a2) >> 8, g = (Lanes((sv >> 8) & 0xFF) * a2) >> 8;
+      return Words(rb) | (Words(g) << 8) | (a << 24);
+    };
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      W8 tv = Load8(terms + i);
-      // An opaque source pixel fades any destination pixel to nothing and
-      // makes it opaque: its term alone, the destination unread.
-      if (AllOpaque8(tv)) {
-        Store8(d + i, tv);
-        continue;
+    for (; i + 8 <= n; i += 8) Store8(terms + i, vec(Load8(s + i)));
+    for (; i < n; ++i) terms[i] = ScaleRGB(s[i], s[i] >> 24) | (s[i] & 0xFF000000);
+  };
+}
+
+void OverTermsRow(uint32_t* d, const uint32_t* s, const uint32_t* terms, int32_t n, int32_t rows,
+                  ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    auto one = [](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return sp >> 24 ? Over(dp, sp, sp >> 24) : dp; };
+    for (int32_t r = 0; r < rows; ++r, d += dStride, s += sStride, terms += sStride) {
+      int32_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        W8 tv = Load8(terms + i);
+        // An opaque source pixel fades any destination pixel to nothing and
+        // makes it opaque: its term alone, the destination unread.
+        if (AllOpaque8(tv)) {
+          Store8(d + i, tv);
+          continue;
+        }
+        W8 dv = Load8(d + i);
+        if (AllOpaque8(dv)) {
+          Store8(d + i, (Fade8(dv, 256 - (tv >> 24)) + (tv & 0xFFFFFF)) | 0xFF000000);
+          continue;
+        }
+        for (int32_t k = i; k < i + 8; ++k) d[k] = one(d[k], s[k]);
       }
-      W8 dv = Load8(d + i);
-      if (AllOpaque8(dv)) {
-        Store8(d + i, (Fade8(dv, 256 - (tv >> 24)) + (tv & 0xFFFFFF)) | 0xFF000000);
-        continue;
-      }
-      for (int32_t k = i; k < i + 8; ++k) d[k] = one(d[k], s[k]);
+      for (; i < n; ++i) d[i] = one(d[i], s[i]);
     }
-    for (; i < n; ++i) d[i] = one(d[i], s[i]);
-  }
+  };
 }
 
 // The lanes of v in the order the indices (0 to 7) give. GCC permutes a
 // vector by a variable mask in one builtin; other compilers (clang's fuzz
 // build) pick the lanes one by one, to the same result. Always inlined,
-// like every helper here: an out-of-line call from the AVX2 clone would pass
+// like every helper here: an out-of-line call from the AVX2 form would pass
 // the vectors by another convention than the plain callee expects.
 PLIX_INLINE W8 Permute8(W8 v, W8 indices) {
 #if defined(__GNUC__) && !defined(__clang__)
@@ -544,49 +554,55 @@ PLIX_INLINE W8 Permute8(W8 v, W8 indices) {
 #endif
 }
 
-PLIX_KERNEL void GatherRow(uint32_t* out, const uint32_t* row, int32_t length, const int32_t* columns, int32_t n) {
-  // Enlarging, eight destination pixels show at most eight neighbouring
-  // source pixels: one load and a permutation of it.
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const int32_t first = columns[i];
-    if (columns[i + 7] - first < 8 && first + 8 <= length) {
-      W8 lanes;
-      std::memcpy(&lanes, columns + i, 32);
-      Store8(out + i, Permute8(Load8(row + first), lanes - uint32_t(first)));
-      continue;
+void GatherRow(uint32_t* out, const uint32_t* row, int32_t length, const int32_t* columns, int32_t n) {
+  PLIX_KERNEL {
+    // Enlarging, eight destination pixels show at most eight neighbouring
+    // source pixels: one load and a permutation of it.
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const int32_t first = columns[i];
+      if (columns[i + 7] - first < 8 && first + 8 <= length) {
+        W8 lanes;
+        std::memcpy(&lanes, columns + i, 32);
+        Store8(out + i, Permute8(Load8(row + first), lanes - uint32_t(first)));
+        continue;
+      }
+      for (int32_t k = i; k < i + 8; ++k) out[k] = row[columns[k]];
     }
-    for (int32_t k = i; k < i + 8; ++k) out[k] = row[columns[k]];
-  }
-  for (; i < n; ++i) out[i] = row[columns[i]];
+    for (; i < n; ++i) out[i] = row[columns[i]];
+  };
 }
 
-PLIX_KERNEL void ResampleRow2(uint16_t* out, const uint32_t* row, const int32_t* i0, const int32_t* i1,
-                              const uint16_t* w0, const uint16_t* w1, int32_t n) {
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t a[4] = {row[i0[i]], row[i0[i + 1]], row[i0[i + 2]], row[i0[i + 3]]};
-    uint32_t b[4] = {row[i1[i]], row[i1[i + 1]], row[i1[i + 2]], row[i1[i + 3]]};
-    B16 ab, bb;
-    std::memcpy(&ab, a, 16);
-    std::memcpy(&bb, b, 16);
-    const H16 sum = __builtin_convertvector(ab, H16) * Load16(w0 + size_t(i) * 4) +
-                    __builtin_convertvector(bb, H16) * Load16(w1 + size_t(i) * 4);
-    Store16(out + size_t(i) * 4, sum);
-  }
-  for (; i < n; ++i)
-    for (int k = 0; k < 4; ++k)
-      out[i * 4 + k] =
-          uint16_t(((row[i0[i]] >> (8 * k)) & 0xFF) * w0[i * 4 + k] + ((row[i1[i]] >> (8 * k)) & 0xFF) * w1[i * 4 + k]);
+void ResampleRow2(uint16_t* out, const uint32_t* row, const int32_t* i0, const int32_t* i1,
+                  const uint16_t* w0, const uint16_t* w1, int32_t n) {
+  PLIX_KERNEL {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t a[4] = {row[i0[i]], row[i0[i + 1]], row[i0[i + 2]], row[i0[i + 3]]};
+      uint32_t b[4] = {row[i1[i]], row[i1[i + 1]], row[i1[i + 2]], row[i1[i + 3]]};
+      B16 ab, bb;
+      std::memcpy(&ab, a, 16);
+      std::memcpy(&bb, b, 16);
+      const H16 sum = __builtin_convertvector(ab, H16) * Load16(w0 + size_t(i) * 4) +
+                      __builtin_convertvector(bb, H16) * Load16(w1 + size_t(i) * 4);
+      Store16(out + size_t(i) * 4, sum);
+    }
+    for (; i < n; ++i)
+      for (int k = 0; k < 4; ++k)
+        out[i * 4 + k] = uint16_t(((row[i0[i]] >> (8 * k)) & 0xFF) * w0[i * 4 + k] +
+                                  ((row[i1[i]] >> (8 * k)) & 0xFF) * w1[i * 4 + k]);
+  };
 }
 
-PLIX_KERNEL void MixRowsToPixels(uint32_t* out, const uint16_t* a, uint32_t w0, const uint16_t* b, uint32_t w1,
-                                 int32_t n) {
-  auto* bytes = reinterpret_cast<uint8_t*>(out);
-  for (int32_t k = 0; k < n * 4; ++k) {
-    uint32_t v = (a[k] * w0 + b[k] * w1) >> 16;
-    bytes[k] = uint8_t(v > 255 ? 255 : v);
-  }
+void MixRowsToPixels(uint32_t* out, const uint16_t* a, uint32_t w0, const uint16_t* b, uint32_t w1,
+                     int32_t n) {
+  PLIX_KERNEL {
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    for (int32_t k = 0; k < n * 4; ++k) {
+      uint32_t v = (a[k] * w0 + b[k] * w1) >> 16;
+      bytes[k] = uint8_t(v > 255 ? 255 : v);
+    }
+  };
 }
 
 namespace {
@@ -639,68 +655,72 @@ PLIX_INLINE void Moved8(const uint32_t* top, const uint32_t* below, const Corner
 
 }  // namespace
 
-PLIX_KERNEL void MovedRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
-                          const uint32_t corner[4]) {
-  const Corners c(corner);
-  auto one = [&](int32_t i) PLIX_LAMBDA {
-    const MovedSums m = MovedOne(top + i, below + i, corner);
-    if (m.all == 0) return;
-    if (m.all >= 251) {
-      d[i] = 0xFF000000 | m.s[0] << 16 | m.s[1] << 8 | m.s[2];
-      return;
+void MovedRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+              const uint32_t corner[4]) {
+  PLIX_KERNEL {
+    const Corners c(corner);
+    auto one = [&](int32_t i) PLIX_LAMBDA {
+      const MovedSums m = MovedOne(top + i, below + i, corner);
+      if (m.all == 0) return;
+      if (m.all >= 251) {
+        d[i] = 0xFF000000 | m.s[0] << 16 | m.s[1] << 8 | m.s[2];
+        return;
+      }
+      const uint32_t dp = d[i], da = dp >> 24, k = 256 - m.all;
+      const uint32_t alpha = 256 - (((256 - da) * k) >> 8);
+      uint32_t out = (alpha - 1) << 24;
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t v = ((da * ((dp >> (16 - 8 * ch)) & 255)) >> 8) * k + 256 * m.s[ch];
+        out |= ((alpha == 256 ? v >> 8 : v / alpha) & 255) << (16 - 8 * ch);
+      }
+      d[i] = out;
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const W8 dv = Load8(d + i);
+      if (!AllOpaque8(dv)) {
+        for (int32_t k = i; k < i + 8; ++k) one(k);
+        continue;
+      }
+      // Over opaque pixels the new alpha is 256 and d's colour counts as
+      // (255 * d) >> 8.
+      H16 rb, g, all;
+      Moved8(top + i, below + i, c, rb, g, all);
+      const H16 k = 256 - all;
+      const H16 keepRB = (((Lanes(dv & 0xFF00FF) * 255) >> 8) * k) >> 8;
+      const H16 keepG = (((Lanes((dv >> 8) & 0xFF) * 255) >> 8) * k) >> 8;
+      const H16 whole = __builtin_bit_cast(H16, all >= 251);
+      const H16 outRB = (rb & whole) | ((rb + keepRB) & ~whole);
+      const H16 outG = (g & whole) | ((g + keepG) & ~whole);
+      const W8 out = Words(outRB) | (Words(outG) << 8) | 0xFF000000;
+      const W8 none = __builtin_bit_cast(W8, Words(all) == 0);
+      Store8(d + i, (dv & none) | (out & ~none));
     }
-    const uint32_t dp = d[i], da = dp >> 24, k = 256 - m.all;
-    const uint32_t alpha = 256 - (((256 - da) * k) >> 8);
-    uint32_t out = (alpha - 1) << 24;
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t v = ((da * ((dp >> (16 - 8 * ch)) & 255)) >> 8) * k + 256 * m.s[ch];
-      out |= ((alpha == 256 ? v >> 8 : v / alpha) & 255) << (16 - 8 * ch);
-    }
-    d[i] = out;
+    for (; i < n; ++i) one(i);
   };
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const W8 dv = Load8(d + i);
-    if (!AllOpaque8(dv)) {
-      for (int32_t k = i; k < i + 8; ++k) one(k);
-      continue;
-    }
-    // Over opaque pixels the new alpha is 256 and d's colour counts as
-    // (255 * d) >> 8.
-    H16 rb, g, all;
-    Moved8(top + i, below + i, c, rb, g, all);
-    const H16 k = 256 - all;
-    const H16 keepRB = (((Lanes(dv & 0xFF00FF) * 255) >> 8) * k) >> 8;
-    const H16 keepG = (((Lanes((dv >> 8) & 0xFF) * 255) >> 8) * k) >> 8;
-    const H16 whole = __builtin_bit_cast(H16, all >= 251);
-    const H16 outRB = (rb & whole) | ((rb + keepRB) & ~whole);
-    const H16 outG = (g & whole) | ((g + keepG) & ~whole);
-    const W8 out = Words(outRB) | (Words(outG) << 8) | 0xFF000000;
-    const W8 none = __builtin_bit_cast(W8, Words(all) == 0);
-    Store8(d + i, (dv & none) | (out & ~none));
-  }
-  for (; i < n; ++i) one(i);
 }
 
-PLIX_KERNEL void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
-                              const uint32_t corner[4]) {
-  const Corners c(corner);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    H16 rb, g, all;
-    Moved8(top + i, below + i, c, rb, g, all);
-    const W8 dv = Load8(d + i);
-    const H16 k = 256 - all;
-    rb += (Lanes(dv & 0xFF00FF) * k) >> 8;
-    g += (Lanes((dv >> 8) & 0xFF) * k) >> 8;
-    Store8(d + i, Words(rb) | (Words(g) << 8));
-  }
-  for (; i < n; ++i) {
-    const MovedSums m = MovedOne(top + i, below + i, corner);
-    const uint32_t dp = d[i], k = 256 - m.all;
-    d[i] = (m.s[0] + ((((dp >> 16) & 255) * k) >> 8)) << 16 | (m.s[1] + ((((dp >> 8) & 255) * k) >> 8)) << 8 |
-           (m.s[2] + (((dp & 255) * k) >> 8));
-  }
+void MovedXrgbRow(uint32_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+                  const uint32_t corner[4]) {
+  PLIX_KERNEL {
+    const Corners c(corner);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      H16 rb, g, all;
+      Moved8(top + i, below + i, c, rb, g, all);
+      const W8 dv = Load8(d + i);
+      const H16 k = 256 - all;
+      rb += (Lanes(dv & 0xFF00FF) * k) >> 8;
+      g += (Lanes((dv >> 8) & 0xFF) * k) >> 8;
+      Store8(d + i, Words(rb) | (Words(g) << 8));
+    }
+    for (; i < n; ++i) {
+      const MovedSums m = MovedOne(top + i, below + i, corner);
+      const uint32_t dp = d[i], k = 256 - m.all;
+      d[i] = (m.s[0] + ((((dp >> 16) & 255) * k) >> 8)) << 16 | (m.s[1] + ((((dp >> 8) & 255) * k) >> 8)) << 8 |
+             (m.s[2] + (((dp & 255) * k) >> 8));
+    }
+  };
 }
 
 
@@ -855,12 +875,8 @@ PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_
 template <typename D, typename Span>
 PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows, ptrdiff_t dStride,
                          ptrdiff_t sStride, Span span) {
-  for (int32_t r = 0; r < rows; ++r) {
-    ForLitRuns(d, s, runs, n, span);
-    d += dStride;
-    s += sStride;
-    if (runs) runs += sStride;
-  }
+  ForRows(d, s, runs, rows, dStride, sStride,
+          [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { ForLitRuns(dd, ss, rr, n, span); });
 }
 
 PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
@@ -877,103 +893,110 @@ PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], c
 
 }  // namespace
 
-PLIX_KERNEL void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
-                                 int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
-  for (int32_t r = 0; r < rows; ++r) {
-    OverNative16RowOne(d, s, runs, n, f);
-    d += dStride;
-    s += sStride;
-    runs += sStride;
-  }
-}
-
-PLIX_KERNEL void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0,
-                                    int32_t y0, int32_t w, int32_t h, const Fields16& f) {
-  for (int32_t r = 0; r < h; ++r, d += dStride)
-    src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
-      if (n <= kShortRow)
-        OverNative16Span(d + (x - x0), s, n, f);
-      else
-        OverNative16RowOne(d + (x - x0), s, runs, n, f);
+void OverNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const Fields16& f,
+                     int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    ForRows(d, s, runs, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+      OverNative16RowOne(dd, ss, rr, n, f);
     });
-}
-
-PLIX_KERNEL void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
-                              int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
-  static constexpr int32_t kShift[3] = {16, 8, 0}, kBits[3] = {8, 8, 8};
-  // Blue and red in the low and high halves of a lane, green in the low.
-  const H16 kRB = Lanes(W8{} + (k[2] | k[0] << 16)), kG = Lanes(W8{} + k[1]);
-  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-    const W8 out = AddSaturate8(dv, (Lanes(sv & 0xFF00FF) * kRB) >> 8, (Lanes((sv >> 8) & 0xFF) * kG) >> 8);
-    return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
   };
-  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
-  LitRows(d, s, runs, n, rows, dStride, sStride,
-          [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
 }
 
-PLIX_KERNEL void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
-                                const Fields16& f, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
-  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-    W8 out{};
+void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src, int32_t x0,
+                        int32_t y0, int32_t w, int32_t h, const Fields16& f) {
+  PLIX_KERNEL {
+    for (int32_t r = 0; r < h; ++r, d += dStride)
+      src.ForRow(y0 + r, x0, w, [&](int32_t x, const uint32_t* s, const uint8_t* runs, int32_t n) PLIX_LAMBDA {
+        if (n <= kShortRow)
+          OverNative16Span(d + (x - x0), s, n, f);
+        else
+          OverNative16RowOne(d + (x - x0), s, runs, n, f);
+      });
+  };
+}
+
+void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                  int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    static constexpr int32_t kShift[3] = {16, 8, 0}, kBits[3] = {8, 8, 8};
+    // Blue and red in the low and high halves of a lane, green in the low.
+    const H16 kRB = Lanes(W8{} + (k[2] | k[0] << 16)), kG = Lanes(W8{} + k[1]);
+    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
+      const W8 out = AddSaturate8(dv, (Lanes(sv & 0xFF00FF) * kRB) >> 8, (Lanes((sv >> 8) & 0xFF) * kG) >> 8);
+      return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
+    };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
+    LitRows(d, s, runs, n, rows, dStride, sStride,
+            [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
+  };
+}
+
+void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
+                    const Fields16& f, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
+      W8 out{};
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t top = (1u << f.bits[c]) - 1;
+        const W8 sum = ((dv >> f.shift[c]) & top) + ((((sv >> f.shift[c]) & top) * k[c]) >> 8);
+        out |= (sum < top ? sum : top) << f.shift[c];
+      }
+      return (sv & 0xFFFFFF) == 0 ? dv : out;
+    };
+    // Each channel and its product fit a 16-bit lane: at most 255 * 256.
+    H16 factor[3], top[3];
     for (int c = 0; c < 3; ++c) {
-      const uint32_t top = (1u << f.bits[c]) - 1;
-      const W8 sum = ((dv >> f.shift[c]) & top) + ((((sv >> f.shift[c]) & top) * k[c]) >> 8);
-      out |= (sum < top ? sum : top) << f.shift[c];
+      factor[c] = Splat16(k[c]);
+      top[c] = Splat16((1u << f.bits[c]) - 1);
     }
-    return (sv & 0xFFFFFF) == 0 ? dv : out;
+    auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
+      H16 out{};
+      for (int c = 0; c < 3; ++c) {
+        const H16 sum = Field16(dv, f, c) + ((Field16(sv.low, f, c) * factor[c]) >> 8);
+        out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
+      }
+      return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
+    };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
+    LitRows(d, s, runs, n, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
+      EachDest16(dd, ss, len, vec16, vec, one);
+    });
   };
-  // Each channel and its product fit a 16-bit lane: at most 255 * 256.
-  H16 factor[3], top[3];
-  for (int c = 0; c < 3; ++c) {
-    factor[c] = Splat16(k[c]);
-    top[c] = Splat16((1u << f.bits[c]) - 1);
-  }
-  auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
-    H16 out{};
-    for (int c = 0; c < 3; ++c) {
-      const H16 sum = Field16(dv, f, c) + ((Field16(sv.low, f, c) * factor[c]) >> 8);
-      out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
-    }
-    return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
-  };
-  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
-  LitRows(d, s, runs, n, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
-    EachDest16(dd, ss, len, vec16, vec, one);
-  });
 }
 
-PLIX_KERNEL void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
-                            const uint32_t corner[4], const Fields16& f) {
-  const Corners c(corner);
-  auto put = [&](uint32_t dp, const uint32_t sum[3], uint32_t all) PLIX_LAMBDA {
-    uint32_t out = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t most = (1u << f.bits[ch]) - 1;
-      const uint32_t kept = (((dp >> f.shift[ch]) & most) * (256 - all)) >> 8;
-      out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
+void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
+                const uint32_t corner[4], const Fields16& f) {
+  PLIX_KERNEL {
+    const Corners c(corner);
+    auto put = [&](uint32_t dp, const uint32_t sum[3], uint32_t all) PLIX_LAMBDA {
+      uint32_t out = 0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t most = (1u << f.bits[ch]) - 1;
+        const uint32_t kept = (((dp >> f.shift[ch]) & most) * (256 - all)) >> 8;
+        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
+      }
+      return out;
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      H16 rb, g, all;
+      Moved8(top + i, below + i, c, rb, g, all);
+      const W8 dv = Load8From16(d + i);
+      const W8 k = 256 - (Words(all) & 0xFFFF);
+      const W8 sum[3] = {Words(rb) >> 16, Words(g) & 0xFFFF, Words(rb) & 0xFFFF};
+      W8 out{};
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t most = (1u << f.bits[ch]) - 1;
+        const W8 kept = (((dv >> f.shift[ch]) & most) * k) >> 8;
+        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
+      }
+      Store8To16(d + i, out);
     }
-    return out;
+    for (; i < n; ++i) {
+      const MovedSums m = MovedOne(top + i, below + i, corner);
+      d[i] = static_cast<uint16_t>(put(d[i], m.s, m.all));
+    }
   };
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    H16 rb, g, all;
-    Moved8(top + i, below + i, c, rb, g, all);
-    const W8 dv = Load8From16(d + i);
-    const W8 k = 256 - (Words(all) & 0xFFFF);
-    const W8 sum[3] = {Words(rb) >> 16, Words(g) & 0xFFFF, Words(rb) & 0xFFFF};
-    W8 out{};
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t most = (1u << f.bits[ch]) - 1;
-      const W8 kept = (((dv >> f.shift[ch]) & most) * k) >> 8;
-      out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
-    }
-    Store8To16(d + i, out);
-  }
-  for (; i < n; ++i) {
-    const MovedSums m = MovedOne(top + i, below + i, corner);
-    d[i] = static_cast<uint16_t>(put(d[i], m.s, m.all));
-  }
 }
 
 namespace {
@@ -1007,28 +1030,29 @@ PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* ru
     }
     return a == 0 ? dv : out;
   };
-  for (int32_t r = 0; r < rows; ++r) {
-    ForVisibleRuns(d, s, runs, n,
-                   [&](D* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
-    d += dStride;
-    s += sStride;
-    runs += sStride;
-  }
+  ForRows(d, s, runs, rows, dStride, sStride, [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
+    ForVisibleRuns(dd, ss, rr, n,
+                   [&](D* d8, const uint32_t* s8, int32_t len) PLIX_LAMBDA { EachDest8(d8, s8, len, vec, one); });
+  });
 }
 
 }  // namespace
 
-PLIX_KERNEL void OverNativeTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
-                                     const uint32_t k[3], uint32_t ta, int32_t rows, ptrdiff_t dStride,
-                                     ptrdiff_t sStride) {
-  static constexpr Fields16 kXrgb{{16, 8, 0}, {8, 8, 8}};
-  OverNativeTintedRows(d, s, runs, n, k, ta, kXrgb, rows, dStride, sStride);
+void OverNativeTintedRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
+                         const uint32_t k[3], uint32_t ta, int32_t rows, ptrdiff_t dStride,
+                         ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    static constexpr Fields16 kXrgb{{16, 8, 0}, {8, 8, 8}};
+    OverNativeTintedRows(d, s, runs, n, k, ta, kXrgb, rows, dStride, sStride);
+  };
 }
 
-PLIX_KERNEL void OverNativeTinted16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
-                                       const uint32_t k[3], uint32_t ta, const Fields16& f, int32_t rows,
-                                       ptrdiff_t dStride, ptrdiff_t sStride) {
-  OverNativeTintedRows(d, s, runs, n, k, ta, f, rows, dStride, sStride);
+void OverNativeTinted16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
+                           const uint32_t k[3], uint32_t ta, const Fields16& f, int32_t rows,
+                           ptrdiff_t dStride, ptrdiff_t sStride) {
+  PLIX_KERNEL {
+    OverNativeTintedRows(d, s, runs, n, k, ta, f, rows, dStride, sStride);
+  };
 }
 
 }  // namespace Plix::Px

@@ -1,8 +1,9 @@
 #pragma once
 // Row kernels of the software renderers (internal). Each gives exactly the
 // per-pixel results of the formulas in PixelOps.h; they work eight pixels at
-// a time where the destination allows and are built for AVX2 as well, chosen
-// when the program starts. Sources never overlap their destinations.
+// a time where the destination allows and are built for AVX2 as well, the
+// form chosen once per process (VectorKernels.h). Sources never overlap
+// their destinations.
 //
 // The blits take `rows` rows, each `dStride` pixels after the one before in
 // the destination and `sStride` in the source (its runs and terms alike).

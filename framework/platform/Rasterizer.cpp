@@ -29,92 +29,101 @@ typedef uint32_t W16 __attribute__((vector_size(64)));
 PLIX_INLINE H16 Widen5(H16 v) { return (v * 527 + 23) >> 6; }
 PLIX_INLINE H16 Widen6(H16 v) { return (v * 259 + 33) >> 6; }
 
-PLIX_KERNEL void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
-  auto eight = [](const uint16_t* t) PLIX_LAMBDA {
-    T8 v;
-    std::memcpy(&v, t, 16);
-    return (__builtin_convertvector(Widen5(v >> 11), W8) << 16) |
-           (__builtin_convertvector(Widen6((v >> 5) & 63), W8) << 8) | __builtin_convertvector(Widen5(v & 31), W8);
+void Copy565ToXrgb(uint32_t* d, const uint16_t* s, int32_t n) {
+  PLIX_KERNEL {
+    auto eight = [](const uint16_t* t) PLIX_LAMBDA {
+      T8 v;
+      std::memcpy(&v, t, 16);
+      return (__builtin_convertvector(Widen5(v >> 11), W8) << 16) |
+             (__builtin_convertvector(Widen6((v >> 5) & 63), W8) << 8) | __builtin_convertvector(Widen5(v & 31), W8);
+    };
+    auto sixteen = [](const uint16_t* t) PLIX_LAMBDA {
+      const H16 v = Load16(t);
+      return (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
+             (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) | __builtin_convertvector(Widen5(v & 31), W16);
+    };
+    auto one = [](uint32_t v) PLIX_LAMBDA {
+      return ((((v >> 11) * 527 + 23) >> 6) << 16) | (((((v >> 5) & 63) * 259 + 33) >> 6) << 8) |
+             (((v & 31) * 527 + 23) >> 6);
+    };
+    ForGroups<16>(
+        n, [&](int32_t i) PLIX_LAMBDA { return sixteen(s + i); },
+        [&](int32_t i, W16 v) PLIX_LAMBDA { std::memcpy(d + i, &v, 64); },
+        [&]() PLIX_LAMBDA {
+          ForGroups<8>(
+              n, [&](int32_t i) PLIX_LAMBDA { return eight(s + i); },
+              [&](int32_t i, W8 v) PLIX_LAMBDA { Store8(d + i, v); },
+              [&]() PLIX_LAMBDA {
+                for (int32_t i = 0; i < n; ++i) d[i] = one(s[i]);
+              });
+        });
   };
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const H16 v = Load16(s + i);
-    const W16 out = (__builtin_convertvector(Widen5(v >> 11), W16) << 16) |
-                    (__builtin_convertvector(Widen6((v >> 5) & 63), W16) << 8) |
-                    __builtin_convertvector(Widen5(v & 31), W16);
-    std::memcpy(d + i, &out, 64);
-  }
-  for (; i + 8 <= n; i += 8) Store8(d + i, eight(s + i));
-  if (i < n && n >= 8) {
-    Store8(d + n - 8, eight(s + n - 8));  // the same values again where they overlap
-    return;
-  }
-  for (; i < n; ++i) {
-    const uint32_t v = s[i];
-    d[i] = ((((v >> 11) * 527 + 23) >> 6) << 16) | (((((v >> 5) & 63) * 259 + 33) >> 6) << 8) |
-           (((v & 31) * 527 + 23) >> 6);
-  }
+}
+
+// Runs a kernel onto X8R8G8B8 over a row: eight(i) gives the results of
+// pixels i to i + 7 (ForGroups), one(i) those of a row shorter than eight
+// pixel by pixel.
+template <typename Eight, typename One>
+PLIX_INLINE void Each8(uint32_t* d, int32_t n, Eight eight, One one) {
+  ForGroups<8>(
+      n, eight, [&](int32_t i, W8 v) PLIX_LAMBDA { Store8(d + i, v); },
+      [&]() PLIX_LAMBDA {
+        for (int32_t i = 0; i < n; ++i) one(i);
+      });
 }
 
 // A8R8G8B8 texels onto X8R8G8B8, drawn "over": clear ones skipped, opaque
-// ones written, others per colour channel (s * a + d * (255 - a) + 127) / 255,
-// worked in 16-bit lanes (the sum stays below 65281, where
-// (y + 1 + (y >> 8)) >> 8 is y / 255); written pixels get top byte 0.
+// ones written, others per colour channel round((s * a + d * (255 - a)) /
+// 255), worked in 16-bit lanes; written pixels get top byte 0.
 PLIX_INLINE W8 Over8(W8 dv, W8 sv) {
   W8 a = sv >> 24;
   H16 a2 = Lanes(a | (a << 16)), k2 = 255 - a2;
-  auto mix = [&](H16 sl, H16 dl) PLIX_LAMBDA {
-    H16 y = sl * a2 + dl * k2 + 127;
-    return (y + 1 + (y >> 8)) >> 8;
-  };
+  auto mix = [&](H16 sl, H16 dl) PLIX_LAMBDA { return Div255(sl * a2 + dl * k2 + 127); };
   H16 rb = mix(Lanes(sv & 0xFF00FF), Lanes(dv & 0xFF00FF));
   H16 g = mix(Lanes((sv >> 8) & 0xFF), Lanes((dv >> 8) & 0xFF));
   W8 blended = Words(rb) | (Words(g) << 8);
   return a == 0 ? dv : a == 255 ? sv & 0xFFFFFF : blended;
 }
 
-PLIX_KERNEL void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
-  if (n >= 8) {
-    const W8 last = Over8(Load8(d + n - 8), Load8(s + n - 8));
-    for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, Over8(Load8(d + i), Load8(s + i)));
-    Store8(d + n - 8, last);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t t = s[i], a = t >> 24;
-    if (a == 0) continue;
-    if (a == 255) {
-      d[i] = t & 0xFFFFFF;
-      continue;
-    }
-    uint32_t out = 0;
-    for (int sh : {16, 8, 0}) out |= ((((t >> sh) & 255) * a + ((d[i] >> sh) & 255) * (255 - a) + 127) / 255) << sh;
-    d[i] = out;
-  }
+void Over8888ToXrgb(uint32_t* d, const uint32_t* s, int32_t n) {
+  PLIX_KERNEL {
+    Each8(
+        d, n, [&](int32_t i) PLIX_LAMBDA { return Over8(Load8(d + i), Load8(s + i)); },
+        [&](int32_t i) PLIX_LAMBDA {
+          const uint32_t t = s[i], a = t >> 24;
+          if (a == 0) return;
+          if (a == 255) {
+            d[i] = t & 0xFFFFFF;
+            return;
+          }
+          uint32_t out = 0;
+          for (int sh : {16, 8, 0})
+            out |= Div255(((t >> sh) & 255) * a + ((d[i] >> sh) & 255) * (255 - a) + 127) << sh;
+          d[i] = out;
+        });
+  };
 }
 
 // One colour onto X8R8G8B8 with constant factors (fs + fd at most 255):
-// per channel (c * fs + d * fd + 127) / 255, top byte 0.
-PLIX_KERNEL void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
-  const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
-  const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
-  auto eight = [&](W8 dv) PLIX_LAMBDA {
-    H16 rb = Lanes(dv & 0xFF00FF) * uint16_t(fd) + cRB, g = Lanes((dv >> 8) & 0xFF) * uint16_t(fd) + cG;
-    rb = (rb + 1 + (rb >> 8)) >> 8;
-    g = (g + 1 + (g >> 8)) >> 8;
-    return Words(rb) | (Words(g) << 8);
+// per channel round((c * fs + d * fd) / 255), top byte 0.
+void BlendConstantToXrgb(uint32_t* d, int32_t n, uint32_t rgb, uint32_t fs, uint32_t fd) {
+  PLIX_KERNEL {
+    const H16 cRB = Lanes(W8{} + (rgb & 0xFF00FF)) * uint16_t(fs) + 127;
+    const H16 cG = Lanes(W8{} + ((rgb >> 8) & 0xFF)) * uint16_t(fs) + 127;
+    Each8(
+        d, n,
+        [&](int32_t i) PLIX_LAMBDA {
+          const W8 dv = Load8(d + i);
+          const H16 rb = Div255(Lanes(dv & 0xFF00FF) * uint16_t(fd) + cRB);
+          const H16 g = Div255(Lanes((dv >> 8) & 0xFF) * uint16_t(fd) + cG);
+          return Words(rb) | (Words(g) << 8);
+        },
+        [&](int32_t i) PLIX_LAMBDA {
+          uint32_t out = 0;
+          for (int sh : {16, 8, 0}) out |= Div255(((rgb >> sh) & 255) * fs + ((d[i] >> sh) & 255) * fd + 127) << sh;
+          d[i] = out;
+        });
   };
-  if (n >= 8) {
-    const W8 last = eight(Load8(d + n - 8));
-    for (int32_t i = 0; i < n - 8; i += 8) Store8(d + i, eight(Load8(d + i)));
-    Store8(d + n - 8, last);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    uint32_t out = 0;
-    for (int sh : {16, 8, 0}) out |= ((((rgb >> sh) & 255) * fs + ((d[i] >> sh) & 255) * fd + 127) / 255) << sh;
-    d[i] = out;
-  }
 }
 
 struct RGBA {
@@ -143,7 +152,7 @@ struct WidenTables {
 const WidenTables gWiden;
 
 // round(x / 255) for the sums of products of 8-bit values.
-inline int32_t Div255(int32_t x) { return (x + 127) / 255; }
+inline int32_t Round255(int32_t x) { return static_cast<int32_t>(Div255(static_cast<uint32_t>(x + 127))); }
 
 struct Channel {
   uint32_t mask = 0;
@@ -285,7 +294,7 @@ inline int32_t Apply(StageOp op, int32_t arg1, int32_t arg2) {
   switch (op) {
     case StageOp::Arg1: return arg1;
     case StageOp::Arg2: return arg2;
-    case StageOp::Modulate: return Div255(arg1 * arg2);
+    case StageOp::Modulate: return Round255(arg1 * arg2);
   }
   return arg1;
 }
@@ -403,7 +412,7 @@ struct Pipeline {
       if (!over || src.a != 255) {
         const RGBA dst = Read<K>(p);
         const int32_t fs = Factor(s.srcBlend, src.a), fd = Factor(s.destBlend, src.a);
-        auto mix = [&](int32_t a, int32_t b) { return std::min(255, Div255(a * fs + b * fd)); };
+        auto mix = [&](int32_t a, int32_t b) { return std::min(255, Round255(a * fs + b * fd)); };
         src = RGBA{mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), mix(src.a, dst.a)};
       }
     }
@@ -865,8 +874,8 @@ void DrawLine(const Target& target, const Texture* texture, const State& state, 
             uint32_t d;
             std::memcpy(&d, at, 4);
             const uint32_t out = plain ? rgb
-                                       : ((((d >> 16) & 255) * k + cr) / 255 << 16) |
-                                             ((((d >> 8) & 255) * k + cg) / 255 << 8) | ((d & 255) * k + cb) / 255;
+                                       : Div255(((d >> 16) & 255) * k + cr) << 16 |
+                                             Div255(((d >> 8) & 255) * k + cg) << 8 | Div255((d & 255) * k + cb);
             std::memcpy(at, &out, 4);
           });
           return;

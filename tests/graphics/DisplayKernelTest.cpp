@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <set>
@@ -15,6 +17,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
 #include "framework/graphics/SWKernels.h"
+#include "framework/vector/VectorKernels.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
 namespace Plix {
@@ -23,6 +26,30 @@ namespace {
 using Testing::FillSurface;
 using Testing::SurfacePixel;
 using Testing::TestDisplay;
+
+// The kernels below are compared with the rules in the form this process
+// runs them in: AVX2 where the processor has it, unless PLIX_PLAIN_KERNELS
+// asks for the plain one. The test runs go both ways; this says which form
+// it was, and fails where a kernel's body ran in another form than the
+// switch and the processor ask for.
+TEST(DisplayKernels, RunInTheFormTheSwitchAsksFor) {
+  const char* plain = std::getenv("PLIX_PLAIN_KERNELS");
+  const bool asked = plain != nullptr && std::string(plain) != "" && std::string(plain) != "0";
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#else
+  const bool avx2 = false;
+#endif
+  const std::string expected = avx2 && !asked ? "avx2" : "plain";
+  std::vector<std::string> ran;
+  for (int i = 0; i < 2; ++i)
+    KernelForms{}->*[&](KernelForm form) { ran.push_back(form == KernelForm::Avx2 ? "avx2" : "plain"); };
+  std::printf("[ kernels  ] %s\n", KernelFormName());
+  RecordProperty("kernel_form", KernelFormName());
+  EXPECT_EQ(ran, std::vector<std::string>(2, expected));
+  EXPECT_EQ(KernelFormName(), expected);
+}
 
 // Premultiplied native words in runs of clear, opaque and translucent
 // pixels, with the run lengths the images keep (capped at 255).
