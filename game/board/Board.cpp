@@ -334,27 +334,35 @@ IceCream* Board::GetHoverConveyorItem() const {
   return container ? container->GetItem() : nullptr;
 }
 
+bool Board::WatchesConveyor() const {
+  return mUncle->IsIdle() && (!mTutorial || mTutorial->GetStepType() == kStepConveyor);
+}
+
+IceCream* Board::TakableConveyorItem(IceCream* item) const {
+  if (!item) return nullptr;
+  const int kind = item->GetKind();
+  // Specials on the belt are not picked up, nor a golden ice cream that
+  // is already claimed.
+  if ((kind >= kItemSpecialCup && kind <= kItemCake) || (kind == kItemGolden && item->GetMarker() > 0)) return nullptr;
+  return item;
+}
+
+void Board::HoverConveyorItem(IceCream* item) {
+  DropHoverButton();
+  mConveyor->SetHighlightedItem(item);
+  ConveyorContainer* container = mConveyor->FindContainerOfItem(item);
+  mHoverConveyorSerial = container ? container->GetSerial() : 0;
+  mApp.SetCursor(1);
+}
+
 void Board::UpdateConveyorHover() {
-  const bool watching = mUncle->IsIdle() && (!mTutorial || mTutorial->GetStepType() == kStepConveyor);
-  if (!watching) {
+  if (!WatchesConveyor()) {
     mConveyor->SetHighlightedItem(nullptr);
     mHoverConveyorSerial = 0;
     return;
   }
-  IceCream* item = mConveyor->ItemAt(mMouseX, mMouseY);
-  if (item) {
-    const int kind = item->GetKind();
-    // Specials on the belt are not picked up, nor a golden ice cream that
-    // is already claimed.
-    if ((kind >= kItemSpecialCup && kind <= kItemCake) || (kind == kItemGolden && item->GetMarker() > 0))
-      item = nullptr;
-  }
-  if (item) {
-    DropHoverButton();
-    mConveyor->SetHighlightedItem(item);
-    ConveyorContainer* container = mConveyor->FindContainerOfItem(item);
-    mHoverConveyorSerial = container ? container->GetSerial() : 0;
-    mApp.SetCursor(1);
+  if (IceCream* item = TakableConveyorItem(mConveyor->ItemAt(mMouseX, mMouseY))) {
+    HoverConveyorItem(item);
   } else {
     const bool hadItem = mHoverConveyorSerial != 0;
     mHoverConveyorSerial = 0;

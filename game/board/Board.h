@@ -621,6 +621,16 @@ private:
   void UpdateBalloon();
   void UpdateRunningTutorial();
   void UpdateConveyorHover();
+  // Whether the floor looks for belt items under the mouse now, and the
+  // item it may take: none for a special, or a golden ice cream already
+  // claimed.
+  bool WatchesConveyor() const;
+  IceCream* TakableConveyorItem(IceCream* item) const;
+  // The belt item becomes the hovered one, as the tick makes it.
+  void HoverConveyorItem(IceCream* item);
+  // A press that finds nothing lit under the mouse takes the ice cream the
+  // last frame showed there.
+  void HoverConveyorItemShownAt(int x, int y);
   void UpdateTrophyHandOver(int& pendingGrade, int trophy, float dayShare);
   // The story logic's steps: the two goal banners with their stars, and
   // the trash and napkin hints once both helpers are free.

@@ -175,9 +175,25 @@ bool Board::HandleBalloonResult(int result) {
   return true;
 }
 
+void Board::HoverConveyorItemShownAt(int x, int y) {
+  // The tick looks under the mouse once an update, against where the belt
+  // stands then: the press comes right after the mouse got there, or after
+  // the belt moved on from the frame the player saw, and a decoration
+  // reaches above the hit box. What the board shows lit keeps its press,
+  // and so does the balloon drawn over the belt.
+  if (GetHoverConveyorItem() || !WatchesConveyor()) return;
+  if (mBalloon) {
+    if (mBalloon->GetHovered()) return;
+    const Image* body = mBalloon->GetBodyImage();
+    const int left = mBalloon->GetX(), top = mBalloon->GetY();
+    if (body && x >= left && x < left + body->GetWidth() && y >= top && y < top + body->GetHeight()) return;
+  }
+  if (IceCream* item = TakableConveyorItem(mConveyor->ItemShownAt(x, y))) HoverConveyorItem(item);
+}
+
 bool Board::IsFFButtonActionQueued() { return mGirl && mGirl->HasFFButtonAction(); }
 
-void Board::ClickAt(int, int, int clickCount) {
+void Board::ClickAt(int x, int y, int clickCount) {
   AlphaButton* hovered = mHoverButton;
   if (hovered && hovered->GetState() == 3) {
     // Disabled under the mouse (its last stock used): it stays disabled and
@@ -196,6 +212,7 @@ void Board::ClickAt(int, int, int clickCount) {
     if (mBalloon && mBalloon->HasButtons() && mBalloon->IsBlocking() && mBalloon->IsLastPage()) return;
   }
 
+  if (!hovered && !mHoverTarget) HoverConveyorItemShownAt(x, y);
   if (IceCream* item = GetHoverConveyorItem()) {
     if (mTutorial) {
       if (mTutorial->GetStepType() == kStepConveyor) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/CRand.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
@@ -42,6 +43,15 @@ float BaseSpeed(const Board& board) {
 
 int HalfWidth(const IceCream& item) { return item.GetWidth() / 2; }
 
+// The click area of an item riding at (cx, cy).
+bool HitBoxHolds(const IceCream& item, int yOffset, float cx, float cy, int x, int y) {
+  const int half = HalfWidth(item) + 12;
+  const float bottom = cy + static_cast<float>(yOffset + item.GetDepth());
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  return cx - static_cast<float>(half) <= fx && fx < cx + static_cast<float>(half) &&
+         bottom - static_cast<float>(item.GetHeight() + 12) <= fy && fy <= bottom + 12.0f;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- container
@@ -56,13 +66,10 @@ ConveyorContainer::~ConveyorContainer() { delete mItem; }
 int ConveyorContainer::PeekNextSerial() { return gNextSerial; }
 
 bool ConveyorContainer::HitTest(int x, int y) const {
-  const float cx = mCursor.GetX(), cy = mCursor.GetY();
-  const int half = HalfWidth(*mItem) + 12;
-  const float bottom = cy + static_cast<float>(mYOffset + mItem->GetDepth());
-  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  return cx - static_cast<float>(half) <= fx && fx < cx + static_cast<float>(half) &&
-         bottom - static_cast<float>(mItem->GetHeight() + 12) <= fy && fy <= bottom + 12.0f;
+  return HitBoxHolds(*mItem, mYOffset, mCursor.GetX(), mCursor.GetY(), x, y);
 }
+
+bool ConveyorContainer::HitTestShown(int x, int y) const { return HitBoxHolds(*mItem, mYOffset, mShownX, mShownY, x, y); }
 
 // ------------------------------------------------------------------ the belt
 
@@ -124,6 +131,8 @@ void Conveyor::EnterFirstPending() {
   mPending.PopFront(pending);
   auto* container = new ConveyorContainer(static_cast<IceCream*>(pending));
   container->mCursor.Start(mBelt);
+  container->mShownX = container->GetX();
+  container->mShownY = container->GetY();
   mBoard->mApp.PlaySound(SOUND_CONTAINER_ADDED_TO_CONVEYER);
   mContainers.PushBack(container);
   mLastAdded = container;
@@ -195,6 +204,12 @@ void Conveyor::Pause() {
 }
 
 void Conveyor::Move(float dt) {
+  ObjectListIterator it;
+  for (it.Begin(mContainers); !it.AtEnd(); it.Next()) {
+    auto* c = static_cast<ConveyorContainer*>(it.Get());
+    c->mShownX = c->GetX();
+    c->mShownY = c->GetY();
+  }
   const float distance = mSpeed * dt;
   if (mReversing && mSpeed < 0.0f)
     MoveBackward(distance);
@@ -335,6 +350,39 @@ IceCream* Conveyor::ItemAt(int x, int y) {
     if (c->HitTest(x, y)) found = c->mItem;
   }
   return found;
+}
+
+IceCream* Conveyor::ItemShownAt(int x, int y) {
+  IceCream* painted = nullptr;
+  IceCream* boxed = nullptr;
+  ObjectListIterator it;
+  for (it.Begin(mContainers); !it.AtEnd(); it.Next()) {
+    auto* c = static_cast<ConveyorContainer*>(it.Get());
+    // A decoration reaches above the hit box, and the outline of a hovered
+    // item is drawn lifted: the picture counts first.
+    if (PicturePaints(*c, c->GetX(), c->GetY(), x, y) || PicturePaints(*c, c->mShownX, c->mShownY, x, y))
+      painted = c->mItem;
+    if (c->HitTest(x, y) || c->HitTestShown(x, y)) boxed = c->mItem;
+  }
+  return painted ? painted : boxed;
+}
+
+bool Conveyor::PicturePaints(const ConveyorContainer& c, float x, float y, int px, int py) const {
+  // Only the point is drawn: a canvas of one pixel, the picture moved onto
+  // it. The outline pictures are the plain one or a little larger, in place
+  // and lifted as the hover draws them; unlike the plain sparkler they draw
+  // no sparks, whose first drawing takes random numbers.
+  MemoryImage canvas;
+  canvas.Create(1, 1);
+  Graphics g(&canvas);
+  const int dx = static_cast<int>(x) - px;
+  const int dy = static_cast<int>(y) + c.mYOffset - py;
+  for (int lift : {0, 3}) {
+    g.Translate(dx, dy - lift);
+    c.mItem->DrawSelected(g);
+    g.Translate(-dx, lift - dy);
+  }
+  return (canvas.GetBits()[0] & 0xFF000000u) != 0;
 }
 
 int Conveyor::CountWaiting(int kind) const {

@@ -33,6 +33,9 @@ public:
   int GetYOffset() const { return mYOffset; }
   // Whether the point lies in the container's click area.
   bool HitTest(int x, int y) const;
+  // The same where it stood before the belt's latest move: a frame drawn
+  // between two moves showed it there.
+  bool HitTestShown(int x, int y) const;
 
   // The serial number the next container will get.
   static int PeekNextSerial();
@@ -42,6 +45,10 @@ private:
 
   IceCream* mItem;  // owned
   PathCursor mCursor;
+  // Where it stood before the belt's latest move; kept by the moves alone,
+  // so that a demo plays the same whether its frames are drawn or not.
+  float mShownX = 0;
+  float mShownY = 0;
   bool mStoppedAtEnd = false;
   bool mStoppedAtStart = false;
   int mYOffset = 0;
@@ -78,6 +85,11 @@ public:
 
   // The item whose hit box holds the point, none when there is none.
   IceCream* ItemAt(int x, int y);
+  // The item a frame drawn since the belt's latest move showed at the
+  // point, where it stands or where it stood before that move: the one
+  // drawn on top whose picture paints it, or else the last whose hit box
+  // holds it.
+  IceCream* ItemShownAt(int x, int y);
   void SetHighlightedItem(IceCream* item) { mHighlighted = item; }
   IceCream* GetHighlightedItem() const { return mHighlighted; }
   // How many items of the kind wait to go on.
@@ -132,6 +144,9 @@ private:
   // The bonus item lessons as an item passes the heroine.
   void CheckBonusLesson(ConveyorContainer& container);
   void DeleteAll();
+  // Whether the container's picture, standing at (x, y), paints the point
+  // plain or outlined as the hover draws it.
+  bool PicturePaints(const ConveyorContainer& c, float x, float y, int px, int py) const;
 
   Board* mBoard;
   ObjectList mContainers;  // of owned ConveyorContainer

@@ -19,6 +19,7 @@
 #include "game/characters/Customer.h"
 #include "game/characters/CustomerManager.h"
 #include "game/characters/Girl.h"
+#include "game/characters/GirlAction.h"
 #include "game/characters/Monkey.h"
 #include "game/characters/MonkeyAction.h"
 #include "game/characters/ServingMonkey.h"
@@ -171,6 +172,19 @@ void FloorPlayer::MoveToBelt(Board& board, int serial) {
   mBeltSerial = serial;
 }
 
+bool FloorPlayer::PressBeltAsSeen(Board& board, int serial) {
+  auto seen = mBeltSeen.find(serial);
+  if (seen == mBeltSeen.end() || static_cast<int>(seen->second.size()) <= mOptions.reactionTicks) return false;
+  mHand.Click(seen->second.front().x, seen->second.front().y);
+  ++mClicks;
+  const Girl& pemi = *board.GetGirl();
+  const int n = pemi.GetActionCount();
+  GirlAction* last = n > 0 ? pemi.GetAction(n - 1) : nullptr;
+  if (!last || last->GetKind() != kGirlToIceCream || static_cast<GirlToIceCreamAction*>(last)->GetContainerId() != serial)
+    ++mBeltMisses;
+  return true;
+}
+
 void FloorPlayer::PressBeltIfHovered(Board& board) {
   const int serial = mBeltSerial;
   mBeltSerial = 0;
@@ -196,6 +210,11 @@ bool FloorPlayer::Press(Board& board, const Click& click) {
     case Target::kTable: return PressTable(board, click.table);
     case Target::kBelt:
       if (!board.GetConveyor()->FindContainerBySerial(click.serial)) return false;
+      if (mOptions.reactionTicks > 0) {
+        // Not seen long enough yet: it waits at the front of her plan.
+        if (!PressBeltAsSeen(board, click.serial)) mPemiPlan.push_front(click);
+        return true;
+      }
       MoveToBelt(board, click.serial);
       return true;
   }
@@ -254,6 +273,11 @@ void FloorPlayer::Step(Board& board) {
 
 bool FloorPlayer::AnswerBalloonOrLesson(Board& board) {
   if (InfoBalloon* balloon = board.GetBalloon()) {
+    if (balloon->GetSerial() != mBalloonSerial) {
+      mBalloonSerial = balloon->GetSerial();
+      mBalloonSince = mTick;
+    }
+    if (mTick - mBalloonSince < mOptions.reactionTicks) return false;
     AlphaButton* button = balloon->GetSlot(InfoBalloon::kYes) ? balloon->GetSlot(InfoBalloon::kYes)
                                                               : balloon->GetSlot(InfoBalloon::kNext);
     if (button) {
@@ -279,6 +303,7 @@ bool FloorPlayer::AnswerBalloonOrLesson(Board& board) {
         if (!best || (c->GetItem()->CanAdd(carry) && !best->GetItem()->CanAdd(carry))) best = c;
       });
       if (!best) return false;
+      if (mOptions.reactionTicks > 0) return PressBeltAsSeen(board, best->GetSerial());
       MoveToBelt(board, best->GetSerial());
       return true;
     }
@@ -315,6 +340,19 @@ std::vector<IceCream> FloorPlayer::UnservedWishes(Board& board) const {
 }
 
 void FloorPlayer::WatchBelt(Board& board) {
+  if (mOptions.reactionTicks > 0) {
+    // What this tick shows, where MoveToBelt aims.
+    std::map<int, std::deque<Seen>> seen;
+    ForEach<ConveyorContainer>(board.GetConveyor()->GetContainers(), [&](ConveyorContainer* c) {
+      std::deque<Seen>& track = seen[c->GetSerial()];
+      if (auto old = mBeltSeen.find(c->GetSerial()); old != mBeltSeen.end()) track = std::move(old->second);
+      const IceCream* item = c->GetItem();
+      track.push_back({static_cast<int>(c->GetX()),
+                       static_cast<int>(c->GetY()) + c->GetYOffset() + item->GetDepth() - item->GetHeight() / 2});
+      if (static_cast<int>(track.size()) > mOptions.reactionTicks + 1) track.pop_front();
+    });
+    mBeltSeen = std::move(seen);
+  }
   ForEach<ConveyorContainer>(board.GetConveyor()->GetContainers(), [&](ConveyorContainer* c) {
     if (!mSeenSerials.insert(c->GetSerial()).second) return;
     const int kind = c->GetItem()->GetKind();

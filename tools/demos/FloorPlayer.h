@@ -9,6 +9,7 @@
 // nothing on it needs her. A lesson is played as it asks.
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     int openJobs = 2;
     bool fastForward = true;
     bool decorations = true;
+    // A slow hand (0: none): an ice cream on the belt is pressed, without
+    // waiting for the floor to light it, where it was drawn that many ticks
+    // before, and a balloon only once it has been shown that long.
+    int reactionTicks = 0;
   };
 
   FloorPlayer(FloorHand& hand, Options options);
@@ -80,6 +85,8 @@ public:
   int GetFastForwards() const { return mFastForwards; }
   int GetRefills() const { return mRefills; }
   int GetLessonClicks() const { return mLessonClicks; }
+  // The slow hand's presses on the belt that sent Pemi nowhere.
+  int GetBeltMisses() const { return mBeltMisses; }
   // Containers ordered at the machines that have not reached the belt.
   int GetContainersOrdered() const { return mContainersOrdered; }
 
@@ -105,6 +112,9 @@ private:
   bool PressTable(Board& board, Table* table);
   void MoveToBelt(Board& board, int serial);
   void PressBeltIfHovered(Board& board);
+  // The slow hand's press where the container was drawn reactionTicks
+  // before; false while it has not ridden that long.
+  bool PressBeltAsSeen(Board& board, int serial);
 
   bool AnswerBalloonOrLesson(Board& board);
   // New containers on the belt: the jobs waiting for one take them.
@@ -127,6 +137,7 @@ private:
   int mFastForwards = 0;
   int mRefills = 0;
   int mLessonClicks = 0;
+  int mBeltMisses = 0;
   int mContainersOrdered = 0;
   bool mPemiTurn = true;
   std::deque<Click> mPemiPlan;
@@ -136,6 +147,14 @@ private:
   // A belt click waits one tick for the board to look under the mouse.
   int mBeltSerial = 0;
   int mBeltTries = 0;
+  // The slow hand's view: where each container was aimed at, tick by tick
+  // (the newest last), and the balloon in sight and since when.
+  struct Seen {
+    int x, y;
+  };
+  std::map<int, std::deque<Seen>> mBeltSeen;
+  int mBalloonSerial = 0;
+  int mBalloonSince = 0;
 };
 
 }  // namespace Demos
