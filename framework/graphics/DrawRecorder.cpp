@@ -659,12 +659,16 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, 
 }
 
 Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
-                              int32_t drawMode) {
+                              int32_t drawMode, bool mirror) {
   // Only a plain draw of full alpha (any tint) covers what lies under it.
   if (drawMode != 0 || color.mAlpha != 255) return Rect();
   const Form* form = FormOf(src, srcRect);
-  if (form == nullptr) return Rect();
-  return Rect(x + form->mOpaque.mX, y + form->mOpaque.mY, form->mOpaque.mWidth, form->mOpaque.mHeight);
+  if (form == nullptr || form->mOpaque.IsEmpty()) return Rect();
+  // Mirrored, it turns round with the picture: the part a clip leaves of a
+  // picture is not opaque alike on both sides.
+  const Rect& o = form->mOpaque;
+  const int32_t left = mirror ? srcRect.mWidth - o.mX - o.mWidth : o.mX;
+  return Rect(x + left, y + o.mY, o.mWidth, o.mHeight);
 }
 
 void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
@@ -720,7 +724,7 @@ void DrawRecorder::MakeInk(const Key& key, Image* src, MemoryImage* image, DDIma
   const bool leaves = !mirror || mForSurface;
   if (form == nullptr) {
     const Rect opaque = margin == 0 && leaves ? OpaqueBlit(src, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                                           srcRect, color, drawMode)
+                                                           srcRect, color, drawMode, mirror)
                                               : Rect();
     Add(key, place(whole).Intersection(clip), opaque);
     return;

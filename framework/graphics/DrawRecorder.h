@@ -170,9 +170,10 @@ private:
   // when it cannot be read (not drawn yet, no memory picture, the
   // rectangle reaching outside it).
   const Form* FormOf(Image* src, const Rect& srcRect, bool additive = false);
-  // Where a plain blit of the picture's source rectangle at (x, y) is
-  // opaque.
-  Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
+  // Where a plain blit of the picture's source rectangle at (x, y),
+  // mirrored or not, is opaque.
+  Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode,
+                  bool mirror);
   // The cells of a grid of at most 8 x 8 over the destination that the
   // rectangle meets, one bit each: rectangles whose cells do not meet do
   // not either.
