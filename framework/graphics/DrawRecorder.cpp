@@ -41,7 +41,13 @@ public:
   Key& Mix(const Image* image) {
     if (image == nullptr) return Mix(uint64_t{0});
     Mix(image->mSerial);
-    if (const auto* memory = AsMemoryImage(image)) Mix(memory->mBitsChangedCount);
+    if (const auto* memory = AsMemoryImage(image)) {
+      Mix(memory->mBitsChangedCount);
+      // How it is drawn decides its pixels as its bits do: as a volatile
+      // picture, or with its modes given rather than read from its bits.
+      Mix(memory->mIsVolatile).Mix(memory->mForcedMode);
+      if (memory->mForcedMode) Mix(memory->mHasTrans).Mix(memory->mHasAlpha);
+    }
     return *this;
   }
   Key& MixBytes(const void* data, size_t size) {

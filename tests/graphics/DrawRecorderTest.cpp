@@ -463,6 +463,55 @@ TEST(DrawRecorder, AMirroredPictureCutByAnEdgeCoversOnlyWhereItIsOpaque) {
   }
 }
 
+// The way a picture is drawn (as if opaque, its modes forced so, or as a
+// volatile picture) decides its pixels as its bits do: a draw of it made
+// again after it changed is repainted, whatever the draw.
+TEST(DrawRecorder, ADrawOfAPictureDrawnAnotherWayIsRepainted) {
+  Testing::TestDisplay display(32, kW, kH);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  const struct {
+    const char* name;
+    std::function<void(MemoryImage&)> change;
+  } changes[] = {
+      {"drawn as if opaque", [](MemoryImage& image) { image.SetImageMode(false, false); }},
+      {"drawn as if clear in places", [](MemoryImage& image) { image.SetImageMode(true, false); }},
+      {"volatile", [](MemoryImage& image) { image.SetVolatile(true); }},
+  };
+  const Kind kinds[] = {kPlain, kTinted, kAdditive, kMirror, kMoved, kTurned, kStretched};
+  for (const bool surface : {false, true}) {
+    for (const auto& change : changes) {
+      for (const Kind kind : kinds) {
+        SCOPED_TRACE(testing::Message() << change.name << ", kind " << kind << (surface ? ", with a surface" : ""));
+        Dice dice(7);
+        std::vector<uint32_t> pixels = SpritePixels(dice, 20, 20);
+        // A picture with a display surface is clear or opaque.
+        if (surface)
+          for (uint32_t& p : pixels) p = (p >> 24) == 255 ? p : 0;
+        Scene scene;
+        scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, pixels));
+        if (surface) {
+          ASSERT_TRUE(static_cast<DDImage&>(*scene.images[0]).CreateSurface());
+        }
+        Draw under;
+        under.kind = kFill;
+        under.color = Color(200, 0, 0);
+        under.rect = Rect(0, 0, kW, kH);
+        Draw draw;
+        draw.kind = kind;
+        draw.x = draw.y = 30;
+        draw.fx = 30.5f, draw.fy = 30;
+        draw.color = kind == kTinted || kind == kAdditive ? Color(200, 255, 100) : Color::White;
+        draw.angle = 0.5;
+        draw.rect = Rect(0, 0, 37, 29);
+        scene.draws = {under, draw};
+        const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, scene.draws,
+                                                       [&](Scene& s) { change.change(*s.images[0]); });
+        ASSERT_EQ(Difference(outcome, scene), "");
+      }
+    }
+  }
+}
+
 // A moved picture reports where it was and is and nothing else; where it
 // is one colour both before and after (a square of one colour moved a
 // little), nothing changed.
