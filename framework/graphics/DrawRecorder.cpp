@@ -668,6 +668,9 @@ Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcR
                               int32_t drawMode, bool mirror) {
   // Only a plain draw of full alpha (any tint) covers what lies under it.
   if (drawMode != 0 || color.mAlpha != 255) return Rect();
+  // A display picture blends a volatile one over what lay under it even
+  // where it is opaque: one step of a colour off, but not the same.
+  if (const auto* image = AsMemoryImage(src); mForSurface && image != nullptr && image->mIsVolatile) return Rect();
   const Form* form = FormOf(src, srcRect);
   if (form == nullptr || form->mOpaque.IsEmpty()) return Rect();
   // Mirrored, it turns round with the picture: the part a clip leaves of a

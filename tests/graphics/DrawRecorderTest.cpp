@@ -463,6 +463,31 @@ TEST(DrawRecorder, AMirroredPictureCutByAnEdgeCoversOnlyWhereItIsOpaque) {
   }
 }
 
+// A volatile picture drawn on the screen is blended over what lies under
+// it even where it is opaque: it hides no change under it.
+TEST(DrawRecorder, AVolatilePictureOnTheScreenHidesNothing) {
+  Testing::TestDisplay display(32, kW, kH);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  for (const Kind kind : {kPlain, kMirror}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Scene scene;
+    scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, std::vector<uint32_t>(20 * 20, 0xFFFFFFFFu)));
+    scene.images[0]->SetVolatile(true);
+    Draw under;
+    under.kind = kFill;
+    under.color = Color(0, 0, 0);
+    under.rect = Rect(0, 0, kW, kH);
+    Draw draw;
+    draw.kind = kind;
+    draw.x = draw.y = 30;
+    scene.draws = {under, draw};
+    std::vector<Draw> next = scene.draws;
+    next[0].color = Color(255, 255, 255);
+    const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+  }
+}
+
 // The way a picture is drawn (as if opaque, its modes forced so, or as a
 // volatile picture) decides its pixels as its bits do: a draw of it made
 // again after it changed is repainted, whatever the draw.
