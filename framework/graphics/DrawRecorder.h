@@ -7,7 +7,8 @@
 // came or went, and of those drawn in another order. A pixel outside them
 // meets the same draws in the same order in both, so it comes out the same.
 // Pictures are told apart by their serial and, for memory images, by how
-// often their bits changed. A changed draw wholly covered by a later opaque
+// often their bits changed and how they are drawn (volatile, or with their
+// modes given). A changed draw wholly covered by a later opaque
 // draw that both recordings share in order cannot show there (a sign over
 // its pulsing glow), so that part of it is left out. A plain draw of a
 // picture covers only bands around its pixels that are not wholly
