@@ -41,7 +41,13 @@ public:
   Key& Mix(const Image* image) {
     if (image == nullptr) return Mix(uint64_t{0});
     Mix(image->mSerial);
-    if (const auto* memory = AsMemoryImage(image)) Mix(memory->mBitsChangedCount);
+    if (const auto* memory = AsMemoryImage(image)) {
+      Mix(memory->mBitsChangedCount);
+      // How it is drawn decides its pixels as its bits do: as a volatile
+      // picture, or with its modes given rather than read from its bits.
+      Mix(memory->mIsVolatile).Mix(memory->mForcedMode);
+      if (memory->mForcedMode) Mix(memory->mHasTrans).Mix(memory->mHasAlpha);
+    }
     return *this;
   }
   Key& MixBytes(const void* data, size_t size) {
@@ -659,12 +665,19 @@ const DrawRecorder::Form* DrawRecorder::FormOf(Image* src, const Rect& srcRect, 
 }
 
 Rect DrawRecorder::OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
-                              int32_t drawMode) {
+                              int32_t drawMode, bool mirror) {
   // Only a plain draw of full alpha (any tint) covers what lies under it.
   if (drawMode != 0 || color.mAlpha != 255) return Rect();
+  // A display picture blends a volatile one over what lay under it even
+  // where it is opaque: one step of a colour off, but not the same.
+  if (const auto* image = AsMemoryImage(src); mForSurface && image != nullptr && image->mIsVolatile) return Rect();
   const Form* form = FormOf(src, srcRect);
-  if (form == nullptr) return Rect();
-  return Rect(x + form->mOpaque.mX, y + form->mOpaque.mY, form->mOpaque.mWidth, form->mOpaque.mHeight);
+  if (form == nullptr || form->mOpaque.IsEmpty()) return Rect();
+  // Mirrored, it turns round with the picture: the part a clip leaves of a
+  // picture is not opaque alike on both sides.
+  const Rect& o = form->mOpaque;
+  const int32_t left = mirror ? srcRect.mWidth - o.mX - o.mWidth : o.mX;
+  return Rect(x + left, y + o.mY, o.mWidth, o.mHeight);
 }
 
 void DrawRecorder::AddInk(const Key& key, Image* src, const Rect& srcRect, const Color& color, int32_t drawMode,
@@ -720,7 +733,7 @@ void DrawRecorder::MakeInk(const Key& key, Image* src, MemoryImage* image, DDIma
   const bool leaves = !mirror || mForSurface;
   if (form == nullptr) {
     const Rect opaque = margin == 0 && leaves ? OpaqueBlit(src, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                                           srcRect, color, drawMode)
+                                                           srcRect, color, drawMode, mirror)
                                               : Rect();
     Add(key, place(whole).Intersection(clip), opaque);
     return;

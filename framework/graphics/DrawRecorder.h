@@ -7,7 +7,8 @@
 // came or went, and of those drawn in another order. A pixel outside them
 // meets the same draws in the same order in both, so it comes out the same.
 // Pictures are told apart by their serial and, for memory images, by how
-// often their bits changed. A changed draw wholly covered by a later opaque
+// often their bits changed and how they are drawn (volatile, or with their
+// modes given). A changed draw wholly covered by a later opaque
 // draw that both recordings share in order cannot show there (a sign over
 // its pulsing glow), so that part of it is left out. A plain draw of a
 // picture covers only bands around its pixels that are not wholly
@@ -170,9 +171,10 @@ private:
   // when it cannot be read (not drawn yet, no memory picture, the
   // rectangle reaching outside it).
   const Form* FormOf(Image* src, const Rect& srcRect, bool additive = false);
-  // Where a plain blit of the picture's source rectangle at (x, y) is
-  // opaque.
-  Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode);
+  // Where a plain blit of the picture's source rectangle at (x, y),
+  // mirrored or not, is opaque.
+  Rect OpaqueBlit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode,
+                  bool mirror);
   // The cells of a grid of at most 8 x 8 over the destination that the
   // rectangle meets, one bit each: rectangles whose cells do not meet do
   // not either.

@@ -376,6 +376,167 @@ TEST(DrawRecorder, RepaintingWhatChangedOnTheScreenEqualsAWholeRedraw) {
   }
 }
 
+// As RepaintChanges, on the display's screen picture: the scene drawn and
+// recorded, changed (its draws, and then whatever change does), recorded
+// again and repainted in the changed rectangles, beside a whole redraw.
+Outcome RepaintChangesOnScreen(DDImage& screen, Scene& scene, const std::vector<Draw>& next,
+                               const std::function<void(Scene&)>& change = {}) {
+  auto shown = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) pixels.push_back(Testing::SurfacePixel(screen.mSurface, x, y) & 0xFFFFFF);
+    return pixels;
+  };
+  DrawRecorder recorder;
+  std::vector<Rect> changed;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      Graphics g(&screen);
+      Paint(scene, g);
+    } else {
+      scene.draws = next;
+      if (change) change(scene);
+    }
+    recorder.Start(screen);
+    Graphics r(&recorder);
+    Paint(scene, r);
+    EXPECT_EQ(recorder.Finish(changed), pass == 1);
+  }
+  for (const Rect& rect : changed) {
+    Graphics g(&screen);
+    g.SetBaseClipRect(rect);
+    Paint(scene, g);
+  }
+  const std::vector<uint32_t> repainted = shown();
+  {
+    Graphics g(&screen);
+    g.SetColor(Color(255, 0, 255));
+    g.FillRect(0, 0, kW, kH);
+    Graphics w(&screen);
+    Paint(scene, w);
+  }
+  return {repainted, shown(), changed};
+}
+
+// 20 x 20, opaque inside a clear rim two pixels wide: opaque alike on both
+// sides, but not a part of it cut by an edge.
+std::vector<uint32_t> RimmedPixels() {
+  std::vector<uint32_t> pixels(20 * 20, 0);
+  for (int y = 2; y < 18; ++y)
+    for (int x = 2; x < 18; ++x) pixels[static_cast<size_t>(y * 20 + x)] = 0xFF30A050u;
+  return pixels;
+}
+
+// A mirrored picture cut by the screen's edge covers what lies under it
+// only where its part, turned round, is opaque: a change under its clear
+// rim shows, however the picture is drawn.
+TEST(DrawRecorder, AMirroredPictureCutByAnEdgeCoversOnlyWhereItIsOpaque) {
+  Testing::TestDisplay display(32, kW, kH);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  const struct {
+    const char* name;
+    std::function<void(DDImage&)> make;
+  } ways[] = {
+      {"plain", [](DDImage&) {}},
+      {"volatile", [](DDImage& image) { image.SetVolatile(true); }},
+      {"with a display surface", [](DDImage& image) { ASSERT_TRUE(image.CreateSurface()); }},
+  };
+  for (const auto& way : ways) {
+    for (const int x : {-5, kW - 15}) {
+      SCOPED_TRACE(testing::Message() << way.name << ", at " << x);
+      Scene scene;
+      scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, RimmedPixels()));
+      way.make(static_cast<DDImage&>(*scene.images[0]));
+      Draw under;
+      under.kind = kFill;
+      under.color = Color(200, 0, 0);
+      under.rect = Rect(0, 0, kW, kH);
+      Draw mirrored;
+      mirrored.kind = kMirror;
+      mirrored.x = x, mirrored.y = 30;
+      scene.draws = {under, mirrored};
+      std::vector<Draw> next = scene.draws;
+      next[0].color = Color(0, 0, 200);
+      const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
+      ASSERT_EQ(Difference(outcome, scene), "");
+    }
+  }
+}
+
+// A volatile picture drawn on the screen is blended over what lies under
+// it even where it is opaque: it hides no change under it.
+TEST(DrawRecorder, AVolatilePictureOnTheScreenHidesNothing) {
+  Testing::TestDisplay display(32, kW, kH);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  for (const Kind kind : {kPlain, kMirror}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Scene scene;
+    scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, std::vector<uint32_t>(20 * 20, 0xFFFFFFFFu)));
+    scene.images[0]->SetVolatile(true);
+    Draw under;
+    under.kind = kFill;
+    under.color = Color(0, 0, 0);
+    under.rect = Rect(0, 0, kW, kH);
+    Draw draw;
+    draw.kind = kind;
+    draw.x = draw.y = 30;
+    scene.draws = {under, draw};
+    std::vector<Draw> next = scene.draws;
+    next[0].color = Color(255, 255, 255);
+    const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
+    ASSERT_EQ(Difference(outcome, scene), "");
+  }
+}
+
+// The way a picture is drawn (as if opaque, its modes forced so, or as a
+// volatile picture) decides its pixels as its bits do: a draw of it made
+// again after it changed is repainted, whatever the draw.
+TEST(DrawRecorder, ADrawOfAPictureDrawnAnotherWayIsRepainted) {
+  Testing::TestDisplay display(32, kW, kH);
+  ASSERT_EQ(display.Init(), 0) << display->mErrorString;
+  const struct {
+    const char* name;
+    std::function<void(MemoryImage&)> change;
+  } changes[] = {
+      {"drawn as if opaque", [](MemoryImage& image) { image.SetImageMode(false, false); }},
+      {"drawn as if clear in places", [](MemoryImage& image) { image.SetImageMode(true, false); }},
+      {"volatile", [](MemoryImage& image) { image.SetVolatile(true); }},
+  };
+  const Kind kinds[] = {kPlain, kTinted, kAdditive, kMirror, kMoved, kTurned, kStretched};
+  for (const bool surface : {false, true}) {
+    for (const auto& change : changes) {
+      for (const Kind kind : kinds) {
+        SCOPED_TRACE(testing::Message() << change.name << ", kind " << kind << (surface ? ", with a surface" : ""));
+        Dice dice(7);
+        std::vector<uint32_t> pixels = SpritePixels(dice, 20, 20);
+        // A picture with a display surface is clear or opaque.
+        if (surface)
+          for (uint32_t& p : pixels) p = (p >> 24) == 255 ? p : 0;
+        Scene scene;
+        scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, pixels));
+        if (surface) {
+          ASSERT_TRUE(static_cast<DDImage&>(*scene.images[0]).CreateSurface());
+        }
+        Draw under;
+        under.kind = kFill;
+        under.color = Color(200, 0, 0);
+        under.rect = Rect(0, 0, kW, kH);
+        Draw draw;
+        draw.kind = kind;
+        draw.x = draw.y = 30;
+        draw.fx = 30.5f, draw.fy = 30;
+        draw.color = kind == kTinted || kind == kAdditive ? Color(200, 255, 100) : Color::White;
+        draw.angle = 0.5;
+        draw.rect = Rect(0, 0, 37, 29);
+        scene.draws = {under, draw};
+        const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, scene.draws,
+                                                       [&](Scene& s) { change.change(*s.images[0]); });
+        ASSERT_EQ(Difference(outcome, scene), "");
+      }
+    }
+  }
+}
+
 // A moved picture reports where it was and is and nothing else; where it
 // is one colour both before and after (a square of one colour moved a
 // little), nothing changed.
