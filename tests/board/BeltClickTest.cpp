@@ -19,7 +19,7 @@
 namespace Plix {
 namespace {
 
-struct Point {
+struct PixelPoint {
   int x, y;
 };
 
@@ -34,7 +34,7 @@ struct BeltCase {
 
 void PrintTo(const BeltCase& c, std::ostream* os) { *os << c.name; }
 
-std::string Describe(const std::vector<Point>& points) {
+std::string Describe(const std::vector<PixelPoint>& points) {
   std::string s;
   for (size_t i = 0; i < points.size() && i < 12; ++i)
     s += "(" + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ") ";
@@ -45,13 +45,13 @@ class BeltPress : public Testing::GirlFixture {
 protected:
   // Every pixel the belt's items paint in a frame drawn now (the dirt
   // riding along is no target).
-  std::vector<Point> DrawnPicture() {
+  std::vector<PixelPoint> DrawnPicture() {
     Testing::Unbound dirt(IMAGE_CONVEYER_DIRT);
     MemoryImage canvas;
     canvas.Create(800, 600);
     Graphics g(&canvas);
     mBoard->GetConveyor()->Draw(g);
-    std::vector<Point> points;
+    std::vector<PixelPoint> points;
     const uint32_t* bits = canvas.GetBits();
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x)
@@ -111,7 +111,7 @@ protected:
   // The board as it stood before a press: her errand and the item's marker
   // taken back, the mouse where it rested with the hover the tick gave it.
   struct Before {
-    Point mouse;
+    PixelPoint mouse;
     int hoverSerial;
     IceCream* highlighted;
   };
@@ -151,7 +151,7 @@ TEST_P(BeltClick, EveryPointOfTheLastDrawnPictureTakesThePress) {
       Widgets().MouseMove(400, 100);
     UpdateUndrawn();
     ASSERT_EQ(belt.GetHighlightedItem() == &item, resting);
-    const std::vector<Point> drawn = DrawnPicture();
+    const std::vector<PixelPoint> drawn = DrawnPicture();
     ASSERT_GT(drawn.size(), 100u);
     const float before = container->GetX();
     UpdateUndrawn();
@@ -159,8 +159,8 @@ TEST_P(BeltClick, EveryPointOfTheLastDrawnPictureTakesThePress) {
     ASSERT_GT(container->GetX() - before, belt.GetSpeed() * 0.5f) << "the belt stood still";
     ASSERT_EQ(mGirl->GetActionCount(), 1);
     const Before kept = Keep();
-    std::vector<Point> missed;
-    for (const Point& p : drawn) {
+    std::vector<PixelPoint> missed;
+    for (const PixelPoint& p : drawn) {
       Widgets().MouseMove(p.x, p.y);
       Widgets().MouseDown(p.x, p.y, 1);
       Widgets().MouseUp(p.x, p.y, 1);
@@ -211,16 +211,16 @@ TEST_F(BeltPress, ALitStationOverAnIceCreamsPictureTakesThePress) {
   IceCream& item = *container->GetItem();
   Widgets().MouseMove(400, 100);
   UpdateUndrawn();
-  const std::vector<Point> drawn = DrawnPicture();
+  const std::vector<PixelPoint> drawn = DrawnPicture();
   UpdateUndrawn();
   // The cherries stand where the top of the ice cream was drawn.
   AlphaButton* cherries = mBoard->mCherriesButton.get();
   cherries->SetVisible(true);
   cherries->SetState(0);
-  const Point top = drawn.front();
+  const PixelPoint top = drawn.front();
   cherries->SetPosition(top.x - cherries->GetWidth() / 2, top.y - cherries->GetHeight() / 2);
-  Point at{-1, -1};
-  for (const Point& p : drawn) {
+  PixelPoint at{-1, -1};
+  for (const PixelPoint& p : drawn) {
     if (at.x >= 0 || !cherries->Contains(p.x, p.y)) continue;
     Widgets().MouseMove(p.x, p.y);
     if (mBoard->mHoverButton == cherries) at = p;
