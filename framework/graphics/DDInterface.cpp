@@ -20,14 +20,6 @@ namespace Plix {
 
 namespace {
 
-DDBLTFX ZeroFx() {
-  DDBLTFX fx;
-  fx.dwSize = kDDBltFxSize;
-  return fx;
-}
-
-RECT ToRECT(const Rect& r) { return RECT{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; }
-
 std::unique_ptr<int32_t[]> MakeAddTable(int bits) {
   const int32_t max = (1 << bits) - 1;
   std::unique_ptr<int32_t[]> table(new int32_t[2 * max + 1]);

@@ -23,6 +23,14 @@
 
 namespace Plix {
 
+// A blit's effects, empty, and a RECT of a Rect: for DDInterface's files.
+inline DDBLTFX ZeroFx() {
+  DDBLTFX fx;
+  fx.dwSize = kDDBltFxSize;
+  return fx;
+}
+inline RECT ToRECT(const Rect& r) { return RECT{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; }
+
 class D3DInterface;
 class D3DTester;
 class DDImage;

@@ -9,18 +9,6 @@
 
 namespace Plix {
 
-namespace {
-
-DDBLTFX ZeroFx() {
-  DDBLTFX fx;
-  fx.dwSize = kDDBltFxSize;
-  return fx;
-}
-
-RECT ToRECT(const Rect& r) { return RECT{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; }
-
-}  // namespace
-
 bool DDInterface::SetCursorImage(Image* image) {
   AutoCrit lock(mCritSect);
   const bool changed = mCursorImage != image;
