@@ -11,30 +11,9 @@ exe=$1
 run=$(dirname "$exe")
 source "$(dirname "$0")/smoke_env.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-  echo "--- weston's log"; tail -n 30 "$work/weston.txt" 2>/dev/null
-  exit 1
-}
+source "$(dirname "$0")/weston_env.sh"
 
-command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
-
-socket=plix-headless-$$
-weston --backend=headless-backend.so --socket="$socket" --no-config --idle-time=0 >"$work/weston.txt" 2>&1 &
-weston=$!
-extra="$extra $weston"
-end=$((SECONDS + 30))
-while [ "$SECONDS" -lt "$end" ]; do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.1
-done
-if ! [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "SKIP: weston's headless backend did not start here:"
-  tail -n 20 "$work/weston.txt"
-  exit 77
-fi
+start_weston "weston's headless backend" --backend=headless-backend.so
 
 (cd "$run" && env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" timeout 120 "$exe" >"$work/out.txt" 2>&1)
 code=$?

@@ -11,32 +11,10 @@ exe=$1
 run=$(dirname "$exe")
 source "$(dirname "$0")/smoke_env.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-  echo "--- weston's log"; tail -n 30 "$work/weston.txt" 2>/dev/null
-  exit 1
-}
+source "$(dirname "$0")/weston_env.sh"
 
-command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
+start_weston "weston" --backend=x11-backend.so --use-pixman --width=1024 --height=768
 command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
-
-socket=plix-wayland-$$
-weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" --no-config \
-  --idle-time=0 >"$work/weston.txt" 2>&1 &
-weston=$!
-extra="$extra $weston"
-end=$((SECONDS + 30))
-while [ "$SECONDS" -lt "$end" ]; do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.1
-done
-if ! [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "SKIP: weston did not start here:"
-  tail -n 20 "$work/weston.txt"
-  exit 77
-fi
 
 # The colours of the X server's screen (weston's output covers it), one
 # line per colour with its pixel count, most frequent first.
