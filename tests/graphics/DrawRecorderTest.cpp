@@ -43,6 +43,21 @@ struct Draw {
   Rect rect;  // the stretch's size, the fill's rectangle or the clip
 };
 
+// A fill of the rectangle, and a draw of the first picture at (x, y).
+Draw Fill(const Rect& rect, const Color& color) {
+  Draw d;
+  d.kind = kFill;
+  d.color = color;
+  d.rect = rect;
+  return d;
+}
+Draw Picture(Kind kind, int x, int y) {
+  Draw d;
+  d.kind = kind;
+  d.x = x, d.y = y;
+  return d;
+}
+
 struct Scene {
   std::vector<std::unique_ptr<MemoryImage>> images;
   std::vector<Draw> draws;
@@ -286,14 +301,7 @@ TEST(DrawRecorder, AMirroredDrawIntoAMemoryPictureHidesNothing) {
     Scene scene;
     scene.images.push_back(MakeImage(20, 20, 0xFF00FF00u));
     way.make(*scene.images[0]);
-    Draw under;
-    under.kind = kFill;
-    under.color = Color(200, 0, 0);
-    under.rect = Rect(30, 30, 20, 20);
-    Draw mirrored;
-    mirrored.kind = kMirror;
-    mirrored.x = mirrored.y = 30;
-    scene.draws = {under, mirrored};
+    scene.draws = {Fill(Rect(30, 30, 20, 20), Color(200, 0, 0)), Picture(kMirror, 30, 30)};
     std::vector<Draw> next = scene.draws;
     next[0].color = Color(0, 0, 200);
     const Outcome outcome = RepaintChanges(scene, next);
@@ -447,14 +455,7 @@ TEST(DrawRecorder, AMirroredPictureCutByAnEdgeCoversOnlyWhereItIsOpaque) {
       Scene scene;
       scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, RimmedPixels()));
       way.make(static_cast<DDImage&>(*scene.images[0]));
-      Draw under;
-      under.kind = kFill;
-      under.color = Color(200, 0, 0);
-      under.rect = Rect(0, 0, kW, kH);
-      Draw mirrored;
-      mirrored.kind = kMirror;
-      mirrored.x = x, mirrored.y = 30;
-      scene.draws = {under, mirrored};
+      scene.draws = {Fill(Rect(0, 0, kW, kH), Color(200, 0, 0)), Picture(kMirror, x, 30)};
       std::vector<Draw> next = scene.draws;
       next[0].color = Color(0, 0, 200);
       const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
@@ -473,14 +474,7 @@ TEST(DrawRecorder, AVolatilePictureOnTheScreenHidesNothing) {
     Scene scene;
     scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, std::vector<uint32_t>(20 * 20, 0xFFFFFFFFu)));
     scene.images[0]->SetVolatile(true);
-    Draw under;
-    under.kind = kFill;
-    under.color = Color(0, 0, 0);
-    under.rect = Rect(0, 0, kW, kH);
-    Draw draw;
-    draw.kind = kind;
-    draw.x = draw.y = 30;
-    scene.draws = {under, draw};
+    scene.draws = {Fill(Rect(0, 0, kW, kH), Color(0, 0, 0)), Picture(kind, 30, 30)};
     std::vector<Draw> next = scene.draws;
     next[0].color = Color(255, 255, 255);
     const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
@@ -517,18 +511,12 @@ TEST(DrawRecorder, ADrawOfAPictureDrawnAnotherWayIsRepainted) {
         if (surface) {
           ASSERT_TRUE(static_cast<DDImage&>(*scene.images[0]).CreateSurface());
         }
-        Draw under;
-        under.kind = kFill;
-        under.color = Color(200, 0, 0);
-        under.rect = Rect(0, 0, kW, kH);
-        Draw draw;
-        draw.kind = kind;
-        draw.x = draw.y = 30;
+        Draw draw = Picture(kind, 30, 30);
         draw.fx = 30.5f, draw.fy = 30;
         draw.color = kind == kTinted || kind == kAdditive ? Color(200, 255, 100) : Color::White;
         draw.angle = 0.5;
         draw.rect = Rect(0, 0, 37, 29);
-        scene.draws = {under, draw};
+        scene.draws = {Fill(Rect(0, 0, kW, kH), Color(200, 0, 0)), draw};
         const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, scene.draws,
                                                        [&](Scene& s) { change.change(*s.images[0]); });
         ASSERT_EQ(Difference(outcome, scene), "");
