@@ -139,14 +139,16 @@ void ScreenFrame::MouseMove(int x, int y) {
 
 void ScreenFrame::MouseDown(int x, int y, int clickCount) {
   GameScreen::MouseDown(x, y, clickCount);
-  if (mApp.GetFadeState() == 2 || !mHovered) return;
+  // Paused, the screen takes no mouse input, as it takes no moves: no
+  // update marks it for the change a press or drag would make.
+  if (mApp.GetFadeState() == 2 || mPauseCount > 0 || !mHovered) return;
   if (!AcceptsPress(mHovered)) return;
   mApp.PlaySound(SOUND_MOUSE_CLICK);
   mPressed = mHovered;
 }
 
 void ScreenFrame::MouseDrag(int x, int y) {
-  if (mApp.GetFadeState() == 2 || !mPressed) return;
+  if (mApp.GetFadeState() == 2 || mPauseCount > 0 || !mPressed) return;
   if (HitButton(mPressed, x, y)) {
     mHovered = mPressed;
     mHovered->SetState(1);
@@ -160,7 +162,7 @@ void ScreenFrame::MouseDrag(int x, int y) {
 
 void ScreenFrame::MouseUpAt(int x, int y) {
   const int fade = mApp.GetFadeState();
-  if (fade == 2 || fade == 3) return;
+  if (fade == 2 || fade == 3 || mPauseCount > 0) return;
   if (mPressed && mPressed == mHovered) OnButton(mPressed->GetId());
   if (mLeft) return;
   if (mPressed) mPressed->SetState(0);

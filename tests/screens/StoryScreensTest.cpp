@@ -56,6 +56,19 @@ protected:
   FlavorContest* Contest() { return dynamic_cast<FlavorContest*>(Game().mFlavorContest); }
   Hotel* TheHotel() { return dynamic_cast<Hotel*>(Game().mHotel); }
   TheEndMap* EndMap() { return dynamic_cast<TheEndMap*>(Game().mTheEndMap); }
+  // A point the button takes a click at: its middle, or its first such
+  // point from the top.
+  static std::pair<int, int> PointOn(const AlphaButton& button) {
+    int x = button.GetX() + button.GetWidth() / 2, y = button.GetY() + button.GetHeight() / 2;
+    for (int yy = button.GetY(); yy < button.GetY() + button.GetHeight() && !button.Contains(x, y); ++yy)
+      for (int xx = button.GetX(); xx < button.GetX() + button.GetWidth(); ++xx)
+        if (button.Contains(xx, yy)) {
+          x = xx;
+          y = yy;
+          break;
+        }
+    return {x, y};
+  }
 
   // Updates only (the long waits of the scenes), a frame now and then.
   template <class Condition>
@@ -486,14 +499,7 @@ TEST_F(StoryScreensTest, TheEndingLeadsToTheEndMapAndOnToTheBestSellers) {
   Tick();
   AlphaButton* next = end->FindButton(TheEndMap::kContinue);
   ASSERT_NE(next, nullptr);
-  int x = next->GetX() + next->GetWidth() / 2, y = next->GetY() + next->GetHeight() / 2;
-  for (int yy = next->GetY(); yy < next->GetY() + next->GetHeight() && !next->Contains(x, y); ++yy)
-    for (int xx = next->GetX(); xx < next->GetX() + next->GetWidth(); ++xx)
-      if (next->Contains(xx, yy)) {
-        x = xx;
-        y = yy;
-        break;
-      }
+  const auto [x, y] = PointOn(*next);
   Move(x, y);
   Click(x, y);
   ASSERT_TRUE(RunUntil([&] { return Game().mBestSellersScreen != nullptr; }, 1000));
@@ -576,6 +582,44 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   RunUntil([] { return false; }, 300);
   const std::vector<std::string> expected = {"load 0 data/game_complete.ogg", "fade in 0"};
   EXPECT_EQ(music->mCalls, expected);
+}
+
+// While the window has lost the focus the end map is paused: a press, a
+// drag and a release there change nothing, and the frame shows what a
+// whole redraw does. With the focus back, Continue is taken.
+TEST_F(StoryScreensTest, APausedEndMapTakesNoPressDragOrRelease) {
+  NewPlayer();
+  Game().HotelToTheEndMap();
+  TheEndMap* end = EndMap();
+  ASSERT_NE(end, nullptr);
+  Tick(3);
+  AlphaButton* next = end->FindButton(TheEndMap::kContinue);
+  ASSERT_NE(next, nullptr);
+  const auto [x, y] = PointOn(*next);
+  Move(x, y);
+  Tick();
+  ASSERT_EQ(next->GetState(), 1);
+  Game().mAppActive = false;
+  Game().UpdateFocusState();
+  Tick(3);
+  ASSERT_TRUE(end->IsPaused());
+  Repainter& repainter = Widgets().GetRepainter();
+  repainter.SetCheckMode(true);
+  Widgets().MouseDown(x, y, 1);
+  Tick();
+  Widgets().MouseMove(5, 5);
+  Tick();
+  Widgets().MouseMove(x, y);
+  Widgets().MouseUp(x, y, 1);
+  Tick(3);
+  repainter.SetCheckMode(false);
+  EXPECT_EQ(repainter.GetCheckFault(), "");
+  EXPECT_EQ(Game().GetFadeState(), 0);
+  Game().mAppActive = true;
+  Game().UpdateFocusState();
+  Tick();
+  Click(x, y);
+  ASSERT_TRUE(RunUntil([&] { return Game().mBestSellersScreen != nullptr; }, 1000));
 }
 
 // A key reaches a story screen's balloon also while the screen is paused
