@@ -158,18 +158,18 @@ PLIX_INLINE uint32_t OverTintedOne(uint32_t d, uint32_t s, uint32_t tr, uint32_t
   return a != 0 ? OverTinted(d, s, a, tr, tg, tb) : d;
 }
 
-PLIX_INLINE void OverTintedSpan(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tr, uint32_t tg, uint32_t tb,
-                                uint32_t ta) {
-  const H16 tRB = Lanes(W8{} + (tb | (tr << 16))), tG = Lanes(W8{} + tg);
-  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA { return OverTintedOpaque8(dv, sv, tRB, tG, uint16_t(ta)); };
-  // Groups of eight opaque destination pixels go by the vector; the end of
-  // the row as in Each8 when it is opaque too, else pixel by pixel.
+// The tinted blend, pixel by pixel from s except where the destination is
+// opaque: groups of eight opaque destination pixels go by vec(d, v) on the
+// same eight of v, and so does the end of the row as in Each8 when it is
+// opaque too.
+PLIX_INLINE void OverTintedByDest(uint32_t* d, const uint32_t* s, const uint32_t* v, int32_t n, uint32_t tr,
+                                  uint32_t tg, uint32_t tb, uint32_t ta, auto vec) {
   const bool lastOpaque = n >= 8 && AllOpaque8(d + n - 8);
-  const W8 last = lastOpaque ? vec(Load8(d + n - 8), Load8(s + n - 8)) : W8{};
+  const W8 last = lastOpaque ? vec(Load8(d + n - 8), Load8(v + n - 8)) : W8{};
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     if (AllOpaque8(d + i)) {
-      Store8(d + i, vec(Load8(d + i), Load8(s + i)));
+      Store8(d + i, vec(Load8(d + i), Load8(v + i)));
       continue;
     }
     for (int32_t k = i; k < i + 8; ++k) d[k] = OverTintedOne(d[k], s[k], tr, tg, tb, ta);
@@ -180,6 +180,14 @@ PLIX_INLINE void OverTintedSpan(uint32_t* d, const uint32_t* s, int32_t n, uint3
     return;
   }
   for (; i < n; ++i) d[i] = OverTintedOne(d[i], s[i], tr, tg, tb, ta);
+}
+
+PLIX_INLINE void OverTintedSpan(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tr, uint32_t tg, uint32_t tb,
+                                uint32_t ta) {
+  const H16 tRB = Lanes(W8{} + (tb | (tr << 16))), tG = Lanes(W8{} + tg);
+  OverTintedByDest(d, s, s, n, tr, tg, tb, ta, [&](W8 dv, W8 sv) PLIX_LAMBDA {
+    return OverTintedOpaque8(dv, sv, tRB, tG, uint16_t(ta));
+  });
 }
 
 PLIX_INLINE void OverTintTermsSpan(uint32_t* d, const uint32_t* s, const uint32_t* t, const uint8_t* runs, int32_t n,
@@ -201,22 +209,7 @@ PLIX_INLINE void OverTintTermsSpan(uint32_t* d, const uint32_t* s, const uint32_
     });
     return;
   }
-  const bool lastOpaque = n >= 8 && AllOpaque8(d + n - 8);
-  const W8 last = lastOpaque ? vec(Load8(d + n - 8), Load8(t + n - 8)) : W8{};
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    if (AllOpaque8(d + i)) {
-      Store8(d + i, vec(Load8(d + i), Load8(t + i)));
-      continue;
-    }
-    for (int32_t k = i; k < i + 8; ++k) d[k] = OverTintedOne(d[k], s[k], tr, tg, tb, ta);
-  }
-  if (i == n) return;
-  if (lastOpaque) {
-    Store8(d + n - 8, last);
-    return;
-  }
-  for (; i < n; ++i) d[i] = OverTintedOne(d[i], s[i], tr, tg, tb, ta);
+  OverTintedByDest(d, s, t, n, tr, tg, tb, ta, vec);
 }
 
 PLIX_INLINE void AddAlphaSpan(uint32_t* d, const uint32_t* s, int32_t n) {
