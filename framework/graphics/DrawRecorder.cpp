@@ -17,7 +17,8 @@ namespace Plix {
 // A running 64-bit hash of a draw's parameters.
 class DrawRecorder::Key {
 public:
-  explicit Key(uint32_t operation) { Mix(operation); }
+  explicit Key(uint32_t first) { Mix(first); }
+  explicit Key(Op operation) { Mix(static_cast<uint32_t>(operation)); }
   Key& Mix(uint64_t v) {
     mHash = (mHash ^ v) * 0x100000001B3ull;
     mHash ^= mHash >> 29;
@@ -68,24 +69,6 @@ private:
 };
 
 namespace {
-
-enum Operation : uint32_t {
-  kFillRect = 1,
-  kDrawRect,
-  kClearRect,
-  kLine,
-  kLineAA,
-  kSpans,
-  kSpansCoverage,
-  kBlit,
-  kBlitF,
-  kBlitRotated,
-  kStretch,
-  kMatrix,
-  kTriangles,
-  kMirror,
-  kStretchMirror,
-};
 
 // The whole pixels a box of real coordinates touches, widened by a margin
 // for filtering and rounding.
@@ -781,27 +764,27 @@ bool DrawRecorder::FillPolygonAccel(const Point* vertices, int32_t count, const 
 }
 
 void DrawRecorder::FillRect(const Rect& rect, const Color& color, int32_t drawMode) {
-  Add(Key(kFillRect).Mix(rect).Mix(color).Mix(drawMode), rect, drawMode == 0 && color.mAlpha == 255 ? rect : Rect());
+  Add(Key(Op::kFillRect).Mix(rect).Mix(color).Mix(drawMode), rect, drawMode == 0 && color.mAlpha == 255 ? rect : Rect());
 }
 
 void DrawRecorder::DrawRect(const Rect& rect, const Color& color, int32_t drawMode) {
-  Add(Key(kDrawRect).Mix(rect).Mix(color).Mix(drawMode), Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1));
+  Add(Key(Op::kDrawRect).Mix(rect).Mix(color).Mix(drawMode), Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1));
 }
 
-void DrawRecorder::ClearRect(const Rect& rect) { Add(Key(kClearRect).Mix(rect), rect); }
+void DrawRecorder::ClearRect(const Rect& rect) { Add(Key(Op::kClearRect).Mix(rect), rect); }
 
 void DrawRecorder::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
-  Add(Key(kLine).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
+  Add(Key(Op::kLine).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
       CoverOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 1));
 }
 
 void DrawRecorder::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) {
-  Add(Key(kLineAA).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
+  Add(Key(Op::kLineAA).Mix(x1).Mix(y1).Mix(x2).Mix(y2).Mix(color).Mix(drawMode),
       CoverOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
 }
 
 void DrawRecorder::FillSpans(const Span* spans, int32_t count, const Color& color, int32_t drawMode) {
-  Key key(kSpans);
+  Key key(Op::kSpans);
   key.Mix(color).Mix(drawMode);
   if (spans != nullptr && count > 0) key.MixBytes(spans, sizeof(Span) * static_cast<size_t>(count));
   Add(key, SpanCover(spans, count));
@@ -810,7 +793,7 @@ void DrawRecorder::FillSpans(const Span* spans, int32_t count, const Color& colo
 void DrawRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const Color& color, int32_t drawMode,
                                          const uint8_t* coverage, int32_t coverX, int32_t coverY, int32_t coverWidth,
                                          int32_t coverHeight) {
-  Key key(kSpansCoverage);
+  Key key(Op::kSpansCoverage);
   key.Mix(color).Mix(drawMode).Mix(coverX).Mix(coverY).Mix(coverWidth).Mix(coverHeight);
   if (spans != nullptr && count > 0) key.MixBytes(spans, sizeof(Span) * static_cast<size_t>(count));
   if (coverage != nullptr && coverWidth > 0 && coverHeight > 0)
@@ -819,7 +802,7 @@ void DrawRecorder::FillSpansWithCoverage(const Span* spans, int32_t count, const
 }
 
 void DrawRecorder::Blit(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color, int32_t drawMode) {
-  AddInk(Key(kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x, y,
+  AddInk(Key(Op::kBlit).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x, y,
          0, false, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
 }
 
@@ -827,13 +810,13 @@ void DrawRecorder::BlitF(Image* src, float x, float y, const Rect& srcRect, cons
                          int32_t drawMode) {
   // Each pixel blends the four source pixels from its place on: a margin of
   // one holds every pixel a band's ink can reach.
-  AddInk(Key(kBlitF).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode), src, srcRect, color,
+  AddInk(Key(Op::kBlitF).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode), src, srcRect, color,
          drawMode, x, y, 1, false, clip);
 }
 
 void DrawRecorder::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                                int32_t drawMode, double angle, float centerX, float centerY) {
-  Key key(kBlitRotated);
+  Key key(Op::kBlitRotated);
   key.Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(angle).Mix(centerX).Mix(centerY);
   FRect box;
   const Rect far(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
@@ -843,13 +826,13 @@ void DrawRecorder::BlitRotated(Image* src, float x, float y, const Rect& srcRect
 
 void DrawRecorder::StretchBlit(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int32_t drawMode, bool fastStretch) {
-  Add(Key(kStretch).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
+  Add(Key(Op::kStretch).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
       Widened(Normalized(destRect), 1).Intersection(clip));
 }
 
 void DrawRecorder::BlitMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
                               const Color& color, int32_t drawMode, const Rect& srcRect, bool smooth) {
-  Key key(kMatrix);
+  Key key(Op::kMatrix);
   key.Mix(src).Mix(x).Mix(y).Mix(clip).Mix(color).Mix(drawMode).Mix(srcRect).Mix(smooth);
   for (const auto& row : matrix.m)
     for (float v : row) key.Mix(v);
@@ -867,7 +850,7 @@ void DrawRecorder::BlitMatrix(Image* src, float x, float y, const Matrix3& matri
 void DrawRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices, int32_t triangleCount,
                                     const Rect& clip, const Color& color, int32_t drawMode, float offsetX,
                                     float offsetY, bool smooth) {
-  Key key(kTriangles);
+  Key key(Op::kTriangles);
   key.Mix(texture).Mix(clip).Mix(color).Mix(drawMode).Mix(offsetX).Mix(offsetY).Mix(smooth);
   if (vertices == nullptr || triangleCount <= 0) return;
   const size_t count = static_cast<size_t>(triangleCount) * 3;
@@ -883,13 +866,13 @@ void DrawRecorder::BlitTrianglesTex(Image* texture, const TriVertex* vertices, i
 
 void DrawRecorder::BlitMirror(Image* src, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
                               int32_t drawMode) {
-  AddInk(Key(kMirror).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x,
+  AddInk(Key(Op::kMirror).Mix(src).Mix(x).Mix(y).Mix(srcRect).Mix(color).Mix(drawMode), src, srcRect, color, drawMode, x,
          y, 0, true, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
 }
 
 void DrawRecorder::StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                      const Color& color, int32_t drawMode, bool fastStretch) {
-  Add(Key(kStretchMirror).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
+  Add(Key(Op::kStretchMirror).Mix(src).Mix(destRect).Mix(srcRect).Mix(clip).Mix(color).Mix(drawMode).Mix(fastStretch),
       Widened(Normalized(destRect), 1).Intersection(clip));
 }
 

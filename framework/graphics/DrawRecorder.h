@@ -87,6 +87,27 @@ public:
   void StretchBlitMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                          int32_t drawMode, bool fastStretch) override;
 
+protected:
+  // The draws an image is asked for: what a key begins with, and what a
+  // replay keeps. A new one is recorded here and replayed in ReplayRecorder.
+  enum class Op : uint8_t {
+    kFillRect = 1,
+    kDrawRect,
+    kClearRect,
+    kLine,
+    kLineAA,
+    kSpans,
+    kSpansCoverage,
+    kBlit,
+    kBlitF,
+    kBlitRotated,
+    kStretch,
+    kMatrix,
+    kTriangles,
+    kMirror,
+    kStretchMirror,
+  };
+
 private:
   class Key;
   // A band of rows of a picture: the columns its ink reaches, and in those

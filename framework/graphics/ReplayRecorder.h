@@ -57,23 +57,6 @@ public:
                          int32_t drawMode, bool fastStretch) override;
 
 private:
-  enum class Op : uint8_t {
-    kFillRect,
-    kDrawRect,
-    kClearRect,
-    kLine,
-    kLineAA,
-    kSpans,
-    kSpansCoverage,
-    kBlit,
-    kBlitF,
-    kBlitRotated,
-    kStretch,
-    kMatrix,
-    kTriangles,
-    kMirror,
-    kStretchMirror,
-  };
   static constexpr size_t kNoCoverage = SIZE_MAX;
   // One draw; which fields count depends on the operation. Spans, coverage,
   // vertices and matrices lie in the pools below from their first index.
