@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/graphics/PixelOps.h"
 #include "framework/vector/VectorKernels.h"
@@ -252,6 +253,42 @@ PLIX_INLINE bool ShortRow(D* d, const uint32_t* s, const uint8_t* runs, int32_t 
   return true;
 }
 
+// Walks a row's runs: a run of at least kSkipClear pixels that `skips`
+// (given its first pixel) is left alone, one of at least kCopyLong opaque
+// pixels goes to copy(d, s, length) where a copy step is given, and
+// span(d, s, length) takes the stretches between.
+struct NoCopy {};
+template <typename D, typename Skips, typename Span, typename Copy = NoCopy>
+PLIX_INLINE void WalkRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Skips skips, Span span,
+                          Copy copy = {}) {
+  constexpr bool kCopies = !std::is_same_v<Copy, NoCopy>;
+  int32_t from = 0;
+  for (int32_t i = 0; i < n;) {
+    int32_t length = runs[i] < n - i ? runs[i] : n - i;
+    if (length < 1) length = 1;
+    const bool skip = length >= kSkipClear && skips(s[i]);
+    const bool copied = kCopies && !skip && length >= kCopyLong && (s[i] >> 24) == 255;
+    if (skip || copied) {
+      if (i > from) span(d + from, s + from, i - from);
+      if constexpr (kCopies)
+        if (copied) copy(d + i, s + i, length);
+      from = i + length;
+    }
+    i += length;
+  }
+  if (n > from) span(d + from, s + from, n - from);
+}
+
+// Steps given as objects, not functions: inlined into the form they run in.
+// The copy is a loop of its own, not a call: a call in a kernel costs it
+// the vector registers it keeps across the row.
+constexpr auto IsClear = [](uint32_t p) PLIX_LAMBDA { return (p >> 24) == 0; };
+constexpr auto CopyRun = [](uint32_t* d, const uint32_t* s, int32_t n) PLIX_LAMBDA {
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) Store8(d + k, Load8(s + k));
+  for (; k < n; ++k) d[k] = s[k];
+};
+
 template <typename D, typename Span>
 PLIX_INLINE void ForVisibleRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
   if (runs == nullptr) {
@@ -259,16 +296,15 @@ PLIX_INLINE void ForVisibleRuns(D* d, const uint32_t* s, const uint8_t* runs, in
     return;
   }
   if (ShortRow(d, s, runs, n, span)) return;
-  int32_t from = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t length = runs[i] < n - i ? runs[i] : n - i;
-    if (length >= kSkipClear && (s[i] >> 24) == 0) {
-      if (i > from) span(d + from, s + from, i - from);
-      from = i + length;
-    }
-    i += length;
-  }
-  if (n > from) span(d + from, s + from, n - from);
+  WalkRuns(d, s, runs, n, IsClear, span);
+}
+
+// A row of runs: a short one through one span, else clear runs skipped and
+// long opaque ones copied.
+template <typename D, typename Span, typename Copy>
+PLIX_INLINE void SkipAndCopyRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span, Copy copy) {
+  if (ShortRow(d, s, runs, n, span)) return;
+  WalkRuns(d, s, runs, n, IsClear, span, copy);
 }
 
 // Calls row(d, s, runs) for each of `rows` rows: the destination steps by
@@ -319,22 +355,10 @@ PLIX_INLINE void OverNativeSpan(uint32_t* d, const uint32_t* s, const uint8_t* r
 }  // namespace
 
 PLIX_INLINE void OverNativeRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
-  auto span = [&](uint32_t* dd, const uint32_t* ss, int32_t len)
-                  PLIX_LAMBDA { OverNativeSpan(dd, ss, runs + (ss - s), len); };
-  if (ShortRow(d, s, runs, n, span)) return;
-  int32_t from = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t length = runs[i] < n - i ? runs[i] : n - i;
-    if (length < 1) length = 1;
-    uint32_t sa = s[i] >> 24;
-    if ((sa == 0 && length >= kSkipClear) || (sa == 255 && length >= kCopyLong)) {
-      if (i > from) span(d + from, s + from, i - from);
-      if (sa == 255) std::memcpy(d + i, s + i, size_t(length) * 4);
-      from = i + length;
-    }
-    i += length;
-  }
-  if (n > from) span(d + from, s + from, n - from);
+  SkipAndCopyRuns(
+      d, s, runs, n,
+      [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverNativeSpan(dd, ss, runs + (ss - s), len); },
+      CopyRun);
 }
 
 void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
@@ -371,27 +395,10 @@ void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add) {
 }
 
 PLIX_INLINE void BlitOpaqueRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
-  // Long clear runs are skipped and long opaque runs copied whole; what lies
-  // between goes pixel by pixel.
-  auto span = [&](uint32_t* dd, const uint32_t* ss, int32_t len)
-                  PLIX_LAMBDA { BlitOpaqueSpan(dd, ss, runs + (ss - s), len); };
-  if (ShortRow(d, s, runs, n, span)) return;
-  int32_t from = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t length = runs[i] < n - i ? runs[i] : n - i;
-    uint32_t sa = s[i] >> 24;
-    if ((sa == 0 && length >= kSkipClear) || (sa == 255 && length >= kCopyLong)) {
-      if (i > from) span(d + from, s + from, i - from);
-      if (sa == 255) {
-        int32_t k = 0;
-        for (; k + 8 <= length; k += 8) Store8(d + i + k, Load8(s + i + k));
-        for (; k < length; ++k) d[i + k] = s[i + k];
-      }
-      from = i + length;
-    }
-    i += length;
-  }
-  if (n > from) span(d + from, s + from, n - from);
+  SkipAndCopyRuns(
+      d, s, runs, n,
+      [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { BlitOpaqueSpan(dd, ss, runs + (ss - s), len); },
+      CopyRun);
 }
 
 void BlitOpaqueRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
@@ -820,25 +827,14 @@ PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, con
 
 PLIX_INLINE void OverNative16RowOne(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
                                     const Fields16& f) {
-  auto span = [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverNative16Span(dd, ss, len, f); };
-  if (ShortRow(d, s, runs, n, span)) return;
-  int32_t from = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t length = runs[i] < n - i ? runs[i] : n - i;
-    if (length < 1) length = 1;
-    const uint32_t sa = s[i] >> 24;
-    if ((sa == 0 && length >= kSkipClear) || (sa == 255 && length >= kCopyLong)) {
-      if (i > from) span(d + from, s + from, i - from);
-      if (sa == 255) {
+  SkipAndCopyRuns(
+      d, s, runs, n,
+      [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverNative16Span(dd, ss, len, f); },
+      [](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
         int32_t k = 0;
-        for (; k + 8 <= length; k += 8) Store8To16(d + i + k, Load8(s + i + k));
-        for (; k < length; ++k) d[i + k] = static_cast<uint16_t>(s[i + k]);
-      }
-      from = i + length;
-    }
-    i += length;
-  }
-  if (n > from) span(d + from, s + from, n - from);
+        for (; k + 8 <= len; k += 8) Store8To16(dd + k, Load8(ss + k));
+        for (; k < len; ++k) dd[k] = static_cast<uint16_t>(ss[k]);
+      });
 }
 
 // Calls span(d, s, length) for the stretches of the row between long runs
@@ -850,17 +846,7 @@ PLIX_INLINE void ForLitRuns(D* d, const uint32_t* s, const uint8_t* runs, int32_
     span(d, s, n);
     return;
   }
-  int32_t from = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t length = runs[i] < n - i ? runs[i] : n - i;
-    if (length < 1) length = 1;
-    if (length >= kSkipClear && (s[i] & 0xFFFFFF) == 0) {
-      if (i > from) span(d + from, s + from, i - from);
-      from = i + length;
-    }
-    i += length;
-  }
-  if (n > from) span(d + from, s + from, n - from);
+  WalkRuns(d, s, runs, n, [](uint32_t p) PLIX_LAMBDA { return (p & 0xFFFFFF) == 0; }, span);
 }
 
 // The additive kernels' rows: span(d, s, length) over the stretches
