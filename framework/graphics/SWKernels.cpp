@@ -759,25 +759,6 @@ PLIX_INLINE void EachDest8(D* d, const uint32_t* s, int32_t n, Vec vec, One one)
   StoreDest8(d + n - 8, last);
 }
 
-// ((channel of d) * k) >> 8 for each colour channel, back in its place
-// (k at most 256: every product stays within 16 bits).
-PLIX_INLINE W8 Fade16(W8 d, W8 k, const Fields16& f) {
-  W8 out{};
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << f.bits[c]) - 1;
-    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
-  }
-  return out;
-}
-PLIX_INLINE uint32_t Fade16One(uint32_t d, uint32_t k, const Fields16& f) {
-  uint32_t out = 0;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << f.bits[c]) - 1;
-    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
-  }
-  return out;
-}
-
 // Sixteen native words as their low halves (for a 16-bit surface, its
 // word) and their high halves, each in a 16-bit lane.
 struct Halves16 {
@@ -788,9 +769,14 @@ PLIX_INLINE Halves16 Load16Halves(const uint32_t* s) {
   return {__builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
           __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)};
 }
-// v in every lane (v fits 16 bits).
-PLIX_INLINE H16 Splat16(uint32_t v) { return Lanes(W8{} + (v | v << 16)); }
-PLIX_INLINE H16 Field16(H16 v, const Fields16& f, int c) { return (v >> f.shift[c]) & Splat16((1u << f.bits[c]) - 1); }
+
+// The formulas below are written once for a pixel (uint32_t) and for eight
+// (W8) or sixteen (H16) in lanes; each lane gives the very bits the pixel
+// alone would. Colour channel c of v, in its lowest bits.
+template <typename V>
+PLIX_INLINE V Field(V v, const Fields16& f, int c) {
+  return (v >> f.shift[c]) & Every<V>((1u << f.bits[c]) - 1);
+}
 
 // EachDest8 sixteen pixels at a time where the row allows: vec16 gives
 // sixteen results from the surface's words and the source's halves.
@@ -805,24 +791,23 @@ PLIX_INLINE void EachDest16(uint16_t* d, const uint32_t* s, int32_t n, Vec16 vec
   Store16(d + n - 16, last);
 }
 
+// The display's blit of a native word onto a 16-bit surface: each colour
+// channel of d times (256 - a) >> 8, plus the source's word; a clear
+// source pixel keeps d.
+template <typename V>
+PLIX_INLINE V OverNative16Of(V d, V a, V word, const Fields16& f) {
+  const V k = 256 - a;
+  V out = word;
+  for (int c = 0; c < 3; ++c) out += ((Field(d, f, c) * k) >> 8) << f.shift[c];
+  return a == 0 ? d : out;
+}
+
 PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, const Fields16& f) {
   EachDest16(
       d, s, n,
-      [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
-        const H16 a = sv.high >> 8, k = 256 - a;
-        H16 out = sv.low;
-        for (int c = 0; c < 3; ++c) out += ((Field16(dv, f, c) * k) >> 8) << f.shift[c];
-        return a == 0 ? dv : out;
-      },
-      [&](W8 dv, W8 sv) PLIX_LAMBDA {
-        const W8 a = sv >> 24;
-        const W8 out = Fade16(dv, 256 - a, f) + (sv & 0xFFFF);
-        return a == 0 ? dv : out;
-      },
-      [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
-        const uint32_t a = sp >> 24;
-        return a != 0 ? Fade16One(dp, 256 - a, f) + (sp & 0xFFFF) : dp;
-      });
+      [&](H16 dv, Halves16 sv) PLIX_LAMBDA { return OverNative16Of(dv, H16(sv.high >> 8), sv.low, f); },
+      [&](W8 dv, W8 sv) PLIX_LAMBDA { return OverNative16Of(dv, sv >> 24, sv & 0xFFFF, f); },
+      [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return OverNative16Of(dp, sp >> 24, sp & 0xFFFF, f); });
 }
 
 PLIX_INLINE void OverNative16RowOne(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
@@ -946,13 +931,13 @@ void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t
     // Each channel and its product fit a 16-bit lane: at most 255 * 256.
     H16 factor[3], top[3];
     for (int c = 0; c < 3; ++c) {
-      factor[c] = Splat16(k[c]);
-      top[c] = Splat16((1u << f.bits[c]) - 1);
+      factor[c] = Every<H16>(k[c]);
+      top[c] = Every<H16>((1u << f.bits[c]) - 1);
     }
     auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
       H16 out{};
       for (int c = 0; c < 3; ++c) {
-        const H16 sum = Field16(dv, f, c) + ((Field16(sv.low, f, c) * factor[c]) >> 8);
+        const H16 sum = Field(dv, f, c) + ((Field(sv.low, f, c) * factor[c]) >> 8);
         out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
       }
       return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
