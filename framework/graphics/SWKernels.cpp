@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/graphics/PixelOps.h"
 #include "framework/vector/VectorKernels.h"
@@ -864,16 +865,22 @@ PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n
           [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { ForLitRuns(dd, ss, rr, n, span); });
 }
 
-PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
-                                  const int32_t bits[3]) {
-  if ((s & 0xFFFFFF) == 0) return d;
-  uint32_t out = 0;
+// The additive blit's: each colour channel of d plus that of s times its
+// factor, >> 8, capped at the channel's top; a source pixel whose low 24
+// bits are black (lit == 0) keeps d.
+template <typename V>
+PLIX_INLINE V AddNativeOf(V d, V s, V lit, const uint32_t k[3], const Fields16& f) {
+  // One pixel branches past the sums: as a select, the compiler turned the
+  // loop over a row's last few pixels into vector code every call paid for.
+  if constexpr (std::is_integral_v<V>)
+    if (lit == 0) return d;
+  V out{};
   for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << bits[c]) - 1;
-    const uint32_t sum = ((d >> shift[c]) & top) + ((((s >> shift[c]) & top) * k[c]) >> 8);
-    out |= (sum < top ? sum : top) << shift[c];
+    const auto top = Every<V>((1u << f.bits[c]) - 1);
+    const V sum = Field(d, f, c) + ((Field(s, f, c) * Every<V>(k[c])) >> 8);
+    out |= (sum < top ? sum : top) << f.shift[c];
   }
-  return out;
+  return lit == 0 ? d : out;
 }
 
 }  // namespace
@@ -903,14 +910,14 @@ void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src,
 void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                   int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    static constexpr int32_t kShift[3] = {16, 8, 0}, kBits[3] = {8, 8, 8};
+    static constexpr Fields16 kXrgb{{16, 8, 0}, {8, 8, 8}};
     // Blue and red in the low and high halves of a lane, green in the low.
     const H16 kRB = Lanes(W8{} + (k[2] | k[0] << 16)), kG = Lanes(W8{} + k[1]);
     auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
       const W8 out = AddSaturate8(dv, (Lanes(sv & 0xFF00FF) * kRB) >> 8, (Lanes((sv >> 8) & 0xFF) * kG) >> 8);
       return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
     };
-    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOf(dp, sp, sp & 0xFFFFFF, k, kXrgb); };
     LitRows(d, s, runs, n, rows, dStride, sStride,
             [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
   };
@@ -919,30 +926,14 @@ void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n
 void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                     const Fields16& f, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-      W8 out{};
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t top = (1u << f.bits[c]) - 1;
-        const W8 sum = ((dv >> f.shift[c]) & top) + ((((sv >> f.shift[c]) & top) * k[c]) >> 8);
-        out |= (sum < top ? sum : top) << f.shift[c];
-      }
-      return (sv & 0xFFFFFF) == 0 ? dv : out;
-    };
+    // Kept here, the factors stay in registers; read through k, they are
+    // read again after every store.
+    const uint32_t factor[3] = {k[0], k[1], k[2]};
     // Each channel and its product fit a 16-bit lane: at most 255 * 256.
-    H16 factor[3], top[3];
-    for (int c = 0; c < 3; ++c) {
-      factor[c] = Every<H16>(k[c]);
-      top[c] = Every<H16>((1u << f.bits[c]) - 1);
-    }
-    auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
-      H16 out{};
-      for (int c = 0; c < 3; ++c) {
-        const H16 sum = Field(dv, f, c) + ((Field(sv.low, f, c) * factor[c]) >> 8);
-        out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
-      }
-      return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
-    };
-    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
+    auto vec16 = [&](H16 dv, Halves16 sv)
+                     PLIX_LAMBDA { return AddNativeOf(dv, sv.low, H16(sv.low | (sv.high & 0xFF)), factor, f); };
+    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA { return AddNativeOf(dv, sv, sv & 0xFFFFFF, factor, f); };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOf(dp, sp, sp & 0xFFFFFF, factor, f); };
     LitRows(d, s, runs, n, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
       EachDest16(dd, ss, len, vec16, vec, one);
     });
