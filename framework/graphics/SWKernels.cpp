@@ -940,37 +940,36 @@ void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t
   };
 }
 
+namespace {
+
+// The moved picture onto a 16-bit surface: each colour channel of d times
+// k >> 8 plus the picture's channel sum at the channel's width, kept to
+// its bits.
+template <typename V>
+PLIX_INLINE V Moved16Of(V d, V k, const V sum[3], const Fields16& f) {
+  V out{};
+  for (int c = 0; c < 3; ++c)
+    out |= (((sum[c] >> (8 - f.bits[c])) + ((Field(d, f, c) * k) >> 8)) & Every<V>((1u << f.bits[c]) - 1))
+           << f.shift[c];
+  return out;
+}
+
+}  // namespace
+
 void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
                 const uint32_t corner[4], const Fields16& f) {
   PLIX_KERNEL {
     const Corners c(corner);
-    auto put = [&](uint32_t dp, const uint32_t sum[3], uint32_t all) PLIX_LAMBDA {
-      uint32_t out = 0;
-      for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t most = (1u << f.bits[ch]) - 1;
-        const uint32_t kept = (((dp >> f.shift[ch]) & most) * (256 - all)) >> 8;
-        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
-      }
-      return out;
-    };
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
       H16 rb, g, all;
       Moved8(top + i, below + i, c, rb, g, all);
-      const W8 dv = Load8From16(d + i);
-      const W8 k = 256 - (Words(all) & 0xFFFF);
       const W8 sum[3] = {Words(rb) >> 16, Words(g) & 0xFFFF, Words(rb) & 0xFFFF};
-      W8 out{};
-      for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t most = (1u << f.bits[ch]) - 1;
-        const W8 kept = (((dv >> f.shift[ch]) & most) * k) >> 8;
-        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
-      }
-      Store8To16(d + i, out);
+      Store8To16(d + i, Moved16Of(Load8From16(d + i), 256 - (Words(all) & 0xFFFF), sum, f));
     }
     for (; i < n; ++i) {
       const MovedSums m = MovedOne(top + i, below + i, corner);
-      d[i] = static_cast<uint16_t>(put(d[i], m.s, m.all));
+      d[i] = static_cast<uint16_t>(Moved16Of(uint32_t(d[i]), 256 - m.all, m.s, f));
     }
   };
 }
