@@ -976,35 +976,29 @@ void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t
 
 namespace {
 
+// The tinted blit's: each colour channel (d * v + s * k) >> 8 kept to its
+// bits, v = 256 - (a * ta) / 255, or 0 for an opaque pixel under a tint of
+// full alpha; a clear source pixel keeps d.
+template <typename V>
+PLIX_INLINE V OverNativeTintedOf(V d, V s, const uint32_t k[3], uint32_t ta, const Fields16& f) {
+  const V a = s >> 24;
+  // One pixel branches past the sums, which a clear pixel does not need.
+  if constexpr (std::is_integral_v<V>)
+    if (a == 0) return d;
+  V v = 256 - Div255(a * ta);
+  if (ta == 255) v = a == 255 ? V{} : v;
+  V out{};
+  for (int c = 0; c < 3; ++c)
+    out |= (((Field(d, f, c) * v + Field(s, f, c) * k[c]) >> 8) & Every<V>((1u << f.bits[c]) - 1)) << f.shift[c];
+  return a == 0 ? d : out;
+}
+
 template <typename D>
 PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                                       uint32_t ta, const Fields16& f, int32_t rows, ptrdiff_t dStride,
                                       ptrdiff_t sStride) {
-  auto weight = [&](uint32_t a) PLIX_LAMBDA { return a == 255 && ta == 255 ? 0u : 256 - (a * ta) / 255; };
-  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
-    const uint32_t a = sp >> 24;
-    if (a == 0) return dp;
-    const uint32_t v = weight(a);
-    uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t top = (1u << f.bits[c]) - 1;
-      out |= (((((dp >> f.shift[c]) & top) * v + ((sp >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
-    }
-    return out;
-  };
-  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-    const W8 a = sv >> 24;
-    // (a * ta) / 255, exact for products below 65281.
-    const W8 x = a * ta;
-    W8 v = 256 - ((x + 1 + (x >> 8)) >> 8);
-    if (ta == 255) v = a == 255 ? W8{} : v;
-    W8 out{};
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t top = (1u << f.bits[c]) - 1;
-      out |= (((((dv >> f.shift[c]) & top) * v + ((sv >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
-    }
-    return a == 0 ? dv : out;
-  };
+  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return OverNativeTintedOf(dp, sp, k, ta, f); };
+  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA { return OverNativeTintedOf(dv, sv, k, ta, f); };
   ForRows(d, s, runs, rows, dStride, sStride, [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
     ForVisibleRuns(dd, ss, rr, n,
                    [&](D* d8, const uint32_t* s8, int32_t len) PLIX_LAMBDA { EachDest8(d8, s8, len, vec, one); });
