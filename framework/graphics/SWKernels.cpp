@@ -759,25 +759,6 @@ PLIX_INLINE void EachDest8(D* d, const uint32_t* s, int32_t n, Vec vec, One one)
   StoreDest8(d + n - 8, last);
 }
 
-// ((channel of d) * k) >> 8 for each colour channel, back in its place
-// (k at most 256: every product stays within 16 bits).
-PLIX_INLINE W8 Fade16(W8 d, W8 k, const Fields16& f) {
-  W8 out{};
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << f.bits[c]) - 1;
-    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
-  }
-  return out;
-}
-PLIX_INLINE uint32_t Fade16One(uint32_t d, uint32_t k, const Fields16& f) {
-  uint32_t out = 0;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << f.bits[c]) - 1;
-    out += (((d >> f.shift[c]) & top) * k >> 8) << f.shift[c];
-  }
-  return out;
-}
-
 // Sixteen native words as their low halves (for a 16-bit surface, its
 // word) and their high halves, each in a 16-bit lane.
 struct Halves16 {
@@ -788,9 +769,14 @@ PLIX_INLINE Halves16 Load16Halves(const uint32_t* s) {
   return {__builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
           __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)};
 }
-// v in every lane (v fits 16 bits).
-PLIX_INLINE H16 Splat16(uint32_t v) { return Lanes(W8{} + (v | v << 16)); }
-PLIX_INLINE H16 Field16(H16 v, const Fields16& f, int c) { return (v >> f.shift[c]) & Splat16((1u << f.bits[c]) - 1); }
+
+// The formulas below are written once for a pixel (uint32_t) and for eight
+// (W8) or sixteen (H16) in lanes; each lane gives the very bits the pixel
+// alone would. Colour channel c of v, in its lowest bits.
+template <typename V>
+PLIX_INLINE V Field(V v, const Fields16& f, int c) {
+  return (v >> f.shift[c]) & Every<V>((1u << f.bits[c]) - 1);
+}
 
 // EachDest8 sixteen pixels at a time where the row allows: vec16 gives
 // sixteen results from the surface's words and the source's halves.
@@ -805,24 +791,23 @@ PLIX_INLINE void EachDest16(uint16_t* d, const uint32_t* s, int32_t n, Vec16 vec
   Store16(d + n - 16, last);
 }
 
+// The display's blit of a native word onto a 16-bit surface: each colour
+// channel of d times (256 - a) >> 8, plus the source's word; a clear
+// source pixel keeps d.
+template <typename V>
+PLIX_INLINE V OverNative16Of(V d, V a, V word, const Fields16& f) {
+  const V k = 256 - a;
+  V out = word;
+  for (int c = 0; c < 3; ++c) out += ((Field(d, f, c) * k) >> 8) << f.shift[c];
+  return a == 0 ? d : out;
+}
+
 PLIX_INLINE void OverNative16Span(uint16_t* d, const uint32_t* s, int32_t n, const Fields16& f) {
   EachDest16(
       d, s, n,
-      [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
-        const H16 a = sv.high >> 8, k = 256 - a;
-        H16 out = sv.low;
-        for (int c = 0; c < 3; ++c) out += ((Field16(dv, f, c) * k) >> 8) << f.shift[c];
-        return a == 0 ? dv : out;
-      },
-      [&](W8 dv, W8 sv) PLIX_LAMBDA {
-        const W8 a = sv >> 24;
-        const W8 out = Fade16(dv, 256 - a, f) + (sv & 0xFFFF);
-        return a == 0 ? dv : out;
-      },
-      [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
-        const uint32_t a = sp >> 24;
-        return a != 0 ? Fade16One(dp, 256 - a, f) + (sp & 0xFFFF) : dp;
-      });
+      [&](H16 dv, Halves16 sv) PLIX_LAMBDA { return OverNative16Of(dv, H16(sv.high >> 8), sv.low, f); },
+      [&](W8 dv, W8 sv) PLIX_LAMBDA { return OverNative16Of(dv, sv >> 24, sv & 0xFFFF, f); },
+      [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return OverNative16Of(dp, sp >> 24, sp & 0xFFFF, f); });
 }
 
 PLIX_INLINE void OverNative16RowOne(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n,
@@ -858,16 +843,22 @@ PLIX_INLINE void LitRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n
           [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA { ForLitRuns(dd, ss, rr, n, span); });
 }
 
-PLIX_INLINE uint32_t AddNativeOne(uint32_t d, uint32_t s, const uint32_t k[3], const int32_t shift[3],
-                                  const int32_t bits[3]) {
-  if ((s & 0xFFFFFF) == 0) return d;
-  uint32_t out = 0;
+// The additive blit's: each colour channel of d plus that of s times its
+// factor, >> 8, capped at the channel's top; a source pixel whose low 24
+// bits are black (lit == 0) keeps d.
+template <typename V>
+PLIX_INLINE V AddNativeOf(V d, V s, V lit, const uint32_t k[3], const Fields16& f) {
+  // One pixel branches past the sums: as a select, the compiler turned the
+  // loop over a row's last few pixels into vector code every call paid for.
+  if constexpr (std::is_integral_v<V>)
+    if (lit == 0) return d;
+  V out{};
   for (int c = 0; c < 3; ++c) {
-    const uint32_t top = (1u << bits[c]) - 1;
-    const uint32_t sum = ((d >> shift[c]) & top) + ((((s >> shift[c]) & top) * k[c]) >> 8);
-    out |= (sum < top ? sum : top) << shift[c];
+    const auto top = Every<V>((1u << f.bits[c]) - 1);
+    const V sum = Field(d, f, c) + ((Field(s, f, c) * Every<V>(k[c])) >> 8);
+    out |= (sum < top ? sum : top) << f.shift[c];
   }
-  return out;
+  return lit == 0 ? d : out;
 }
 
 }  // namespace
@@ -897,14 +888,14 @@ void OverNative16Pieces(uint16_t* d, ptrdiff_t dStride, const NativePieces& src,
 void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                   int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    static constexpr int32_t kShift[3] = {16, 8, 0}, kBits[3] = {8, 8, 8};
+    static constexpr Fields16 kXrgb{{16, 8, 0}, {8, 8, 8}};
     // Blue and red in the low and high halves of a lane, green in the low.
     const H16 kRB = Lanes(W8{} + (k[2] | k[0] << 16)), kG = Lanes(W8{} + k[1]);
     auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
       const W8 out = AddSaturate8(dv, (Lanes(sv & 0xFF00FF) * kRB) >> 8, (Lanes((sv >> 8) & 0xFF) * kG) >> 8);
       return (sv & 0xFFFFFF) == 0 ? dv : out & 0xFFFFFF;
     };
-    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, kShift, kBits); };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOf(dp, sp, sp & 0xFFFFFF, k, kXrgb); };
     LitRows(d, s, runs, n, rows, dStride, sStride,
             [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { EachDest8(dd, ss, len, vec, one); });
   };
@@ -913,102 +904,79 @@ void AddNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n
 void AddNative16Row(uint16_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                     const Fields16& f, int32_t rows, ptrdiff_t dStride, ptrdiff_t sStride) {
   PLIX_KERNEL {
-    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-      W8 out{};
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t top = (1u << f.bits[c]) - 1;
-        const W8 sum = ((dv >> f.shift[c]) & top) + ((((sv >> f.shift[c]) & top) * k[c]) >> 8);
-        out |= (sum < top ? sum : top) << f.shift[c];
-      }
-      return (sv & 0xFFFFFF) == 0 ? dv : out;
-    };
+    // Kept here, the factors stay in registers; read through k, they are
+    // read again after every store.
+    const uint32_t factor[3] = {k[0], k[1], k[2]};
     // Each channel and its product fit a 16-bit lane: at most 255 * 256.
-    H16 factor[3], top[3];
-    for (int c = 0; c < 3; ++c) {
-      factor[c] = Splat16(k[c]);
-      top[c] = Splat16((1u << f.bits[c]) - 1);
-    }
-    auto vec16 = [&](H16 dv, Halves16 sv) PLIX_LAMBDA {
-      H16 out{};
-      for (int c = 0; c < 3; ++c) {
-        const H16 sum = Field16(dv, f, c) + ((Field16(sv.low, f, c) * factor[c]) >> 8);
-        out |= (sum < top[c] ? sum : top[c]) << f.shift[c];
-      }
-      return (sv.low | (sv.high & 0xFF)) == 0 ? dv : out;
-    };
-    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOne(dp, sp, k, f.shift, f.bits); };
+    auto vec16 = [&](H16 dv, Halves16 sv)
+                     PLIX_LAMBDA { return AddNativeOf(dv, sv.low, H16(sv.low | (sv.high & 0xFF)), factor, f); };
+    auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA { return AddNativeOf(dv, sv, sv & 0xFFFFFF, factor, f); };
+    auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return AddNativeOf(dp, sp, sp & 0xFFFFFF, factor, f); };
     LitRows(d, s, runs, n, rows, dStride, sStride, [&](uint16_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA {
       EachDest16(dd, ss, len, vec16, vec, one);
     });
   };
 }
 
+namespace {
+
+// The moved picture onto a 16-bit surface: each colour channel of d times
+// k >> 8 plus the picture's channel sum at the channel's width, kept to
+// its bits.
+template <typename V>
+PLIX_INLINE V Moved16Of(V d, V k, const V sum[3], const Fields16& f) {
+  V out{};
+  for (int c = 0; c < 3; ++c)
+    out |= (((sum[c] >> (8 - f.bits[c])) + ((Field(d, f, c) * k) >> 8)) & Every<V>((1u << f.bits[c]) - 1))
+           << f.shift[c];
+  return out;
+}
+
+}  // namespace
+
 void Moved16Row(uint16_t* d, const uint32_t* top, const uint32_t* below, int32_t n,
                 const uint32_t corner[4], const Fields16& f) {
   PLIX_KERNEL {
     const Corners c(corner);
-    auto put = [&](uint32_t dp, const uint32_t sum[3], uint32_t all) PLIX_LAMBDA {
-      uint32_t out = 0;
-      for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t most = (1u << f.bits[ch]) - 1;
-        const uint32_t kept = (((dp >> f.shift[ch]) & most) * (256 - all)) >> 8;
-        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
-      }
-      return out;
-    };
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
       H16 rb, g, all;
       Moved8(top + i, below + i, c, rb, g, all);
-      const W8 dv = Load8From16(d + i);
-      const W8 k = 256 - (Words(all) & 0xFFFF);
       const W8 sum[3] = {Words(rb) >> 16, Words(g) & 0xFFFF, Words(rb) & 0xFFFF};
-      W8 out{};
-      for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t most = (1u << f.bits[ch]) - 1;
-        const W8 kept = (((dv >> f.shift[ch]) & most) * k) >> 8;
-        out |= (((sum[ch] >> (8 - f.bits[ch])) + kept) & most) << f.shift[ch];
-      }
-      Store8To16(d + i, out);
+      Store8To16(d + i, Moved16Of(Load8From16(d + i), 256 - (Words(all) & 0xFFFF), sum, f));
     }
     for (; i < n; ++i) {
       const MovedSums m = MovedOne(top + i, below + i, corner);
-      d[i] = static_cast<uint16_t>(put(d[i], m.s, m.all));
+      d[i] = static_cast<uint16_t>(Moved16Of(uint32_t(d[i]), 256 - m.all, m.s, f));
     }
   };
 }
 
 namespace {
 
+// The tinted blit's: each colour channel (d * v + s * k) >> 8 kept to its
+// bits, v = 256 - (a * ta) / 255, or 0 for an opaque pixel under a tint of
+// full alpha; a clear source pixel keeps d.
+template <typename V>
+PLIX_INLINE V OverNativeTintedOf(V d, V s, const uint32_t k[3], uint32_t ta, const Fields16& f) {
+  const V a = s >> 24;
+  // One pixel branches past the sums, which a clear pixel does not need.
+  if constexpr (std::is_integral_v<V>)
+    if (a == 0) return d;
+  V v = 256 - Div255(a * ta);
+  if (ta == 255) v = a == 255 ? V{} : v;
+  V out{};
+  for (int c = 0; c < 3; ++c)
+    out |= (((Field(d, f, c) * v + Field(s, f, c) * k[c]) >> 8) & Every<V>((1u << f.bits[c]) - 1)) << f.shift[c];
+  return a == 0 ? d : out;
+}
+
 template <typename D>
 PLIX_INLINE void OverNativeTintedRows(D* d, const uint32_t* s, const uint8_t* runs, int32_t n, const uint32_t k[3],
                                       uint32_t ta, const Fields16& f, int32_t rows, ptrdiff_t dStride,
                                       ptrdiff_t sStride) {
-  auto weight = [&](uint32_t a) PLIX_LAMBDA { return a == 255 && ta == 255 ? 0u : 256 - (a * ta) / 255; };
-  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA {
-    const uint32_t a = sp >> 24;
-    if (a == 0) return dp;
-    const uint32_t v = weight(a);
-    uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t top = (1u << f.bits[c]) - 1;
-      out |= (((((dp >> f.shift[c]) & top) * v + ((sp >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
-    }
-    return out;
-  };
-  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA {
-    const W8 a = sv >> 24;
-    // (a * ta) / 255, exact for products below 65281.
-    const W8 x = a * ta;
-    W8 v = 256 - ((x + 1 + (x >> 8)) >> 8);
-    if (ta == 255) v = a == 255 ? W8{} : v;
-    W8 out{};
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t top = (1u << f.bits[c]) - 1;
-      out |= (((((dv >> f.shift[c]) & top) * v + ((sv >> f.shift[c]) & top) * k[c]) >> 8) & top) << f.shift[c];
-    }
-    return a == 0 ? dv : out;
-  };
+  auto one = [&](uint32_t dp, uint32_t sp) PLIX_LAMBDA { return OverNativeTintedOf(dp, sp, k, ta, f); };
+  auto vec = [&](W8 dv, W8 sv) PLIX_LAMBDA { return OverNativeTintedOf(dv, sv, k, ta, f); };
   ForRows(d, s, runs, rows, dStride, sStride, [&](D* dd, const uint32_t* ss, const uint8_t* rr) PLIX_LAMBDA {
     ForVisibleRuns(dd, ss, rr, n,
                    [&](D* d8, const uint32_t* s8, int32_t len) PLIX_LAMBDA { EachDest8(d8, s8, len, vec, one); });

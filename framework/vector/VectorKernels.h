@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #define PLIX_INLINE inline __attribute__((always_inline))
 #define PLIX_LAMBDA __attribute__((always_inline))
@@ -108,6 +109,19 @@ PLIX_INLINE H16 Load16(const uint16_t* p) {
 PLIX_INLINE void Store16(uint16_t* p, H16 v) { std::memcpy(p, &v, 32); }
 PLIX_INLINE H16 Lanes(W8 v) { return __builtin_bit_cast(H16, v); }
 PLIX_INLINE W8 Words(H16 v) { return __builtin_bit_cast(W8, v); }
+
+// x as an operand of V's operations, so that a formula written for V
+// serves one pixel, eight (W8) and sixteen (H16) alike: x itself, which
+// an operation on 32-bit lanes takes into every lane, or for 16-bit lanes
+// x in each, filled as words holding it twice (they take no wider scalar,
+// and GCC fills them from a 16-bit one lane by lane on every use).
+template <typename V>
+PLIX_INLINE auto Every(uint32_t x) {
+  if constexpr (std::is_same_v<V, H16>)
+    return __builtin_bit_cast(H16, W8{} + (x | x << 16));
+  else
+    return x;
+}
 
 // x / 255 rounded down; round(x / 255) is Div255(x + 127). For one value
 // the division itself, for any x; in vector lanes of 16 bits or more,
