@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
   app->Init();
   Plix::Picture picture;
   picture.Resize(0, 0, 800, 600);
-  app->mAppWidgets->AddWidget(&picture);
+  app->Widgets()->AddWidget(&picture);
   app->Start();
-  app->mAppWidgets->RemoveWidget(&picture);
+  app->Widgets()->RemoveWidget(&picture);
   const bool done = app->mDone;
   const double wall = app->mWall, cpu = app->mCpu;
   const int ticks = app->mTicks, draws = app->mDraws, waits = app->mWaits;

@@ -110,16 +110,22 @@ public:
   bool mWindowedActual = true;
   bool mFullScreenForced = false;
   bool mWindowedForced = false;
+private:
   HWND mMainWindow = nullptr;
+public:
   bool mScreenSaverMode = false;
+private:
   DDInterface* mAppDisplay = nullptr;
   MusicInterface* mMusicOutput = nullptr;
   SoundManager* mAppSounds = nullptr;
+public:
   bool mSettingsLoaded = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
+private:
   WidgetManager* mAppWidgets = nullptr;
   ResourceManager* mAppResources = nullptr;
+public:
   std::map<int, Dialog*> mOpenDialogs;
   std::map<std::string, std::wstring> mStringProps;
   HCURSOR mHandCursor = nullptr;
@@ -472,6 +478,16 @@ public:
   void DrawDebugOverlays();
   void DrawMousePositionOverlay(int x, int y);
   void DrawDemoTimeOverlay();
+
+  // The managers, the window and the display the application owns.
+  WidgetManager* Widgets() const { return mAppWidgets; }
+  ResourceManager* Resources() const { return mAppResources; }
+  HWND MainWindow() const { return mMainWindow; }
+  DDInterface* Display() const { return mAppDisplay; }
+  SoundManager* Sounds() const { return mAppSounds; }
+  MusicInterface* Music() const { return mMusicOutput; }
+  // Deletes the music output held and takes this one over.
+  void ReplaceMusic(MusicInterface* music);
 
   int GetAppWidth() const { return mScreenWidth; }
   int GetAppHeight() const { return mScreenHeight; }

@@ -27,8 +27,8 @@ public:
   explicit Sides(GameApp& app) : mApp(app) {}
 
   // ScreenHost
-  WidgetManager* GetWidgetManager() override { return mApp.mAppWidgets; }
-  ResourceManager* GetResourceManager() override { return mApp.mAppResources; }
+  WidgetManager* GetWidgetManager() override { return mApp.Widgets(); }
+  ResourceManager* GetResourceManager() override { return mApp.Resources(); }
   void QueueWidgetDelete(Widget* widget) override { mApp.QueueWidgetDelete(widget); }
   void StartLoadingThread() override { mApp.StartLoadingThread(); }
   double GetLoadingProgress() override { return mApp.GetLoadingProgress(); }
@@ -87,7 +87,7 @@ GameApp::GameApp() : mSides(std::make_unique<Sides>(*this)), mProfiles(mSides.ge
 
   // Whatever frees a group, no IMAGE_, SOUND_ or FONT_ handle is left
   // pointing into it; nor into any, once the manager goes with the program.
-  if (mAppResources) mAppResources->SetGroupFreedHandler(ClearFreedGroupHandles);
+  if (Resources()) Resources()->SetGroupFreedHandler(ClearFreedGroupHandles);
 
   mCompanyWord = "VARNOK";
   mProductTitle = "Zovad Uda Vodiz";
@@ -111,7 +111,7 @@ GameApp::~GameApp() {
   ClearParticles();
   DeleteScreens();
   InfoBalloon::DeleteSharedButtons();
-  if (mMusicOutput) mMusicOutput->UnloadMusic(1);
+  if (Music()) Music()->UnloadMusic(1);
   SetGameHost(nullptr);
   if (gGameApp == this) gGameApp = nullptr;
 }
@@ -128,7 +128,7 @@ int GameApp::GetScoopPrice(int item) const {
 }
 
 bool GameApp::LoadAndBindGroup(const std::string& group, bool exitOnError) {
-  if (mAppResources->LoadResources(group) && BindResources(mAppResources, GetGroupBindings(group))) return true;
+  if (Resources()->LoadResources(group) && BindResources(Resources(), GetGroupBindings(group))) return true;
   mShutdownAsked = true;
   ReportResourceError(exitOnError);
   return false;
@@ -161,14 +161,14 @@ void GameApp::FinishInit() {
 
   ShowSplash();
   mResourcesToLoad =
-      mAppResources->CountGroupResources("MainMenu") + mAppResources->CountGroupResources("Permanent");
+      Resources()->CountGroupResources("MainMenu") + Resources()->CountGroupResources("Permanent");
 }
 
 // ----------------------------------------------------------- loading thread
 
 bool GameApp::LoadGroupCounting(const std::string& group) {
-  mAppResources->BeginGroupLoad(group);
-  while (mAppResources->LoadOneMoreResource()) {
+  Resources()->BeginGroupLoad(group);
+  while (Resources()->LoadOneMoreResource()) {
     ++mResourcesLoaded;  // the loader's own update reads it
     if (mShuttingDown) return false;
   }
@@ -176,7 +176,7 @@ bool GameApp::LoadGroupCounting(const std::string& group) {
 }
 
 bool GameApp::BindLoadedGroup(const std::string& group) {
-  if (!mAppResources->HasError() && BindResources(mAppResources, GetGroupBindings(group))) return true;
+  if (!Resources()->HasError() && BindResources(Resources(), GetGroupBindings(group))) return true;
   ReportResourceError(false);
   mShutdownAsked = true;
   return false;
@@ -184,7 +184,7 @@ bool GameApp::BindLoadedGroup(const std::string& group) {
 
 void GameApp::LoadOnThread() {
   if (!LoadGroupCounting("Permanent") || !BindLoadedGroup("Permanent")) return;
-  if (mAppSounds) mAppSounds->SetBaseVolume(SOUND_CUSTOMER_SERVED, 0.75);
+  if (Sounds()) Sounds()->SetBaseVolume(SOUND_CUSTOMER_SERVED, 0.75);
   // The music interface guards its song table with its own lock: the main
   // loop updates the music meanwhile.
   LoadSong(ChooseSong());
@@ -208,14 +208,14 @@ void GameApp::LoadSong(int song) {
     OutputDebugStringA("song already loaded\n");
     return;
   }
-  if (!mMusicOutput) return;
-  if (mCurrentSong != 0) mMusicOutput->UnloadMusic(1);
+  if (!Music()) return;
+  if (mCurrentSong != 0) Music()->UnloadMusic(1);
   mCurrentSong = song;
   const char* file = song == 1   ? "data/song1.ogg"
                      : song == 2 ? "data/song2.ogg"
                      : song == 3 ? "data/song3.ogg"
                                  : "data/song4.ogg";
-  mMusicOutput->LoadMusic(1, file);
+  Music()->LoadMusic(1, file);
 }
 
 void GameApp::OnLoadingDone() {
@@ -292,7 +292,7 @@ void GameApp::ReapplyScreenMode() {
 
 void GameApp::ContinueAfterNewPlayer(int index) {
   if (!mMainMenu) return;
-  mAppWidgets->SetFocus(mMainMenu);
+  Widgets()->SetFocus(mMainMenu);
   mMainMenu->Resume();
   mMainMenu->ContinueWithPlayer(index);
 }

@@ -8,7 +8,7 @@
 namespace Plix {
 
 bool LoadAndBindGroup(PlixAppBase& app, const std::string& group, std::span<const ResourceBinding> table) {
-  ResourceManager* resources = app.mAppResources;
+  ResourceManager* resources = app.Resources();
   if (!resources) return false;
   if (resources->LoadResources(group) && BindResources(resources, table)) return true;
   std::string why = resources->GetErrorText();
@@ -29,7 +29,7 @@ bool LoadAndBindGroup(PlixAppBase& app, const std::string& group) {
 void FreeGroupAndHandles(PlixAppBase& app, const std::string& group) {
   // The manager's handler (installed by the game) clears the group's
   // handles as it frees it.
-  ResourceManager* resources = app.mAppResources;
+  ResourceManager* resources = app.Resources();
   if (resources && resources->IsGroupReady(group)) resources->FreeGroup(group);
 }
 

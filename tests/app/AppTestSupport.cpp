@@ -33,7 +33,7 @@ AppFixture::AppFixture()
 }
 
 AppFixture::~AppFixture() {
-  if (mProbe && mApp && mApp->mAppWidgets) mApp->mAppWidgets->RemoveWidget(mProbe.get());
+  if (mProbe && mApp && mApp->Widgets()) mApp->Widgets()->RemoveWidget(mProbe.get());
   mProbe.reset();
   mApp.reset();
   SetDebugOutputSink(nullptr);
@@ -65,8 +65,8 @@ void AppFixture::Pump() {
 ProbeWidget& AppFixture::AddProbe() {
   mProbe = std::make_unique<ProbeWidget>();
   mProbe->Resize(0, 0, mApp->mScreenWidth, mApp->mScreenHeight);
-  mApp->mAppWidgets->AddWidget(mProbe.get());
-  mApp->mAppWidgets->SetFocus(mProbe.get());
+  mApp->Widgets()->AddWidget(mProbe.get());
+  mApp->Widgets()->SetFocus(mProbe.get());
   return *mProbe;
 }
 

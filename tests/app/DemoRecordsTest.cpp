@@ -52,7 +52,7 @@ protected:
     app.mDemoFilePath = mDir / "records.dmo";
     ASSERT_EQ(InitApp(), -1);
     app.mMainLoopRunning = true;
-    ShowWindow(app.mMainWindow, SW_SHOW);
+    ShowWindow(app.MainWindow(), SW_SHOW);
     AddProbe();
     app.mDemoBuffer.Clear();
     app.mTicksDone = 0;
@@ -61,7 +61,7 @@ protected:
     app.mDemoNeedHeader = true;
   }
   void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    SendMessageA(mApp->mMainWindow, message, wParam, lParam);
+    SendMessageA(mApp->MainWindow(), message, wParam, lParam);
     while (mApp->ProcessDeferredMessages()) {
     }
   }
@@ -288,8 +288,8 @@ TEST_F(DemoRecordsTest, PlaybackFeedsInputAtItsUpdate) {
   EXPECT_TRUE(mProbe->mEvents.empty());
   mApp->mTicksDone = 2;
   mApp->ReplayDemoStep();
-  EXPECT_EQ(mApp->mAppWidgets->mLastMouseX, -15);
-  EXPECT_EQ(mApp->mAppWidgets->mLastMouseY, 497);
+  EXPECT_EQ(mApp->Widgets()->mLastMouseX, -15);
+  EXPECT_EQ(mApp->Widgets()->mLastMouseY, 497);
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"char 8364", "char 113", "wheel -1"}));
   mApp->mTicksDone = 3;
   mApp->ReplayDemoStep();
@@ -360,8 +360,8 @@ TEST_F(DemoRecordsTest, AFocusFlickerReplaysAsItWasLived) {
   // Lost and back before the queue was handled: the game never lost it.
   Start(true);
   App().mHooks.clear();
-  SendMessageA(mApp->mMainWindow, WM_ACTIVATEAPP, 0, 0);
-  SendMessageA(mApp->mMainWindow, WM_ACTIVATEAPP, 1, 0);
+  SendMessageA(mApp->MainWindow(), WM_ACTIVATEAPP, 0, 0);
+  SendMessageA(mApp->MainWindow(), WM_ACTIVATEAPP, 1, 0);
   while (mApp->ProcessDeferredMessages()) {
   }
   EXPECT_TRUE(App().mHooks.empty());

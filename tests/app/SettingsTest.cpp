@@ -339,7 +339,7 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
       auto& app = Make();
       mBackend.mBoxes.clear();
       ASSERT_EQ(InitApp(), -1);
-      window = app.mMainWindow;
+      window = app.MainWindow();
       if (c.fails == Fails::kInPlay) {
         block();
         EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 10));

@@ -29,7 +29,7 @@ protected:
     return *mBoard;
   }
   std::vector<uint32_t> Frame() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);

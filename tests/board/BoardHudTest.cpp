@@ -36,7 +36,7 @@ protected:
     for (int s = 0; s < done; ++s) mBoard->mArrivalSchedule->NextDue();
   }
   std::vector<uint32_t> Frame() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);
@@ -44,7 +44,7 @@ protected:
     return std::vector<uint32_t>(canvas.GetBits(), canvas.GetBits() + 800 * 600);
   }
   std::vector<uint32_t> Overlay() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);

@@ -145,7 +145,7 @@ protected:
     ASSERT_TRUE(mGame->LoadAndBindGroup("Permanent", false));
     // No splash moving on to the loader and the main menu meanwhile.
     if (mGame->mSplash) {
-      mGame->mAppWidgets->RemoveWidget(mGame->mSplash);
+      mGame->Widgets()->RemoveWidget(mGame->mSplash);
       mGame->QueueWidgetDelete(mGame->mSplash);
       mGame->mSplash = nullptr;
     }
@@ -155,7 +155,7 @@ protected:
   }
   void TearDown() override {
     if (GameScreen* board = mGame->mBoard) {
-      mGame->mAppWidgets->RemoveWidget(board);
+      mGame->Widgets()->RemoveWidget(board);
       delete board;
       mGame->mBoard = nullptr;
     }

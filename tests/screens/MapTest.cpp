@@ -329,9 +329,9 @@ TEST_F(MapTest, NewGameAsksAndYesRestartsTheStoryWhileNoLeavesItAsItWas) {
     } else {
       ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr && TheMap() != &map; }, 300));
       EXPECT_EQ(Player().GetStoryDays(), 0);
-      EXPECT_TRUE(g.mAppResources->IsGroupReady("Map"));
+      EXPECT_TRUE(g.Resources()->IsGroupReady("Map"));
       Tick(3);
-      EXPECT_TRUE(g.mAppResources->IsGroupReady("Map"));  // kept for the new map
+      EXPECT_TRUE(g.Resources()->IsGroupReady("Map"));  // kept for the new map
     }
   }
 }

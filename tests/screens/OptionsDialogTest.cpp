@@ -137,7 +137,7 @@ TEST_F(OptionsDialogTest, OkKeepsTheModeAnAltEnterChoseWhileTheDialogWasOpen) {
   ScreenGame& g = Game();
   const bool windowed = g.mWindowedMode;
   Open();
-  SendMessageA(g.mMainWindow, WM_SYSKEYDOWN, VK_RETURN, 0);
+  SendMessageA(g.MainWindow(), WM_SYSKEYDOWN, VK_RETURN, 0);
   while (g.ProcessDeferredMessages()) {
   }
   ASSERT_EQ(g.mWindowedMode, !windowed);

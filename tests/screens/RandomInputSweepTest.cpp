@@ -146,7 +146,7 @@ void LeaveCurrent(ScreenGame& g) {
   if (auto* frame = dynamic_cast<ScreenFrame*>(s)) {
     frame->RemoveAndQueueDelete();
   } else if (s) {
-    g.mAppWidgets->RemoveWidget(s);
+    g.Widgets()->RemoveWidget(s);
     g.QueueWidgetDelete(s);
   }
 }
@@ -205,7 +205,7 @@ void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& s
     g.ChangeScreenModeTo(true);
   }
   ASSERT_EQ(g.mWindowedActual, mode == 1 || mode == 3);
-  ASSERT_EQ(g.mAppDisplay->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
+  ASSERT_EQ(g.Display()->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
   // Every update drawn and each pass checked against a whole redraw over a
   // cleared frame, and the screen against the frame.
   Widgets().GetRepainter().SetCheckMode(true);

@@ -40,7 +40,7 @@ public:
 class ScreenAppTest : public AppFixture {
 protected:
   ScreenGame& Game() { return static_cast<ScreenGame&>(*mApp); }
-  WidgetManager& Widgets() { return *Game().mAppWidgets; }
+  WidgetManager& Widgets() { return *Game().Widgets(); }
 
   // Initialised without a level table: a display, widgets and sound, but
   // no data; the caller adds what it tests.

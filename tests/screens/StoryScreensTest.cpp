@@ -521,9 +521,8 @@ public:
 // started once, plays on into the end map, which starts none of its own.
 TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap) {
   NewPlayer().SetStoryDays(50);
-  delete Game().mMusicOutput;
   auto* music = new RecordingMusic();
-  Game().mMusicOutput = music;
+  Game().ReplaceMusic(music);
   Game().BoardToHotel();
   ASSERT_NE(TheHotel(), nullptr);
   ASSERT_TRUE(RunUntil([&] { return HotelBalloon() && HotelBalloon()->GetShown() > 0; }, 3000));

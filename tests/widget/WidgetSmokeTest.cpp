@@ -153,7 +153,7 @@ TEST(WidgetSmoke, DialogAnsweredThroughTheWindowMatchesTheGoldenPicture) {
 
   auto app = std::make_unique<SmokeApp>();
   ASSERT_NO_THROW(app->Init());
-  SdlWindow* window = SdlWindow::FromHandle(app->mMainWindow);
+  SdlWindow* window = SdlWindow::FromHandle(app->MainWindow());
   ASSERT_NE(window, nullptr);
 
   ValueRecorder values;
@@ -197,9 +197,9 @@ TEST(WidgetSmoke, DialogAnsweredThroughTheWindowMatchesTheGoldenPicture) {
   EXPECT_EQ(slider.mVal, 0.5);
   EXPECT_EQ(values.mLog, (std::vector<std::string>{"check 1", "slider 0.500000", "slider 0.500000"}));
   EXPECT_EQ(edit.mString, L"Pemi");
-  EXPECT_EQ(app->mAppWidgets->mFocusWidget, &edit);
+  EXPECT_EQ(app->Widgets()->mFocusWidget, &edit);
 
-  app->mAppWidgets->MarkAllDirty();
+  app->Widgets()->MarkAllDirty();
   ASSERT_TRUE(app->DrawFrame());
   ASSERT_NO_FATAL_FAILURE(
       Testing::ExpectPresentedMatchesGolden(*window, kWidth, kHeight, "tests/widget/golden/dialog.png"));

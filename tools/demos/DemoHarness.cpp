@@ -248,14 +248,14 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   // The playback's own skip to the end, drawing a frame now and then, each
   // checked against what the screens said had changed.
   game->mSkipToTick = INT32_MAX;
-  game->mAppWidgets->GetRepainter().SetCheckMode(true);
+  game->Widgets()->GetRepainter().SetCheckMode(true);
   game->mSkipDrawTicks = 40;
   game->Start();
   outcome = game->GetOutcome();
   const bool overran = game->Overran();
   const std::string unsaved = game->mUnsavedProfile;
-  const std::string stale = game->mAppWidgets->GetRepainter().GetCheckFault();
-  const int checked = game->mAppWidgets->GetRepainter().GetCheckedPasses();
+  const std::string stale = game->Widgets()->GetRepainter().GetCheckFault();
+  const int checked = game->Widgets()->GetRepainter().GetCheckedPasses();
   game.reset();
   SetCommandLineArgs(0, nullptr);
   if (overran) {

@@ -126,7 +126,7 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Could not load levels!", 0), 0u) << WStringToString(mBackend.mBoxes[0].text);
   EXPECT_NE(mBackend.mBoxes[0].text.find(L"data/levels.txt"), std::wstring::npos);  // names the file
-  EXPECT_FALSE(g.mAppResources->IsGroupReady("First"));
+  EXPECT_FALSE(g.Resources()->IsGroupReady("First"));
   EXPECT_EQ(g.mSplash, nullptr);
 
   g.Start();  // the main loop ends the program in the ordinary way
@@ -148,12 +148,12 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     g.SetScreenFactory(&factory);
     ASSERT_EQ(InitApp(), -1);
     ASSERT_FALSE(g.mShutdownAsked);
-    EXPECT_TRUE(g.mAppResources->IsGroupReady("First"));
-    EXPECT_TRUE(g.mAppResources->IsGroupReady("Loading"));
+    EXPECT_TRUE(g.Resources()->IsGroupReady("First"));
+    EXPECT_TRUE(g.Resources()->IsGroupReady("Loading"));
     ASSERT_NE(g.mSplash, nullptr);
     EXPECT_EQ(g.mSplash->GetLogoCount(), 2);
     EXPECT_EQ(g.mResourcesToLoad,
-              g.mAppResources->CountGroupResources("Permanent") + g.mAppResources->CountGroupResources("MainMenu"));
+              g.Resources()->CountGroupResources("Permanent") + g.Resources()->CountGroupResources("MainMenu"));
     EXPECT_EQ(g.GetLevelCount(), 50);
 
     g.SplashToLoader();  // the logos' timing is tested on its own
@@ -163,19 +163,19 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     EXPECT_EQ(g.mLoader, nullptr);
     EXPECT_EQ(g.mResourcesLoaded.load(), g.mResourcesToLoad.load());
     EXPECT_EQ(g.GetLoadingProgress(), 1.0);
-    EXPECT_EQ(g.mAppWidgets->mFocusWidget, g.mMainMenu);
+    EXPECT_EQ(g.Widgets()->mFocusWidget, g.mMainMenu);
     EXPECT_EQ(g.GetCurrentSong(), 1);
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens.front(), "create MainMenu()");
-    StepUntil([&] { return !g.mAppResources->IsGroupReady("Loading"); });  // freed with the loader
-    EXPECT_FALSE(g.mAppResources->IsGroupReady("Loading"));
+    StepUntil([&] { return !g.Resources()->IsGroupReady("Loading"); });  // freed with the loader
+    EXPECT_FALSE(g.Resources()->IsGroupReady("Loading"));
 
     const int pemi = g.CreateProfile(L"Pemi");
     const int ana = g.CreateProfile(L"Ana");
     g.SetCurrentProfile(ana);
     EXPECT_EQ(pemi, 0);
     g.Shutdown();
-    EXPECT_FALSE(g.mAppWidgets->HasWidget(g.mMainMenu));
+    EXPECT_FALSE(g.Widgets()->HasWidget(g.mMainMenu));
     EXPECT_TRUE(Fs::IsFile(ProfilePath()));
   }
   mApp.reset();
@@ -354,7 +354,7 @@ TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayer
   g.SplashToLoader();
   Loader* loader = g.mLoader;
   g.Shutdown();
-  EXPECT_FALSE(g.mAppWidgets->HasWidget(loader));
+  EXPECT_FALSE(g.Widgets()->HasWidget(loader));
   EXPECT_TRUE(Fs::IsFile(ProfilePath()));
   g.WaitForLoadingThread();
   EXPECT_EQ(g.mMainMenu, nullptr);
@@ -430,7 +430,7 @@ TEST_F(GameAppTest, SongChoiceAndLoading) {
     std::vector<std::string> calls;
   };
   auto* music = new RecordingMusic();  // the application deletes it
-  g.mMusicOutput = music;
+  g.ReplaceMusic(music);
   g.LoadSong(4);
   g.LoadSong(4);
   g.LoadSong(2);
