@@ -58,7 +58,7 @@ class DayGame : public GameApp {
 public:
   // In an 800 x 600 window, so that the presented picture is the drawn one
   // pixel for pixel.
-  DayGame() { mWindowedMode = true; }
+  DayGame() { SetWindowedMode(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
 };
 
@@ -96,7 +96,7 @@ struct Day {
     if (!board) return false;
     board->LaunchReputationStar();
     for (int t = 0; t < 40; ++t) board->UpdateFlyingStar();
-    game->mAppActive = true;
+    game->SetAppActive(true);
     framesLeft = kFramesPerScene;
     return true;
   }

@@ -85,7 +85,7 @@ public:
     mRegKeyPath = "PlixBench\\PlixIdle";
     mScreenWidth = 800;
     mScreenHeight = 600;
-    mWindowedMode = true;
+    SetWindowedMode(true);
   }
   bool HandleChangeDir(const std::string&) override { return true; }
 

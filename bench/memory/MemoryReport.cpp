@@ -126,7 +126,7 @@ public:
     if (mReportAt > 0 && mTicksDone >= mReportAt) {
       mReportAt = 0;
       Report(Display());
-      mShutdownAsked = true;
+      AskToQuit();
     }
   }
   int mReportAt = 0;
@@ -136,7 +136,7 @@ public:
 // runs it: what a day needs is loaded here.
 class DayGame : public Plix::GameApp {
 public:
-  DayGame() { mWindowedMode = true; }
+  DayGame() { SetWindowedMode(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
   // As the game is once its loading is done: the logos and the loading
   // screen's pictures are gone.
@@ -175,7 +175,7 @@ int ReportDay() {
         return 1;
       }
       board->LaunchReputationStar();
-      game->mAppActive = true;
+      game->SetAppActive(true);
     }
     board->Update();
     board->UpdateSmooth(1.0);

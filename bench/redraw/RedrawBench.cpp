@@ -88,7 +88,7 @@ public:
   // The menu's window is made the active one, as the system does for a
   // program started from the desktop (a played demo keeps its own).
   void FinishInit() override {
-    if (mMenu) mWindowedMode = true;
+    if (mMenu) SetWindowedMode(true);
     DemoGame::FinishInit();
     if (!mMenu) return;
     if (mSplash) SplashToLoader();
@@ -112,7 +112,7 @@ public:
     if (mMenu && mFrom >= 0 && mTicksDone - mFrom >= kMenuUpdates && gTally.counting) {
       gTally.counting = false;
       mMenuStayed = mMainMenu != nullptr;
-      mShutdownAsked = true;
+      AskToQuit();
     }
   }
   // A frame runs the widget manager's pass unless the display is lost or
@@ -326,7 +326,7 @@ Run Play(const std::string& demo, const std::string& start) {
   auto game = std::make_unique<CountingGame>(menu);
   gGame = game.get();
   game->Init();
-  if (game->mShuttingDown || game->mShutdownAsked || (!menu && !game->mDemoPlaying)) {
+  if (game->IsShuttingDown() || game->IsQuitAsked() || (!menu && !game->mDemoPlaying)) {
     run.error = menu ? "the game did not start" : "the game did not start playing " + demo;
   } else {
     game->Start();

@@ -105,8 +105,10 @@ public:
   // ------------------------------------------------------ windows and display
   unsigned long mMainThreadId = 0;
   bool mCrashInProgress = false;
+private:
   std::atomic<bool> mShuttingDown{false};
   bool mWindowedMode = true;
+public:
   bool mWindowedActual = true;
   bool mFullScreenForced = false;
   bool mWindowedForced = false;
@@ -174,7 +176,9 @@ public:
   std::atomic<bool> mLoaderFinished{false};
   std::atomic<bool> mLoadingHookDone{false};
   std::atomic<bool> mLoaderPriority{false};
+private:
   std::atomic<bool> mShutdownAsked{false};
+public:
   // The game's loading counts, divided by GetLoadingProgress.
   std::atomic<int32_t> mResourcesToLoad{0};
   std::atomic<int32_t> mResourcesLoaded{0};
@@ -211,7 +215,9 @@ public:
   // -------------------------------------------------------- input and focus
   std::list<DeferredMessage> mDeferredMessages;
   std::vector<std::pair<int32_t, Widget*>> mPendingWidgetDeletes;
+private:
   bool mAppActive = true;
+public:
   bool mMinimisedNow = false;  // the window procedure's immediate view
   bool mIsMinimised = false;   // the game logic's (deferred) view
   bool mHasFocus = true;
@@ -478,6 +484,21 @@ public:
   void DrawDebugOverlays();
   void DrawMousePositionOverlay(int x, int y);
   void DrawDemoTimeOverlay();
+
+  // Shut-down has begun: nothing is started any more.
+  bool IsShuttingDown() const { return mShuttingDown; }
+  // Asks the main loop to end the program at its next step; a thread may ask.
+  void AskToQuit() { mShutdownAsked = true; }
+  bool IsQuitAsked() const { return mShutdownAsked; }
+  // The program goes on after all (the quit asked for is not taken).
+  void WithdrawQuit() { mShutdownAsked = false; }
+  // The screen mode asked for: a window or the full screen. Set before Init,
+  // it is the mode the display starts in; ChangeScreenMode switches it later.
+  bool IsWindowed() const { return mWindowedMode; }
+  void SetWindowedMode(bool windowed) { mWindowedMode = windowed; }
+  // The main window is the active one (a demo replays it).
+  bool IsAppActive() const { return mAppActive; }
+  void SetAppActive(bool active) { mAppActive = active; }
 
   // The managers, the window and the display the application owns.
   WidgetManager* Widgets() const { return mAppWidgets; }

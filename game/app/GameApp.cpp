@@ -32,13 +32,13 @@ public:
   void QueueWidgetDelete(Widget* widget) override { mApp.QueueWidgetDelete(widget); }
   void StartLoadingThread() override { mApp.StartLoadingThread(); }
   double GetLoadingProgress() override { return mApp.GetLoadingProgress(); }
-  bool IsWindowed() override { return mApp.mWindowedMode; }
+  bool IsWindowed() override { return mApp.IsWindowed(); }
   bool IsHardwareDrawing() override { return mApp.IsHardwareDrawing(); }
   void SetCursor(int cursor) override { mApp.SetCursor(cursor); }
   Image* LoadImage(const std::string& name) override { return mApp.LoadImage(name); }
   bool SaveProfiles() override { return mApp.SaveProfiles(); }
   PlayerProfile* GetCurrentProfile() override { return mApp.GetCurrentProfile(); }
-  void RequestQuit() override { mApp.mShutdownAsked = true; }
+  void RequestQuit() override { mApp.AskToQuit(); }
   void SyncWithDemo(bool& value) override { mApp.SyncBoolWithDemo(value); }
   int GetWidth() override { return mApp.mScreenWidth; }
   int GetHeight() override { return mApp.mScreenHeight; }
@@ -99,7 +99,7 @@ GameApp::GameApp() : mSides(std::make_unique<Sides>(*this)), mProfiles(mSides.ge
   mSfxVolume = 0.8;
   mScreenWidth = 800;
   mScreenHeight = 600;
-  mWindowedMode = false;
+  SetWindowedMode(false);
   mDebugKeysEnabled = false;
   // The splash starts the loading thread when it ends.
   mLoaderStartsWithLoop = false;
@@ -129,7 +129,7 @@ int GameApp::GetScoopPrice(int item) const {
 
 bool GameApp::LoadAndBindGroup(const std::string& group, bool exitOnError) {
   if (Resources()->LoadResources(group) && BindResources(Resources(), GetGroupBindings(group))) return true;
-  mShutdownAsked = true;
+  AskToQuit();
   ReportResourceError(exitOnError);
   return false;
 }
@@ -141,7 +141,7 @@ void GameApp::FinishInit() {
   // block missing is refused here, not found out on the day it fails.
   if (!LoadLevels() || !mLevels.CheckComplete()) {
     TellPlayer(mLevels.GetError());
-    mShutdownAsked = true;
+    AskToQuit();
     mExitCode = 1;
     ShowFatalError(std::string(kCouldNotLoadLevels) + "\n\n" + mLevels.GetError() +
                    (mArchiveError.empty() ? "" : "\n" + mArchiveError));
@@ -170,7 +170,7 @@ bool GameApp::LoadGroupCounting(const std::string& group) {
   Resources()->BeginGroupLoad(group);
   while (Resources()->LoadOneMoreResource()) {
     ++mResourcesLoaded;  // the loader's own update reads it
-    if (mShuttingDown) return false;
+    if (IsShuttingDown()) return false;
   }
   return true;
 }
@@ -178,7 +178,7 @@ bool GameApp::LoadGroupCounting(const std::string& group) {
 bool GameApp::BindLoadedGroup(const std::string& group) {
   if (!Resources()->HasError() && BindResources(Resources(), GetGroupBindings(group))) return true;
   ReportResourceError(false);
-  mShutdownAsked = true;
+  AskToQuit();
   return false;
 }
 
@@ -219,7 +219,7 @@ void GameApp::LoadSong(int song) {
 }
 
 void GameApp::OnLoadingDone() {
-  if (mShutdownAsked) return;
+  if (IsQuitAsked()) return;
   InfoBalloon::CreateSharedButtons();
   LoaderToMainMenu();
 }
@@ -263,7 +263,7 @@ void GameApp::ReportSaveFailure(const std::string& why) {
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
   TellPlayer("The players could not be saved: " + why);
-  if (!mShuttingDown)
+  if (!IsShuttingDown())
     GetScreenFactory().ShowWarning(StringToWString("Your progress could not be saved.\n\n" + why));
 }
 

@@ -302,7 +302,7 @@ TEST_F(AppServicesTest, OpeningAUrlOnceWhilePending) {
   while (app.ProcessDeferredMessages()) {
   }
   EXPECT_FALSE(app.mUrlOpenPending);
-  EXPECT_TRUE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsShuttingDown());
 
   auto& other = Make();
   mBackend.mUrlResult = false;
@@ -361,10 +361,10 @@ TEST_F(AppServicesTest, ShutdownFromAnotherThreadOnlyAsks) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   std::thread([&] { app.Shutdown(); }).join();
-  EXPECT_TRUE(app.mShutdownAsked);
-  EXPECT_FALSE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsQuitAsked());
+  EXPECT_FALSE(app.IsShuttingDown());
   app.Process(true);
-  EXPECT_TRUE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsShuttingDown());
   app.Shutdown();
   int onShutdown = 0, saves = 0;
   for (const std::string& h : App().mHooks) {

@@ -369,7 +369,7 @@ TEST_F(DemoRecordsTest, AFocusFlickerReplaysAsItWasLived) {
   mApp->mDemoRecordTime = 0;
   mApp->ReplayDemoStep();
   EXPECT_TRUE(App().mHooks.empty());
-  EXPECT_TRUE(mApp->mAppActive);
+  EXPECT_TRUE(mApp->IsAppActive());
 }
 
 TEST_F(DemoRecordsTest, ReplayedFocusAndWindowStateActAsTheRecordingDid) {
@@ -386,7 +386,7 @@ TEST_F(DemoRecordsTest, ReplayedFocusAndWindowStateActAsTheRecordingDid) {
   EXPECT_FALSE(mApp->mIsMinimised);
   EXPECT_FALSE(mApp->IsMuted());
   EXPECT_FALSE(mApp->mMouseInside);
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_EQ(mApp->mRefreshRateHz, 60);
 }
 

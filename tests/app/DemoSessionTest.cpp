@@ -488,7 +488,7 @@ TEST_F(DamagedDemoTest, HeldUpdatesStillHearACloseOrTheSessionsEnd) {
       Record(records, 3, DEMO_CLOSE);
       // Without loading, the hand-over is waited for from the start.
       ASSERT_TRUE(Play(records, 20, loading, message, [&] { mApp->mDemoLoadingSeen = !loading; }));
-      EXPECT_TRUE(mApp->mShuttingDown);
+      EXPECT_TRUE(mApp->IsShuttingDown());
       EXPECT_EQ(mApp->mTicksDone, loading ? 2 : 0);
       EndRun();
     }

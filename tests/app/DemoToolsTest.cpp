@@ -220,7 +220,7 @@ TEST_F(DemoToolsTest, TheMarkerListShowsWhatLiesAheadAndJumpsToIt) {
   mBackend.Queue(WM_CLOSE, 0, 0, mApp->MainWindow());
   Pump();
   EXPECT_EQ(mApp->mSkipToTick, 0);
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
 }
 
 class ScreenSaverTest : public AppFixture {

@@ -378,7 +378,7 @@ TEST_F(MainLoopTest, StartRunsUntilCloseAndWritesTheRunStatistics) {
   app.Widgets()->AddWidget(&closer);
   app.Start();
   app.Widgets()->RemoveWidget(&closer);
-  EXPECT_TRUE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsShuttingDown());
   EXPECT_NEAR(app.mTicksDone, 200, 3);
   const auto lines = DebugLines();
   bool seconds = false, updates = false;

@@ -209,7 +209,7 @@ TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   EXPECT_FALSE(app.mWindowedActual);
   const size_t windows = mBackend.mCreated.size();
   app.ChangeScreenModeTo(true);
-  EXPECT_FALSE(app.mWindowedMode);
+  EXPECT_FALSE(app.IsWindowed());
   EXPECT_EQ(mBackend.mCreated.size(), windows);  // only the 3D flag could change
   const size_t shapes = mBackend.mReshaped.size();
   app.ReapplyScreenMode();
@@ -227,7 +227,7 @@ TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
   app.ReapplyScreenMode();
   EXPECT_TRUE(app.mWindowedActual);
   EXPECT_FALSE(ShapeOf(app.MainWindow()).fullScreen);
-  EXPECT_FALSE(app.mWindowedMode);  // the mode asked for is kept
+  EXPECT_FALSE(app.IsWindowed());  // the mode asked for is kept
   app.mDemoPlaying = false;
 }
 

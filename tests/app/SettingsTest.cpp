@@ -46,7 +46,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
     app.SetSfxVolume(0.3);
     app.Mute(false);  // the player's
     app.Mute(true);   // the focus's, not stored
-    app.mWindowedMode = false;
+    app.SetWindowedMode(false);
     app.mPreferredX = 120;
     app.mPreferredY = 80;
     app.EnableCustomCursors(true);
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.56);
   EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.3);
   EXPECT_EQ(app.mMuteDepth, 1);
-  EXPECT_FALSE(app.mWindowedMode);
+  EXPECT_FALSE(app.IsWindowed());
   EXPECT_EQ(app.mPreferredX, 120);
   EXPECT_EQ(app.mPreferredY, 80);
   EXPECT_TRUE(app.mCustomCursorsOn);
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
     std::vector<std::string> told;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
     auto& app = Make();
-    app.mWindowedMode = true;
+    app.SetWindowedMode(true);
     app.mMusicVolume = 0.4;
     app.mSfxVolume = 0.6;
     app.mPreferredX = app.mPreferredY = -1;
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
     app.LoadSettings();
     app.LoadSettings();  // told once only
     SetPlayerOutputSink(nullptr);
-    EXPECT_TRUE(app.mWindowedMode);
+    EXPECT_TRUE(app.IsWindowed());
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
     EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.6);
     EXPECT_EQ(app.mMuteDepth, muteDepth);
@@ -137,11 +137,11 @@ TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   auto& app = Make();
   ASSERT_TRUE(app.WriteRegistryString("MusicVolume", "loud"));
   ASSERT_TRUE(app.WriteRegistryInteger("ScreenMode", 0));
-  app.mWindowedMode = false;
+  app.SetWindowedMode(false);
   app.mMusicVolume = 0.4;
   app.LoadSettings();
   SetPlayerOutputSink(nullptr);
-  EXPECT_TRUE(app.mWindowedMode);  // read on past the bad value
+  EXPECT_TRUE(app.IsWindowed());  // read on past the bad value
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];

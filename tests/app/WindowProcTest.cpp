@@ -102,13 +102,13 @@ TEST_F(WindowProcTest, ImmediateAnswers) {
   EXPECT_EQ(Queued(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_CLOSE}));
   // The close shuts the application down when its turn comes.
   Drain();
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
   EXPECT_TRUE(mApp->mUserClosed);
 }
 
 TEST_F(WindowProcTest, TheEndOfTheSessionShutsDownAtOnce) {
   Send(WM_ENDSESSION, 1);
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
   EXPECT_TRUE(Queued().empty());
 }
 
@@ -165,11 +165,11 @@ TEST_F(WindowProcTest, CaptureStaysWhileAnotherButtonIsHeld) {
 }
 
 TEST_F(WindowProcTest, AltEnterSwitchesTheModeUnlessAModeIsForced) {
-  ASSERT_TRUE(mApp->mWindowedMode);
+  ASSERT_TRUE(mApp->IsWindowed());
   mApp->Widgets()->mKeyDown[VK_MENU] = 1;
   Send(WM_SYSKEYDOWN, VK_RETURN);
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_FALSE(mApp->mWindowedActual);
   EXPECT_EQ(mApp->Widgets()->mKeyDown[VK_MENU], 0);  // every held key cleared
   EXPECT_TRUE(mProbe->mEvents.empty());
@@ -177,14 +177,14 @@ TEST_F(WindowProcTest, AltEnterSwitchesTheModeUnlessAModeIsForced) {
   mApp->mFullScreenForced = true;
   Send(WM_SYSKEYDOWN, VK_RETURN);
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down 13"}));
 }
 
 TEST_F(WindowProcTest, MaximisingSwitchesToFullScreen) {
   Send(WM_SIZE, SIZE_MAXIMIZED, MakePointLParam(1024, 738));
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
 }
 
 TEST_F(WindowProcTest, FocusAndMinimisingMuteAutomatically) {

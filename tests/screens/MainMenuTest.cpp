@@ -69,7 +69,7 @@ TEST_F(MainMenuTest, QuitFadesOutAndEndsTheProgramWithThePlayersSaved) {
   Boot();
   Game().SetCurrentProfile(Game().CreateProfile(L"Vurez"));
   ClickSign(MainMenu::kQuit);
-  ASSERT_TRUE(TickUntil([&] { return Game().mShuttingDown.load(); }, 200));
+  ASSERT_TRUE(TickUntil([&] { return Game().IsShuttingDown(); }, 200));
   auto stored = ReadBackProfiles();
   EXPECT_EQ(stored->GetCurrentProfile()->GetName(), L"Vurez");
 }

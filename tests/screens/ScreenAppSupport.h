@@ -55,7 +55,7 @@ protected:
     mRun = std::make_unique<ScopedCwd>(BinaryDir() + "/run");
     ScreenGame& g = Make<ScreenGame>();
     EXPECT_EQ(InitApp(), -1);
-    EXPECT_FALSE(g.mShutdownAsked);
+    EXPECT_FALSE(g.IsQuitAsked());
     g.SplashToLoader();
     EXPECT_TRUE(StepUntil([&] { return g.mMainMenu != nullptr; }));
     return g;

@@ -540,7 +540,7 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   const int step = TheHotel()->GetStep();
   const int page = HotelBalloon()->GetCurrentPage();
 
-  Game().mAppActive = false;
+  Game().SetAppActive(false);
   Game().UpdateFocusState();
   ASSERT_TRUE(TheHotel()->IsPaused());
   const auto veiled = picture();
@@ -561,7 +561,7 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   ASSERT_NE(HotelBalloon(), nullptr);
   EXPECT_EQ(HotelBalloon()->GetCurrentPage(), page);
 
-  Game().mAppActive = true;
+  Game().SetAppActive(true);
   Game().UpdateFocusState();
   EXPECT_FALSE(TheHotel()->IsPaused());
   for (int i = 0; i < 20000 && Game().mHotel; ++i) {
@@ -593,7 +593,7 @@ TEST_P(KeyWhilePausedTest, TheBalloonAsTheKeyLeftItIsShown) {
   auto balloon = [&] { return hotel ? HotelBalloon() : ContestBalloon(); };
   ASSERT_TRUE(RunUntil([&] { return balloon() && balloon()->GetShown() > 0; }, 3000));
   Tick(3);
-  Game().mAppActive = false;
+  Game().SetAppActive(false);
   Game().UpdateFocusState();
   Tick(3);
   const int serial = balloon()->GetSerial(), page = balloon()->GetCurrentPage();
@@ -605,7 +605,7 @@ TEST_P(KeyWhilePausedTest, TheBalloonAsTheKeyLeftItIsShown) {
   Tick();
   repainter.SetCheckMode(false);
   EXPECT_EQ(repainter.GetCheckFault(), "");
-  Game().mAppActive = true;
+  Game().SetAppActive(true);
   Game().UpdateFocusState();
 }
 

@@ -55,7 +55,7 @@ public:
     mRegKeyPath = "VARNOK\\Crash Test";
     mScreenWidth = 320;
     mScreenHeight = 240;
-    mWindowedMode = true;
+    SetWindowedMode(true);
     mStartFolder = Plix::Fs::CurrentDirectory();  // crash.txt goes here
   }
   void FinishInit() override { StartLoadingThread(); }

@@ -81,7 +81,7 @@ TEST_F(GameAppTest, IdentityAndDefaults) {
   EXPECT_EQ(g.mSfxVolume, 0.8);
   EXPECT_EQ(g.mScreenWidth, 800);
   EXPECT_EQ(g.mScreenHeight, 600);
-  EXPECT_FALSE(g.mWindowedMode);
+  EXPECT_FALSE(g.IsWindowed());
   EXPECT_FALSE(g.mDebugKeysEnabled);
   EXPECT_FALSE(g.mLoaderStartsWithLoop);
   EXPECT_TRUE(g.mPaceByRefresh);
@@ -102,7 +102,7 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
   Testing::WriteFile("data/levels.txt", cut);
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
-  EXPECT_TRUE(g.mShutdownAsked);
+  EXPECT_TRUE(g.IsQuitAsked());
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   const std::string box = WStringToString(mBackend.mBoxes[0].text);
   const std::string line = std::to_string(1 + std::count(cut.begin(), cut.end(), '\n'));
@@ -122,7 +122,7 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   std::filesystem::create_directories(Fs::NativePath(GetAppDataFolder()));
   ASSERT_TRUE(Fs::WriteFileAtomic(ProfilePath(), stored.data(), stored.size()));
 
-  EXPECT_TRUE(g.mShutdownAsked);
+  EXPECT_TRUE(g.IsQuitAsked());
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Could not load levels!", 0), 0u) << WStringToString(mBackend.mBoxes[0].text);
   EXPECT_NE(mBackend.mBoxes[0].text.find(L"data/levels.txt"), std::wstring::npos);  // names the file
@@ -130,7 +130,7 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   EXPECT_EQ(g.mSplash, nullptr);
 
   g.Start();  // the main loop ends the program in the ordinary way
-  EXPECT_TRUE(g.mShuttingDown);
+  EXPECT_TRUE(g.IsShuttingDown());
   EXPECT_EQ(g.mExitCode, 1);  // but a launcher can tell
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
@@ -147,7 +147,7 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     TestGame& g = Make<TestGame>();
     g.SetScreenFactory(&factory);
     ASSERT_EQ(InitApp(), -1);
-    ASSERT_FALSE(g.mShutdownAsked);
+    ASSERT_FALSE(g.IsQuitAsked());
     EXPECT_TRUE(g.Resources()->IsGroupReady("First"));
     EXPECT_TRUE(g.Resources()->IsGroupReady("Loading"));
     ASSERT_NE(g.mSplash, nullptr);
@@ -250,7 +250,7 @@ TEST_F(GameAppTest, AProfilePathThatIsNoRegularFileIsToldAboutAndLeftAsItIs) {
     if (release) {
       EXPECT_FALSE(release->Stop()) << "the start-up waited for a writer";
     }
-    ASSERT_FALSE(g.mShutdownAsked);
+    ASSERT_FALSE(g.IsQuitAsked());
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file " + StringToWString(StoredPath()) +
                                            L" could not be read (it is not a regular file); it is left as it is.");
