@@ -79,12 +79,11 @@ public:
 class StillApp : public PlixAppBase {
 public:
   StillApp(double settle, double seconds) : mSettle(settle), mSeconds(seconds) {
-    mCompanyWord = "PlixBench";
-    mProductTitle = "PlixIdle";
-    mWindowTitle = L"PlixIdle";
-    mRegKeyPath = "PlixBench\\PlixIdle";
-    mScreenWidth = 800;
-    mScreenHeight = 600;
+    SetCompanyWord("PlixBench");
+    SetProductTitle("PlixIdle");
+    SetWindowTitle(L"PlixIdle");
+    SetRegKeyPath("PlixBench\\PlixIdle");
+    SetAppSize(800, 600);
     SetWindowedMode(true);
   }
   bool HandleChangeDir(const std::string&) override { return true; }

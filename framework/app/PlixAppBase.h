@@ -79,6 +79,7 @@ class PlixAppBase : public ButtonListener, public DialogListener, public Display
 public:
   // ---------------------------------------------------------------- identity
   uint32_t mRandomSeed = 0;
+private:
   std::string mCompanyWord;
   std::string mProductTitle = "Product";
   std::wstring mWindowTitle = L"PlixApp";
@@ -89,16 +90,21 @@ public:
   // stops the run without Exit sets it to 1, so that launchers can tell.
   int mExitCode = 0;
   std::string mProductVersion;
+public:
   int32_t mPreferredX = -1;
   int32_t mPreferredY = -1;
+private:
   int32_t mScreenWidth = 640;
   int32_t mScreenHeight = 480;
+public:
   int32_t mFullScreenBits = 16;
   double mMusicVolume = 0.85;
   double mSfxVolume = 0.85;
+private:
   // The master volume, kept apart from the effect volume it once overwrote.
   double mMasterVolume = 1.0;
   bool mSoundWithoutWindow = false;
+public:
   bool mCommandLineDone = false;
   UINT mNotifyMessageId = 0;
 
@@ -133,7 +139,9 @@ public:
   HCURSOR mHandCursor = nullptr;
   Rect mScreenRect;
   bool mMode3DChanged = false;
+private:
   bool mUse3DWhenRecommended = false;
+public:
   bool mMessageBoxOpen = false;
 
   // --------------------------------------------------------- timing and loop
@@ -159,7 +167,9 @@ public:
   int32_t mSkipDrawTicks = 0;
   std::atomic<uint32_t> mNextDrawTime{0};  // read by the cursor thread
   int32_t mRefreshRateHz = 100;
+private:
   bool mPaceByRefresh = false;
+public:
   bool mRefreshPacingFailed = false;
   bool mWaitForVSync = false;
   bool mMainLoopRunning = false;
@@ -171,7 +181,9 @@ public:
   uint32_t mLastInputTime = 0;
 
   // ------------------------------------------------------------------ threads
+private:
   bool mLoaderStartsWithLoop = true;
+public:
   std::atomic<bool> mLoaderStarted{false};
   std::atomic<bool> mLoaderFinished{false};
   std::atomic<bool> mLoadingHookDone{false};
@@ -223,7 +235,9 @@ public:
   bool mHasFocus = true;
   // After a mode switch: the new window's focus is asked for until it has it.
   bool mMouseInside = false;
+private:
   bool mDebugKeysEnabled = false;
+public:
 
   // ------------------------------------------------------ sound and cursors
   int32_t mMuteDepth = 0;
@@ -485,6 +499,29 @@ public:
   void DrawMousePositionOverlay(int x, int y);
   void DrawDemoTimeOverlay();
 
+  // Who the program is: its settings and data folders are named from these.
+  const std::string& CompanyWord() const { return mCompanyWord; }
+  const std::string& ProductTitle() const { return mProductTitle; }
+  const std::wstring& WindowTitle() const { return mWindowTitle; }
+  const std::string& RegKeyPath() const { return mRegKeyPath; }
+  // Empty: nothing is read from or written to the settings store.
+  void SetRegKeyPath(const std::string& path) { mRegKeyPath = path; }
+  const std::string& ProductVersion() const { return mProductVersion; }
+  void SetProductVersion(const std::string& version) { mProductVersion = version; }
+  // The folder start-up changes to.
+  const std::string& StartFolder() const { return mStartFolder; }
+  int ExitCode() const { return mExitCode; }
+  void SetExitCode(int code) { mExitCode = code; }
+  // What a program chooses before Init.
+  bool DebugKeysEnabled() const { return mDebugKeysEnabled; }
+  void EnableDebugKeys(bool enabled) { mDebugKeysEnabled = enabled; }
+  bool LoaderStartsWithLoop() const { return mLoaderStartsWithLoop; }
+  void SetLoaderStartsWithLoop(bool withLoop) { mLoaderStartsWithLoop = withLoop; }
+  bool PacesByRefresh() const { return mPaceByRefresh; }
+  void SetPaceByRefresh(bool pace) { mPaceByRefresh = pace; }
+  bool Uses3DWhenRecommended() const { return mUse3DWhenRecommended; }
+  void SetUse3DWhenRecommended(bool use) { mUse3DWhenRecommended = use; }
+
   // Shut-down has begun: nothing is started any more.
   bool IsShuttingDown() const { return mShuttingDown; }
   // Asks the main loop to end the program at its next step; a thread may ask.
@@ -514,6 +551,20 @@ public:
   int GetAppHeight() const { return mScreenHeight; }
 
 protected:
+  // The derived program's identity and size, set in its constructor.
+  void SetCompanyWord(const std::string& word) { mCompanyWord = word; }
+  void SetProductTitle(const std::string& title) { mProductTitle = title; }
+  void SetWindowTitle(const std::wstring& title) { mWindowTitle = title; }
+  void SetAppSize(int32_t width, int32_t height) {
+    mScreenWidth = width;
+    mScreenHeight = height;
+  }
+  void SetStartFolder(const std::string& folder) { mStartFolder = folder; }
+  // Sound that needs no window (the tests' programs, which show none).
+  void SetSoundWithoutWindow(bool without) { mSoundWithoutWindow = without; }
+  // Why main.pak was not added at start-up; empty when it was.
+  const std::string& ArchiveError() const { return mArchiveError; }
+
   // Numbered demo files in the application-data folder (Fs::NumberedFiles):
   // the highest number under the prefix, 0 when there is none; with
   // deleteOldest, the lowest is deleted once limit - 1 or more exist and a

@@ -40,8 +40,8 @@ public:
   PlayerProfile* GetCurrentProfile() override { return mApp.GetCurrentProfile(); }
   void RequestQuit() override { mApp.AskToQuit(); }
   void SyncWithDemo(bool& value) override { mApp.SyncBoolWithDemo(value); }
-  int GetWidth() override { return mApp.mScreenWidth; }
-  int GetHeight() override { return mApp.mScreenHeight; }
+  int GetWidth() override { return mApp.GetAppWidth(); }
+  int GetHeight() override { return mApp.GetAppHeight(); }
 
   // GameHost
   void PlaySound(int soundId) override { mApp.PlaySound(soundId); }
@@ -89,22 +89,21 @@ GameApp::GameApp() : mSides(std::make_unique<Sides>(*this)), mProfiles(mSides.ge
   // pointing into it; nor into any, once the manager goes with the program.
   if (Resources()) Resources()->SetGroupFreedHandler(ClearFreedGroupHandles);
 
-  mCompanyWord = "VARNOK";
-  mProductTitle = "Zovad Uda Vodiz";
-  mWindowTitle = StringToWString(mProductTitle);
-  mProductVersion = "1.03";
-  mRegKeyPath = "VARNOK\\Zovad Uda Vodiz";
+  SetCompanyWord("VARNOK");
+  SetProductTitle("Zovad Uda Vodiz");
+  SetWindowTitle(StringToWString(ProductTitle()));
+  SetProductVersion("1.03");
+  SetRegKeyPath("VARNOK\\Zovad Uda Vodiz");
 
   mMusicVolume = 0.5;
   mSfxVolume = 0.8;
-  mScreenWidth = 800;
-  mScreenHeight = 600;
+  SetAppSize(800, 600);
   SetWindowedMode(false);
-  mDebugKeysEnabled = false;
+  EnableDebugKeys(false);
   // The splash starts the loading thread when it ends.
-  mLoaderStartsWithLoop = false;
-  mPaceByRefresh = true;
-  mUse3DWhenRecommended = true;
+  SetLoaderStartsWithLoop(false);
+  SetPaceByRefresh(true);
+  SetUse3DWhenRecommended(true);
 }
 
 GameApp::~GameApp() {
@@ -142,15 +141,15 @@ void GameApp::FinishInit() {
   if (!LoadLevels() || !mLevels.CheckComplete()) {
     TellPlayer(mLevels.GetError());
     AskToQuit();
-    mExitCode = 1;
+    SetExitCode(1);
     ShowFatalError(std::string(kCouldNotLoadLevels) + "\n\n" + mLevels.GetError() +
-                   (mArchiveError.empty() ? "" : "\n" + mArchiveError));
+                   (ArchiveError().empty() ? "" : "\n" + ArchiveError()));
     return;
   }
   LoadProfiles();
   mProfilesLoaded = true;
   // The manager has written the details to the debug output already.
-  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), mProductTitle, MB_OK | MB_ICONWARNING);
+  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
   LoadResourceManifest();
   if (!LoadAndBindGroup("First", true) || !LoadAndBindGroup("Loading", true)) return;
 
@@ -259,7 +258,7 @@ bool GameApp::SaveProfiles() {
 void GameApp::ReportSaveFailure(const std::string& why) {
   // The exit code says so; the player is told the first time, on screen
   // when there is one, and plays on.
-  if (mExitCode == 0) mExitCode = 1;
+  if (ExitCode() == 0) SetExitCode(1);
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
   TellPlayer("The players could not be saved: " + why);

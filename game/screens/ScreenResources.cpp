@@ -18,7 +18,7 @@ bool LoadAndBindGroup(PlixAppBase& app, const std::string& group, std::span<cons
   // What did load goes again; nothing keeps pointing at it.
   resources->FreeGroup(group);
   ClearResources(table);
-  app.ShowMessageBox(text, app.mProductTitle, MB_OK | MB_ICONERROR);
+  app.ShowMessageBox(text, app.ProductTitle(), MB_OK | MB_ICONERROR);
   return false;
 }
 

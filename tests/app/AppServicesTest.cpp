@@ -115,10 +115,10 @@ TEST_F(AppServicesTest, AMissingManifestEndsTheProgramAfterOneBox) {
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Resource file not found: ", 0), 0u);
   // Reported from the loading thread: the box, no exit, but the code the
   // program ends with.
-  app.mExitCode = 0;
+  app.SetExitCode(0);
   app.ReportResourceError(false);
   EXPECT_EQ(mBackend.mBoxes.size(), 2u);
-  EXPECT_EQ(app.mExitCode, 1);
+  EXPECT_EQ(app.ExitCode(), 1);
   // A group that cannot be loaded or bound at start-up (a bad image).
   code = -1;
   try {
@@ -344,7 +344,7 @@ TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {
 
 TEST_F(AppServicesTest, ProgramInformationForTheCrashReport) {
   auto& app = Make();
-  app.mProductVersion = "1.03";
+  app.SetProductVersion("1.03");
   mClock.Advance(3723000);
   std::string info;
   app.WriteProgramInfo(info);

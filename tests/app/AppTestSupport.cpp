@@ -10,13 +10,12 @@
 namespace Plix::Testing {
 
 TestApp::TestApp() {
-  mCompanyWord = "TestCo";
-  mProductTitle = "PlixTest";
-  mWindowTitle = L"PlixTest";
-  mRegKeyPath = "TestCo\\PlixTest";
-  mScreenWidth = 800;
-  mScreenHeight = 600;
-  mSoundWithoutWindow = true;
+  SetCompanyWord("TestCo");
+  SetProductTitle("PlixTest");
+  SetWindowTitle(L"PlixTest");
+  SetRegKeyPath("TestCo\\PlixTest");
+  SetAppSize(800, 600);
+  SetSoundWithoutWindow(true);
 }
 
 AppFixture::AppFixture()
@@ -64,7 +63,7 @@ void AppFixture::Pump() {
 
 ProbeWidget& AppFixture::AddProbe() {
   mProbe = std::make_unique<ProbeWidget>();
-  mProbe->Resize(0, 0, mApp->mScreenWidth, mApp->mScreenHeight);
+  mProbe->Resize(0, 0, mApp->GetAppWidth(), mApp->GetAppHeight());
   mApp->Widgets()->AddWidget(mProbe.get());
   mApp->Widgets()->SetFocus(mProbe.get());
   return *mProbe;

@@ -90,7 +90,7 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   records.WriteBits(DEMO_KEY_DOWN, 5);
   records.WriteBits('A', 8);
   DemoFile file;
-  file.mVersionText = mApp->mProductVersion;
+  file.mVersionText = mApp->ProductVersion();
   file.mLength = 4;
   file.mRecords.assign(records.GetDataPtr(), records.GetDataPtr() + records.GetDataLen());
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
@@ -154,7 +154,7 @@ TEST_F(DemoRecordsTest, IdleGapsAreFilledAndKeysCostEighteenBits) {
 
 TEST_F(DemoRecordsTest, AKeyTheDebugKeysTakeIsNotRecorded) {
   Start(true);
-  mApp->mDebugKeysEnabled = true;
+  mApp->EnableDebugKeys(true);
   Send(WM_KEYDOWN, VK_F10);
   Send(WM_KEYDOWN, 'A');
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down 65"}));
@@ -247,7 +247,7 @@ TEST_F(DemoRecordsTest, StateChangesAndOutsideValuesAreRecorded) {
 
 TEST_F(DemoRecordsTest, AnEmptyRegistryKeyRecordsNothing) {
   Start(true);
-  mApp->mRegKeyPath.clear();
+  mApp->SetRegKeyPath("");
   int32_t value = 0;
   EXPECT_FALSE(mApp->ReadRegistryInteger("MusicVolume", value));
   EXPECT_FALSE(mApp->WriteRegistryInteger("MusicVolume", 1));

@@ -166,7 +166,7 @@ protected:
     mBackend2->mScript = script;
     app.Start();
     // What main hands back: read before the application is deleted.
-    mExitCodeAfterRun = app.mExitCode;
+    mExitCodeAfterRun = app.ExitCode();
     Log log = app.mLog;
     EndRun();
     return log;
@@ -404,9 +404,9 @@ protected:
     mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
     auto& app = Make<HeldLoaderApp>();
     app.mRelease = &mLoaderRelease;
-    app.mLoaderStartsWithLoop = startLoader;
+    app.SetLoaderStartsWithLoop(startLoader);
     DemoFile file;
-    file.mVersionText = app.mProductVersion;
+    file.mVersionText = app.ProductVersion();
     file.mLength = length;
     file.mRecords.assign(records.GetDataPtr(), records.GetDataPtr() + records.GetDataLen());
     const std::vector<uint8_t> bytes = SerializeDemoFile(file);

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(Direct3DHooksTest, ShiftF8SwitchesPathsAndF8CountsTheTextures) {
   auto& app = Make();
-  app.mUse3DWhenRecommended = true;
+  app.SetUse3DWhenRecommended(true);
   ASSERT_EQ(InitApp(), -1);
   // The software device is supported, not recommended: 3D stays off.
   EXPECT_TRUE(app.IsHardwareSupported());

@@ -56,7 +56,7 @@ protected:
     app.WriteRegistryInteger("ScreenMode", 1);
     ASSERT_EQ(InitApp(), -1);
     ASSERT_FALSE(app.mWindowedActual);
-    app.mPaceByRefresh = true;
+    app.SetPaceByRefresh(true);
     app.mLoadingHookDone = true;
     ASSERT_EQ(app.mRefreshRateHz, 60);
   }
@@ -142,7 +142,7 @@ TEST_F(MainLoopTest, AStallIsCaughtUpByTwoHundredMillisecondsAtMost) {
 
 TEST_F(MainLoopTest, RefreshLockedPacingRunsFiveTicksPerThreeFrames) {
   auto& app = MakePacing();
-  app.mPaceByRefresh = true;
+  app.SetPaceByRefresh(true);
   app.mRefreshRateHz = 60;
   app.mWindowedActual = false;  // full screen: the present waits for the display
   app.mPresentCostMicros = 16667;
@@ -156,7 +156,7 @@ TEST_F(MainLoopTest, RefreshLockedPacingRunsFiveTicksPerThreeFrames) {
 
 TEST_F(MainLoopTest, RefreshLockIsDroppedWhenPresentingDoesNotWait) {
   auto& app = MakePacing();
-  app.mPaceByRefresh = true;
+  app.SetPaceByRefresh(true);
   app.mRefreshRateHz = 60;
   app.mWindowedActual = false;
   app.mPresentCostMicros = 0;  // no vertical sync: frames cost nothing
@@ -357,7 +357,7 @@ TEST_F(MainLoopTest, AWidgetQueuedInAStepIsNotDeletedByANestedStep) {
 TEST_F(MainLoopTest, StartRunsUntilCloseAndWritesTheRunStatistics) {
   auto& app = MakePacingApp();
   ASSERT_EQ(InitApp(), -1);
-  app.mLoaderStartsWithLoop = false;
+  app.SetLoaderStartsWithLoop(false);
   app.mLoadingHookDone = true;
   app.mHooks.clear();
   // Closes the window after two seconds of fake time.
@@ -737,7 +737,7 @@ TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
     Patterned picture;
     picture.mChangesAt = c.changesAt;
     picture.mDrawCostMs = c.drawCostMs;
-    picture.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
+    picture.Resize(0, 0, app.GetAppWidth(), app.GetAppHeight());
     app.Widgets()->AddWidget(&picture);
     RunFor(1000);
     const int ticks = app.mTicksDone;
@@ -773,7 +773,7 @@ TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
     TestApp& app = App();
     Changing changing;
     changing.mEvery = c.every;
-    changing.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
+    changing.Resize(0, 0, app.GetAppWidth(), app.GetAppHeight());
     app.Widgets()->AddWidget(&changing);
     RunFor(1000);
     const uint64_t sleeps = mClock.SleepCount();

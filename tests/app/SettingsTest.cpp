@@ -211,7 +211,7 @@ TEST_F(SettingsTest, TypesAndSizesAreChecked) {
 
 TEST_F(SettingsTest, AnEmptyKeyDisablesTheRegistry) {
   auto& app = Make();
-  app.mRegKeyPath.clear();
+  app.SetRegKeyPath("");
   int32_t value = 0;
   EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 10));
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", value));
@@ -284,7 +284,7 @@ TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
       EXPECT_EQ(app.WriteRegistryInteger("MusicVolume", 10), !c.blocked);
     }
     app.Shutdown();
-    EXPECT_EQ(app.mExitCode, c.exitCode);
+    EXPECT_EQ(app.ExitCode(), c.exitCode);
     mApp.reset();
   }
 }
@@ -347,7 +347,7 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
       RunFor(100);
       if (c.fails == Fails::kAtExit) block();
       app.Shutdown();
-      exitCode = app.mExitCode;
+      exitCode = app.ExitCode();
       mApp.reset();
     }
     SetPlayerOutputSink(nullptr);

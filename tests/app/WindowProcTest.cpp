@@ -237,7 +237,7 @@ TEST_F(WindowProcTest, DebugKeysNeedCtrlAltD) {
   mApp->Widgets()->mKeyDown[VK_MENU] = 1;
   Send(WM_KEYDOWN, 'D');
   Drain();
-  EXPECT_TRUE(mApp->mDebugKeysEnabled);
+  EXPECT_TRUE(mApp->DebugKeysEnabled());
   mApp->Widgets()->mKeyDown[VK_CONTROL] = 0;
   mApp->Widgets()->mKeyDown[VK_MENU] = 0;
   Send(WM_KEYDOWN, VK_F3);

@@ -22,7 +22,7 @@ namespace Plix::Testing {
 
 class BoardGame : public GameApp {
 public:
-  BoardGame() { mSoundWithoutWindow = true; }
+  BoardGame() { SetSoundWithoutWindow(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
   // Every sound asked for, in order.
   void PlaySound(int soundId) override {

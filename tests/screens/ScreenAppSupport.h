@@ -23,7 +23,7 @@ namespace Plix::Testing {
 class ScreenGame : public GameApp {
 public:
   ScreenGame() : mFactory(*this) {
-    mSoundWithoutWindow = true;
+    SetSoundWithoutWindow(true);
     SetScreenFactory(&mFactory);
   }
   ~ScreenGame() override { SetScreenFactory(nullptr); }

@@ -408,9 +408,9 @@ TEST_F(StoryScreensTest, AFailedSaveIsShownOnceAndPlayGoesOn) {
   EXPECT_FALSE(Game().SaveProfiles());  // the last one failed
   mApp->UpdateTick();
   EXPECT_EQ(Game().GetDialog(MessageDialog::kDialogId), nullptr);  // once a session
-  EXPECT_EQ(Game().mExitCode, 1);
+  EXPECT_EQ(Game().ExitCode(), 1);
   std::filesystem::remove(path);
-  Game().mExitCode = 0;
+  Game().SetExitCode(0);
 }
 
 TEST_F(StoryScreensTest, WithEveryFlavourUnlockedTheContestLeavesAtOnce) {

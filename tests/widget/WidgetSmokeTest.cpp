@@ -93,14 +93,13 @@ private:
 class SmokeApp : public PlixAppBase {
 public:
   SmokeApp() {
-    mCompanyWord = "PlixTest";
-    mProductTitle = "PlixWidgetSmoke";
-    mWindowTitle = L"Plix widget smoke test";
-    mRegKeyPath = "PlixTest\\PlixWidgetSmoke";
-    mScreenWidth = kWidth;
-    mScreenHeight = kHeight;
-    mSoundWithoutWindow = true;
-    mLoaderStartsWithLoop = false;
+    SetCompanyWord("PlixTest");
+    SetProductTitle("PlixWidgetSmoke");
+    SetWindowTitle(L"Plix widget smoke test");
+    SetRegKeyPath("PlixTest\\PlixWidgetSmoke");
+    SetAppSize(kWidth, kHeight);
+    SetSoundWithoutWindow(true);
+    SetLoaderStartsWithLoop(false);
   }
   bool MainLoopStep(bool* updated) override { return ++mSteps < 3000 && PlixAppBase::MainLoopStep(updated); }
   void ButtonPressed(int id) override { mLog.push_back("pressed " + std::to_string(id)); }

@@ -40,7 +40,7 @@ namespace {
 
 class TestGame : public GameApp {
 public:
-  TestGame() { mSoundWithoutWindow = true; }
+  TestGame() { SetSoundWithoutWindow(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
 };
 
@@ -72,20 +72,20 @@ protected:
 
 TEST_F(GameAppTest, IdentityAndDefaults) {
   TestGame& g = Make<TestGame>();
-  EXPECT_EQ(g.mCompanyWord, "VARNOK");
-  EXPECT_EQ(g.mProductTitle, "Zovad Uda Vodiz");
-  EXPECT_EQ(g.mWindowTitle, L"Zovad Uda Vodiz");
-  EXPECT_EQ(g.mProductVersion, "1.03");
-  EXPECT_EQ(g.mRegKeyPath, "VARNOK\\Zovad Uda Vodiz");
+  EXPECT_EQ(g.CompanyWord(), "VARNOK");
+  EXPECT_EQ(g.ProductTitle(), "Zovad Uda Vodiz");
+  EXPECT_EQ(g.WindowTitle(), L"Zovad Uda Vodiz");
+  EXPECT_EQ(g.ProductVersion(), "1.03");
+  EXPECT_EQ(g.RegKeyPath(), "VARNOK\\Zovad Uda Vodiz");
   EXPECT_EQ(g.mMusicVolume, 0.5);
   EXPECT_EQ(g.mSfxVolume, 0.8);
-  EXPECT_EQ(g.mScreenWidth, 800);
-  EXPECT_EQ(g.mScreenHeight, 600);
+  EXPECT_EQ(g.GetAppWidth(), 800);
+  EXPECT_EQ(g.GetAppHeight(), 600);
   EXPECT_FALSE(g.IsWindowed());
-  EXPECT_FALSE(g.mDebugKeysEnabled);
-  EXPECT_FALSE(g.mLoaderStartsWithLoop);
-  EXPECT_TRUE(g.mPaceByRefresh);
-  EXPECT_TRUE(g.mUse3DWhenRecommended);
+  EXPECT_FALSE(g.DebugKeysEnabled());
+  EXPECT_FALSE(g.LoaderStartsWithLoop());
+  EXPECT_TRUE(g.PacesByRefresh());
+  EXPECT_TRUE(g.Uses3DWhenRecommended());
   EXPECT_EQ(g.GetFadeState(), 0);
   EXPECT_EQ(g.GetCurrentSong(), 0);
   EXPECT_TRUE(g.GetProfiles().GetOptionByte());
@@ -111,7 +111,7 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
             std::string::npos)
       << box;
   g.Start();
-  EXPECT_EQ(g.mExitCode, 1);
+  EXPECT_EQ(g.ExitCode(), 1);
 }
 
 TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
@@ -131,7 +131,7 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
 
   g.Start();  // the main loop ends the program in the ordinary way
   EXPECT_TRUE(g.IsShuttingDown());
-  EXPECT_EQ(g.mExitCode, 1);  // but a launcher can tell
+  EXPECT_EQ(g.ExitCode(), 1);  // but a launcher can tell
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), stored);
@@ -344,7 +344,7 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   Buffer file;
   file.SetData(bytes.data(), static_cast<int>(bytes.size()));
   EXPECT_EQ(g.GetProfiles().DescribeDifference(file), "");
-  EXPECT_EQ(g.mExitCode, 0);
+  EXPECT_EQ(g.ExitCode(), 0);
 }
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {
