@@ -13,7 +13,7 @@ public:
   bool mBenchWindowed = true;  // false: full screen, as a fresh player starts
   bool HandleChangeDir(const std::string&) override { return true; }
   void FinishInit() override {
-    mWindowedMode = mBenchWindowed;
+    SetWindowedMode(mBenchWindowed);
     GameApp::FinishInit();
     if (mSplash) SplashToLoader();
     // The game deletes the logos in the step a click ends them: here,

@@ -20,7 +20,7 @@ int WinMain(Plix::HINSTANCE, Plix::HINSTANCE, const char*, int) {
   app->SetScreenFactory(&screens);
   app->Init();
   app->Start();
-  const int code = app->mExitCode;
+  const int code = app->ExitCode();
   delete app;
   return code;
 }

@@ -58,7 +58,7 @@ class DayGame : public GameApp {
 public:
   // In an 800 x 600 window, so that the presented picture is the drawn one
   // pixel for pixel.
-  DayGame() { mWindowedMode = true; }
+  DayGame() { SetWindowedMode(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
 };
 
@@ -79,11 +79,11 @@ struct Day {
     Env();
     game = std::make_unique<DayGame>();
     game->Init();
-    if (!game->mAppDisplay || !game->LoadAndBindGroup("Permanent", false)) return;
+    if (!game->Display() || !game->LoadAndBindGroup("Permanent", false)) return;
     // As the main loop does when it starts: the window is shown. The
     // software cursor would be laid over the presented picture only, and
     // a wait for the vertical blank is no work.
-    ShowWindow(game->mMainWindow, SW_SHOW);
+    ShowWindow(game->MainWindow(), SW_SHOW);
     game->EnableCustomCursors(false);
     game->mWaitForVSync = false;
     game->SetCurrentProfile(game->CreateProfile(L"Pemi"));
@@ -96,12 +96,12 @@ struct Day {
     if (!board) return false;
     board->LaunchReputationStar();
     for (int t = 0; t < 40; ++t) board->UpdateFlyingStar();
-    game->mAppActive = true;
+    game->SetAppActive(true);
     framesLeft = kFramesPerScene;
     return true;
   }
 
-  DDInterface* Display() { return static_cast<DDInterface*>(game->mAppDisplay); }
+  DDInterface* Display() { return static_cast<DDInterface*>(game->Display()); }
 
   void Frame() {
     board->Update();
@@ -114,7 +114,7 @@ struct Day {
 
   std::string Drivers() const {
     SDL_RendererInfo info{};
-    SdlWindow* window = SdlWindow::FromHandle(game->mMainWindow);
+    SdlWindow* window = SdlWindow::FromHandle(game->MainWindow());
     SDL_Window* w = window ? SDL_GetWindowFromID(window->WindowId()) : nullptr;
     SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
     const char* video = SDL_GetCurrentVideoDriver();
@@ -126,7 +126,7 @@ struct Day {
   bool PresentedIsDrawn() {
     std::vector<uint32_t> shown;
     int w = 0, h = 0;
-    SdlWindow* window = SdlWindow::FromHandle(game->mMainWindow);
+    SdlWindow* window = SdlWindow::FromHandle(game->MainWindow());
     if (!window || !window->ReadPresentedPixels(shown, w, h) || w != kWidth || h != kHeight) return false;
     IDirectDrawSurface* drawn = Display()->mDrawSurface;
     for (int y = 0; y < h; ++y) {

@@ -101,7 +101,7 @@ Run Play(const std::string& demo, const std::string& start) {
   Plix::SetCommandLineArgs(3, argv);
   auto game = std::make_unique<TimedGame>();
   game->Init();
-  if (game->mDemoPlaying && !game->mShuttingDown) {
+  if (game->mDemoPlaying && !game->IsShuttingDown()) {
     game->Start();
     const double cpu = CpuSeconds();
     run.outcome = game->GetOutcome();

@@ -79,13 +79,12 @@ public:
 class StillApp : public PlixAppBase {
 public:
   StillApp(double settle, double seconds) : mSettle(settle), mSeconds(seconds) {
-    mCompanyWord = "PlixBench";
-    mProductTitle = "PlixIdle";
-    mWindowTitle = L"PlixIdle";
-    mRegKeyPath = "PlixBench\\PlixIdle";
-    mScreenWidth = 800;
-    mScreenHeight = 600;
-    mWindowedMode = true;
+    SetCompanyWord("PlixBench");
+    SetProductTitle("PlixIdle");
+    SetWindowTitle(L"PlixIdle");
+    SetRegKeyPath("PlixBench\\PlixIdle");
+    SetAppSize(800, 600);
+    SetWindowedMode(true);
   }
   bool HandleChangeDir(const std::string&) override { return true; }
 
@@ -133,9 +132,9 @@ int main(int argc, char** argv) {
   app->Init();
   Plix::Picture picture;
   picture.Resize(0, 0, 800, 600);
-  app->mAppWidgets->AddWidget(&picture);
+  app->Widgets()->AddWidget(&picture);
   app->Start();
-  app->mAppWidgets->RemoveWidget(&picture);
+  app->Widgets()->RemoveWidget(&picture);
   const bool done = app->mDone;
   const double wall = app->mWall, cpu = app->mCpu;
   const int ticks = app->mTicks, draws = app->mDraws, waits = app->mWaits;

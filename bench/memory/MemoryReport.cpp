@@ -125,8 +125,8 @@ public:
     GameApp::UpdateTick();
     if (mReportAt > 0 && mTicksDone >= mReportAt) {
       mReportAt = 0;
-      Report(mAppDisplay);
-      mShutdownAsked = true;
+      Report(Display());
+      AskToQuit();
     }
   }
   int mReportAt = 0;
@@ -136,18 +136,18 @@ public:
 // runs it: what a day needs is loaded here.
 class DayGame : public Plix::GameApp {
 public:
-  DayGame() { mWindowedMode = true; }
+  DayGame() { SetWindowedMode(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
   // As the game is once its loading is done: the logos and the loading
   // screen's pictures are gone.
   void FinishInit() override {
     GameApp::FinishInit();
     if (mSplash) {
-      mAppWidgets->RemoveWidget(mSplash);
+      Widgets()->RemoveWidget(mSplash);
       delete mSplash;
       mSplash = nullptr;
     }
-    if (mAppResources->IsGroupReady("Loading")) mAppResources->FreeGroup("Loading");
+    if (Resources()->IsGroupReady("Loading")) Resources()->FreeGroup("Loading");
     SweepSharedImages();
   }
 };
@@ -155,15 +155,15 @@ public:
 int ReportDay() {
   auto game = std::make_unique<DayGame>();
   game->Init();
-  if (!game->mAppDisplay || !game->LoadAndBindGroup("Permanent", false)) {
+  if (!game->Display() || !game->LoadAndBindGroup("Permanent", false)) {
     std::fprintf(stderr, "FAILED: no display or no data in %s\n", PLIX_RUN_DIR);
     return 1;
   }
-  Plix::ShowWindow(game->mMainWindow, Plix::SW_SHOW);
+  Plix::ShowWindow(game->MainWindow(), Plix::SW_SHOW);
   game->EnableCustomCursors(false);
   game->mWaitForVSync = false;
   game->SetCurrentProfile(game->CreateProfile(L"Pemi"));
-  auto* display = static_cast<Plix::DDInterface*>(game->mAppDisplay);
+  auto* display = static_cast<Plix::DDInterface*>(game->Display());
   const Plix::Testing::DayMoment moment{5, 0.4f, false, 21};  // the beach: the most seats
   std::unique_ptr<Plix::Board> board;
   for (int frame = 0; frame < 200; ++frame) {
@@ -175,7 +175,7 @@ int ReportDay() {
         return 1;
       }
       board->LaunchReputationStar();
-      game->mAppActive = true;
+      game->SetAppActive(true);
     }
     board->Update();
     board->UpdateSmooth(1.0);

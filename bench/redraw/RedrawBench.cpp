@@ -88,11 +88,11 @@ public:
   // The menu's window is made the active one, as the system does for a
   // program started from the desktop (a played demo keeps its own).
   void FinishInit() override {
-    if (mMenu) mWindowedMode = true;
+    if (mMenu) SetWindowedMode(true);
     DemoGame::FinishInit();
     if (!mMenu) return;
     if (mSplash) SplashToLoader();
-    Plix::PostMessageA(mMainWindow, Plix::WM_ACTIVATEAPP, 1, 0);
+    Plix::PostMessageA(MainWindow(), Plix::WM_ACTIVATEAPP, 1, 0);
   }
   // The loader screen runs as many updates as the loading thread takes,
   // drawing from the generators: the menu starts from the seed itself.
@@ -112,7 +112,7 @@ public:
     if (mMenu && mFrom >= 0 && mTicksDone - mFrom >= kMenuUpdates && gTally.counting) {
       gTally.counting = false;
       mMenuStayed = mMainMenu != nullptr;
-      mShutdownAsked = true;
+      AskToQuit();
     }
   }
   // A frame runs the widget manager's pass unless the display is lost or
@@ -121,11 +121,11 @@ public:
   // thread, so a whole redraw made a moment later may differ from it.
   bool DrawFrame() override {
     const bool lost = Plix::gDisplayLost;
-    mAppWidgets->GetRepainter().SetCheckMode(gTally.counting && mFrames % kCheckEvery == 0);
+    Widgets()->GetRepainter().SetCheckMode(gTally.counting && mFrames % kCheckEvery == 0);
     const bool shown = DemoGame::DrawFrame();
     if (gTally.counting && !lost && !Plix::gScreenSaverIdle) {
       ++mFrames;
-      gTally.repainted += mAppWidgets->GetDrawnRegion().GetRegion().Area();
+      gTally.repainted += Widgets()->GetDrawnRegion().GetRegion().Area();
     }
     return shown;
   }
@@ -147,7 +147,7 @@ public:
 // show it).
 bool ShowsFrame(const SDL_Surface* shown, std::string& where, bool& comparable) {
   comparable = false;
-  Plix::DDInterface* display = gGame ? gGame->mAppDisplay : nullptr;
+  Plix::DDInterface* display = gGame ? gGame->Display() : nullptr;
   Plix::IDirectDrawSurface* frame = display ? display->mDrawSurface : nullptr;
   if (!frame || display->mIs3D || frame->Format().dwRGBBitCount != 32 || shown->format->BytesPerPixel != 4 ||
       frame->Width() != shown->w || frame->Height() != shown->h)
@@ -177,7 +177,7 @@ bool ShowsFrame(const SDL_Surface* shown, std::string& where, bool& comparable) 
 // compares with the one before it.
 void NotePresent(SDL_Window* window, const SDL_Rect* rects, int count) {
   if (!gGame) return;
-  Plix::SdlWindow* game = Plix::SdlWindow::FromHandle(gGame->mMainWindow);
+  Plix::SdlWindow* game = Plix::SdlWindow::FromHandle(gGame->MainWindow());
   if (!game || game->Native() != window) return;
   SDL_Surface* shown = SDL_GetWindowSurface(window);
   if (!shown || shown->w <= 0 || shown->h <= 0) return;
@@ -326,18 +326,18 @@ Run Play(const std::string& demo, const std::string& start) {
   auto game = std::make_unique<CountingGame>(menu);
   gGame = game.get();
   game->Init();
-  if (game->mShuttingDown || game->mShutdownAsked || (!menu && !game->mDemoPlaying)) {
+  if (game->IsShuttingDown() || game->IsQuitAsked() || (!menu && !game->mDemoPlaying)) {
     run.error = menu ? "the game did not start" : "the game did not start playing " + demo;
   } else {
     game->Start();
     gTally.counting = false;
     run.outcome = game->GetOutcome();
-    run.passes = game->mAppWidgets->GetRepainter().GetCheckedPasses();
+    run.passes = game->Widgets()->GetRepainter().GetCheckedPasses();
     run.frames = game->mFrames;
     run.updates = game->mFrom < 0 ? 0 : game->mFinalUpdate - game->mFrom;
-    Plix::SdlWindow* window = Plix::SdlWindow::FromHandle(game->mMainWindow);
+    Plix::SdlWindow* window = Plix::SdlWindow::FromHandle(game->MainWindow());
     run.presenter = window ? window->PresenterName() : "no window";
-    const std::string fault = game->mAppWidgets->GetRepainter().GetCheckFault();
+    const std::string fault = game->Widgets()->GetRepainter().GetCheckFault();
     if (game->mFrom < 0)
       run.error = menu ? "the main menu never slid in" : "the floor never came up";
     else if (menu && !game->mMenuStayed)

@@ -52,7 +52,7 @@ public:
   void OnLoadingDone() override {
     GameApp::OnLoadingDone();
     mMenuTime = Clock::now();
-    mShutdownAsked = true;
+    AskToQuit();
   }
   Clock::time_point mMenuTime{};
 };

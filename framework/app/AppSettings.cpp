@@ -160,8 +160,8 @@ const StoredSetting kStoredSettings[] = {
     // The player's own mute, never a depth of its own.
     {"Muted", 0, 1, [](const PlixAppBase& a) { return a.mMuteDepth - a.mFocusMuteCount > 0 ? 1 : 0; },
      [](PlixAppBase& a, int32_t v) { a.mMuteDepth = v; }},
-    {"ScreenMode", 0, 1, [](const PlixAppBase& a) { return a.mWindowedMode ? 0 : 1; },
-     [](PlixAppBase& a, int32_t v) { a.mWindowedMode = v == 0; }},
+    {"ScreenMode", 0, 1, [](const PlixAppBase& a) { return a.IsWindowed() ? 0 : 1; },
+     [](PlixAppBase& a, int32_t v) { a.SetWindowedMode(v == 0); }},
     // A window position any screen can show; -1 asks for the centre.
     {"PreferredX", -PlixAppBase::kMaxWindowPosition, PlixAppBase::kMaxWindowPosition,
      [](const PlixAppBase& a) { return a.mPreferredX; }, [](PlixAppBase& a, int32_t v) { a.mPreferredX = v; }},

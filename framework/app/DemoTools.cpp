@@ -257,7 +257,7 @@ public:
     }
   }
 
-  std::string KeyPath() const { return "SOFTWARE\\" + mApp->mRegKeyPath; }
+  std::string KeyPath() const { return "SOFTWARE\\" + mApp->RegKeyPath(); }
 
   EditWidget mEdit;
   ButtonWidget mOk;

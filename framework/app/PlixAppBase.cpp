@@ -503,6 +503,12 @@ DisplaySettings PlixAppBase::GetDisplaySettings() {
   return s;
 }
 
+void PlixAppBase::ReplaceMusic(MusicInterface* music) {
+  if (music == mMusicOutput) return;
+  delete mMusicOutput;
+  mMusicOutput = music;
+}
+
 // ------------------------------------------------------- string properties
 
 void PlixAppBase::SetStringProperty(const std::string& id, const std::wstring& text) { mStringProps[id] = text; }

@@ -79,6 +79,7 @@ class PlixAppBase : public ButtonListener, public DialogListener, public Display
 public:
   // ---------------------------------------------------------------- identity
   uint32_t mRandomSeed = 0;
+private:
   std::string mCompanyWord;
   std::string mProductTitle = "Product";
   std::wstring mWindowTitle = L"PlixApp";
@@ -89,43 +90,58 @@ public:
   // stops the run without Exit sets it to 1, so that launchers can tell.
   int mExitCode = 0;
   std::string mProductVersion;
+public:
   int32_t mPreferredX = -1;
   int32_t mPreferredY = -1;
+private:
   int32_t mScreenWidth = 640;
   int32_t mScreenHeight = 480;
+public:
   int32_t mFullScreenBits = 16;
   double mMusicVolume = 0.85;
   double mSfxVolume = 0.85;
+private:
   // The master volume, kept apart from the effect volume it once overwrote.
   double mMasterVolume = 1.0;
   bool mSoundWithoutWindow = false;
+public:
   bool mCommandLineDone = false;
   UINT mNotifyMessageId = 0;
 
   // ------------------------------------------------------ windows and display
   unsigned long mMainThreadId = 0;
   bool mCrashInProgress = false;
+private:
   std::atomic<bool> mShuttingDown{false};
   bool mWindowedMode = true;
+public:
   bool mWindowedActual = true;
   bool mFullScreenForced = false;
   bool mWindowedForced = false;
+private:
   HWND mMainWindow = nullptr;
+public:
   bool mScreenSaverMode = false;
+private:
   DDInterface* mAppDisplay = nullptr;
   MusicInterface* mMusicOutput = nullptr;
   SoundManager* mAppSounds = nullptr;
+public:
   bool mSettingsLoaded = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
+private:
   WidgetManager* mAppWidgets = nullptr;
   ResourceManager* mAppResources = nullptr;
+public:
   std::map<int, Dialog*> mOpenDialogs;
   std::map<std::string, std::wstring> mStringProps;
   HCURSOR mHandCursor = nullptr;
   Rect mScreenRect;
   bool mMode3DChanged = false;
+private:
   bool mUse3DWhenRecommended = false;
+public:
   bool mMessageBoxOpen = false;
 
   // --------------------------------------------------------- timing and loop
@@ -151,7 +167,9 @@ public:
   int32_t mSkipDrawTicks = 0;
   std::atomic<uint32_t> mNextDrawTime{0};  // read by the cursor thread
   int32_t mRefreshRateHz = 100;
+private:
   bool mPaceByRefresh = false;
+public:
   bool mRefreshPacingFailed = false;
   bool mWaitForVSync = false;
   bool mMainLoopRunning = false;
@@ -163,12 +181,16 @@ public:
   uint32_t mLastInputTime = 0;
 
   // ------------------------------------------------------------------ threads
+private:
   bool mLoaderStartsWithLoop = true;
+public:
   std::atomic<bool> mLoaderStarted{false};
   std::atomic<bool> mLoaderFinished{false};
   std::atomic<bool> mLoadingHookDone{false};
   std::atomic<bool> mLoaderPriority{false};
+private:
   std::atomic<bool> mShutdownAsked{false};
+public:
   // The game's loading counts, divided by GetLoadingProgress.
   std::atomic<int32_t> mResourcesToLoad{0};
   std::atomic<int32_t> mResourcesLoaded{0};
@@ -205,13 +227,17 @@ public:
   // -------------------------------------------------------- input and focus
   std::list<DeferredMessage> mDeferredMessages;
   std::vector<std::pair<int32_t, Widget*>> mPendingWidgetDeletes;
+private:
   bool mAppActive = true;
+public:
   bool mMinimisedNow = false;  // the window procedure's immediate view
   bool mIsMinimised = false;   // the game logic's (deferred) view
   bool mHasFocus = true;
   // After a mode switch: the new window's focus is asked for until it has it.
   bool mMouseInside = false;
+private:
   bool mDebugKeysEnabled = false;
+public:
 
   // ------------------------------------------------------ sound and cursors
   int32_t mMuteDepth = 0;
@@ -473,10 +499,72 @@ public:
   void DrawMousePositionOverlay(int x, int y);
   void DrawDemoTimeOverlay();
 
+  // Who the program is: its settings and data folders are named from these.
+  const std::string& CompanyWord() const { return mCompanyWord; }
+  const std::string& ProductTitle() const { return mProductTitle; }
+  const std::wstring& WindowTitle() const { return mWindowTitle; }
+  const std::string& RegKeyPath() const { return mRegKeyPath; }
+  // Empty: nothing is read from or written to the settings store.
+  void SetRegKeyPath(const std::string& path) { mRegKeyPath = path; }
+  const std::string& ProductVersion() const { return mProductVersion; }
+  void SetProductVersion(const std::string& version) { mProductVersion = version; }
+  // The folder start-up changes to.
+  const std::string& StartFolder() const { return mStartFolder; }
+  int ExitCode() const { return mExitCode; }
+  void SetExitCode(int code) { mExitCode = code; }
+  // What a program chooses before Init.
+  bool DebugKeysEnabled() const { return mDebugKeysEnabled; }
+  void EnableDebugKeys(bool enabled) { mDebugKeysEnabled = enabled; }
+  bool LoaderStartsWithLoop() const { return mLoaderStartsWithLoop; }
+  void SetLoaderStartsWithLoop(bool withLoop) { mLoaderStartsWithLoop = withLoop; }
+  bool PacesByRefresh() const { return mPaceByRefresh; }
+  void SetPaceByRefresh(bool pace) { mPaceByRefresh = pace; }
+  bool Uses3DWhenRecommended() const { return mUse3DWhenRecommended; }
+  void SetUse3DWhenRecommended(bool use) { mUse3DWhenRecommended = use; }
+
+  // Shut-down has begun: nothing is started any more.
+  bool IsShuttingDown() const { return mShuttingDown; }
+  // Asks the main loop to end the program at its next step; a thread may ask.
+  void AskToQuit() { mShutdownAsked = true; }
+  bool IsQuitAsked() const { return mShutdownAsked; }
+  // The program goes on after all (the quit asked for is not taken).
+  void WithdrawQuit() { mShutdownAsked = false; }
+  // The screen mode asked for: a window or the full screen. Set before Init,
+  // it is the mode the display starts in; ChangeScreenMode switches it later.
+  bool IsWindowed() const { return mWindowedMode; }
+  void SetWindowedMode(bool windowed) { mWindowedMode = windowed; }
+  // The main window is the active one (a demo replays it).
+  bool IsAppActive() const { return mAppActive; }
+  void SetAppActive(bool active) { mAppActive = active; }
+
+  // The managers, the window and the display the application owns.
+  WidgetManager* Widgets() const { return mAppWidgets; }
+  ResourceManager* Resources() const { return mAppResources; }
+  HWND MainWindow() const { return mMainWindow; }
+  DDInterface* Display() const { return mAppDisplay; }
+  SoundManager* Sounds() const { return mAppSounds; }
+  MusicInterface* Music() const { return mMusicOutput; }
+  // Deletes the music output held and takes this one over.
+  void ReplaceMusic(MusicInterface* music);
+
   int GetAppWidth() const { return mScreenWidth; }
   int GetAppHeight() const { return mScreenHeight; }
 
 protected:
+  // The derived program's identity and size, set in its constructor.
+  void SetCompanyWord(const std::string& word) { mCompanyWord = word; }
+  void SetProductTitle(const std::string& title) { mProductTitle = title; }
+  void SetWindowTitle(const std::wstring& title) { mWindowTitle = title; }
+  void SetAppSize(int32_t width, int32_t height) {
+    mScreenWidth = width;
+    mScreenHeight = height;
+  }
+  void SetStartFolder(const std::string& folder) { mStartFolder = folder; }
+  // Sound that needs no window (the tests' programs, which show none).
+  void SetSoundWithoutWindow(bool without) { mSoundWithoutWindow = without; }
+  // Why main.pak was not added at start-up; empty when it was.
+  const std::string& ArchiveError() const { return mArchiveError; }
+
   // Numbered demo files in the application-data folder (Fs::NumberedFiles):
   // the highest number under the prefix, 0 when there is none; with
   // deleteOldest, the lowest is deleted once limit - 1 or more exist and a

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store.ReadText(std::string(reinterpret_cast<const char*>(data), size));
   Plix::ScopedRegistryStore scoped(store);
   Plix::PlixAppBase app;
-  app.mRegKeyPath = "VARNOK\\Zovad Uda Vodiz";
+  app.SetRegKeyPath("VARNOK\\Zovad Uda Vodiz");
   app.LoadSettings();
   const bool ok = app.mMusicVolume >= 0.0 && app.mMusicVolume <= 1.0 && app.mSfxVolume >= 0.0 &&
                   app.mSfxVolume <= 1.0 && app.mMuteDepth >= 0 && app.mMuteDepth <= 1 &&

@@ -27,21 +27,21 @@ public:
   explicit Sides(GameApp& app) : mApp(app) {}
 
   // ScreenHost
-  WidgetManager* GetWidgetManager() override { return mApp.mAppWidgets; }
-  ResourceManager* GetResourceManager() override { return mApp.mAppResources; }
+  WidgetManager* GetWidgetManager() override { return mApp.Widgets(); }
+  ResourceManager* GetResourceManager() override { return mApp.Resources(); }
   void QueueWidgetDelete(Widget* widget) override { mApp.QueueWidgetDelete(widget); }
   void StartLoadingThread() override { mApp.StartLoadingThread(); }
   double GetLoadingProgress() override { return mApp.GetLoadingProgress(); }
-  bool IsWindowed() override { return mApp.mWindowedMode; }
+  bool IsWindowed() override { return mApp.IsWindowed(); }
   bool IsHardwareDrawing() override { return mApp.IsHardwareDrawing(); }
   void SetCursor(int cursor) override { mApp.SetCursor(cursor); }
   Image* LoadImage(const std::string& name) override { return mApp.LoadImage(name); }
   bool SaveProfiles() override { return mApp.SaveProfiles(); }
   PlayerProfile* GetCurrentProfile() override { return mApp.GetCurrentProfile(); }
-  void RequestQuit() override { mApp.mShutdownAsked = true; }
+  void RequestQuit() override { mApp.AskToQuit(); }
   void SyncWithDemo(bool& value) override { mApp.SyncBoolWithDemo(value); }
-  int GetWidth() override { return mApp.mScreenWidth; }
-  int GetHeight() override { return mApp.mScreenHeight; }
+  int GetWidth() override { return mApp.GetAppWidth(); }
+  int GetHeight() override { return mApp.GetAppHeight(); }
 
   // GameHost
   void PlaySound(int soundId) override { mApp.PlaySound(soundId); }
@@ -87,31 +87,30 @@ GameApp::GameApp() : mSides(std::make_unique<Sides>(*this)), mProfiles(mSides.ge
 
   // Whatever frees a group, no IMAGE_, SOUND_ or FONT_ handle is left
   // pointing into it; nor into any, once the manager goes with the program.
-  if (mAppResources) mAppResources->SetGroupFreedHandler(ClearFreedGroupHandles);
+  if (Resources()) Resources()->SetGroupFreedHandler(ClearFreedGroupHandles);
 
-  mCompanyWord = "VARNOK";
-  mProductTitle = "Zovad Uda Vodiz";
-  mWindowTitle = StringToWString(mProductTitle);
-  mProductVersion = "1.03";
-  mRegKeyPath = "VARNOK\\Zovad Uda Vodiz";
+  SetCompanyWord("VARNOK");
+  SetProductTitle("Zovad Uda Vodiz");
+  SetWindowTitle(StringToWString(ProductTitle()));
+  SetProductVersion("1.03");
+  SetRegKeyPath("VARNOK\\Zovad Uda Vodiz");
 
   mMusicVolume = 0.5;
   mSfxVolume = 0.8;
-  mScreenWidth = 800;
-  mScreenHeight = 600;
-  mWindowedMode = false;
-  mDebugKeysEnabled = false;
+  SetAppSize(800, 600);
+  SetWindowedMode(false);
+  EnableDebugKeys(false);
   // The splash starts the loading thread when it ends.
-  mLoaderStartsWithLoop = false;
-  mPaceByRefresh = true;
-  mUse3DWhenRecommended = true;
+  SetLoaderStartsWithLoop(false);
+  SetPaceByRefresh(true);
+  SetUse3DWhenRecommended(true);
 }
 
 GameApp::~GameApp() {
   ClearParticles();
   DeleteScreens();
   InfoBalloon::DeleteSharedButtons();
-  if (mMusicOutput) mMusicOutput->UnloadMusic(1);
+  if (Music()) Music()->UnloadMusic(1);
   SetGameHost(nullptr);
   if (gGameApp == this) gGameApp = nullptr;
 }
@@ -128,8 +127,8 @@ int GameApp::GetScoopPrice(int item) const {
 }
 
 bool GameApp::LoadAndBindGroup(const std::string& group, bool exitOnError) {
-  if (mAppResources->LoadResources(group) && BindResources(mAppResources, GetGroupBindings(group))) return true;
-  mShutdownAsked = true;
+  if (Resources()->LoadResources(group) && BindResources(Resources(), GetGroupBindings(group))) return true;
+  AskToQuit();
   ReportResourceError(exitOnError);
   return false;
 }
@@ -141,16 +140,16 @@ void GameApp::FinishInit() {
   // block missing is refused here, not found out on the day it fails.
   if (!LoadLevels() || !mLevels.CheckComplete()) {
     TellPlayer(mLevels.GetError());
-    mShutdownAsked = true;
-    mExitCode = 1;
+    AskToQuit();
+    SetExitCode(1);
     ShowFatalError(std::string(kCouldNotLoadLevels) + "\n\n" + mLevels.GetError() +
-                   (mArchiveError.empty() ? "" : "\n" + mArchiveError));
+                   (ArchiveError().empty() ? "" : "\n" + ArchiveError()));
     return;
   }
   LoadProfiles();
   mProfilesLoaded = true;
   // The manager has written the details to the debug output already.
-  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), mProductTitle, MB_OK | MB_ICONWARNING);
+  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
   LoadResourceManifest();
   if (!LoadAndBindGroup("First", true) || !LoadAndBindGroup("Loading", true)) return;
 
@@ -161,30 +160,30 @@ void GameApp::FinishInit() {
 
   ShowSplash();
   mResourcesToLoad =
-      mAppResources->CountGroupResources("MainMenu") + mAppResources->CountGroupResources("Permanent");
+      Resources()->CountGroupResources("MainMenu") + Resources()->CountGroupResources("Permanent");
 }
 
 // ----------------------------------------------------------- loading thread
 
 bool GameApp::LoadGroupCounting(const std::string& group) {
-  mAppResources->BeginGroupLoad(group);
-  while (mAppResources->LoadOneMoreResource()) {
+  Resources()->BeginGroupLoad(group);
+  while (Resources()->LoadOneMoreResource()) {
     ++mResourcesLoaded;  // the loader's own update reads it
-    if (mShuttingDown) return false;
+    if (IsShuttingDown()) return false;
   }
   return true;
 }
 
 bool GameApp::BindLoadedGroup(const std::string& group) {
-  if (!mAppResources->HasError() && BindResources(mAppResources, GetGroupBindings(group))) return true;
+  if (!Resources()->HasError() && BindResources(Resources(), GetGroupBindings(group))) return true;
   ReportResourceError(false);
-  mShutdownAsked = true;
+  AskToQuit();
   return false;
 }
 
 void GameApp::LoadOnThread() {
   if (!LoadGroupCounting("Permanent") || !BindLoadedGroup("Permanent")) return;
-  if (mAppSounds) mAppSounds->SetBaseVolume(SOUND_CUSTOMER_SERVED, 0.75);
+  if (Sounds()) Sounds()->SetBaseVolume(SOUND_CUSTOMER_SERVED, 0.75);
   // The music interface guards its song table with its own lock: the main
   // loop updates the music meanwhile.
   LoadSong(ChooseSong());
@@ -208,18 +207,18 @@ void GameApp::LoadSong(int song) {
     OutputDebugStringA("song already loaded\n");
     return;
   }
-  if (!mMusicOutput) return;
-  if (mCurrentSong != 0) mMusicOutput->UnloadMusic(1);
+  if (!Music()) return;
+  if (mCurrentSong != 0) Music()->UnloadMusic(1);
   mCurrentSong = song;
   const char* file = song == 1   ? "data/song1.ogg"
                      : song == 2 ? "data/song2.ogg"
                      : song == 3 ? "data/song3.ogg"
                                  : "data/song4.ogg";
-  mMusicOutput->LoadMusic(1, file);
+  Music()->LoadMusic(1, file);
 }
 
 void GameApp::OnLoadingDone() {
-  if (mShutdownAsked) return;
+  if (IsQuitAsked()) return;
   InfoBalloon::CreateSharedButtons();
   LoaderToMainMenu();
 }
@@ -259,11 +258,11 @@ bool GameApp::SaveProfiles() {
 void GameApp::ReportSaveFailure(const std::string& why) {
   // The exit code says so; the player is told the first time, on screen
   // when there is one, and plays on.
-  if (mExitCode == 0) mExitCode = 1;
+  if (ExitCode() == 0) SetExitCode(1);
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
   TellPlayer("The players could not be saved: " + why);
-  if (!mShuttingDown)
+  if (!IsShuttingDown())
     GetScreenFactory().ShowWarning(StringToWString("Your progress could not be saved.\n\n" + why));
 }
 
@@ -292,7 +291,7 @@ void GameApp::ReapplyScreenMode() {
 
 void GameApp::ContinueAfterNewPlayer(int index) {
   if (!mMainMenu) return;
-  mAppWidgets->SetFocus(mMainMenu);
+  Widgets()->SetFocus(mMainMenu);
   mMainMenu->Resume();
   mMainMenu->ContinueWithPlayer(index);
 }

@@ -48,7 +48,7 @@ void SetUpStar(Animation& star, Image* image) {
 
 // A looping sound of the board, from the sound manager when there is one.
 SoundInstance* TakeLoopingSound(GameApp& app, int sound) {
-  return app.mAppSounds ? app.mAppSounds->NewSoundInstance(static_cast<unsigned>(sound)) : nullptr;
+  return app.Sounds() ? app.Sounds()->NewSoundInstance(static_cast<unsigned>(sound)) : nullptr;
 }
 
 void StopIfPlaying(SoundInstance* sound) {
@@ -148,7 +148,7 @@ Board::~Board() {
   while (mDecorations.PopFront(item)) delete static_cast<ZObject*>(item);
   DeleteWalkNodes();
   mDrawList.Clear();
-  if (mApp.mAppResources && mApp.mAppResources->IsGroupReady("Game")) mApp.mAppResources->FreeGroup("Game");
+  if (mApp.Resources() && mApp.Resources()->IsGroupReady("Game")) mApp.Resources()->FreeGroup("Game");
 }
 
 bool Board::BookFlightsUnderWay() {
@@ -422,7 +422,7 @@ void Board::ExitLevel(int result) {
   StopIfPlaying(mSparklerSound);
   StopIfPlaying(mMachineSound);
   mApp.StartFadeOut(result, 0, 0, 0, 255, 0, 6);
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(1, true, 0.02);
+  if (mApp.Music()) mApp.Music()->FadeOut(1, true, 0.02);
 }
 
 void Board::HandleFadeResult() {

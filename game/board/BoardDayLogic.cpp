@@ -209,7 +209,7 @@ void Board::CheckDayEnd() {
   const int w = Width(IMAGE_DIALOG_STANDARD), h = Height(IMAGE_DIALOG_STANDARD);
   report->Resize((800 - w) / 2 + 86, -h, w, h);
   mApp.AddDialog(kLevelCompleteDialog, report);
-  if (mApp.mAppWidgets) mApp.mAppWidgets->SetFocus(report);
+  if (mApp.Widgets()) mApp.Widgets()->SetFocus(report);
 }
 
 void Board::UpdateIceCreamMachine() {

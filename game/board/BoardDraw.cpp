@@ -203,7 +203,7 @@ void Board::Draw(Graphics* graphics) {
   if (mTutorial) mTutorial->DrawArrows(g);
 
   if (mApp.GetFadeState() > 0) mApp.DrawFade(&g);
-  if (!mApp.mAppActive) QueueOverlay();
+  if (!mApp.IsAppActive()) QueueOverlay();
 }
 
 void Board::DrawIceCreamMachine(Graphics& g) {
@@ -280,7 +280,7 @@ void Board::DrawBanner(Graphics& g, const BoardBanner& banner, Image* image) {
 }
 
 void Board::DrawOverlay(Graphics* graphics) {
-  if (mApp.mAppActive) return;
+  if (mApp.IsAppActive()) return;
   Graphics& g = *graphics;
   g.SetColor(Color(0, 0, 0, 64));
   g.FillRect(0, 0, mWidth, mHeight);

@@ -168,7 +168,7 @@ void Board::BuildFloor(const EnvironmentLayout& layout) {
   LoadAreaResources();
   mShadowColor = Color(0, 0, 0, 64);
 
-  auto* back = new DDImage(mApp.mAppDisplay);
+  auto* back = new DDImage(mApp.Display());
   back->Create(800, 566);
   back->mForcedMode = true;
   back->mHasTrans = false;
@@ -388,7 +388,7 @@ void Board::DressTables() {
 }
 
 void Board::LoadAreaResources() {
-  ResourceManager& resources = *mApp.mAppResources;
+  ResourceManager& resources = *mApp.Resources();
   for (int k = 1; k <= 6; ++k) {
     const std::string group = "Area" + std::to_string(k);
     if (k != mArea && resources.IsGroupReady(group)) resources.FreeGroup(group);

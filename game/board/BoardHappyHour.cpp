@@ -173,7 +173,7 @@ void Board::SetUpHappyHour() {
   if (!Profile().GetFlag(kHappyHourLesson)) mQueuedTutorials.PushBack(new HappyHourTutorial(this));
 
   mApp.LoadSong(mMode == 1 ? 1 : mMode == 2 ? 3 : 4);
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeIn(1, 0, 0.005, false);
+  if (mApp.Music()) mApp.Music()->FadeIn(1, 0, 0.005, false);
 }
 
 // ------------------------------------------------------------------- logic
@@ -213,7 +213,7 @@ void Board::UpdateHappyHourLogic() {
       mGameOverBanner.mState = 1;
       mGameOverBanner.mAlpha = 0;
       mGameOverBanner.mYOffset = 0;
-      if (mApp.mMusicOutput) mApp.mMusicOutput->SetSongVolume(1, 0.25);
+      if (mApp.Music()) mApp.Music()->SetSongVolume(1, 0.25);
       mApp.PlaySound(SOUND_GAME_OVER);
       // The score is decided: as at a story day's end, no menu opens over
       // the banner, so no quit can keep it from the best sellers.

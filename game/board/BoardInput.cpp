@@ -61,7 +61,7 @@ void OpenGameMenu(Board& board, bool openedByKey) {
   int h = IMAGE_DIALOG_MENU ? IMAGE_DIALOG_MENU->GetHeight() : 0;
   menu->Resize((800 - w) / 2, -h, w, h);
   board.mApp.AddDialog(kGameMenuDialog, menu);
-  if (board.mApp.mAppWidgets) board.mApp.mAppWidgets->SetFocus(menu);
+  if (board.mApp.Widgets()) board.mApp.Widgets()->SetFocus(menu);
 }
 
 }  // namespace

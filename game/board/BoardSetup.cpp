@@ -179,7 +179,7 @@ void Board::SetUpStoryDay() {
   const int songs[4] = {1, 4, 2, 3};
   const int index = profile.GetSongIndex();
   mApp.LoadSong(index >= 0 && index < 4 ? songs[index] : 4);
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeIn(1, 0, 0.005, false);
+  if (mApp.Music()) mApp.Music()->FadeIn(1, 0, 0.005, false);
 }
 
 void Board::QueueStoryLessons(const LevelRecord& level) {

@@ -51,7 +51,7 @@ const TrophyRecord& Record(int trophy) {
   return kTrophies[trophy >= 0 && trophy < Uncle::kTrophyCount ? trophy : 0];
 }
 
-MusicInterface* Music(Board* board) { return board->mApp.mMusicOutput; }
+MusicInterface* Music(Board* board) { return board->mApp.Music(); }
 
 // Images are drawn tinted white with the opacity while it is below 255.
 class Tint {

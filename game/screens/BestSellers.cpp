@@ -149,7 +149,7 @@ void BestSellers::UpdateScreen() {
     const int h = IMAGE_DIALOG_MESSAGE ? IMAGE_DIALOG_MESSAGE->GetHeight() : 0;
     dialog->Resize((kScreenWidth - w) / 2, -h, w, h);
     mApp.AddDialog(kNameDialogId, dialog);
-    mApp.mAppWidgets->SetFocus(dialog);
+    mApp.Widgets()->SetFocus(dialog);
   }
 }
 
@@ -186,7 +186,7 @@ void BestSellers::ButtonReleased(int id) {
       const int h = IMAGE_DIALOG_MESSAGE ? IMAGE_DIALOG_MESSAGE->GetHeight() : 0;
       dialog->Resize((kScreenWidth - w) / 2, -h, w, h);
       mApp.AddDialog(kClearDialogId, dialog);
-      mApp.mAppWidgets->SetFocus(dialog);
+      mApp.Widgets()->SetFocus(dialog);
       break;
     }
     case kMainMenu:

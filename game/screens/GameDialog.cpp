@@ -126,7 +126,7 @@ void ShowFromBelow(GameApp& app, GameDialog* dialog, int id) {
   const int h = IMAGE_DIALOG_MESSAGE ? IMAGE_DIALOG_MESSAGE->GetHeight() : 0;
   dialog->Resize((800 - w) / 2, 600, w, h);
   app.AddDialog(id, dialog);
-  if (app.mAppWidgets) app.mAppWidgets->SetFocus(dialog);
+  if (app.Widgets()) app.Widgets()->SetFocus(dialog);
 }
 
 ButtonWidget* GameDialog::MakeButton(int id, Image* image, const std::wstring& label, Image* cells) {

@@ -79,7 +79,7 @@ void GameMenuDialog::ButtonReleased(int id) {
         child->Resize((800 - w) / 2, -h, w, h);
       }
       mApp.AddDialog(childId, child);
-      if (mApp.mAppWidgets) mApp.mAppWidgets->SetFocus(child);
+      if (mApp.Widgets()) mApp.Widgets()->SetFocus(child);
       break;
     }
     default:

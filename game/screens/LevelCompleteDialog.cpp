@@ -217,7 +217,7 @@ void LevelCompleteDialog::CountEarned() {
 
 void LevelCompleteDialog::CelebrateGoal() {
   mGlowStep = 4;
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(kSongId, true, 0.02);
+  if (mApp.Music()) mApp.Music()->FadeOut(kSongId, true, 0.02);
   mApp.PlaySound(SOUND_LEVEL_COMPLETE);
   for (int i = 0; i < kSparklesOnGoal; ++i) SpawnHeaderSparkle(false);
   mUncleCel = 1;
@@ -226,7 +226,7 @@ void LevelCompleteDialog::CelebrateGoal() {
 void LevelCompleteDialog::MournFailure() {
   mFailed = true;
   mGlowStep = 4;
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(kSongId, true, 0.02);
+  if (mApp.Music()) mApp.Music()->FadeOut(kSongId, true, 0.02);
   mApp.PlaySound(SOUND_GAME_OVER);
 }
 

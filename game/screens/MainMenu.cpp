@@ -70,7 +70,7 @@ void ShowDialog(GameApp& app, GameDialog* dialog, int id, Image* picture, int y)
   const int w = WidthOf(picture), h = HeightOf(picture);
   dialog->Resize((800 - w) / 2, y == -1 ? -h : y, w, h);
   app.AddDialog(id, dialog);
-  app.mAppWidgets->SetFocus(dialog);
+  app.Widgets()->SetFocus(dialog);
 }
 
 }  // namespace
@@ -458,14 +458,14 @@ MMPlayerDialog* MainMenu::GetPlayerDialog() {
 void MainMenu::SelectPlayerInDialog(int index) {
   MMPlayerDialog* dialog = GetPlayerDialog();
   if (!dialog) return;
-  mApp.mAppWidgets->SetFocus(dialog);
+  mApp.Widgets()->SetFocus(dialog);
   dialog->SelectPlayer(index);
 }
 
 void MainMenu::DeleteSelectedPlayer(bool confirmed) {
   MMPlayerDialog* dialog = GetPlayerDialog();
   if (!dialog) return;
-  mApp.mAppWidgets->SetFocus(dialog);
+  mApp.Widgets()->SetFocus(dialog);
   dialog->DeleteSelectedPlayer(confirmed);
 }
 

@@ -180,7 +180,7 @@ void Map::CreateButtons() {
 
 void Map::Leave(int result, float zoomX, float zoomY) {
   mApp.StartFadeOut(result, 0, 0, 0, 255, 10, 5);
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(kSongId, true, kSongFadeOut);
+  if (mApp.Music()) mApp.Music()->FadeOut(kSongId, true, kSongFadeOut);
   StartZoomIn(zoomX, zoomY);
 }
 
@@ -259,7 +259,7 @@ void Map::OnButton(int id) {
       const int w = WidthOf(IMAGE_DIALOG_MESSAGE), h = HeightOf(IMAGE_DIALOG_MESSAGE);
       dialog->Resize((800 - w) / 2, -h, w, h);
       mApp.AddDialog(RestartDialog::kId, dialog);
-      mApp.mAppWidgets->SetFocus(dialog);
+      mApp.Widgets()->SetFocus(dialog);
       break;
     }
     case kStore:

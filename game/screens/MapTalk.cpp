@@ -191,7 +191,7 @@ bool Map::OnBalloonResult(int result) {
     LeaveWith(kResultMainMenu);
   } else if (id == kInvitation) {
     mApp.StartFadeOut(kResultHotel, 0, 0, 0, 255, 10, 5);
-    if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(0, true, 0.02);
+    if (mApp.Music()) mApp.Music()->FadeOut(0, true, 0.02);
     StartZoomIn(378, 306);
   }
   return false;

@@ -63,7 +63,7 @@ Checkbox* OptionsDialog::GetBox(int id) const {
 void OptionsDialog::OnAddedToManager(WidgetManager* manager) {
   m3D->SetChecked(mApp.IsHardwareDrawing(), false);
   m3D->SetDisabled(!mApp.IsHardwareSupported());
-  mFullScreen->SetChecked(!mApp.mWindowedMode, false);
+  mFullScreen->SetChecked(!mApp.IsWindowed(), false);
   PlayerProfile* profile = mApp.GetCurrentProfile();
   mShowTutorials->SetChecked(profile ? profile->GetShowTutorials() : true, false);
   mCustomCursors->SetChecked(mApp.mCustomCursorsOn, false);
@@ -135,7 +135,7 @@ void OptionsDialog::KeyChar(wchar_t ch) {
 
 void OptionsDialog::CloseAction() {
   if (mClosing == kOk) {
-    const bool windowed = mFullScreen->mChecked != mFullScreenAtOpen ? !mFullScreen->mChecked : mApp.mWindowedMode;
+    const bool windowed = mFullScreen->mChecked != mFullScreenAtOpen ? !mFullScreen->mChecked : mApp.IsWindowed();
     const bool is3D = m3D->mChecked != m3DAtOpen ? m3D->mChecked : mApp.IsHardwareDrawing();
     mApp.ChangeScreenMode(windowed, is3D, false);
     if (PlayerProfile* profile = mApp.GetCurrentProfile()) profile->SetShowTutorials(mShowTutorials->mChecked);

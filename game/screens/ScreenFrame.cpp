@@ -32,7 +32,7 @@ std::map<std::string, int>& GroupOwners() {
 ScreenFrame::ScreenFrame(GameApp& app, std::string group, std::string song, GroupLoad load)
     : mApp(app), mGroup(std::move(group)), mSong(std::move(song)) {
   if (mGroup.empty()) return;
-  ResourceManager* resources = mApp.mAppResources;
+  ResourceManager* resources = mApp.Resources();
   const bool ready = resources && resources->IsGroupReady(mGroup);
   if (load == GroupLoad::kAlways || !ready) LoadAndBindGroup(mApp, mGroup);
   ++GroupOwners()[mGroup];
@@ -70,7 +70,7 @@ void ScreenFrame::OnAddedToManager(WidgetManager* manager) {
   GameScreen::OnAddedToManager(manager);
   CreateButtons();
   mApp.StartFadeIn();
-  if (MusicInterface* music = mApp.mMusicOutput; music && !mSong.empty()) {
+  if (MusicInterface* music = mApp.Music(); music && !mSong.empty()) {
     music->LoadMusic(kSongId, mSong);
     music->FadeIn(kSongId, -1, kSongFadeIn, false);
   }
@@ -78,7 +78,7 @@ void ScreenFrame::OnAddedToManager(WidgetManager* manager) {
 
 void ScreenFrame::OnRemovedFromManager(WidgetManager* manager) {
   GameScreen::OnRemovedFromManager(manager);
-  if (mApp.mMusicOutput && !mKeepSong) mApp.mMusicOutput->UnloadMusic(kSongId);
+  if (mApp.Music() && !mKeepSong) mApp.Music()->UnloadMusic(kSongId);
 }
 
 void ScreenFrame::Pause() {
@@ -111,7 +111,7 @@ bool ScreenFrame::StepFade() {
 
 void ScreenFrame::LeaveWith(int result) {
   mApp.StartFadeOut(result, 0, 0, 0, 255, 0, kLeaveFadeStep);
-  if (mApp.mMusicOutput) mApp.mMusicOutput->FadeOut(kSongId, true, kSongFadeOut);
+  if (mApp.Music()) mApp.Music()->FadeOut(kSongId, true, kSongFadeOut);
 }
 
 void ScreenFrame::RemoveAndQueueDelete() {

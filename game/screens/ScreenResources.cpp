@@ -8,7 +8,7 @@
 namespace Plix {
 
 bool LoadAndBindGroup(PlixAppBase& app, const std::string& group, std::span<const ResourceBinding> table) {
-  ResourceManager* resources = app.mAppResources;
+  ResourceManager* resources = app.Resources();
   if (!resources) return false;
   if (resources->LoadResources(group) && BindResources(resources, table)) return true;
   std::string why = resources->GetErrorText();
@@ -18,7 +18,7 @@ bool LoadAndBindGroup(PlixAppBase& app, const std::string& group, std::span<cons
   // What did load goes again; nothing keeps pointing at it.
   resources->FreeGroup(group);
   ClearResources(table);
-  app.ShowMessageBox(text, app.mProductTitle, MB_OK | MB_ICONERROR);
+  app.ShowMessageBox(text, app.ProductTitle(), MB_OK | MB_ICONERROR);
   return false;
 }
 
@@ -29,7 +29,7 @@ bool LoadAndBindGroup(PlixAppBase& app, const std::string& group) {
 void FreeGroupAndHandles(PlixAppBase& app, const std::string& group) {
   // The manager's handler (installed by the game) clears the group's
   // handles as it frees it.
-  ResourceManager* resources = app.mAppResources;
+  ResourceManager* resources = app.Resources();
   if (resources && resources->IsGroupReady(group)) resources->FreeGroup(group);
 }
 

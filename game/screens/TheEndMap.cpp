@@ -46,7 +46,7 @@ TheEndMap::TheEndMap(GameApp& app) : ScreenFrame(app, "Map", "") {
 TheEndMap::~TheEndMap() = default;
 
 void TheEndMap::PaintPicture() {
-  auto* picture = new DDImage(mApp.mAppDisplay);
+  auto* picture = new DDImage(mApp.Display());
   picture->Create(kWidth, kHeight);
   mPicture.reset(picture);
   Graphics g(picture);

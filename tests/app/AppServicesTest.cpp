@@ -115,10 +115,10 @@ TEST_F(AppServicesTest, AMissingManifestEndsTheProgramAfterOneBox) {
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Resource file not found: ", 0), 0u);
   // Reported from the loading thread: the box, no exit, but the code the
   // program ends with.
-  app.mExitCode = 0;
+  app.SetExitCode(0);
   app.ReportResourceError(false);
   EXPECT_EQ(mBackend.mBoxes.size(), 2u);
-  EXPECT_EQ(app.mExitCode, 1);
+  EXPECT_EQ(app.ExitCode(), 1);
   // A group that cannot be loaded or bound at start-up (a bad image).
   code = -1;
   try {
@@ -202,7 +202,7 @@ TEST_F(AppServicesTest, DialogsArePlacedKeyedByIdAndRouteTheirButtons) {
   EXPECT_EQ(first->mX, 200);
   EXPECT_EQ(first->mY, 120);
   EXPECT_EQ(first->mWidth, 400);
-  EXPECT_EQ(app.mAppWidgets->mBaseModalWidget, first);
+  EXPECT_EQ(app.Widgets()->mBaseModalWidget, first);
   EXPECT_EQ(app.GetDialog(5), first);
 
   // A second dialog under the id replaces the first, which is queued for
@@ -211,7 +211,7 @@ TEST_F(AppServicesTest, DialogsArePlacedKeyedByIdAndRouteTheirButtons) {
   EXPECT_EQ(app.CountDialogs(), 1);
   EXPECT_EQ(app.GetDialog(5), second);
   EXPECT_EQ(app.mPendingWidgetDeletes.size(), 1u);
-  EXPECT_EQ(app.mAppWidgets->mBaseModalWidget, nullptr);
+  EXPECT_EQ(app.Widgets()->mBaseModalWidget, nullptr);
 
   // A dialog that has a size keeps it.
   Dialog* sized = app.CreateDialog(7, false, L"H", L"L", L"F", Dialog::BUTTONS_OK_CANCEL);
@@ -229,9 +229,9 @@ TEST_F(AppServicesTest, DialogsArePlacedKeyedByIdAndRouteTheirButtons) {
 
   // Taken out of the map only: it stays on the screen.
   EXPECT_TRUE(app.CloseDialog(7, false, false));
-  EXPECT_EQ(sized->mWidgetManager, app.mAppWidgets);
+  EXPECT_EQ(sized->mWidgetManager, app.Widgets());
   EXPECT_FALSE(app.CloseDialogById(7));
-  app.mAppWidgets->RemoveWidget(sized);
+  app.Widgets()->RemoveWidget(sized);
   delete sized;
   EXPECT_TRUE(app.CloseDialogObject(second));
   EXPECT_EQ(app.CountDialogs(), 0);
@@ -254,23 +254,23 @@ TEST_F(AppServicesTest, CursorsByNumber) {
   EXPECT_EQ(current()->hotY, 4);
 
   // A custom image is drawn only with custom cursors on, or for number 12.
-  DDImage image(app.mAppDisplay);
+  DDImage image(app.Display());
   image.Create(8, 8);
   app.SetCustomCursor(1, &image);
-  EXPECT_EQ(app.mAppDisplay->mCursorImage, nullptr);
+  EXPECT_EQ(app.Display()->mCursorImage, nullptr);
   EXPECT_EQ(mBackend.CurrentCursor(), app.mHandCursor);
   app.SetCustomCursor(12, &image);
   app.SetCursor(12);
-  EXPECT_EQ(app.mAppDisplay->mCursorImage, &image);
+  EXPECT_EQ(app.Display()->mCursorImage, &image);
   EXPECT_EQ(mBackend.CurrentCursor(), nullptr);
   app.SetCursor(1);
   app.EnableCustomCursors(true);
-  EXPECT_EQ(app.mAppDisplay->mCursorImage, &image);
+  EXPECT_EQ(app.Display()->mCursorImage, &image);
   // Outside the window: the arrow, and no software cursor.
   app.mMouseInside = false;
   app.ApplyCursor();
   EXPECT_EQ(current()->idc, IDC_ARROW);
-  EXPECT_EQ(app.mAppDisplay->mCursorImage, nullptr);
+  EXPECT_EQ(app.Display()->mCursorImage, nullptr);
   app.SetCustomCursor(1, nullptr);
   app.SetCustomCursor(12, nullptr);
 }
@@ -297,12 +297,12 @@ TEST_F(AppServicesTest, OpeningAUrlOnceWhilePending) {
   // Losing the activation while it is pending counts as opened; with the
   // quit flag, that shuts the program down.
   app.mMainLoopRunning = true;
-  ShowWindow(app.mMainWindow, SW_SHOW);
-  SendMessageA(app.mMainWindow, WM_ACTIVATEAPP, 0, 0);
+  ShowWindow(app.MainWindow(), SW_SHOW);
+  SendMessageA(app.MainWindow(), WM_ACTIVATEAPP, 0, 0);
   while (app.ProcessDeferredMessages()) {
   }
   EXPECT_FALSE(app.mUrlOpenPending);
-  EXPECT_TRUE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsShuttingDown());
 
   auto& other = Make();
   mBackend.mUrlResult = false;
@@ -325,12 +325,12 @@ TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   ProbeWidget& probe = AddProbe();
-  app.mAppWidgets->MouseDown(10, 10, 1);
-  app.mAppWidgets->mKeyDown['A'] = 1;
+  app.Widgets()->MouseDown(10, 10, 1);
+  app.Widgets()->mKeyDown['A'] = 1;
   mBackend.mOnBox = [&](const FakeWindowBackend::Box&) { mClock.Advance(60000); };
   app.ShowMessageBox("A minute", "Title", MB_OK);
-  EXPECT_EQ(app.mAppWidgets->mKeyDown['A'], 0);
-  EXPECT_EQ(app.mAppWidgets->mDownButtons, 0);
+  EXPECT_EQ(app.Widgets()->mKeyDown['A'], 0);
+  EXPECT_EQ(app.Widgets()->mDownButtons, 0);
   EXPECT_EQ(probe.mEvents.back(), "release 10,10 1");
   const int ticks = app.mTicksDone;
   RunFor(100);
@@ -344,7 +344,7 @@ TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {
 
 TEST_F(AppServicesTest, ProgramInformationForTheCrashReport) {
   auto& app = Make();
-  app.mProductVersion = "1.03";
+  app.SetProductVersion("1.03");
   mClock.Advance(3723000);
   std::string info;
   app.WriteProgramInfo(info);
@@ -361,10 +361,10 @@ TEST_F(AppServicesTest, ShutdownFromAnotherThreadOnlyAsks) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   std::thread([&] { app.Shutdown(); }).join();
-  EXPECT_TRUE(app.mShutdownAsked);
-  EXPECT_FALSE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsQuitAsked());
+  EXPECT_FALSE(app.IsShuttingDown());
   app.Process(true);
-  EXPECT_TRUE(app.mShuttingDown);
+  EXPECT_TRUE(app.IsShuttingDown());
   app.Shutdown();
   int onShutdown = 0, saves = 0;
   for (const std::string& h : App().mHooks) {
@@ -378,7 +378,7 @@ TEST_F(AppServicesTest, ShutdownFromAnotherThreadOnlyAsks) {
 TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
-  ShowWindow(first.mMainWindow, SW_MINIMIZE);
+  ShowWindow(first.MainWindow(), SW_MINIMIZE);
   mBackend.mRaised.clear();
   // The second program, as a child process: its exit code, 99 when its
   // start-up went on to the end.
@@ -387,8 +387,7 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
     if (child == 0) {
       // The emulated display has one primary surface per process: the
       // child's copy of the first program gives it up.
-      delete first.mAppDisplay;
-      first.mAppDisplay = nullptr;
+      first.Display()->Cleanup();
       TestApp second;
       second.mScreenSaverMode = screenSaver;
       int code = 99;
@@ -409,8 +408,8 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
     mClock.Advance(20);
     Pump();
   }
-  EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.mMainWindow}));
-  EXPECT_FALSE(IsIconic(first.mMainWindow));
+  EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+  EXPECT_FALSE(IsIconic(first.MainWindow()));
   // Screen-saver copies may run side by side.
   EXPECT_EQ(startSecond(true), 99);
 }

@@ -10,13 +10,12 @@
 namespace Plix::Testing {
 
 TestApp::TestApp() {
-  mCompanyWord = "TestCo";
-  mProductTitle = "PlixTest";
-  mWindowTitle = L"PlixTest";
-  mRegKeyPath = "TestCo\\PlixTest";
-  mScreenWidth = 800;
-  mScreenHeight = 600;
-  mSoundWithoutWindow = true;
+  SetCompanyWord("TestCo");
+  SetProductTitle("PlixTest");
+  SetWindowTitle(L"PlixTest");
+  SetRegKeyPath("TestCo\\PlixTest");
+  SetAppSize(800, 600);
+  SetSoundWithoutWindow(true);
 }
 
 AppFixture::AppFixture()
@@ -33,7 +32,7 @@ AppFixture::AppFixture()
 }
 
 AppFixture::~AppFixture() {
-  if (mProbe && mApp && mApp->mAppWidgets) mApp->mAppWidgets->RemoveWidget(mProbe.get());
+  if (mProbe && mApp && mApp->Widgets()) mApp->Widgets()->RemoveWidget(mProbe.get());
   mProbe.reset();
   mApp.reset();
   SetDebugOutputSink(nullptr);
@@ -64,9 +63,9 @@ void AppFixture::Pump() {
 
 ProbeWidget& AppFixture::AddProbe() {
   mProbe = std::make_unique<ProbeWidget>();
-  mProbe->Resize(0, 0, mApp->mScreenWidth, mApp->mScreenHeight);
-  mApp->mAppWidgets->AddWidget(mProbe.get());
-  mApp->mAppWidgets->SetFocus(mProbe.get());
+  mProbe->Resize(0, 0, mApp->GetAppWidth(), mApp->GetAppHeight());
+  mApp->Widgets()->AddWidget(mProbe.get());
+  mApp->Widgets()->SetFocus(mProbe.get());
   return *mProbe;
 }
 

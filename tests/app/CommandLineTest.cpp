@@ -90,7 +90,7 @@ TEST_F(CommandLineTest, SwitchesApplyInOrder) {
   SetCommandLineText("app -screensaver -changedir=\"/srv/my game\"");
   app.ParseCommandLine();
   EXPECT_TRUE(app.mScreenSaverMode);
-  EXPECT_EQ(app.mStartFolder, "/srv/my game");
+  EXPECT_EQ(app.StartFolder(), "/srv/my game");
 }
 
 // Numbered demos are scanned, deleted, recorded and played in the

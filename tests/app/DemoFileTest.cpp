@@ -156,7 +156,7 @@ TEST_F(DemoFileAppTest, ReadingADemoTakesItsSeedMarkersAndLength) {
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
   WriteFile(mDir / "d.dmo", std::string(bytes.begin(), bytes.end()));
   auto& app = Make();
-  app.mProductVersion = "1.03";
+  app.SetProductVersion("1.03");
   app.mDemoFilePath = mDir / "d.dmo";
   std::string error;
   ASSERT_TRUE(app.ReadDemoFile(error)) << error;
@@ -169,14 +169,14 @@ TEST_F(DemoFileAppTest, ReadingADemoTakesItsSeedMarkersAndLength) {
   EXPECT_EQ(app.mDemoLength, 1234u);
   EXPECT_EQ(app.mDemoBuffer.GetDataLen(), 1);
 
-  app.mProductVersion = "1.02";
+  app.SetProductVersion("1.02");
   EXPECT_FALSE(app.ReadDemoFile(error));
   EXPECT_EQ(error, "This demo file appears to be for '1.03'");
 }
 
 TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {
   auto& app = Make();
-  app.mProductVersion = "1.03";
+  app.SetProductVersion("1.03");
   app.mDemoRecording = true;
   // In the data folder, which does not exist yet on a first run.
   app.mDemoFilePath = "rec.dmo";

@@ -52,7 +52,7 @@ protected:
     app.mDemoFilePath = mDir / "records.dmo";
     ASSERT_EQ(InitApp(), -1);
     app.mMainLoopRunning = true;
-    ShowWindow(app.mMainWindow, SW_SHOW);
+    ShowWindow(app.MainWindow(), SW_SHOW);
     AddProbe();
     app.mDemoBuffer.Clear();
     app.mTicksDone = 0;
@@ -61,7 +61,7 @@ protected:
     app.mDemoNeedHeader = true;
   }
   void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    SendMessageA(mApp->mMainWindow, message, wParam, lParam);
+    SendMessageA(mApp->MainWindow(), message, wParam, lParam);
     while (mApp->ProcessDeferredMessages()) {
     }
   }
@@ -90,7 +90,7 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   records.WriteBits(DEMO_KEY_DOWN, 5);
   records.WriteBits('A', 8);
   DemoFile file;
-  file.mVersionText = mApp->mProductVersion;
+  file.mVersionText = mApp->ProductVersion();
   file.mLength = 4;
   file.mRecords.assign(records.GetDataPtr(), records.GetDataPtr() + records.GetDataLen());
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
@@ -154,7 +154,7 @@ TEST_F(DemoRecordsTest, IdleGapsAreFilledAndKeysCostEighteenBits) {
 
 TEST_F(DemoRecordsTest, AKeyTheDebugKeysTakeIsNotRecorded) {
   Start(true);
-  mApp->mDebugKeysEnabled = true;
+  mApp->EnableDebugKeys(true);
   Send(WM_KEYDOWN, VK_F10);
   Send(WM_KEYDOWN, 'A');
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down 65"}));
@@ -247,7 +247,7 @@ TEST_F(DemoRecordsTest, StateChangesAndOutsideValuesAreRecorded) {
 
 TEST_F(DemoRecordsTest, AnEmptyRegistryKeyRecordsNothing) {
   Start(true);
-  mApp->mRegKeyPath.clear();
+  mApp->SetRegKeyPath("");
   int32_t value = 0;
   EXPECT_FALSE(mApp->ReadRegistryInteger("MusicVolume", value));
   EXPECT_FALSE(mApp->WriteRegistryInteger("MusicVolume", 1));
@@ -288,8 +288,8 @@ TEST_F(DemoRecordsTest, PlaybackFeedsInputAtItsUpdate) {
   EXPECT_TRUE(mProbe->mEvents.empty());
   mApp->mTicksDone = 2;
   mApp->ReplayDemoStep();
-  EXPECT_EQ(mApp->mAppWidgets->mLastMouseX, -15);
-  EXPECT_EQ(mApp->mAppWidgets->mLastMouseY, 497);
+  EXPECT_EQ(mApp->Widgets()->mLastMouseX, -15);
+  EXPECT_EQ(mApp->Widgets()->mLastMouseY, 497);
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"char 8364", "char 113", "wheel -1"}));
   mApp->mTicksDone = 3;
   mApp->ReplayDemoStep();
@@ -360,8 +360,8 @@ TEST_F(DemoRecordsTest, AFocusFlickerReplaysAsItWasLived) {
   // Lost and back before the queue was handled: the game never lost it.
   Start(true);
   App().mHooks.clear();
-  SendMessageA(mApp->mMainWindow, WM_ACTIVATEAPP, 0, 0);
-  SendMessageA(mApp->mMainWindow, WM_ACTIVATEAPP, 1, 0);
+  SendMessageA(mApp->MainWindow(), WM_ACTIVATEAPP, 0, 0);
+  SendMessageA(mApp->MainWindow(), WM_ACTIVATEAPP, 1, 0);
   while (mApp->ProcessDeferredMessages()) {
   }
   EXPECT_TRUE(App().mHooks.empty());
@@ -369,7 +369,7 @@ TEST_F(DemoRecordsTest, AFocusFlickerReplaysAsItWasLived) {
   mApp->mDemoRecordTime = 0;
   mApp->ReplayDemoStep();
   EXPECT_TRUE(App().mHooks.empty());
-  EXPECT_TRUE(mApp->mAppActive);
+  EXPECT_TRUE(mApp->IsAppActive());
 }
 
 TEST_F(DemoRecordsTest, ReplayedFocusAndWindowStateActAsTheRecordingDid) {
@@ -386,7 +386,7 @@ TEST_F(DemoRecordsTest, ReplayedFocusAndWindowStateActAsTheRecordingDid) {
   EXPECT_FALSE(mApp->mIsMinimised);
   EXPECT_FALSE(mApp->IsMuted());
   EXPECT_FALSE(mApp->mMouseInside);
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_EQ(mApp->mRefreshRateHz, 60);
 }
 

@@ -91,8 +91,8 @@ public:
   explicit SessionWidget(SessionApp* app) : mApp(app) {}
 
   void Note(const std::string& what) {
-    mApp->Note(what + " at " + std::to_string(mApp->mAppWidgets->mLastMouseX) + "," +
-               std::to_string(mApp->mAppWidgets->mLastMouseY));
+    mApp->Note(what + " at " + std::to_string(mApp->Widgets()->mLastMouseX) + "," +
+               std::to_string(mApp->Widgets()->mLastMouseY));
   }
   void Update() override {
     if (++mUpdates % 37 == 0) mApp->Note("draw " + std::to_string(Rand()));
@@ -159,21 +159,21 @@ protected:
     mRegistryAfterInit = GetRegistryStore().Serialize();
     mWidget = std::make_unique<SessionWidget>(&app);
     mWidget->Resize(0, 0, 800, 600);
-    app.mAppWidgets->AddWidget(mWidget.get());
-    app.mAppWidgets->SetFocus(mWidget.get());
+    app.Widgets()->AddWidget(mWidget.get());
+    app.Widgets()->SetFocus(mWidget.get());
     mBackend2->mClock = &mClock;
     mBackend2->mStart = mClock.Milliseconds();
     mBackend2->mScript = script;
     app.Start();
     // What main hands back: read before the application is deleted.
-    mExitCodeAfterRun = app.mExitCode;
+    mExitCodeAfterRun = app.ExitCode();
     Log log = app.mLog;
     EndRun();
     return log;
   }
 
   void EndRun() {
-    if (mApp && mWidget) mApp->mAppWidgets->RemoveWidget(mWidget.get());
+    if (mApp && mWidget) mApp->Widgets()->RemoveWidget(mWidget.get());
     mApp.reset();
     mWidget.reset();
     mScope.reset();
@@ -183,7 +183,7 @@ protected:
   // Script steps.
   ScriptedBackend::Step Msg(uint32_t at, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return {at, [=, this] {
-              mBackend2->Queue(message, wParam, lParam, mApp->mMainWindow);
+              mBackend2->Queue(message, wParam, lParam, mApp->MainWindow());
               return true;
             }};
   }
@@ -192,10 +192,10 @@ protected:
   ScriptedBackend::Step Mouse(uint32_t at, UINT message, int x, int y) {
     return {at, [=, this] {
               POINT origin{0, 0};
-              GetWindowClientOrigin(mApp->mMainWindow, &origin);
+              GetWindowClientOrigin(mApp->MainWindow(), &origin);
               mBackend2->mCursorPos = POINT{origin.x + x, origin.y + y};
-              mBackend2->mMouseWindow = mApp->mMainWindow;
-              mBackend2->Queue(message, 0, MakePointLParam(x, y), mApp->mMainWindow);
+              mBackend2->mMouseWindow = mApp->MainWindow();
+              mBackend2->Queue(message, 0, MakePointLParam(x, y), mApp->MainWindow());
               return true;
             }};
   }
@@ -363,7 +363,7 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
     auto& app = Make();
     SetCommandLineText("app -record \"-demofile=" + c.file + "\"");
     EXPECT_EQ(InitApp(), 1);
-    EXPECT_EQ(app.mMainWindow, nullptr);
+    EXPECT_EQ(app.MainWindow(), nullptr);
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_EQ(mBackend.mBoxes[0].text,
               StringToWString("The demo cannot be recorded to " + c.file + ": " + c.why + "."));
@@ -404,9 +404,9 @@ protected:
     mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
     auto& app = Make<HeldLoaderApp>();
     app.mRelease = &mLoaderRelease;
-    app.mLoaderStartsWithLoop = startLoader;
+    app.SetLoaderStartsWithLoop(startLoader);
     DemoFile file;
-    file.mVersionText = app.mProductVersion;
+    file.mVersionText = app.ProductVersion();
     file.mLength = length;
     file.mRecords.assign(records.GetDataPtr(), records.GetDataPtr() + records.GetDataLen());
     const std::vector<uint8_t> bytes = SerializeDemoFile(file);
@@ -424,7 +424,7 @@ protected:
                                const uint32_t now = mClock.Milliseconds();
                                if (!heldSince) heldSince = now;
                                if (now - *heldSince < 5u * static_cast<uint32_t>(mApp->mTickMs)) return false;
-                               mBackend2->Queue(whenWaiting, 1, 0, mApp->mMainWindow);
+                               mBackend2->Queue(whenWaiting, 1, 0, mApp->MainWindow());
                                return true;
                              }}};
     if (beforeStart) beforeStart();
@@ -488,7 +488,7 @@ TEST_F(DamagedDemoTest, HeldUpdatesStillHearACloseOrTheSessionsEnd) {
       Record(records, 3, DEMO_CLOSE);
       // Without loading, the hand-over is waited for from the start.
       ASSERT_TRUE(Play(records, 20, loading, message, [&] { mApp->mDemoLoadingSeen = !loading; }));
-      EXPECT_TRUE(mApp->mShuttingDown);
+      EXPECT_TRUE(mApp->IsShuttingDown());
       EXPECT_EQ(mApp->mTicksDone, loading ? 2 : 0);
       EndRun();
     }

@@ -38,11 +38,11 @@ protected:
     ASSERT_EQ(InitApp(), -1);
     app.mMainLoopRunning = true;
     app.mLoadingHookDone = true;
-    ShowWindow(app.mMainWindow, SW_SHOW);
+    ShowWindow(app.MainWindow(), SW_SHOW);
     mTicks = std::make_unique<TickProbe>(&app);
     mTicks->Resize(0, 0, 800, 600);
-    app.mAppWidgets->AddWidget(mTicks.get());
-    app.mAppWidgets->SetFocus(mTicks.get());
+    app.Widgets()->AddWidget(mTicks.get());
+    app.Widgets()->SetFocus(mTicks.get());
     Buffer b;
     for (const auto& [value, count] : fields) b.WriteBits(value, count);
     app.mDemoBuffer.SetData(b.GetDataPtr(), b.GetDataLen());
@@ -54,17 +54,17 @@ protected:
     app.mDemoRecordTime = 0;
   }
   void TearDown() override {
-    if (mApp && mTicks) mApp->mAppWidgets->RemoveWidget(mTicks.get());
+    if (mApp && mTicks) mApp->Widgets()->RemoveWidget(mTicks.get());
     if (mApp) mApp->StopDemo();
   }
   void Type(const std::wstring& text) {
-    for (wchar_t ch : text) mBackend.Queue(WM_CHAR, static_cast<WPARAM>(ch), 0, mApp->mMainWindow);
+    for (wchar_t ch : text) mBackend.Queue(WM_CHAR, static_cast<WPARAM>(ch), 0, mApp->MainWindow());
   }
-  void Key(int key) { mBackend.Queue(WM_KEYDOWN, static_cast<WPARAM>(key), 0, mApp->mMainWindow); }
+  void Key(int key) { mBackend.Queue(WM_KEYDOWN, static_cast<WPARAM>(key), 0, mApp->MainWindow()); }
   void Click(int x, int y, bool twice = false) {
-    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP}) mBackend.Queue(m, 0, MakePointLParam(x, y), mApp->mMainWindow);
+    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP}) mBackend.Queue(m, 0, MakePointLParam(x, y), mApp->MainWindow());
     if (!twice) return;
-    for (UINT m : {WM_LBUTTONDBLCLK, WM_LBUTTONUP}) mBackend.Queue(m, 0, MakePointLParam(x, y), mApp->mMainWindow);
+    for (UINT m : {WM_LBUTTONDBLCLK, WM_LBUTTONUP}) mBackend.Queue(m, 0, MakePointLParam(x, y), mApp->MainWindow());
   }
 
   std::unique_ptr<TickProbe> mTicks;
@@ -83,24 +83,24 @@ TEST_F(DemoToolsTest, PlaybackKeysSetSpeedJumpsPauseAndSound) {
       {'4', 1.0, -3000},
   };
   for (const auto& c : cases) {
-    SendMessageA(mApp->mMainWindow, WM_CHAR, c.key, 0);
+    SendMessageA(mApp->MainWindow(), WM_CHAR, c.key, 0);
     EXPECT_DOUBLE_EQ(mApp->mSpeedFactor, c.speed) << static_cast<char>(c.key);
     EXPECT_EQ(mApp->mSkipToTick, c.jump) << static_cast<char>(c.key);
   }
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'p', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'p', 0);
   EXPECT_TRUE(mApp->mUpdatesPaused);
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'P', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'P', 0);
   EXPECT_FALSE(mApp->mUpdatesPaused);
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'M', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'M', 0);
   EXPECT_TRUE(mApp->mSkipToMarker);
   mApp->mSkipToMarker = false;
 
   mApp->SetMusicVolume(0.5);
   mApp->SetSfxVolume(0.25);
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 's', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 's', 0);
   EXPECT_EQ(mApp->GetMusicVolume(), 0.0);
   EXPECT_EQ(mApp->GetSfxVolume(), 0.0);
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'S', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'S', 0);
   EXPECT_EQ(mApp->GetMusicVolume(), 0.5);
   EXPECT_EQ(mApp->GetSfxVolume(), 0.25);
   // None of it reached the game.
@@ -128,13 +128,13 @@ TEST_F(DemoToolsTest, FastForwardRunsSilentlyToItsTargetReplayingOnTheWay) {
   EXPECT_NEAR(mApp->mTicksDone, 320, 2);
 
   // Paused, each N runs one update.
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'p', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'p', 0);
   RunFor(200);
   const int32_t paused = mApp->mTicksDone;
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'n', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'n', 0);
   RunFor(200);
   EXPECT_EQ(mApp->mTicksDone, paused + 1);
-  SendMessageA(mApp->mMainWindow, WM_CHAR, 'n', 0);
+  SendMessageA(mApp->MainWindow(), WM_CHAR, 'n', 0);
   RunFor(200);
   EXPECT_EQ(mApp->mTicksDone, paused + 2);
   EXPECT_FALSE(mApp->IsMuted());
@@ -217,10 +217,10 @@ TEST_F(DemoToolsTest, TheMarkerListShowsWhatLiesAheadAndJumpsToIt) {
   mApp->mSkipToTick = 0;
   Type(L"l");
   Click(x, y);
-  mBackend.Queue(WM_CLOSE, 0, 0, mApp->mMainWindow);
+  mBackend.Queue(WM_CLOSE, 0, 0, mApp->MainWindow());
   Pump();
   EXPECT_EQ(mApp->mSkipToTick, 0);
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
 }
 
 class ScreenSaverTest : public AppFixture {
@@ -229,7 +229,7 @@ protected:
     auto& app = Make();
     app.mScreenSaverMode = true;
     ASSERT_EQ(InitApp(), -1);
-    ShowWindow(app.mMainWindow, SW_SHOW);
+    ShowWindow(app.MainWindow(), SW_SHOW);
   }
   bool ClosePosted() {
     MSG msg;
@@ -237,7 +237,7 @@ protected:
       if (msg.message == WM_CLOSE) return true;
     return false;
   }
-  void Move(int x, int y) { SendMessageA(mApp->mMainWindow, WM_MOUSEMOVE, 0, MakePointLParam(x, y)); }
+  void Move(int x, int y) { SendMessageA(mApp->MainWindow(), WM_MOUSEMOVE, 0, MakePointLParam(x, y)); }
 };
 
 TEST_F(ScreenSaverTest, SmallJitterIsIgnoredAndTheFourthMoveCloses) {
@@ -258,7 +258,7 @@ TEST_F(ScreenSaverTest, TheMonitorPoweringDownIsNotActivity) {
   for (int i = 1; i <= 3; ++i) Move(i, i);
   gMonitorPowerTime = GetTickCount();
   Move(10, 10);
-  SendMessageA(mApp->mMainWindow, WM_ACTIVATEAPP, 0, 0);
+  SendMessageA(mApp->MainWindow(), WM_ACTIVATEAPP, 0, 0);
   EXPECT_FALSE(ClosePosted());
   mClock.Advance(1000);
   Move(11, 11);
@@ -269,7 +269,7 @@ TEST_F(ScreenSaverTest, TheMonitorPoweringDownIsNotActivity) {
 TEST_F(ScreenSaverTest, AKeyOrAClickClosesAtOnce) {
   for (UINT message : {WM_KEYDOWN, WM_LBUTTONDOWN}) {
     mApp->mSaverClosing = false;
-    SendMessageA(mApp->mMainWindow, message, 'A', 0);
+    SendMessageA(mApp->MainWindow(), message, 'A', 0);
     EXPECT_TRUE(ClosePosted()) << message;
   }
 }

@@ -56,7 +56,7 @@ protected:
     app.WriteRegistryInteger("ScreenMode", 1);
     ASSERT_EQ(InitApp(), -1);
     ASSERT_FALSE(app.mWindowedActual);
-    app.mPaceByRefresh = true;
+    app.SetPaceByRefresh(true);
     app.mLoadingHookDone = true;
     ASSERT_EQ(app.mRefreshRateHz, 60);
   }
@@ -96,7 +96,7 @@ TEST_F(MainLoopTest, APartDrawnButNotShownIsShownWithTheWholeFrameNext) {
   auto& app = MakePacingApp();
   app.mLoadingHookDone = true;
   ProbeWidget& probe = AddProbe();
-  app.mAppWidgets->mImage = nullptr;
+  app.Widgets()->mImage = nullptr;
   app.DrawFrame();
   app.mParts.clear();
   probe.MarkDirtyRect(Rect(10, 10, 20, 20));
@@ -142,7 +142,7 @@ TEST_F(MainLoopTest, AStallIsCaughtUpByTwoHundredMillisecondsAtMost) {
 
 TEST_F(MainLoopTest, RefreshLockedPacingRunsFiveTicksPerThreeFrames) {
   auto& app = MakePacing();
-  app.mPaceByRefresh = true;
+  app.SetPaceByRefresh(true);
   app.mRefreshRateHz = 60;
   app.mWindowedActual = false;  // full screen: the present waits for the display
   app.mPresentCostMicros = 16667;
@@ -156,7 +156,7 @@ TEST_F(MainLoopTest, RefreshLockedPacingRunsFiveTicksPerThreeFrames) {
 
 TEST_F(MainLoopTest, RefreshLockIsDroppedWhenPresentingDoesNotWait) {
   auto& app = MakePacing();
-  app.mPaceByRefresh = true;
+  app.SetPaceByRefresh(true);
   app.mRefreshRateHz = 60;
   app.mWindowedActual = false;
   app.mPresentCostMicros = 0;  // no vertical sync: frames cost nothing
@@ -237,7 +237,7 @@ TEST_F(MainLoopTest, InputOnAStillScreenBringsBackAWaitPerTick) {
   int waits = mBackend.mWaits;
   RunFor(1000);
   ASSERT_LT(mBackend.mWaits - waits, 40);
-  mBackend.Queue(WM_KEYDOWN, 'K', 0, app.mMainWindow);
+  mBackend.Queue(WM_KEYDOWN, 'K', 0, app.MainWindow());
   waits = mBackend.mWaits;
   RunFor(500);
   ASSERT_EQ(probe.mEvents.size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(MainLoopTest, InputEndsTheWaitBetweenTicks) {
   app.mStepPhase = 3;
   app.mDrawWanted = false;
   app.ResetFrameTiming();
-  mBackend.Queue(WM_KEYDOWN, 'K', 0, app.mMainWindow);
+  mBackend.Queue(WM_KEYDOWN, 'K', 0, app.MainWindow());
   const uint32_t before = mClock.Milliseconds();
   EXPECT_TRUE(app.Process(true));
   EXPECT_EQ(mClock.Milliseconds(), before);  // woken at once
@@ -286,7 +286,7 @@ TEST_F(MainLoopTest, APausedLoopStillPumpsMessagesAndShowsWhatChanged) {
   app.mUpdatesPaused = true;
   RunFor(100);
   const int ticks = app.mTicksDone, presents = app.mPresents;
-  mBackend.Queue(WM_KEYDOWN, 'P', 0, app.mMainWindow);
+  mBackend.Queue(WM_KEYDOWN, 'P', 0, app.MainWindow());
   RunFor(3000);
   EXPECT_EQ(app.mTicksDone, ticks);
   ASSERT_FALSE(probe.mEvents.empty());
@@ -338,11 +338,11 @@ TEST_F(MainLoopTest, AWidgetQueuedInAStepIsNotDeletedByANestedStep) {
   nesting.mApp = &app;
   nesting.mVictim = victim;
   nesting.mVictimAlive = &alive;
-  app.mAppWidgets->AddWidget(&nesting);
+  app.Widgets()->AddWidget(&nesting);
   RunFor(50);
   EXPECT_TRUE(nesting.mAliveAfterNested);
   EXPECT_FALSE(alive);
-  app.mAppWidgets->RemoveWidget(&nesting);
+  app.Widgets()->RemoveWidget(&nesting);
 
   // Queued outside any step: kept until the loop has ended.
   bool outsideAlive = false;
@@ -357,7 +357,7 @@ TEST_F(MainLoopTest, AWidgetQueuedInAStepIsNotDeletedByANestedStep) {
 TEST_F(MainLoopTest, StartRunsUntilCloseAndWritesTheRunStatistics) {
   auto& app = MakePacingApp();
   ASSERT_EQ(InitApp(), -1);
-  app.mLoaderStartsWithLoop = false;
+  app.SetLoaderStartsWithLoop(false);
   app.mLoadingHookDone = true;
   app.mHooks.clear();
   // Closes the window after two seconds of fake time.
@@ -373,12 +373,12 @@ TEST_F(MainLoopTest, StartRunsUntilCloseAndWritesTheRunStatistics) {
     }
   } closer;
   closer.backend = &mBackend;
-  closer.window = app.mMainWindow;
+  closer.window = app.MainWindow();
   closer.closeAt = mClock.Milliseconds() + 2000;
-  app.mAppWidgets->AddWidget(&closer);
+  app.Widgets()->AddWidget(&closer);
   app.Start();
-  app.mAppWidgets->RemoveWidget(&closer);
-  EXPECT_TRUE(app.mShuttingDown);
+  app.Widgets()->RemoveWidget(&closer);
+  EXPECT_TRUE(app.IsShuttingDown());
   EXPECT_NEAR(app.mTicksDone, 200, 3);
   const auto lines = DebugLines();
   bool seconds = false, updates = false;
@@ -396,7 +396,7 @@ TEST_F(MainLoopTest, NothingTicksOrDrawsWhileTheScreenSaverIsDue) {
   ASSERT_EQ(InitApp(), -1);
   app.mLoadingHookDone = true;
   app.mMainLoopRunning = true;
-  ShowWindow(app.mMainWindow, SW_SHOW);
+  ShowWindow(app.MainWindow(), SW_SHOW);
   AddProbe().mAlwaysDirty = true;
   mBackend.mScreenSaver = ScreenSaverSettings{true, 30, false, true};
   app.mLastInputTime = mClock.Milliseconds();
@@ -413,7 +413,7 @@ TEST_F(MainLoopTest, NothingTicksOrDrawsWhileTheScreenSaverIsDue) {
   EXPECT_EQ(app.mPresents, presents);
   EXPECT_EQ(app.mLoadingDone, 0);
   // Input ends the suspension and everything is drawn again.
-  mBackend.Queue(WM_KEYDOWN, 'A', 0, app.mMainWindow);
+  mBackend.Queue(WM_KEYDOWN, 'A', 0, app.MainWindow());
   RunFor(2000);
   EXPECT_FALSE(gScreenSaverIdle);
   EXPECT_GT(app.mTicksDone, ticks + 50);
@@ -483,8 +483,8 @@ public:
     gLateLoaderStarted = true;
     EXPECT_TRUE(HeldUntil(gLateAppEnding));
     // Only the base's members: the derived part is gone by now.
-    gLateLoaderSawManagers = mAppWidgets != nullptr && mAppResources != nullptr;
-    if (mAppWidgets) mAppWidgets->MarkAllDirty();
+    gLateLoaderSawManagers = Widgets() != nullptr && Resources() != nullptr;
+    if (Widgets()) Widgets()->MarkAllDirty();
   }
 };
 
@@ -500,12 +500,12 @@ TEST_F(MainLoopTest, TheApplicationWaitsForItsLoadingThreadBeforeReleasingWhatIt
 TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
-  DDInterface* display = app.mAppDisplay;
+  DDInterface* display = app.Display();
   RECT r;
-  GetWindowRect(app.mMainWindow, &r);
+  GetWindowRect(app.MainWindow(), &r);
   auto frameOf = [&](POINT screen) {
-    ScreenToClient(app.mMainWindow, &screen);
-    ClientToFrame(app.mMainWindow, &screen);
+    ScreenToClient(app.MainWindow(), &screen);
+    ClientToFrame(app.MainWindow(), &screen);
     return screen;
   };
   auto drawnAt = [&](POINT p) {
@@ -525,7 +525,7 @@ TEST_F(MainLoopTest, TheCursorThreadMovesTheCursorOnlyWhenFramesStop) {
     mBackend.mCursorPos = screen;
     const POINT client = frameOf(screen);
     const DWORD packed = MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-    mBackend.Queue(WM_MOUSEMOVE, 0, static_cast<LPARAM>(packed), app.mMainWindow);
+    mBackend.Queue(WM_MOUSEMOVE, 0, static_cast<LPARAM>(packed), app.MainWindow());
     Pump();
     return client;
   };
@@ -570,7 +570,7 @@ TEST_F(MainLoopTest, ACursorMovedOverAStillScreenIsShownByTheNextFrame) {
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   app.mLoadingHookDone = true;
-  DDInterface* display = app.mAppDisplay;
+  DDInterface* display = app.Display();
   DDImage cursor(display);
   cursor.Create(8, 8);
   std::fill_n(cursor.GetBits(), 64, 0xFFFF0000u);
@@ -600,17 +600,17 @@ TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
       g->FillRect(0, 0, mWidth, mHeight);
     }
   } backdrop;
-  backdrop.Resize(0, 0, app.mAppDisplay->mWidth, app.mAppDisplay->mHeight);
-  app.mAppWidgets->AddWidget(&backdrop);
-  app.mAppWidgets->GetRepainter().SetCheckMode(true);
+  backdrop.Resize(0, 0, app.Display()->mWidth, app.Display()->mHeight);
+  app.Widgets()->AddWidget(&backdrop);
+  app.Widgets()->GetRepainter().SetCheckMode(true);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
   app.DrawFrame();
-  ASSERT_EQ(app.mAppWidgets->GetRepainter().GetCheckFault(), "");
+  ASSERT_EQ(app.Widgets()->GetRepainter().GetCheckFault(), "");
   // Something else writes to the screen where the frame is shown.
-  IDirectDrawSurface* primary = app.mAppDisplay->mPrimarySurface;
+  IDirectDrawSurface* primary = app.Display()->mPrimarySurface;
   POINT origin{0, 0};
-  ClientToScreen(app.mMainWindow, &origin);
+  ClientToScreen(app.MainWindow(), &origin);
   DDSURFACEDESC desc;
   desc.dwSize = kDDSurfaceDescSize;
   ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
@@ -619,9 +619,9 @@ TEST_F(MainLoopTest, TheCheckComparesTheScreenWithTheFrame) {
   primary->Unlock(nullptr);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
-  const std::string& fault = app.mAppWidgets->GetRepainter().GetCheckFault();
+  const std::string& fault = app.Widgets()->GetRepainter().GetCheckFault();
   EXPECT_NE(fault.find("(5,7)-(5,7)"), std::string::npos) << fault;
-  app.mAppWidgets->RemoveWidget(&backdrop);
+  app.Widgets()->RemoveWidget(&backdrop);
 }
 
 // The check compares colours, in whatever depth the frame has: a change of
@@ -648,21 +648,21 @@ TEST_P(CheckDepthTest, TheCheckSeesTheLeastChangeOfColour) {
   app.WriteRegistryInteger("ScreenMode", c.windowed ? 0 : 1);
   ASSERT_EQ(InitApp(), -1);
   app.mLoadingHookDone = true;
-  ASSERT_EQ(app.mAppDisplay->mBitCount, c.bits);
-  speck.Resize(0, 0, app.mAppDisplay->mWidth, app.mAppDisplay->mHeight);
-  app.mAppWidgets->AddWidget(&speck);
-  app.mAppWidgets->GetRepainter().SetCheckMode(true);
+  ASSERT_EQ(app.Display()->mBitCount, c.bits);
+  speck.Resize(0, 0, app.Display()->mWidth, app.Display()->mHeight);
+  app.Widgets()->AddWidget(&speck);
+  app.Widgets()->GetRepainter().SetCheckMode(true);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
   app.DrawFrame();
-  ASSERT_EQ(app.mAppWidgets->GetRepainter().GetCheckFault(), "");
+  ASSERT_EQ(app.Widgets()->GetRepainter().GetCheckFault(), "");
   speck.mSpeck = Color(30, 60, 88 + c.blueStep);
   app.mNextDrawTime = timeGetTime();
   app.DrawFrame();
-  const std::string fault = app.mAppWidgets->GetRepainter().GetCheckFault();
+  const std::string fault = app.Widgets()->GetRepainter().GetCheckFault();
   EXPECT_NE(fault.find("redraw differs"), std::string::npos) << fault;
   EXPECT_NE(fault.find("(5,7)-(5,7)"), std::string::npos) << fault;
-  app.mAppWidgets->RemoveWidget(&speck);
+  app.Widgets()->RemoveWidget(&speck);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CheckDepthTest,
@@ -737,8 +737,8 @@ TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
     Patterned picture;
     picture.mChangesAt = c.changesAt;
     picture.mDrawCostMs = c.drawCostMs;
-    picture.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
-    app.mAppWidgets->AddWidget(&picture);
+    picture.Resize(0, 0, app.GetAppWidth(), app.GetAppHeight());
+    app.Widgets()->AddWidget(&picture);
     RunFor(1000);
     const int ticks = app.mTicksDone;
     const uint32_t start = mClock.Milliseconds();
@@ -747,7 +747,7 @@ TEST_F(MainLoopTest, FullScreenUpdatesKeepTheirRateWhateverThePictureDoes) {
     // A still screen's ticks wait up to four frames for their wake-up.
     EXPECT_NEAR(app.mTicksDone - ticks, 100 * seconds, 8);
     EXPECT_FALSE(app.mRefreshPacingFailed);
-    app.mAppWidgets->RemoveWidget(&picture);
+    app.Widgets()->RemoveWidget(&picture);
   }
 }
 
@@ -773,8 +773,8 @@ TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
     TestApp& app = App();
     Changing changing;
     changing.mEvery = c.every;
-    changing.Resize(0, 0, app.mScreenWidth, app.mScreenHeight);
-    app.mAppWidgets->AddWidget(&changing);
+    changing.Resize(0, 0, app.GetAppWidth(), app.GetAppHeight());
+    app.Widgets()->AddWidget(&changing);
     RunFor(1000);
     const uint64_t sleeps = mClock.SleepCount();
     const int frames = app.mDrawsDone, ticks = app.mTicksDone;
@@ -782,7 +782,7 @@ TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
     EXPECT_NEAR(app.mTicksDone - ticks, 500, 3);
     EXPECT_NEAR(app.mDrawsDone - frames, 5 * c.framesPerSecond, 5);
     EXPECT_LE(mClock.SleepCount() - sleeps, 5u * 60 + 2);
-    app.mAppWidgets->RemoveWidget(&changing);
+    app.Widgets()->RemoveWidget(&changing);
   }
 }
 

@@ -73,14 +73,14 @@ TEST_F(ScreenModeTest, StartUpAgainstADisplayThatFailsOnDemand) {
     EXPECT_EQ(app.mWindowedForced, c.windowedForced) << c.name;
     if (c.box.empty()) {
       EXPECT_TRUE(mBackend.mBoxes.empty()) << c.name;
-      EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage())) << c.name;
-      EXPECT_NE(app.mAppWidgets->mImage, nullptr) << c.name;
+      EXPECT_EQ(app.Widgets()->mImage, static_cast<Image*>(app.Display()->GetScreenImage())) << c.name;
+      EXPECT_NE(app.Widgets()->mImage, nullptr) << c.name;
     } else {
       ASSERT_EQ(mBackend.mBoxes.size(), 1u) << c.name;
       EXPECT_EQ(mBackend.mBoxes[0].text.substr(0, c.box.size()), c.box) << c.name;
       EXPECT_EQ(mBackend.mBoxes[0].caption, L"FATAL ERROR") << c.name;
       // The steps after a success never ran on the failed display.
-      EXPECT_EQ(app.mAppWidgets->mImage, nullptr) << c.name;
+      EXPECT_EQ(app.Widgets()->mImage, nullptr) << c.name;
     }
     mApp.reset();
   }
@@ -110,11 +110,11 @@ TEST_F(ScreenModeTest, TheWindowIsMadeCentredSlightlyAboveTheMiddleOfTheWorkArea
     const std::string where = std::to_string(c.work.right) + "x" + std::to_string(c.work.bottom) + (c.demo ? " demo" : "");
     ASSERT_TRUE(app.mWindowedActual) << where;
     RECT r;
-    ASSERT_TRUE(GetWindowRect(app.mMainWindow, &r));
+    ASSERT_TRUE(GetWindowRect(app.MainWindow(), &r));
     EXPECT_EQ(r.left, c.left) << where;
     EXPECT_EQ(r.top, c.top) << where;
     EXPECT_EQ(r.right - r.left, 800);
-    const NativeWindowDesc made = ShapeOf(app.mMainWindow);
+    const NativeWindowDesc made = ShapeOf(app.MainWindow());
     EXPECT_FALSE(made.fullScreen) << where;
     EXPECT_EQ(made.x, c.left) << where;
     EXPECT_EQ(made.y, c.top) << where;
@@ -140,7 +140,7 @@ TEST_F(ScreenModeTest, APreferredPositionIsPulledBackIntoTheWorkArea) {
     app.WriteRegistryInteger("PreferredY", c.y);
     ASSERT_EQ(InitApp(), -1);
     RECT r;
-    GetWindowRect(app.mMainWindow, &r);
+    GetWindowRect(app.MainWindow(), &r);
     EXPECT_EQ(r.left, c.left) << c.x << "," << c.y;
     EXPECT_EQ(r.top, c.top) << c.x << "," << c.y;
     mApp.reset();
@@ -169,11 +169,11 @@ TEST_F(ScreenModeTest, TheWindowComesBackWhereThePlayerLeftIt) {
       auto& app = Make();
       ASSERT_EQ(InitApp(), -1) << name;
       ASSERT_TRUE(app.mWindowedActual) << name;
-      ShowWindow(app.mMainWindow, SW_SHOWNORMAL);
+      ShowWindow(app.MainWindow(), SW_SHOWNORMAL);
       Pump();
       if (start == 0) {
         // The player drags the frame.
-        mBackend.Queue(WM_MOVE, 0, MakePointLParam(c.leftAt.x + frame.left, c.leftAt.y + frame.top), app.mMainWindow);
+        mBackend.Queue(WM_MOVE, 0, MakePointLParam(c.leftAt.x + frame.left, c.leftAt.y + frame.top), app.MainWindow());
         Pump();
       }
       for (int trip = 0; trip <= 5; ++trip) {
@@ -185,7 +185,7 @@ TEST_F(ScreenModeTest, TheWindowComesBackWhereThePlayerLeftIt) {
           Pump();
         }
         RECT r;
-        ASSERT_TRUE(GetWindowRect(app.mMainWindow, &r)) << name;
+        ASSERT_TRUE(GetWindowRect(app.MainWindow(), &r)) << name;
         const POINT expected = trip == 0 && start == 0 ? c.leftAt : c.back;
         EXPECT_EQ(r.left, expected.x) << name << ", round trip " << trip;
         EXPECT_EQ(r.top, expected.y) << name << ", round trip " << trip;
@@ -209,13 +209,13 @@ TEST_F(ScreenModeTest, AScreenLargerThanTheWorkAreaStartsAndStaysFullScreen) {
   EXPECT_FALSE(app.mWindowedActual);
   const size_t windows = mBackend.mCreated.size();
   app.ChangeScreenModeTo(true);
-  EXPECT_FALSE(app.mWindowedMode);
+  EXPECT_FALSE(app.IsWindowed());
   EXPECT_EQ(mBackend.mCreated.size(), windows);  // only the 3D flag could change
   const size_t shapes = mBackend.mReshaped.size();
   app.ReapplyScreenMode();
   EXPECT_EQ(mBackend.mCreated.size(), windows);
   EXPECT_EQ(mBackend.mReshaped.size(), shapes + 1);  // always shaped again
-  EXPECT_TRUE(ShapeOf(app.mMainWindow).fullScreen);
+  EXPECT_TRUE(ShapeOf(app.MainWindow()).fullScreen);
 }
 
 TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
@@ -226,8 +226,8 @@ TEST_F(ScreenModeTest, APlayedDemoAlwaysRunsInAWindow) {
   app.mDemoPlaying = true;
   app.ReapplyScreenMode();
   EXPECT_TRUE(app.mWindowedActual);
-  EXPECT_FALSE(ShapeOf(app.mMainWindow).fullScreen);
-  EXPECT_FALSE(app.mWindowedMode);  // the mode asked for is kept
+  EXPECT_FALSE(ShapeOf(app.MainWindow()).fullScreen);
+  EXPECT_FALSE(app.IsWindowed());  // the mode asked for is kept
   app.mDemoPlaying = false;
 }
 
@@ -239,16 +239,16 @@ TEST_F(ScreenModeTest, SwitchingModesReshapesTheWindowRemakesTheDisplayAndRedraw
   auto& app = Make();
   ASSERT_EQ(InitApp(), -1);
   ProbeWidget& probe = AddProbe();
-  const HWND window = app.mMainWindow;
+  const HWND window = app.MainWindow();
   const size_t made = mBackend.mCreated.size();
   const NativeWindowDesc framed = ShapeOf(window);
   ASSERT_FALSE(framed.fullScreen);
   for (const bool windowed : {false, true, false, true}) {
     SCOPED_TRACE(windowed ? "windowed" : "full screen");
-    app.mAppWidgets->DrawDirtyWidgets();
+    app.Widgets()->DrawDirtyWidgets();
     ASSERT_FALSE(probe.mDirty);
     app.ChangeScreenModeTo(windowed);
-    EXPECT_EQ(app.mMainWindow, window);
+    EXPECT_EQ(app.MainWindow(), window);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(mBackend.mCreated.size(), made);
     EXPECT_EQ(mBackend.mLive.back(), window);
@@ -266,7 +266,7 @@ TEST_F(ScreenModeTest, SwitchingModesReshapesTheWindowRemakesTheDisplayAndRedraw
     EXPECT_EQ(r.left, shape.x);
     EXPECT_EQ(r.top, shape.y);
     EXPECT_TRUE(probe.mDirty);
-    EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
+    EXPECT_EQ(app.Widgets()->mImage, static_cast<Image*>(app.Display()->GetScreenImage()));
     EXPECT_EQ(mBackend.mShows.back(), std::make_pair(window, SW_SHOWNORMAL));
     EXPECT_EQ(GetWindowLongPtr(window, GWL_USERDATA), reinterpret_cast<intptr_t>(&app));
   }
@@ -285,9 +285,9 @@ TEST_F(ScreenModeTest, AFailed3DStartFallsBackWithoutEndingTheProgram) {
   EXPECT_FALSE(app.IsHardwareDrawing());
   EXPECT_TRUE(app.mMode3DChanged);
   EXPECT_TRUE(mBackend.mBoxes.empty());
-  EXPECT_EQ(app.mAppWidgets->mImage, static_cast<Image*>(app.mAppDisplay->GetScreenImage()));
+  EXPECT_EQ(app.Widgets()->mImage, static_cast<Image*>(app.Display()->GetScreenImage()));
   // Switching off when the display then cannot be made is fatal.
-  app.mAppDisplay->mIs3D = true;
+  app.Display()->mIs3D = true;
   EmulatedDisplay::Get().FailNext(DDOp::CreateSurface, DDERR_OUTOFMEMORY, -1);
   int code = -1;
   try {

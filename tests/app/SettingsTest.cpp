@@ -46,7 +46,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
     app.SetSfxVolume(0.3);
     app.Mute(false);  // the player's
     app.Mute(true);   // the focus's, not stored
-    app.mWindowedMode = false;
+    app.SetWindowedMode(false);
     app.mPreferredX = 120;
     app.mPreferredY = 80;
     app.EnableCustomCursors(true);
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.56);
   EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.3);
   EXPECT_EQ(app.mMuteDepth, 1);
-  EXPECT_FALSE(app.mWindowedMode);
+  EXPECT_FALSE(app.IsWindowed());
   EXPECT_EQ(app.mPreferredX, 120);
   EXPECT_EQ(app.mPreferredY, 80);
   EXPECT_TRUE(app.mCustomCursorsOn);
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
     std::vector<std::string> told;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
     auto& app = Make();
-    app.mWindowedMode = true;
+    app.SetWindowedMode(true);
     app.mMusicVolume = 0.4;
     app.mSfxVolume = 0.6;
     app.mPreferredX = app.mPreferredY = -1;
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
     app.LoadSettings();
     app.LoadSettings();  // told once only
     SetPlayerOutputSink(nullptr);
-    EXPECT_TRUE(app.mWindowedMode);
+    EXPECT_TRUE(app.IsWindowed());
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
     EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.6);
     EXPECT_EQ(app.mMuteDepth, muteDepth);
@@ -137,11 +137,11 @@ TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   auto& app = Make();
   ASSERT_TRUE(app.WriteRegistryString("MusicVolume", "loud"));
   ASSERT_TRUE(app.WriteRegistryInteger("ScreenMode", 0));
-  app.mWindowedMode = false;
+  app.SetWindowedMode(false);
   app.mMusicVolume = 0.4;
   app.LoadSettings();
   SetPlayerOutputSink(nullptr);
-  EXPECT_TRUE(app.mWindowedMode);  // read on past the bad value
+  EXPECT_TRUE(app.IsWindowed());  // read on past the bad value
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
@@ -211,7 +211,7 @@ TEST_F(SettingsTest, TypesAndSizesAreChecked) {
 
 TEST_F(SettingsTest, AnEmptyKeyDisablesTheRegistry) {
   auto& app = Make();
-  app.mRegKeyPath.clear();
+  app.SetRegKeyPath("");
   int32_t value = 0;
   EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 10));
   EXPECT_FALSE(app.ReadRegistryInteger("MusicVolume", value));
@@ -284,7 +284,7 @@ TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
       EXPECT_EQ(app.WriteRegistryInteger("MusicVolume", 10), !c.blocked);
     }
     app.Shutdown();
-    EXPECT_EQ(app.mExitCode, c.exitCode);
+    EXPECT_EQ(app.ExitCode(), c.exitCode);
     mApp.reset();
   }
 }
@@ -339,7 +339,7 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
       auto& app = Make();
       mBackend.mBoxes.clear();
       ASSERT_EQ(InitApp(), -1);
-      window = app.mMainWindow;
+      window = app.MainWindow();
       if (c.fails == Fails::kInPlay) {
         block();
         EXPECT_FALSE(app.WriteRegistryInteger("MusicVolume", 10));
@@ -347,7 +347,7 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
       RunFor(100);
       if (c.fails == Fails::kAtExit) block();
       app.Shutdown();
-      exitCode = app.mExitCode;
+      exitCode = app.ExitCode();
       mApp.reset();
     }
     SetPlayerOutputSink(nullptr);

@@ -27,12 +27,12 @@ protected:
     ASSERT_EQ(InitApp(), -1);
     // As Start leaves it.
     mApp->mMainLoopRunning = true;
-    ShowWindow(mApp->mMainWindow, SW_SHOW);
+    ShowWindow(mApp->MainWindow(), SW_SHOW);
     AddProbe();
   }
   SwallowingApp& App() { return static_cast<SwallowingApp&>(*mApp); }
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendMessageA(mApp->mMainWindow, message, wParam, lParam);
+    return SendMessageA(mApp->MainWindow(), message, wParam, lParam);
   }
   std::vector<UINT> Queued() const {
     std::vector<UINT> ids;
@@ -102,13 +102,13 @@ TEST_F(WindowProcTest, ImmediateAnswers) {
   EXPECT_EQ(Queued(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_CLOSE}));
   // The close shuts the application down when its turn comes.
   Drain();
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
   EXPECT_TRUE(mApp->mUserClosed);
 }
 
 TEST_F(WindowProcTest, TheEndOfTheSessionShutsDownAtOnce) {
   Send(WM_ENDSESSION, 1);
-  EXPECT_TRUE(mApp->mShuttingDown);
+  EXPECT_TRUE(mApp->IsShuttingDown());
   EXPECT_TRUE(Queued().empty());
 }
 
@@ -155,36 +155,36 @@ TEST_F(WindowProcTest, CaptureStaysWhileAnotherButtonIsHeld) {
   Send(WM_RBUTTONDOWN, MK_RBUTTON, MakePointLParam(5, 5));
   Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MakePointLParam(5, 5));
   Drain();
-  EXPECT_EQ(GetCapture(), mApp->mMainWindow);
+  EXPECT_EQ(GetCapture(), mApp->MainWindow());
   Send(WM_LBUTTONUP, MK_RBUTTON, MakePointLParam(5, 5));
   Drain();
-  EXPECT_EQ(GetCapture(), mApp->mMainWindow);
+  EXPECT_EQ(GetCapture(), mApp->MainWindow());
   Send(WM_RBUTTONUP, 0, MakePointLParam(5, 5));
   Drain();
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(WindowProcTest, AltEnterSwitchesTheModeUnlessAModeIsForced) {
-  ASSERT_TRUE(mApp->mWindowedMode);
-  mApp->mAppWidgets->mKeyDown[VK_MENU] = 1;
+  ASSERT_TRUE(mApp->IsWindowed());
+  mApp->Widgets()->mKeyDown[VK_MENU] = 1;
   Send(WM_SYSKEYDOWN, VK_RETURN);
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_FALSE(mApp->mWindowedActual);
-  EXPECT_EQ(mApp->mAppWidgets->mKeyDown[VK_MENU], 0);  // every held key cleared
+  EXPECT_EQ(mApp->Widgets()->mKeyDown[VK_MENU], 0);  // every held key cleared
   EXPECT_TRUE(mProbe->mEvents.empty());
 
   mApp->mFullScreenForced = true;
   Send(WM_SYSKEYDOWN, VK_RETURN);
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down 13"}));
 }
 
 TEST_F(WindowProcTest, MaximisingSwitchesToFullScreen) {
   Send(WM_SIZE, SIZE_MAXIMIZED, MakePointLParam(1024, 738));
   Drain();
-  EXPECT_FALSE(mApp->mWindowedMode);
+  EXPECT_FALSE(mApp->IsWindowed());
 }
 
 TEST_F(WindowProcTest, FocusAndMinimisingMuteAutomatically) {
@@ -208,7 +208,7 @@ TEST_F(WindowProcTest, FocusAndMinimisingMuteAutomatically) {
 }
 
 TEST_F(WindowProcTest, TheMovedWindowBecomesThePreferredPosition) {
-  MoveWindow(mApp->mMainWindow, 150, 90, 800, 600, false);
+  MoveWindow(mApp->MainWindow(), 150, 90, 800, 600, false);
   Send(WM_MOVE, 0, MakePointLParam(150, 90));
   Drain();
   EXPECT_EQ(mApp->mPreferredX, 150);
@@ -223,7 +223,7 @@ TEST_F(WindowProcTest, AMovedWindowPresentsTheWholeFrameOnce) {
   const int32_t still = mApp->mDrawsDone;
   RunFor(200);
   ASSERT_EQ(mApp->mDrawsDone, still) << "nothing changes, nothing is shown";
-  MoveWindow(mApp->mMainWindow, 150, 90, 800, 600, false);
+  MoveWindow(mApp->MainWindow(), 150, 90, 800, 600, false);
   Send(WM_MOVE, 0, MakePointLParam(150, 90));
   RunFor(200);
   EXPECT_EQ(mApp->mDrawsDone, still + 1);
@@ -233,18 +233,18 @@ TEST_F(WindowProcTest, DebugKeysNeedCtrlAltD) {
   Send(WM_KEYDOWN, VK_F3);
   Drain();
   EXPECT_FALSE(mApp->mFpsOverlayOn);
-  mApp->mAppWidgets->mKeyDown[VK_CONTROL] = 1;
-  mApp->mAppWidgets->mKeyDown[VK_MENU] = 1;
+  mApp->Widgets()->mKeyDown[VK_CONTROL] = 1;
+  mApp->Widgets()->mKeyDown[VK_MENU] = 1;
   Send(WM_KEYDOWN, 'D');
   Drain();
-  EXPECT_TRUE(mApp->mDebugKeysEnabled);
-  mApp->mAppWidgets->mKeyDown[VK_CONTROL] = 0;
-  mApp->mAppWidgets->mKeyDown[VK_MENU] = 0;
+  EXPECT_TRUE(mApp->DebugKeysEnabled());
+  mApp->Widgets()->mKeyDown[VK_CONTROL] = 0;
+  mApp->Widgets()->mKeyDown[VK_MENU] = 0;
   Send(WM_KEYDOWN, VK_F3);
   Drain();
   EXPECT_TRUE(mApp->mFpsOverlayOn);
   EXPECT_EQ(mApp->mFpsOverlayKind, 0);
-  mApp->mAppWidgets->mKeyDown[VK_SHIFT] = 1;
+  mApp->Widgets()->mKeyDown[VK_SHIFT] = 1;
   Send(WM_KEYDOWN, VK_F3);
   Drain();
   EXPECT_TRUE(mApp->mFpsOverlayOn);
@@ -257,9 +257,9 @@ TEST_F(WindowProcTest, DebugKeysNeedCtrlAltD) {
 }
 
 TEST_F(WindowProcTest, TheTimerTracksTheMouseLeavingTheWindow) {
-  mBackend.mMouseWindow = mApp->mMainWindow;
+  mBackend.mMouseWindow = mApp->MainWindow();
   RECT r;
-  GetWindowRect(mApp->mMainWindow, &r);
+  GetWindowRect(mApp->MainWindow(), &r);
   mBackend.mCursorPos = POINT{r.left + 5, r.top + 5};
   Send(WM_TIMER, 100);
   Drain();
@@ -271,14 +271,14 @@ TEST_F(WindowProcTest, TheTimerTracksTheMouseLeavingTheWindow) {
 }
 
 TEST_F(WindowProcTest, TheNotifyMessageBringsTheWindowForward) {
-  ShowWindow(mApp->mMainWindow, SW_MINIMIZE);
+  ShowWindow(mApp->MainWindow(), SW_MINIMIZE);
   mBackend.mShows.clear();
   mBackend.mRaised.clear();
   PostMessageA(HWND_BROADCAST, mApp->mNotifyMessageId, 0, 0);
   Pump();
   ASSERT_FALSE(mBackend.mShows.empty());
   EXPECT_EQ(mBackend.mShows.back().second, SW_RESTORE);
-  EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{mApp->mMainWindow}));
+  EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{mApp->MainWindow()}));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(BoardFixture, TheRisingBalloonIsDrawnOnlyOnItsWayAndTheBunchStays) {
   SRand(3);
   ZBalloons balloons(300, 250, 30);
   auto picture = [&] {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);

@@ -63,7 +63,7 @@ TEST_P(DayPicture, MatchesItsGoldenImage) {
   EXPECT_GE(board->GetCustomerManager()->Count(), c.moment.closed ? 4 : 8);
   for (int place = 0; place < ItemHolder::kPlaces; ++place)
     EXPECT_TRUE(board->GetCounter()->IsOccupied(place)) << "counter place " << place;
-  DDImage canvas(mGame->mAppDisplay);
+  DDImage canvas(mGame->Display());
   const std::vector<uint32_t> half = DrawFrame(*board, canvas);
   // The full picture, to look at.
   auto full = ImageLib::CreateImage(800, 600);
@@ -79,7 +79,7 @@ TEST_F(BoardFixture, AHappyHourQueueMatchesItsGoldenImage) {
   ASSERT_TRUE(board);
   EXPECT_GE(board->GetCustomerFlow()->GetCount(), 5);
   EXPECT_EQ(board->mFlyingIceCreams.GetCount(), 1);
-  DDImage canvas(mGame->mAppDisplay);
+  DDImage canvas(mGame->Display());
   const std::vector<uint32_t> half = DrawFrame(*board, canvas);
   auto full = ImageLib::CreateImage(800, 600);
   for (int i = 0; i < 800 * 600; ++i) full->mBits[i] = canvas.GetBits()[i] | 0xFF000000u;

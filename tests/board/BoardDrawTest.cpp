@@ -29,7 +29,7 @@ protected:
     return *mBoard;
   }
   std::vector<uint32_t> Frame() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);
@@ -113,7 +113,7 @@ TEST_F(Frames, TheRunningMachineFillsInTheColourOfItsIngredient) {
 
 TEST_F(Frames, ParticlesAreNotDrawnWhileTheDayIsPaused) {
   Board& board = Make(0);
-  mGame->mAppActive = true;
+  mGame->SetAppActive(true);
   std::vector<uint32_t> frames[2][2];  // [particle][paused]
   for (int particle = 0; particle < 2; ++particle) {
     if (particle) mGame->AddParticle(new FadingParticle(400.0f, 300.0f, IMAGE_TRASH_SMOKE));

@@ -184,7 +184,7 @@ TEST_F(BoardEnvironment, AreaTwoPatienceFollowsTheDay) {
 }
 
 TEST_F(BoardEnvironment, AnotherAreaFreesTheLastOne) {
-  ResourceManager& resources = *mGame->mAppResources;
+  ResourceManager& resources = *mGame->Resources();
   Board park(*mGame, 1, 0);
   ASSERT_TRUE(park.LoadEnvironment(WriteFloor("park.len", "1 0").c_str()));
   EXPECT_TRUE(resources.IsGroupReady("Area1"));

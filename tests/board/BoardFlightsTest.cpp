@@ -223,7 +223,7 @@ TEST_F(BoardFixture, TheReputationStarFliesToTheNextStarSlotAndQueuesItsLessonOn
     EXPECT_EQ(p.GetReputationStars(), c.stars < 5 ? c.stars + 1 : 5);
     EXPECT_EQ(board.mQueuedTutorials.GetCount() - queuedBefore, c.queued);
     EXPECT_EQ(p.GetFlag(24), c.flagAfter);
-    mGame->mAppWidgets->RemoveWidget(&board);
+    mGame->Widgets()->RemoveWidget(&board);
     delete &board;
     mGame->mBoard = nullptr;
   }

@@ -36,7 +36,7 @@ protected:
     for (int s = 0; s < done; ++s) mBoard->mArrivalSchedule->NextDue();
   }
   std::vector<uint32_t> Frame() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);
@@ -44,7 +44,7 @@ protected:
     return std::vector<uint32_t>(canvas.GetBits(), canvas.GetBits() + 800 * 600);
   }
   std::vector<uint32_t> Overlay() {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);
@@ -205,15 +205,15 @@ TEST_F(Hud, TheFrameShowsTheStarsGoldenIceCreamsAndTheJugglingShadowByTheirCount
 
 TEST_F(Hud, TheVeilDarkensTheInactiveBoardAndSaysPausedOnlyAtTheFirstPause) {
   Board& board = Make(0);
-  mGame->mAppActive = true;
+  mGame->SetAppActive(true);
   const auto clear = Overlay();
   EXPECT_EQ(clear[300 * 800 + 10] & 0xFFFFFF, 0xFFFFFFu);
-  mGame->mAppActive = false;
+  mGame->SetAppActive(false);
   board.mPauseDepth = 2;
   const auto dark = Overlay();
   board.mPauseDepth = 1;
   const auto paused = Overlay();
-  mGame->mAppActive = true;
+  mGame->SetAppActive(true);
   EXPECT_NE(dark[300 * 800 + 10], clear[300 * 800 + 10]);
   EXPECT_EQ(Differing(dark, clear, 0, 0, 800, 600), 800 * 600);
   EXPECT_EQ(Differing(dark, paused, 0, 0, 800, 200), 0);

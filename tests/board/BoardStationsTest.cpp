@@ -344,7 +344,7 @@ TEST_F(BoardStations, MachineFillingTakesItsIngredientsColour) {
     board->SetIceCreamMachineIngredient(ingredient);
     board->StartIceCreamMachine();
     board->mMachineTicksLeft = 0;  // the run is over: full colour
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(800, 600);
     canvas.CreateSurface();
     Graphics g(&canvas);

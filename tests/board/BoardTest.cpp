@@ -406,7 +406,7 @@ TEST_F(BoardFixture, WhatTheHelpersHoldGoesBackToTheStockWhenTheDayIsBooked) {
     // story is completed.
     for (GameScreen** screen : {&mGame->mMap, &mGame->mHotel}) {
       if (!*screen) continue;
-      mGame->mAppWidgets->RemoveWidget(*screen);
+      mGame->Widgets()->RemoveWidget(*screen);
       delete *screen;
       *screen = nullptr;
     }

@@ -22,7 +22,7 @@ namespace Plix::Testing {
 
 class BoardGame : public GameApp {
 public:
-  BoardGame() { mSoundWithoutWindow = true; }
+  BoardGame() { SetSoundWithoutWindow(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
   // Every sound asked for, in order.
   void PlaySound(int soundId) override {
@@ -145,7 +145,7 @@ protected:
     ASSERT_TRUE(mGame->LoadAndBindGroup("Permanent", false));
     // No splash moving on to the loader and the main menu meanwhile.
     if (mGame->mSplash) {
-      mGame->mAppWidgets->RemoveWidget(mGame->mSplash);
+      mGame->Widgets()->RemoveWidget(mGame->mSplash);
       mGame->QueueWidgetDelete(mGame->mSplash);
       mGame->mSplash = nullptr;
     }
@@ -155,7 +155,7 @@ protected:
   }
   void TearDown() override {
     if (GameScreen* board = mGame->mBoard) {
-      mGame->mAppWidgets->RemoveWidget(board);
+      mGame->Widgets()->RemoveWidget(board);
       delete board;
       mGame->mBoard = nullptr;
     }

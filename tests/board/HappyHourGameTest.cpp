@@ -322,11 +322,11 @@ TEST_F(HappyHourLogic, NoMenuOpensOverTheGameOverBanner) {
   for (int lost = 0; lost < 4; ++lost) board.LoseHappyHourCustomer();
   for (int i = 0; i < 6000 && board.mGameOverBanner.mState == 0; ++i) RunFor(10);
   ASSERT_NE(board.mGameOverBanner.mState, 0);
-  mGame->mAppWidgets->KeyChar(27);
+  mGame->Widgets()->KeyChar(27);
   AlphaButton* menu = board.GetMenuButton();
-  mGame->mAppWidgets->MouseMove(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2);
-  mGame->mAppWidgets->MouseDown(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2, 1);
-  mGame->mAppWidgets->MouseUp(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2, 1);
+  mGame->Widgets()->MouseMove(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2);
+  mGame->Widgets()->MouseDown(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2, 1);
+  mGame->Widgets()->MouseUp(menu->GetX() + menu->GetWidth() / 2, menu->GetY() + menu->GetHeight() / 2, 1);
   EXPECT_EQ(screens.mMenus, 0);
   ASSERT_TRUE(RunUntilBoardLeaves());
   EXPECT_NE(std::find_if(mLog.begin(), mLog.end(),

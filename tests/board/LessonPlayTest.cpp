@@ -273,9 +273,8 @@ TEST_F(StoryPlay, ATrophyGradeEarnedByServingBringsTheUncle) {
   for (int i = 0; i < 49; ++i) Player().CountFastDeliveries();
   Player().SetStoryDays(4);  // day 5 is the newest: its trophies count
   Board& board = OpenDay(4);
-  delete mGame->mMusicOutput;
   auto* music = new RecordingMusic();
-  mGame->mMusicOutput = music;
+  mGame->ReplaceMusic(music);
   ASSERT_TRUE(ReadLessonsOut(board));
 
   IceCream cup = IceCream::CreateOfKind(kItemCup);

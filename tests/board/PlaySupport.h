@@ -31,7 +31,7 @@ protected:
     InfoBalloon::DeleteSharedButtons();
   }
 
-  WidgetManager& Widgets() { return *mGame->mAppWidgets; }
+  WidgetManager& Widgets() { return *mGame->Widgets(); }
   // One tick of the game.
   virtual void Tick() { RunFor(10); }
   Board* Current() { return static_cast<Board*>(mGame->mBoard); }

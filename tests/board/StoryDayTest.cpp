@@ -52,7 +52,7 @@ protected:
   }
   void Close() {
     if (GameScreen* board = mGame->mBoard) {
-      mGame->mAppWidgets->RemoveWidget(board);
+      mGame->Widgets()->RemoveWidget(board);
       delete board;
       mGame->mBoard = nullptr;
     }

@@ -35,9 +35,8 @@ public:
 
 // The application's music replaced by a recorder for the test.
 RecordingMusic& RecordMusic(GameApp& app) {
-  delete app.mMusicOutput;
   auto* music = new RecordingMusic();
-  app.mMusicOutput = music;
+  app.ReplaceMusic(music);
   return *music;
 }
 

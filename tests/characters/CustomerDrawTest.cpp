@@ -47,7 +47,7 @@ protected:
   // With `width` set, on a canvas as wide as the screen with the seat
   // point at (seatX, kSeatY).
   std::vector<uint32_t> Paint(Customer& c, int width = 400, int seatX = kSeatX) {
-    DDImage canvas(mGame->mAppDisplay);
+    DDImage canvas(mGame->Display());
     canvas.Create(width, 300);
     canvas.CreateSurface();
     Graphics g(&canvas);

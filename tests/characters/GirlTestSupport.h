@@ -73,7 +73,7 @@ protected:
     }
   }
 
-  WidgetManager& Widgets() { return *mGame->mAppWidgets; }
+  WidgetManager& Widgets() { return *mGame->Widgets(); }
 
   // A point of the button where the board's hover finds it; fails the test
   // when there is none.

@@ -32,7 +32,7 @@ struct StoryDay {
 
 class VurezStoryDay : public Testing::MonkeyFixture, public ::testing::WithParamInterface<StoryDay> {
 protected:
-  WidgetManager& Widgets() { return *mGame->mAppWidgets; }
+  WidgetManager& Widgets() { return *mGame->Widgets(); }
 
   // The mouse goes over the button and presses it.
   void Press(AlphaButton* button) {

@@ -81,7 +81,7 @@ protected:
   void TearDown() override {
     mOwnedBoard.reset();
     if (GameScreen* shown = mGame->mBoard) {
-      mGame->mAppWidgets->RemoveWidget(shown);
+      mGame->Widgets()->RemoveWidget(shown);
       delete shown;
       mGame->mBoard = nullptr;
     }

@@ -69,7 +69,7 @@ TEST_F(MainMenuTest, QuitFadesOutAndEndsTheProgramWithThePlayersSaved) {
   Boot();
   Game().SetCurrentProfile(Game().CreateProfile(L"Vurez"));
   ClickSign(MainMenu::kQuit);
-  ASSERT_TRUE(TickUntil([&] { return Game().mShuttingDown.load(); }, 200));
+  ASSERT_TRUE(TickUntil([&] { return Game().IsShuttingDown(); }, 200));
   auto stored = ReadBackProfiles();
   EXPECT_EQ(stored->GetCurrentProfile()->GetName(), L"Vurez");
 }
@@ -187,7 +187,7 @@ TEST_F(MainMenuTest, StoryModeLeavesForTheMap) {
   EXPECT_NE(dynamic_cast<Map*>(g.mMap), nullptr);
   EXPECT_EQ(g.mMainMenu, nullptr);
   Tick();
-  EXPECT_FALSE(g.mAppResources->IsGroupReady("MainMenu"));  // freed with the menu
+  EXPECT_FALSE(g.Resources()->IsGroupReady("MainMenu"));  // freed with the menu
 }
 
 TEST_F(MainMenuTest, BestSellersLeaveForTheirScreen) {
@@ -201,7 +201,7 @@ TEST_F(MainMenuTest, HelpPagesTurnInARingAndCloseResumesTheMenu) {
   ClickSign(MainMenu::kHelp);
   auto* help = OpenDialog<HelpDialog>(HelpDialog::kDialogId);
   ASSERT_NE(help, nullptr);
-  EXPECT_TRUE(Game().mAppResources->IsGroupReady("Help"));
+  EXPECT_TRUE(Game().Resources()->IsGroupReady("Help"));
   ASSERT_TRUE(AtRest(help));
   ClickButton(help->GetButton(HelpDialog::kPreviousPage));
   EXPECT_EQ(help->GetPage(), 4);
@@ -211,7 +211,7 @@ TEST_F(MainMenuTest, HelpPagesTurnInARingAndCloseResumesTheMenu) {
   ClickButton(help->GetButton(HelpDialog::kClose));
   ASSERT_TRUE(TickUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 200));
   Tick();
-  EXPECT_FALSE(Game().mAppResources->IsGroupReady("Help"));
+  EXPECT_FALSE(Game().Resources()->IsGroupReady("Help"));
   EXPECT_EQ(Menu()->GetPauseCount(), 0);
   EXPECT_EQ(Widgets().mFocusWidget, Menu());
 }

@@ -329,9 +329,9 @@ TEST_F(MapTest, NewGameAsksAndYesRestartsTheStoryWhileNoLeavesItAsItWas) {
     } else {
       ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr && TheMap() != &map; }, 300));
       EXPECT_EQ(Player().GetStoryDays(), 0);
-      EXPECT_TRUE(g.mAppResources->IsGroupReady("Map"));
+      EXPECT_TRUE(g.Resources()->IsGroupReady("Map"));
       Tick(3);
-      EXPECT_TRUE(g.mAppResources->IsGroupReady("Map"));  // kept for the new map
+      EXPECT_TRUE(g.Resources()->IsGroupReady("Map"));  // kept for the new map
     }
   }
 }
@@ -345,7 +345,7 @@ TEST_F(MapTest, TheZoomToAndFromAShopHoldsTheHoverAndTheLogo) {
     Map* map = &EnterMap(5, [&](PlayerProfile& p) {
       p.SetFlag(66, true);
       for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);  // nothing left to tell
-      Game().ChangeScreenMode(Game().mWindowedMode, hardware, false);
+      Game().ChangeScreenMode(Game().IsWindowed(), hardware, false);
     });
     ASSERT_EQ(Game().IsHardwareDrawing(), hardware);
     const int mx = Map::kMarkers[3][0] + 19, my = Map::kMarkers[3][1] + 8;

@@ -66,7 +66,7 @@ TEST_F(OptionsDialogTest, SwitchesApplyWithOkOnlyAndTheTutorialsOptionIsSaved) {
   Boot();
   ScreenGame& g = Game();
   g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
-  const bool windowed = g.mWindowedMode;
+  const bool windowed = g.IsWindowed();
   const bool tutorials = g.GetCurrentProfile()->GetShowTutorials();
 
   OptionsDialog* options = Open();
@@ -76,7 +76,7 @@ TEST_F(OptionsDialogTest, SwitchesApplyWithOkOnlyAndTheTutorialsOptionIsSaved) {
   EXPECT_EQ(options->GetBox(OptionsDialog::kShowTutorials)->mChecked, !tutorials);
   Key(27);  // Cancel
   ASSERT_TRUE(Closed());
-  EXPECT_EQ(g.mWindowedMode, windowed);
+  EXPECT_EQ(g.IsWindowed(), windowed);
   EXPECT_EQ(g.GetCurrentProfile()->GetShowTutorials(), tutorials);
 
   options = Open();
@@ -86,7 +86,7 @@ TEST_F(OptionsDialogTest, SwitchesApplyWithOkOnlyAndTheTutorialsOptionIsSaved) {
   Key(27);
   Key(13);  // the last key counts: OK
   ASSERT_TRUE(Closed());
-  EXPECT_EQ(g.mWindowedMode, !windowed);
+  EXPECT_EQ(g.IsWindowed(), !windowed);
   EXPECT_EQ(g.GetCurrentProfile()->GetShowTutorials(), !tutorials);
   g.Shutdown();
   EXPECT_EQ(ReadBackProfiles()->GetCurrentProfile()->GetShowTutorials(), !tutorials);
@@ -135,21 +135,21 @@ TEST_F(OptionsDialogTest, AtRestItRepaintsOnlyWhatChangedInIt) {
 TEST_F(OptionsDialogTest, OkKeepsTheModeAnAltEnterChoseWhileTheDialogWasOpen) {
   Boot();
   ScreenGame& g = Game();
-  const bool windowed = g.mWindowedMode;
+  const bool windowed = g.IsWindowed();
   Open();
-  SendMessageA(g.mMainWindow, WM_SYSKEYDOWN, VK_RETURN, 0);
+  SendMessageA(g.MainWindow(), WM_SYSKEYDOWN, VK_RETURN, 0);
   while (g.ProcessDeferredMessages()) {
   }
-  ASSERT_EQ(g.mWindowedMode, !windowed);
+  ASSERT_EQ(g.IsWindowed(), !windowed);
   Key(13);
   ASSERT_TRUE(Closed());
-  EXPECT_EQ(g.mWindowedMode, !windowed);
+  EXPECT_EQ(g.IsWindowed(), !windowed);
 }
 
 TEST_F(OptionsDialogTest, FullScreenStaysWhenTheWindowModeIsUnavailableAndSaysWhy) {
   Boot();
   ScreenGame& g = Game();
-  g.mWindowedMode = false;
+  g.SetWindowedMode(false);
   g.mFullScreenForced = true;
   OptionsDialog* options = Open();
   ASSERT_TRUE(options->GetBox(OptionsDialog::kFullScreen)->mChecked);
@@ -166,7 +166,7 @@ TEST_F(OptionsDialogTest, FullScreenStaysWhenTheWindowModeIsUnavailableAndSaysWh
   EXPECT_TRUE(options->DrawsOverlay());
   ClickButton(options->GetButton(OptionsDialog::kOk));
   ASSERT_TRUE(Closed());
-  EXPECT_FALSE(g.mWindowedMode);
+  EXPECT_FALSE(g.IsWindowed());
 }
 
 // Sliding out, the dialog is about to close: a warning opened then would
@@ -174,7 +174,7 @@ TEST_F(OptionsDialogTest, FullScreenStaysWhenTheWindowModeIsUnavailableAndSaysWh
 TEST_F(OptionsDialogTest, ABoxClickedWhileTheDialogSlidesOutOpensNoWarning) {
   Boot();
   ScreenGame& g = Game();
-  g.mWindowedMode = false;
+  g.SetWindowedMode(false);
   g.mFullScreenForced = true;
   OptionsDialog* options = Open();
   Key(27);

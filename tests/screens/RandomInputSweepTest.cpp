@@ -146,7 +146,7 @@ void LeaveCurrent(ScreenGame& g) {
   if (auto* frame = dynamic_cast<ScreenFrame*>(s)) {
     frame->RemoveAndQueueDelete();
   } else if (s) {
-    g.mAppWidgets->RemoveWidget(s);
+    g.Widgets()->RemoveWidget(s);
     g.QueueWidgetDelete(s);
   }
 }
@@ -205,7 +205,7 @@ void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& s
     g.ChangeScreenModeTo(true);
   }
   ASSERT_EQ(g.mWindowedActual, mode == 1 || mode == 3);
-  ASSERT_EQ(g.mAppDisplay->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
+  ASSERT_EQ(g.Display()->mBitCount, mode == 2 || mode == 1 ? 32 : 16);
   // Every update drawn and each pass checked against a whole redraw over a
   // cleared frame, and the screen against the frame.
   Widgets().GetRepainter().SetCheckMode(true);
@@ -239,8 +239,8 @@ void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& s
     const int update = outcome.updates++;
     // A quit on the map, a day or Best Sellers goes back to the main menu:
     // the run goes on from there.
-    if (g.mShutdownAsked) {
-      g.mShutdownAsked = false;
+    if (g.IsQuitAsked()) {
+      g.WithdrawQuit();
       if (g.mMap || g.mBoard || g.mBestSellersScreen) {
         const bool map = g.mMap, board = g.mBoard;
         LeaveCurrent(g);
@@ -287,14 +287,14 @@ void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& s
       Widgets().KeyUp(key);
     } else if (roll < 50) {
       // The window loses the focus, or has it back.
-      g.mAppActive = !g.mAppActive;
+      g.SetAppActive(!g.IsAppActive());
       g.UpdateFocusState();
     }
     mApp->UpdateTick();
     // The game shut down (a Quit on the main menu): as in the main loop,
     // nothing more is drawn. The screens have left the stage and the
     // players' file, written on the way out, holds the players.
-    if (g.mShuttingDown) {
+    if (g.IsShuttingDown()) {
       shutDown = true;
       mApp->FlushDeferredDeletes();
       ASSERT_NO_FATAL_FAILURE(CheckInvariants(update));
@@ -318,8 +318,8 @@ void SweepStart::Run(int index, unsigned seed, int updates, const SweepScript& s
       ASSERT_NO_FATAL_FAILURE(CheckProfileFile());
     }
   }
-  if (!g.mAppActive) {
-    g.mAppActive = true;
+  if (!g.IsAppActive()) {
+    g.SetAppActive(true);
     g.UpdateFocusState();
   }
   ASSERT_NO_FATAL_FAILURE(CheckProfileFile());

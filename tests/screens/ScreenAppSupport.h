@@ -23,7 +23,7 @@ namespace Plix::Testing {
 class ScreenGame : public GameApp {
 public:
   ScreenGame() : mFactory(*this) {
-    mSoundWithoutWindow = true;
+    SetSoundWithoutWindow(true);
     SetScreenFactory(&mFactory);
   }
   ~ScreenGame() override { SetScreenFactory(nullptr); }
@@ -40,7 +40,7 @@ public:
 class ScreenAppTest : public AppFixture {
 protected:
   ScreenGame& Game() { return static_cast<ScreenGame&>(*mApp); }
-  WidgetManager& Widgets() { return *Game().mAppWidgets; }
+  WidgetManager& Widgets() { return *Game().Widgets(); }
 
   // Initialised without a level table: a display, widgets and sound, but
   // no data; the caller adds what it tests.
@@ -55,7 +55,7 @@ protected:
     mRun = std::make_unique<ScopedCwd>(BinaryDir() + "/run");
     ScreenGame& g = Make<ScreenGame>();
     EXPECT_EQ(InitApp(), -1);
-    EXPECT_FALSE(g.mShutdownAsked);
+    EXPECT_FALSE(g.IsQuitAsked());
     g.SplashToLoader();
     EXPECT_TRUE(StepUntil([&] { return g.mMainMenu != nullptr; }));
     return g;

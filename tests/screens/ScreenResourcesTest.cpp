@@ -26,7 +26,7 @@ TEST_F(ScreenResourcesTest, FreeingAGroupClearsItsHandles) {
   EXPECT_NE(IMAGE_HELP_1, nullptr);
   EXPECT_NE(IMAGE_HELP_5, nullptr);
   FreeGroupAndHandles(g, "Help");
-  EXPECT_FALSE(g.mAppResources->IsGroupReady("Help"));
+  EXPECT_FALSE(g.Resources()->IsGroupReady("Help"));
   EXPECT_EQ(IMAGE_HELP_1, nullptr);
   EXPECT_EQ(IMAGE_HELP_5, nullptr);
   EXPECT_TRUE(mBackend.mBoxes.empty());
@@ -40,7 +40,7 @@ TEST_F(ScreenResourcesTest, AGroupThatFailsIsReportedFreedAndClearedWithoutStopp
                      "<?xml version=\"1.0\"?>\n<ResourceManifest>\n"
                      "<Resources id=\"Broken\">\n  <Image id=\"IMAGE_X\" path=\"images/nowhere.png\" />\n"
                      "</Resources>\n<Resources id=\"Thin\">\n</Resources>\n</ResourceManifest>\n");
-  ASSERT_TRUE(g.mAppResources->ReadManifestFile(mDir / "manifest.xml"));
+  ASSERT_TRUE(g.Resources()->ReadManifestFile(mDir / "manifest.xml"));
 
   struct Case {
     const char* group;
@@ -57,7 +57,7 @@ TEST_F(ScreenResourcesTest, AGroupThatFailsIsReportedFreedAndClearedWithoutStopp
     EXPECT_FALSE(LoadAndBindGroup(g, c.group, table));
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(sound, 0);
-    EXPECT_FALSE(g.mAppResources->IsGroupReady(c.group));
+    EXPECT_FALSE(g.Resources()->IsGroupReady(c.group));
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     const std::string text = WStringToString(mBackend.mBoxes[0].text);
     EXPECT_NE(text.find(c.group), std::string::npos) << text;

@@ -421,9 +421,9 @@ TEST_F(StoryScreensTest, AFailedSaveIsShownOnceAndPlayGoesOn) {
   EXPECT_FALSE(Game().SaveProfiles());  // the last one failed
   mApp->UpdateTick();
   EXPECT_EQ(Game().GetDialog(MessageDialog::kDialogId), nullptr);  // once a session
-  EXPECT_EQ(Game().mExitCode, 1);
+  EXPECT_EQ(Game().ExitCode(), 1);
   std::filesystem::remove(path);
-  Game().mExitCode = 0;
+  Game().SetExitCode(0);
 }
 
 TEST_F(StoryScreensTest, WithEveryFlavourUnlockedTheContestLeavesAtOnce) {
@@ -527,9 +527,8 @@ public:
 // started once, plays on into the end map, which starts none of its own.
 TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap) {
   NewPlayer().SetStoryDays(50);
-  delete Game().mMusicOutput;
   auto* music = new RecordingMusic();
-  Game().mMusicOutput = music;
+  Game().ReplaceMusic(music);
   Game().BoardToHotel();
   ASSERT_NE(TheHotel(), nullptr);
   ASSERT_TRUE(RunUntil([&] { return HotelBalloon() && HotelBalloon()->GetShown() > 0; }, 3000));
@@ -547,7 +546,7 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   const int step = TheHotel()->GetStep();
   const int page = HotelBalloon()->GetCurrentPage();
 
-  Game().mAppActive = false;
+  Game().SetAppActive(false);
   Game().UpdateFocusState();
   ASSERT_TRUE(TheHotel()->IsPaused());
   const auto veiled = picture();
@@ -568,7 +567,7 @@ TEST_F(StoryScreensTest, TheEndingPausesUnderAVeilAndItsSongPlaysOnIntoTheEndMap
   ASSERT_NE(HotelBalloon(), nullptr);
   EXPECT_EQ(HotelBalloon()->GetCurrentPage(), page);
 
-  Game().mAppActive = true;
+  Game().SetAppActive(true);
   Game().UpdateFocusState();
   EXPECT_FALSE(TheHotel()->IsPaused());
   for (int i = 0; i < 20000 && Game().mHotel; ++i) {
@@ -599,7 +598,7 @@ TEST_F(StoryScreensTest, APausedEndMapTakesNoPressDragOrRelease) {
   Move(x, y);
   Tick();
   ASSERT_EQ(next->GetState(), 1);
-  Game().mAppActive = false;
+  Game().SetAppActive(false);
   Game().UpdateFocusState();
   Tick(3);
   ASSERT_TRUE(end->IsPaused());
@@ -615,7 +614,7 @@ TEST_F(StoryScreensTest, APausedEndMapTakesNoPressDragOrRelease) {
   repainter.SetCheckMode(false);
   EXPECT_EQ(repainter.GetCheckFault(), "");
   EXPECT_EQ(Game().GetFadeState(), 0);
-  Game().mAppActive = true;
+  Game().SetAppActive(true);
   Game().UpdateFocusState();
   Tick();
   Click(x, y);
@@ -638,7 +637,7 @@ TEST_P(KeyWhilePausedTest, TheBalloonAsTheKeyLeftItIsShown) {
   auto balloon = [&] { return hotel ? HotelBalloon() : ContestBalloon(); };
   ASSERT_TRUE(RunUntil([&] { return balloon() && balloon()->GetShown() > 0; }, 3000));
   Tick(3);
-  Game().mAppActive = false;
+  Game().SetAppActive(false);
   Game().UpdateFocusState();
   Tick(3);
   const int serial = balloon()->GetSerial(), page = balloon()->GetCurrentPage();
@@ -650,7 +649,7 @@ TEST_P(KeyWhilePausedTest, TheBalloonAsTheKeyLeftItIsShown) {
   Tick();
   repainter.SetCheckMode(false);
   EXPECT_EQ(repainter.GetCheckFault(), "");
-  Game().mAppActive = true;
+  Game().SetAppActive(true);
   Game().UpdateFocusState();
 }
 

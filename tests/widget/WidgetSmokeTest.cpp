@@ -93,14 +93,13 @@ private:
 class SmokeApp : public PlixAppBase {
 public:
   SmokeApp() {
-    mCompanyWord = "PlixTest";
-    mProductTitle = "PlixWidgetSmoke";
-    mWindowTitle = L"Plix widget smoke test";
-    mRegKeyPath = "PlixTest\\PlixWidgetSmoke";
-    mScreenWidth = kWidth;
-    mScreenHeight = kHeight;
-    mSoundWithoutWindow = true;
-    mLoaderStartsWithLoop = false;
+    SetCompanyWord("PlixTest");
+    SetProductTitle("PlixWidgetSmoke");
+    SetWindowTitle(L"Plix widget smoke test");
+    SetRegKeyPath("PlixTest\\PlixWidgetSmoke");
+    SetAppSize(kWidth, kHeight);
+    SetSoundWithoutWindow(true);
+    SetLoaderStartsWithLoop(false);
   }
   bool MainLoopStep(bool* updated) override { return ++mSteps < 3000 && PlixAppBase::MainLoopStep(updated); }
   void ButtonPressed(int id) override { mLog.push_back("pressed " + std::to_string(id)); }
@@ -153,7 +152,7 @@ TEST(WidgetSmoke, DialogAnsweredThroughTheWindowMatchesTheGoldenPicture) {
 
   auto app = std::make_unique<SmokeApp>();
   ASSERT_NO_THROW(app->Init());
-  SdlWindow* window = SdlWindow::FromHandle(app->mMainWindow);
+  SdlWindow* window = SdlWindow::FromHandle(app->MainWindow());
   ASSERT_NE(window, nullptr);
 
   ValueRecorder values;
@@ -197,9 +196,9 @@ TEST(WidgetSmoke, DialogAnsweredThroughTheWindowMatchesTheGoldenPicture) {
   EXPECT_EQ(slider.mVal, 0.5);
   EXPECT_EQ(values.mLog, (std::vector<std::string>{"check 1", "slider 0.500000", "slider 0.500000"}));
   EXPECT_EQ(edit.mString, L"Pemi");
-  EXPECT_EQ(app->mAppWidgets->mFocusWidget, &edit);
+  EXPECT_EQ(app->Widgets()->mFocusWidget, &edit);
 
-  app->mAppWidgets->MarkAllDirty();
+  app->Widgets()->MarkAllDirty();
   ASSERT_TRUE(app->DrawFrame());
   ASSERT_NO_FATAL_FAILURE(
       Testing::ExpectPresentedMatchesGolden(*window, kWidth, kHeight, "tests/widget/golden/dialog.png"));

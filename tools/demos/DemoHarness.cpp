@@ -141,13 +141,13 @@ bool Sandbox::PlaceProfile(const std::string& file) const {
 DemoGame::DemoGame() : mFactory(*this) {
   SetScreenFactory(&mFactory);
   // A window, not the whole desktop: nothing to change back afterwards.
-  mWindowedMode = true;
+  SetWindowedMode(true);
 }
 
 DemoGame::~DemoGame() { SetScreenFactory(nullptr); }
 
 void DemoGame::Shutdown() {
-  if (!mShuttingDown && mMainThreadId != 0 && CurrentThreadId() == mMainThreadId) {
+  if (!IsShuttingDown() && mMainThreadId != 0 && CurrentThreadId() == mMainThreadId) {
     mFinalScreen = ScreenIdentity();
     mFinalUpdate = mTicksDone;
   }
@@ -169,13 +169,13 @@ void DemoGame::UpdateTick() {
                                         TraceLine().c_str());
   if (mDemoPlaying && mTicksDone > static_cast<int64_t>(mDemoLength) + kOverrunUpdates && !mOverran) {
     mOverran = true;
-    mShutdownAsked = true;
+    AskToQuit();
   }
 }
 
 std::string DemoGame::TraceLine() {
   std::string line = ScreenIdentity() + ", fade " + std::to_string(GetFadeState()) + ", active " +
-                     std::to_string(mAppActive ? 1 : 0);
+                     std::to_string(IsAppActive() ? 1 : 0);
   if (auto* board = dynamic_cast<Board*>(mBoard)) {
     line += ", money " + std::to_string(board->mMoney) + " second " + std::to_string(board->mSeconds) + " paused " +
             std::to_string(board->mPauseDepth) + " mouse " + std::to_string(board->mMouseX) + "," +
@@ -241,21 +241,21 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   SetCommandLineArgs(3, argv);
   auto game = std::make_unique<DemoGame>();
   game->Init();
-  if (!game->mDemoPlaying || game->mShutdownAsked || game->mShuttingDown) {
+  if (!game->mDemoPlaying || game->IsQuitAsked() || game->IsShuttingDown()) {
     error = "the game did not start playing " + demoFile;
     return false;
   }
   // The playback's own skip to the end, drawing a frame now and then, each
   // checked against what the screens said had changed.
   game->mSkipToTick = INT32_MAX;
-  game->mAppWidgets->GetRepainter().SetCheckMode(true);
+  game->Widgets()->GetRepainter().SetCheckMode(true);
   game->mSkipDrawTicks = 40;
   game->Start();
   outcome = game->GetOutcome();
   const bool overran = game->Overran();
   const std::string unsaved = game->mUnsavedProfile;
-  const std::string stale = game->mAppWidgets->GetRepainter().GetCheckFault();
-  const int checked = game->mAppWidgets->GetRepainter().GetCheckedPasses();
+  const std::string stale = game->Widgets()->GetRepainter().GetCheckFault();
+  const int checked = game->Widgets()->GetRepainter().GetCheckedPasses();
   game.reset();
   SetCommandLineArgs(0, nullptr);
   if (overran) {

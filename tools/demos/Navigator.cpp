@@ -116,7 +116,7 @@ void Navigator::Step(GameApp& game) {
   ++mTicks;
   if (mClosed) return;
   if (mTicks == 1) {
-    SdlWindow* window = SdlWindow::FromHandle(game.mMainWindow);
+    SdlWindow* window = SdlWindow::FromHandle(game.MainWindow());
     if (window) mHand.SetWindow(window->WindowId());
     // As a desktop does when the window comes up (SDL's dummy driver has
     // no window manager): without focus the screens stay paused.

@@ -50,7 +50,7 @@ public:
   explicit RecorderGame(Navigator& navigator) : mNavigator(navigator) {}
   void UpdateTick() override {
     DemoGame::UpdateTick();
-    if (!mShuttingDown) mNavigator.Step(*this);
+    if (!IsShuttingDown()) mNavigator.Step(*this);
   }
 
 private:

@@ -50,13 +50,12 @@ public:
 class LoaderApp : public Plix::PlixAppBase {
 public:
   LoaderApp() {
-    mProductTitle = "Crash Test";
-    mWindowTitle = L"Crash Test";
-    mRegKeyPath = "VARNOK\\Crash Test";
-    mScreenWidth = 320;
-    mScreenHeight = 240;
-    mWindowedMode = true;
-    mStartFolder = Plix::Fs::CurrentDirectory();  // crash.txt goes here
+    SetProductTitle("Crash Test");
+    SetWindowTitle(L"Crash Test");
+    SetRegKeyPath("VARNOK\\Crash Test");
+    SetAppSize(320, 240);
+    SetWindowedMode(true);
+    SetStartFolder(Plix::Fs::CurrentDirectory());  // crash.txt goes here
   }
   void FinishInit() override { StartLoadingThread(); }
   void LoadOnThread() override { CrashInNamedFunction(); }

@@ -40,7 +40,7 @@ namespace {
 
 class TestGame : public GameApp {
 public:
-  TestGame() { mSoundWithoutWindow = true; }
+  TestGame() { SetSoundWithoutWindow(true); }
   bool HandleChangeDir(const std::string&) override { return true; }
 };
 
@@ -72,20 +72,20 @@ protected:
 
 TEST_F(GameAppTest, IdentityAndDefaults) {
   TestGame& g = Make<TestGame>();
-  EXPECT_EQ(g.mCompanyWord, "VARNOK");
-  EXPECT_EQ(g.mProductTitle, "Zovad Uda Vodiz");
-  EXPECT_EQ(g.mWindowTitle, L"Zovad Uda Vodiz");
-  EXPECT_EQ(g.mProductVersion, "1.03");
-  EXPECT_EQ(g.mRegKeyPath, "VARNOK\\Zovad Uda Vodiz");
+  EXPECT_EQ(g.CompanyWord(), "VARNOK");
+  EXPECT_EQ(g.ProductTitle(), "Zovad Uda Vodiz");
+  EXPECT_EQ(g.WindowTitle(), L"Zovad Uda Vodiz");
+  EXPECT_EQ(g.ProductVersion(), "1.03");
+  EXPECT_EQ(g.RegKeyPath(), "VARNOK\\Zovad Uda Vodiz");
   EXPECT_EQ(g.mMusicVolume, 0.5);
   EXPECT_EQ(g.mSfxVolume, 0.8);
-  EXPECT_EQ(g.mScreenWidth, 800);
-  EXPECT_EQ(g.mScreenHeight, 600);
-  EXPECT_FALSE(g.mWindowedMode);
-  EXPECT_FALSE(g.mDebugKeysEnabled);
-  EXPECT_FALSE(g.mLoaderStartsWithLoop);
-  EXPECT_TRUE(g.mPaceByRefresh);
-  EXPECT_TRUE(g.mUse3DWhenRecommended);
+  EXPECT_EQ(g.GetAppWidth(), 800);
+  EXPECT_EQ(g.GetAppHeight(), 600);
+  EXPECT_FALSE(g.IsWindowed());
+  EXPECT_FALSE(g.DebugKeysEnabled());
+  EXPECT_FALSE(g.LoaderStartsWithLoop());
+  EXPECT_TRUE(g.PacesByRefresh());
+  EXPECT_TRUE(g.Uses3DWhenRecommended());
   EXPECT_EQ(g.GetFadeState(), 0);
   EXPECT_EQ(g.GetCurrentSong(), 0);
   EXPECT_TRUE(g.GetProfiles().GetOptionByte());
@@ -102,7 +102,7 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
   Testing::WriteFile("data/levels.txt", cut);
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
-  EXPECT_TRUE(g.mShutdownAsked);
+  EXPECT_TRUE(g.IsQuitAsked());
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   const std::string box = WStringToString(mBackend.mBoxes[0].text);
   const std::string line = std::to_string(1 + std::count(cut.begin(), cut.end(), '\n'));
@@ -111,7 +111,7 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
             std::string::npos)
       << box;
   g.Start();
-  EXPECT_EQ(g.mExitCode, 1);
+  EXPECT_EQ(g.ExitCode(), 1);
 }
 
 TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
@@ -122,16 +122,16 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   std::filesystem::create_directories(Fs::NativePath(GetAppDataFolder()));
   ASSERT_TRUE(Fs::WriteFileAtomic(ProfilePath(), stored.data(), stored.size()));
 
-  EXPECT_TRUE(g.mShutdownAsked);
+  EXPECT_TRUE(g.IsQuitAsked());
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Could not load levels!", 0), 0u) << WStringToString(mBackend.mBoxes[0].text);
   EXPECT_NE(mBackend.mBoxes[0].text.find(L"data/levels.txt"), std::wstring::npos);  // names the file
-  EXPECT_FALSE(g.mAppResources->IsGroupReady("First"));
+  EXPECT_FALSE(g.Resources()->IsGroupReady("First"));
   EXPECT_EQ(g.mSplash, nullptr);
 
   g.Start();  // the main loop ends the program in the ordinary way
-  EXPECT_TRUE(g.mShuttingDown);
-  EXPECT_EQ(g.mExitCode, 1);  // but a launcher can tell
+  EXPECT_TRUE(g.IsShuttingDown());
+  EXPECT_EQ(g.ExitCode(), 1);  // but a launcher can tell
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), stored);
@@ -147,13 +147,13 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     TestGame& g = Make<TestGame>();
     g.SetScreenFactory(&factory);
     ASSERT_EQ(InitApp(), -1);
-    ASSERT_FALSE(g.mShutdownAsked);
-    EXPECT_TRUE(g.mAppResources->IsGroupReady("First"));
-    EXPECT_TRUE(g.mAppResources->IsGroupReady("Loading"));
+    ASSERT_FALSE(g.IsQuitAsked());
+    EXPECT_TRUE(g.Resources()->IsGroupReady("First"));
+    EXPECT_TRUE(g.Resources()->IsGroupReady("Loading"));
     ASSERT_NE(g.mSplash, nullptr);
     EXPECT_EQ(g.mSplash->GetLogoCount(), 2);
     EXPECT_EQ(g.mResourcesToLoad,
-              g.mAppResources->CountGroupResources("Permanent") + g.mAppResources->CountGroupResources("MainMenu"));
+              g.Resources()->CountGroupResources("Permanent") + g.Resources()->CountGroupResources("MainMenu"));
     EXPECT_EQ(g.GetLevelCount(), 50);
 
     g.SplashToLoader();  // the logos' timing is tested on its own
@@ -163,19 +163,19 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     EXPECT_EQ(g.mLoader, nullptr);
     EXPECT_EQ(g.mResourcesLoaded.load(), g.mResourcesToLoad.load());
     EXPECT_EQ(g.GetLoadingProgress(), 1.0);
-    EXPECT_EQ(g.mAppWidgets->mFocusWidget, g.mMainMenu);
+    EXPECT_EQ(g.Widgets()->mFocusWidget, g.mMainMenu);
     EXPECT_EQ(g.GetCurrentSong(), 1);
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens.front(), "create MainMenu()");
-    StepUntil([&] { return !g.mAppResources->IsGroupReady("Loading"); });  // freed with the loader
-    EXPECT_FALSE(g.mAppResources->IsGroupReady("Loading"));
+    StepUntil([&] { return !g.Resources()->IsGroupReady("Loading"); });  // freed with the loader
+    EXPECT_FALSE(g.Resources()->IsGroupReady("Loading"));
 
     const int pemi = g.CreateProfile(L"Pemi");
     const int ana = g.CreateProfile(L"Ana");
     g.SetCurrentProfile(ana);
     EXPECT_EQ(pemi, 0);
     g.Shutdown();
-    EXPECT_FALSE(g.mAppWidgets->HasWidget(g.mMainMenu));
+    EXPECT_FALSE(g.Widgets()->HasWidget(g.mMainMenu));
     EXPECT_TRUE(Fs::IsFile(ProfilePath()));
   }
   mApp.reset();
@@ -250,7 +250,7 @@ TEST_F(GameAppTest, AProfilePathThatIsNoRegularFileIsToldAboutAndLeftAsItIs) {
     if (release) {
       EXPECT_FALSE(release->Stop()) << "the start-up waited for a writer";
     }
-    ASSERT_FALSE(g.mShutdownAsked);
+    ASSERT_FALSE(g.IsQuitAsked());
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file " + StringToWString(StoredPath()) +
                                            L" could not be read (it is not a regular file); it is left as it is.");
@@ -344,7 +344,7 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   Buffer file;
   file.SetData(bytes.data(), static_cast<int>(bytes.size()));
   EXPECT_EQ(g.GetProfiles().DescribeDifference(file), "");
-  EXPECT_EQ(g.mExitCode, 0);
+  EXPECT_EQ(g.ExitCode(), 0);
 }
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {
@@ -354,7 +354,7 @@ TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayer
   g.SplashToLoader();
   Loader* loader = g.mLoader;
   g.Shutdown();
-  EXPECT_FALSE(g.mAppWidgets->HasWidget(loader));
+  EXPECT_FALSE(g.Widgets()->HasWidget(loader));
   EXPECT_TRUE(Fs::IsFile(ProfilePath()));
   g.WaitForLoadingThread();
   EXPECT_EQ(g.mMainMenu, nullptr);
@@ -430,7 +430,7 @@ TEST_F(GameAppTest, SongChoiceAndLoading) {
     std::vector<std::string> calls;
   };
   auto* music = new RecordingMusic();  // the application deletes it
-  g.mMusicOutput = music;
+  g.ReplaceMusic(music);
   g.LoadSong(4);
   g.LoadSong(4);
   g.LoadSong(2);
