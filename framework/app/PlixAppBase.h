@@ -79,69 +79,29 @@ class PlixAppBase : public ButtonListener, public DialogListener, public Display
 public:
   // ---------------------------------------------------------------- identity
   uint32_t mRandomSeed = 0;
-private:
-  std::string mCompanyWord;
-  std::string mProductTitle = "Product";
-  std::wstring mWindowTitle = L"PlixApp";
-  std::string mRegKeyPath;
-  std::string mStartFolder;
-  std::string mArchiveError;  // why main.pak was not added at start-up
-  // What the program ends with when its main loop returns: an error that
-  // stops the run without Exit sets it to 1, so that launchers can tell.
-  int mExitCode = 0;
-  std::string mProductVersion;
-public:
   int32_t mPreferredX = -1;
   int32_t mPreferredY = -1;
-private:
-  int32_t mScreenWidth = 640;
-  int32_t mScreenHeight = 480;
-public:
   int32_t mFullScreenBits = 16;
   double mMusicVolume = 0.85;
   double mSfxVolume = 0.85;
-private:
-  // The master volume, kept apart from the effect volume it once overwrote.
-  double mMasterVolume = 1.0;
-  bool mSoundWithoutWindow = false;
-public:
   bool mCommandLineDone = false;
   UINT mNotifyMessageId = 0;
 
   // ------------------------------------------------------ windows and display
   unsigned long mMainThreadId = 0;
   bool mCrashInProgress = false;
-private:
-  std::atomic<bool> mShuttingDown{false};
-  bool mWindowedMode = true;
-public:
   bool mWindowedActual = true;
   bool mFullScreenForced = false;
   bool mWindowedForced = false;
-private:
-  HWND mMainWindow = nullptr;
-public:
   bool mScreenSaverMode = false;
-private:
-  DDInterface* mAppDisplay = nullptr;
-  MusicInterface* mMusicOutput = nullptr;
-  SoundManager* mAppSounds = nullptr;
-public:
   bool mSettingsLoaded = false;
   // "InProgress" was 0 at start-up: the last run went through Shutdown.
   bool mLastRunEndedCleanly = true;
-private:
-  WidgetManager* mAppWidgets = nullptr;
-  ResourceManager* mAppResources = nullptr;
-public:
   std::map<int, Dialog*> mOpenDialogs;
   std::map<std::string, std::wstring> mStringProps;
   HCURSOR mHandCursor = nullptr;
   Rect mScreenRect;
   bool mMode3DChanged = false;
-private:
-  bool mUse3DWhenRecommended = false;
-public:
   bool mMessageBoxOpen = false;
 
   // --------------------------------------------------------- timing and loop
@@ -160,16 +120,12 @@ public:
   bool mDrawWanted = true;
   bool mUpdatesPaused = false;
   bool mSkipToMarker = false;
-  bool mRedrawAll = false;
   int32_t mSkipToTick = 0;
   // While skipping, a frame every this many ticks (0: one a second of real
   // time); the demo checks draw often and at fixed ticks.
   int32_t mSkipDrawTicks = 0;
   std::atomic<uint32_t> mNextDrawTime{0};  // read by the cursor thread
   int32_t mRefreshRateHz = 100;
-private:
-  bool mPaceByRefresh = false;
-public:
   bool mRefreshPacingFailed = false;
   bool mWaitForVSync = false;
   bool mMainLoopRunning = false;
@@ -181,16 +137,10 @@ public:
   uint32_t mLastInputTime = 0;
 
   // ------------------------------------------------------------------ threads
-private:
-  bool mLoaderStartsWithLoop = true;
-public:
   std::atomic<bool> mLoaderStarted{false};
   std::atomic<bool> mLoaderFinished{false};
   std::atomic<bool> mLoadingHookDone{false};
   std::atomic<bool> mLoaderPriority{false};
-private:
-  std::atomic<bool> mShutdownAsked{false};
-public:
   // The game's loading counts, divided by GetLoadingProgress.
   std::atomic<int32_t> mResourcesToLoad{0};
   std::atomic<int32_t> mResourcesLoaded{0};
@@ -215,35 +165,22 @@ public:
   bool mDemoNeedHeader = true;
   // Playback: the recording's loading-done record was reached.
   bool mDemoLoadingSeen = false;
-  // A demo tool dialog is open: its input is its own.
-  bool mDemoToolOpen = false;
-  // Screen-saver mode: the cursor position moves are counted from, the
-  // moves since, and whether closing has begun.
-  bool mSaverFilterStarted = false;
-  POINT mSaverReference;
-  int32_t mSaverMoves = 0;
+  // Screen-saver mode: closing has begun.
   bool mSaverClosing = false;
 
   // -------------------------------------------------------- input and focus
   std::list<DeferredMessage> mDeferredMessages;
   std::vector<std::pair<int32_t, Widget*>> mPendingWidgetDeletes;
-private:
-  bool mAppActive = true;
-public:
   bool mMinimisedNow = false;  // the window procedure's immediate view
   bool mIsMinimised = false;   // the game logic's (deferred) view
   bool mHasFocus = true;
   // After a mode switch: the new window's focus is asked for until it has it.
   bool mMouseInside = false;
-private:
-  bool mDebugKeysEnabled = false;
-public:
 
   // ------------------------------------------------------ sound and cursors
   int32_t mMuteDepth = 0;
   int32_t mFocusMuteCount = 0;
   int32_t mCursorNumber = 0;
-  Image* mCustomCursorImages[13] = {};
   bool mCustomCursorsOn = false;
   bool mUrlOpenPending = false;
 
@@ -616,6 +553,37 @@ private:
 
   std::unique_ptr<Hosts> mHosts;
 
+  // The state the accessors above give and take, in its order.
+  std::string mCompanyWord;
+  std::string mProductTitle = "Product";
+  std::wstring mWindowTitle = L"PlixApp";
+  std::string mRegKeyPath;
+  std::string mStartFolder;
+  std::string mArchiveError;  // why main.pak was not added at start-up
+  // What the program ends with when its main loop returns: an error that
+  // stops the run without Exit sets it to 1, so that launchers can tell.
+  int mExitCode = 0;
+  std::string mProductVersion;
+  int32_t mScreenWidth = 640;
+  int32_t mScreenHeight = 480;
+  // The master volume, kept apart from the effect volume it once overwrote.
+  double mMasterVolume = 1.0;
+  bool mSoundWithoutWindow = false;
+  std::atomic<bool> mShuttingDown{false};
+  bool mWindowedMode = true;
+  HWND mMainWindow = nullptr;
+  DDInterface* mAppDisplay = nullptr;
+  MusicInterface* mMusicOutput = nullptr;
+  SoundManager* mAppSounds = nullptr;
+  WidgetManager* mAppWidgets = nullptr;
+  ResourceManager* mAppResources = nullptr;
+  bool mUse3DWhenRecommended = false;
+  bool mPaceByRefresh = false;
+  bool mLoaderStartsWithLoop = true;
+  std::atomic<bool> mShutdownAsked{false};
+  bool mAppActive = true;
+  bool mDebugKeysEnabled = false;
+
   // The state only the application base itself reads.
 
   // ---------------------------------------------------------------- identity
@@ -646,6 +614,7 @@ private:
   bool mRun3DTest = false;
 
   // --------------------------------------------------------- timing and loop
+  bool mRedrawAll = false;
   int32_t mTicksSinceDraw = 0;
   // The tick at which something last changed (a frame drawn, input). A
   // second later the screen is still: the loop then wakes once every
@@ -692,6 +661,13 @@ private:
   uint64_t mCursorWakes = 0;
 
   // --------------------------------------------------------------------- demo
+  // A demo tool dialog is open: its input is its own.
+  bool mDemoToolOpen = false;
+  // Screen-saver mode: the cursor position moves are counted from, and the
+  // moves since.
+  bool mSaverFilterStarted = false;
+  POINT mSaverReference;
+  int32_t mSaverMoves = 0;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
   bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
   bool mDemoShortForm = false;
@@ -709,6 +685,7 @@ private:
   uint32_t mTimerResumeTime = 0;
 
   // ------------------------------------------------------ sound and cursors
+  Image* mCustomCursorImages[13] = {};
   bool mMuteWhenInactive = true;
   bool mQuitAfterUrl = false;
   std::string mUrlBeingOpened;
