@@ -63,6 +63,14 @@ struct Scene {
   std::vector<Draw> draws;
 };
 
+// The scene's draws with the first, the fill under the rest, in another
+// colour.
+std::vector<Draw> FillRecoloured(const Scene& scene, const Color& color) {
+  std::vector<Draw> next = scene.draws;
+  next[0].color = color;
+  return next;
+}
+
 void Paint(Scene& scene, Graphics& g) {
   g.SetColor(Color(20, 40, 60));
   g.FillRect(0, 0, kW, kH);
@@ -302,8 +310,7 @@ TEST(DrawRecorder, AMirroredDrawIntoAMemoryPictureHidesNothing) {
     scene.images.push_back(MakeImage(20, 20, 0xFF00FF00u));
     way.make(*scene.images[0]);
     scene.draws = {Fill(Rect(30, 30, 20, 20), Color(200, 0, 0)), Picture(kMirror, 30, 30)};
-    std::vector<Draw> next = scene.draws;
-    next[0].color = Color(0, 0, 200);
+    const std::vector<Draw> next = FillRecoloured(scene, Color(0, 0, 200));
     const Outcome outcome = RepaintChanges(scene, next);
     EXPECT_EQ(Difference(outcome, scene), "");
   }
@@ -456,8 +463,7 @@ TEST(DrawRecorder, AMirroredPictureCutByAnEdgeCoversOnlyWhereItIsOpaque) {
       scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, RimmedPixels()));
       way.make(static_cast<DDImage&>(*scene.images[0]));
       scene.draws = {Fill(Rect(0, 0, kW, kH), Color(200, 0, 0)), Picture(kMirror, x, 30)};
-      std::vector<Draw> next = scene.draws;
-      next[0].color = Color(0, 0, 200);
+      const std::vector<Draw> next = FillRecoloured(scene, Color(0, 0, 200));
       const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
       ASSERT_EQ(Difference(outcome, scene), "");
     }
@@ -475,8 +481,7 @@ TEST(DrawRecorder, AVolatilePictureOnTheScreenHidesNothing) {
     scene.images.push_back(Testing::MakeImage(display.get(), 20, 20, std::vector<uint32_t>(20 * 20, 0xFFFFFFFFu)));
     scene.images[0]->SetVolatile(true);
     scene.draws = {Fill(Rect(0, 0, kW, kH), Color(0, 0, 0)), Picture(kind, 30, 30)};
-    std::vector<Draw> next = scene.draws;
-    next[0].color = Color(255, 255, 255);
+    const std::vector<Draw> next = FillRecoloured(scene, Color(255, 255, 255));
     const Outcome outcome = RepaintChangesOnScreen(*display->GetScreenImage(), scene, next);
     ASSERT_EQ(Difference(outcome, scene), "");
   }
