@@ -354,11 +354,18 @@ PLIX_INLINE void OverNativeSpan(uint32_t* d, const uint32_t* s, const uint8_t* r
 
 }  // namespace
 
-PLIX_INLINE void OverNativeRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
+// A 32-bit row through SkipAndCopyRuns, its stretches to span(d, s, runs,
+// length) with the runs where they start.
+template <typename Span>
+PLIX_INLINE void SkipAndCopyRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, Span span) {
   SkipAndCopyRuns(
       d, s, runs, n,
-      [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { OverNativeSpan(dd, ss, runs + (ss - s), len); },
-      CopyRun);
+      [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { span(dd, ss, runs + (ss - s), len); }, CopyRun);
+}
+
+PLIX_INLINE void OverNativeRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
+  SkipAndCopyRow(d, s, runs, n, [](uint32_t* dd, const uint32_t* ss, const uint8_t* rr, int32_t len)
+                                    PLIX_LAMBDA { OverNativeSpan(dd, ss, rr, len); });
 }
 
 void OverNativeRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
@@ -395,10 +402,8 @@ void FadeAddRow(uint32_t* d, int32_t n, uint32_t k, uint32_t add) {
 }
 
 PLIX_INLINE void BlitOpaqueRowOne(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n) {
-  SkipAndCopyRuns(
-      d, s, runs, n,
-      [&](uint32_t* dd, const uint32_t* ss, int32_t len) PLIX_LAMBDA { BlitOpaqueSpan(dd, ss, runs + (ss - s), len); },
-      CopyRun);
+  SkipAndCopyRow(d, s, runs, n, [](uint32_t* dd, const uint32_t* ss, const uint8_t* rr, int32_t len)
+                                    PLIX_LAMBDA { BlitOpaqueSpan(dd, ss, rr, len); });
 }
 
 void BlitOpaqueRow(uint32_t* d, const uint32_t* s, const uint8_t* runs, int32_t n, int32_t rows,
