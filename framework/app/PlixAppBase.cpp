@@ -390,7 +390,15 @@ void PlixAppBase::Init() {
 
   mNotifyMessageId = RegisterWindowMessageW(StringToWString(mProductTitle) + L"Notify");
   mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true);
-  if (GetLastError() == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
+  const DWORD mutexError = GetLastError();
+  if (mutexError == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
+  // Unguarded, a second game would save over this one's settings and
+  // players' file.
+  if (mutexError == ERROR_LOCK_FAILED && mOneInstanceOnly) {
+    ShowFatalError(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
+                   MutexProblem());
+    Exit(1);
+  }
 
   mRandomSeed = GetTickCount();
   SeedRandom(mRandomSeed);

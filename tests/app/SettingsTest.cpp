@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +148,25 @@ TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
+}
+
+// A start that cannot make sure it is the only game on these settings and
+// players' file does not start: the player is told why, and the exit code
+// says so.
+TEST_F(SettingsTest, AStartThatCannotKeepOutASecondGameIsRefused) {
+  const std::string lockFolder = mDir / ("tmp/plix-" + std::to_string(getuid()));
+  Fs::MakeDirectory(mDir / "tmp");
+  Fs::MakeDirectory(mDir / "elsewhere");
+  ASSERT_EQ(::symlink((mDir / "elsewhere").c_str(), lockFolder.c_str()), 0);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  ScopedEnv tmp("TMPDIR", mDir / "tmp");
+  Make();
+  EXPECT_EQ(InitApp(), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  const std::string text = WStringToString(mBackend.mBoxes[0].text);
+  EXPECT_NE(text.find(lockFolder), std::string::npos) << text;
+  EXPECT_NE(text.find("symbolic link"), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::is_empty(mDir / "elsewhere"));
 }
 
 // The stored mute flag is the player's own mute: 0 or 1, never a depth; a
