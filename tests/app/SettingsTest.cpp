@@ -150,6 +150,32 @@ TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
 }
 
+// A value longer than any number, of any kind, is told as a short one is:
+// never dropped in silence and saved over.
+TEST_F(SettingsTest, AValueTooLongForItsKeyIsToldAsAShortOneIs) {
+  const struct {
+    DWORD type;
+    size_t size;
+  } cases[] = {{REG_BINARY, 200}, {REG_BINARY, 5}, {REG_SZ, 200}, {REG_DWORD, 8}, {7, 64}, {REG_NONE, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.size));
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    auto& app = Make();
+    const std::vector<uint8_t> bytes(c.size, '7');
+    ASSERT_TRUE(app.WriteRegistryValue("MusicVolume", c.type, bytes.data(), static_cast<DWORD>(bytes.size())));
+    app.mMusicVolume = 0.4;
+    app.LoadSettings();
+    SetPlayerOutputSink(nullptr);
+    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(GetRegistryStore().Path()), std::string::npos) << told[0];
+    GetRegistryStore().DeleteValue("SOFTWARE\\TestCo\\PlixTest", "MusicVolume");
+    mApp.reset();
+  }
+}
+
 // A start that cannot make sure it is the only game on these settings and
 // players' file does not start: the player is told why, and the exit code
 // says so.
