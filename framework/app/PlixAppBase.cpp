@@ -366,6 +366,7 @@ void PlixAppBase::Init() {
   if (mShuttingDown) return;
 
   PreInit();
+  NameDefaultRegistryStore(mCompanyWord, mProductTitle);
   // What start-up writes to the settings (the mark of a run in progress,
   // the 3D test's results) is one write of the file.
   RegistryBatch startBatch(GetRegistryStore());
