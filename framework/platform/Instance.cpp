@@ -60,13 +60,21 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-int Listen(const std::string& path) {
+// The listening socket, or -1 with why in `why`.
+int Listen(const std::string& path, std::string& why) {
   sockaddr_un address;
-  if (!MakeAddress(path, address)) return -1;
+  if (!MakeAddress(path, address)) {
+    why = "the path is longer than a socket's " + std::to_string(sizeof(address.sun_path) - 1) + " bytes";
+    return -1;
+  }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
   ::unlink(path.c_str());  // left behind by a program that died; we hold its lock now
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+    why = std::strerror(errno);
     ::close(fd);
     return -1;
   }
@@ -171,7 +179,12 @@ HANDLE CreateMutexW(const std::wstring& name, bool) {
   if (!gLastProblem.empty()) gLastError = ERROR_LOCK_FAILED;
   if (m->lockFd >= 0) {
     m->socketPath = stem + ".sock";
-    m->listenFd = Listen(m->socketPath);
+    std::string why;
+    m->listenFd = Listen(m->socketPath, why);
+    // Still the only game; a second start just cannot bring this one forward.
+    if (m->listenFd < 0)
+      TellPlayer("A second start cannot bring this game to the front: the socket " + m->socketPath +
+                 " cannot be made: " + why + ".");
   }
   std::lock_guard<std::mutex> lock(gLock);
   gMutexes.push_back(std::move(m));

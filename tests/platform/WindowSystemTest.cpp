@@ -540,5 +540,24 @@ TEST(Instance, ALockFolderThatIsNotThePlayersOwnIsRefused) {
   }
 }
 
+// A lock taken without the socket beside it (a path too long for one)
+// still keeps a second game out, but that game cannot be brought forward:
+// told, not passed over.
+TEST(Instance, ALockWithoutItsSocketIsTold) {
+  Testing::TempDir dir;
+  const std::string runtime = dir / std::string(120, 'r');
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
+  const DWORD error = GetLastError();
+  SetPlayerOutputSink(nullptr);
+  CloseHandle(mutex);
+  EXPECT_EQ(error, 0u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(runtime + "/plix-Guard_TestMutex.sock"), std::string::npos) << told[0];
+}
+
 }  // namespace
 }  // namespace Plix
