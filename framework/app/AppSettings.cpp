@@ -192,7 +192,8 @@ void PlixAppBase::SaveSettings() {
 bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowest, int32_t highest, int32_t& value) {
   uint8_t bytes[4] = {};
   DWORD type = REG_NONE, length = 4;
-  if (!ReadRegistryValue(valueName, &type, bytes, &length)) return false;
+  // A value too long for a number fails the read with the length it needs.
+  if (!ReadRegistryValue(valueName, &type, bytes, &length) && length <= 4) return false;
   std::string wrong;
   if (type != REG_DWORD || length != 4) {
     wrong = "is not a number";

@@ -366,6 +366,7 @@ void PlixAppBase::Init() {
   if (mShuttingDown) return;
 
   PreInit();
+  NameDefaultRegistryStore(mCompanyWord, mProductTitle);
   // What start-up writes to the settings (the mark of a run in progress,
   // the 3D test's results) is one write of the file.
   RegistryBatch startBatch(GetRegistryStore());
@@ -390,7 +391,15 @@ void PlixAppBase::Init() {
 
   mNotifyMessageId = RegisterWindowMessageW(StringToWString(mProductTitle) + L"Notify");
   mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true);
-  if (GetLastError() == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
+  const DWORD mutexError = GetLastError();
+  if (mutexError == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
+  // Unguarded, a second game would save over this one's settings and
+  // players' file.
+  if (mutexError == ERROR_LOCK_FAILED && mOneInstanceOnly) {
+    ShowFatalError(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
+                   MutexProblem());
+    Exit(1);
+  }
 
   mRandomSeed = GetTickCount();
   SeedRandom(mRandomSeed);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -38,15 +39,25 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
   return found;
 }
 
+// A relative value is ignored, as the XDG rules say of theirs: it would
+// name another folder once the current folder changes.
+bool IsAbsoluteSetting(const char* value) { return value && value[0] == '/'; }
+
+// Without a usable $HOME, the home the system lists for the user: never a
+// shared folder another user could have made first.
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  return home && *home ? home : "/tmp";
+  if (IsAbsoluteSetting(home)) return home;
+  const passwd* user = getpwuid(getuid());
+  return user && IsAbsoluteSetting(user->pw_dir) ? user->pw_dir : "/";
 }
 
 std::string XdgFolder(const char* var, const char* fallback, const std::string& company,
                       const std::string& product) {
   const char* v = std::getenv(var);
-  std::string base = v && *v ? std::string(v) : HomeFolder() + "/" + fallback;
+  std::string home = HomeFolder();
+  if (home.back() != '/') home += '/';
+  std::string base = IsAbsoluteSetting(v) ? std::string(v) : home + fallback;
   if (base.back() != '/') base += '/';
   return base + company + "/" + product + "/";
 }

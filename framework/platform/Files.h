@@ -89,7 +89,8 @@ std::string FreeBrokenCopyName(const std::string& path, const std::function<bool
 int RemoveStaleTemporaryFiles(const std::string& path);
 
 // Per-user folders, each ending in "/": $XDG_DATA_HOME (or ~/.local/share)
-// and $XDG_CONFIG_HOME (or ~/.config), then company and product.
+// and $XDG_CONFIG_HOME (or ~/.config), then company and product. A relative
+// value counts as unset, as the XDG rules say.
 std::string UserDataFolder(const std::string& company, const std::string& product);
 std::string UserConfigFolder(const std::string& company, const std::string& product);
 

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Utf8.h"
 #include "framework/platform/WinMessages.h"
@@ -37,6 +39,7 @@ struct Mutex {
 std::mutex gLock;
 std::vector<std::unique_ptr<Mutex>> gMutexes;
 thread_local DWORD gLastError = 0;
+thread_local std::string gLastProblem;
 
 // A file name made of the mutex name: letters, digits, '.', '-' and '_'.
 std::string FileStem(const std::wstring& name) {
@@ -57,13 +60,21 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-int Listen(const std::string& path) {
+// The listening socket, or -1 with why in `why`.
+int Listen(const std::string& path, std::string& why) {
   sockaddr_un address;
-  if (!MakeAddress(path, address)) return -1;
+  if (!MakeAddress(path, address)) {
+    why = "the path is longer than a socket's " + std::to_string(sizeof(address.sun_path) - 1) + " bytes";
+    return -1;
+  }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
   ::unlink(path.c_str());  // left behind by a program that died; we hold its lock now
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+    why = std::strerror(errno);
     ::close(fd);
     return -1;
   }
@@ -81,34 +92,106 @@ void CloseMutex(Mutex& m) {
   m.listenFd = m.lockFd = -1;
 }
 
+std::string UserNumber() { return std::to_string(static_cast<unsigned long>(getuid())); }
+
+// Why `path` may not hold our locks; empty when it is our own folder that
+// nobody else may enter. Another user's folder, or one others can write to,
+// would let them hold our lock and keep every game from starting.
+std::string NotOurOwnFolder(const std::string& path, bool followLink) {
+  struct stat st {};
+  if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != getuid())
+    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() + ")";
+  if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof(mode), "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    return std::string("other users may use it (mode ") + mode + ", not 700)";
+  }
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+struct LockFolder {
+  std::string path;     // empty: no folder can hold the lock
+  std::string warning;  // why $XDG_RUNTIME_DIR was passed over
+  std::string error;    // why no folder can hold the lock
+};
+
+// $XDG_RUNTIME_DIR when it is what the XDG rules ask of it, else our own
+// folder in the temporary folder; never a folder someone else controls.
+LockFolder FindLockFolder() {
+  LockFolder found;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) {
+    const std::string why = runtime[0] == '/' ? NotOurOwnFolder(runtime, true) : "it is not an absolute path";
+    if (why.empty()) {
+      found.path = runtime;
+      return found;
+    }
+    found.warning = std::string("XDG_RUNTIME_DIR=") + runtime + " cannot hold the lock that keeps a second game "
+                                                               "from starting: " + why;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string folder = (base == "/" ? "" : base) + "/" + kPrefix + UserNumber();
+  std::string why;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) why = std::strerror(errno);
+  if (why.empty()) why = NotOurOwnFolder(folder, false);
+  if (why.empty()) {
+    found.path = folder;
+    if (!found.warning.empty()) found.warning += "; " + folder + " holds it instead.";
+  } else {
+    found.error = (found.warning.empty() ? "" : found.warning + "; ") + "the lock folder " + folder +
+                  " cannot be used: " + why + ".";
+    found.warning.clear();
+  }
+  return found;
+}
+
 }  // namespace
 
-std::string InstanceFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && Fs::IsDirectory(runtime)) return runtime;
-  std::string folder = "/tmp/plix-" + std::to_string(static_cast<unsigned long>(getuid()));
-  ::mkdir(folder.c_str(), 0700);
-  return folder;
-}
+std::string InstanceFolder() { return FindLockFolder().path; }
 
 HANDLE CreateMutexW(const std::wstring& name, bool) {
   auto m = std::make_unique<Mutex>();
-  const std::string stem = InstanceFolder() + "/" + FileStem(name).substr(0, kMaxNameBytes);
   gLastError = 0;
-  m->lockFd = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  gLastProblem.clear();
+  const LockFolder folder = FindLockFolder();
+  if (!folder.warning.empty()) TellPlayer(folder.warning);
+  const std::string stem = folder.path + "/" + FileStem(name).substr(0, kMaxNameBytes);
+  if (folder.path.empty()) {
+    gLastProblem = folder.error;
+  } else {
+    m->lockFd = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m->lockFd < 0) gLastProblem = "the lock file " + stem + ".lock cannot be made: " + std::strerror(errno) + ".";
+  }
   if (m->lockFd >= 0 && flock(m->lockFd, LOCK_EX | LOCK_NB) != 0) {
-    gLastError = errno == EWOULDBLOCK ? ERROR_ALREADY_EXISTS : 0;
+    if (errno == EWOULDBLOCK)
+      gLastError = ERROR_ALREADY_EXISTS;
+    else
+      gLastProblem = "the lock file " + stem + ".lock cannot be locked: " + std::strerror(errno) + ".";
     ::close(m->lockFd);
     m->lockFd = -1;
   }
+  if (!gLastProblem.empty()) gLastError = ERROR_LOCK_FAILED;
   if (m->lockFd >= 0) {
     m->socketPath = stem + ".sock";
-    m->listenFd = Listen(m->socketPath);
+    std::string why;
+    m->listenFd = Listen(m->socketPath, why);
+    // Still the only game; a second start just cannot bring this one forward.
+    if (m->listenFd < 0)
+      TellPlayer("A second start cannot bring this game to the front: the socket " + m->socketPath +
+                 " cannot be made: " + why + ".");
   }
   std::lock_guard<std::mutex> lock(gLock);
   gMutexes.push_back(std::move(m));
   return gMutexes.back().get();
 }
+
+std::string MutexProblem() { return gLastProblem; }
 
 DWORD GetLastError() { return gLastError; }
 
@@ -133,6 +216,7 @@ void BroadcastToOtherInstances(const std::wstring& messageName) {
       if (m->listenFd >= 0 && m->owner == getpid()) own.push_back(m->socketPath);
   }
   const std::string folder = InstanceFolder();
+  if (folder.empty()) return;
   const std::string payload = Utf8(messageName) + "\n";
   for (const Fs::DirEntry& e : Fs::FindFiles(folder + "/" + kPrefix + "*.sock")) {
     const std::string path = folder + "/" + e.name;

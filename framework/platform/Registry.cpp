@@ -560,11 +560,37 @@ LONG RegistryStore::DeleteValue(const std::string& keyPath, const std::string& n
 namespace {
 std::atomic<RegistryStore*> gStore{nullptr};
 
+struct DefaultName {
+  std::mutex mutex;
+  std::string company = "VARNOK";
+  std::string product = "Zovad Uda Vodiz";
+  bool opened = false;
+};
+
+DefaultName& TheDefaultName() {
+  static DefaultName name;
+  return name;
+}
+
 RegistryStore& DefaultStore() {
-  static RegistryStore store(Fs::UserConfigFolder("VARNOK", "Zovad Uda Vodiz") + kFileName);
+  static RegistryStore store([] {
+    DefaultName& name = TheDefaultName();
+    std::lock_guard<std::mutex> lock(name.mutex);
+    name.opened = true;
+    return Fs::UserConfigFolder(name.company, name.product) + kFileName;
+  }());
   return store;
 }
 }  // namespace
+
+bool NameDefaultRegistryStore(const std::string& company, const std::string& product) {
+  DefaultName& name = TheDefaultName();
+  std::lock_guard<std::mutex> lock(name.mutex);
+  if (name.opened) return name.company == company && name.product == product;
+  name.company = company;
+  name.product = product;
+  return true;
+}
 
 RegistryStore& GetRegistryStore() {
   RegistryStore* store = gStore.load(std::memory_order_acquire);

@@ -167,11 +167,15 @@ private:
 };
 
 // The store every registry call uses. Until one is set, a file store at
-// Fs::UserConfigFolder("VARNOK", "Zovad Uda Vodiz") + "registry.txt" is
-// opened on first use. A null argument goes back to that default. Returns
-// the store set before (null for the default).
+// Fs::UserConfigFolder(company, product) + "registry.txt" is opened on
+// first use, named by the program (VARNOK, Zovad Uda Vodiz until then). A
+// null argument goes back to that default. Returns the store set before
+// (null for the default).
 RegistryStore& GetRegistryStore();
 RegistryStore* SetRegistryStore(RegistryStore* store);
+// Names the default store's folder; false when it was opened under another
+// name already (a program names it before its first registry call).
+bool NameDefaultRegistryStore(const std::string& company, const std::string& product);
 
 // Installs a store for the lifetime of the guard (tests), then gives back
 // the one before it: a guard inside another's scope never leaves the

@@ -260,6 +260,7 @@ constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_TABLETPC = 86;
 
+constexpr DWORD ERROR_LOCK_FAILED = 167;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 }  // namespace Plix

@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/app/Buffer.h"
 #include "framework/app/CrashHost.h"
@@ -42,6 +45,7 @@ struct ProgramRun {
   int status = 0;
   std::string crashFile;
   std::string errors;
+  std::vector<std::string> settingsFiles;  // under its XDG_CONFIG_HOME
 };
 
 // Runs a program in a fresh folder (which also holds its settings, data,
@@ -88,6 +92,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args) {
   waitpid(pid, &run.status, 0);
   run.crashFile = ReadFile(dir / "crash.txt");
   run.errors = ReadFile(errorsPath);
+  std::error_code ec;
+  const std::string config = dir / "XDG_CONFIG_HOME";
+  for (const auto& e : std::filesystem::recursive_directory_iterator(config, ec))
+    if (e.is_regular_file()) run.settingsFiles.push_back(std::filesystem::relative(e.path(), config).string());
   return run;
 }
 
@@ -151,6 +159,8 @@ TEST(CrashHandler, ACrashInTheLoadingThreadIsReported) {
   EXPECT_LT(crashing, run.crashFile.find("LoaderApp::LoadOnThread()"));
   // The application base registered itself: its information is there.
   EXPECT_NE(run.crashFile.find("\r\nProduct: Crash Test\r\n"), std::string::npos) << run.crashFile;
+  // Its settings are named from its own identity, never another program's.
+  EXPECT_EQ(run.settingsFiles, std::vector<std::string>{"VARNOK/Crash Test/registry.txt"});
 }
 
 #ifdef PLIX_ZOVAD_PROGRAM

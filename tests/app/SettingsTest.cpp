@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +148,51 @@ TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
+}
+
+// A value longer than any number, of any kind, is told as a short one is:
+// never dropped in silence and saved over.
+TEST_F(SettingsTest, AValueTooLongForItsKeyIsToldAsAShortOneIs) {
+  const struct {
+    DWORD type;
+    size_t size;
+  } cases[] = {{REG_BINARY, 200}, {REG_BINARY, 5}, {REG_SZ, 200}, {REG_DWORD, 8}, {7, 64}, {REG_NONE, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.size));
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    auto& app = Make();
+    const std::vector<uint8_t> bytes(c.size, '7');
+    ASSERT_TRUE(app.WriteRegistryValue("MusicVolume", c.type, bytes.data(), static_cast<DWORD>(bytes.size())));
+    app.mMusicVolume = 0.4;
+    app.LoadSettings();
+    SetPlayerOutputSink(nullptr);
+    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(GetRegistryStore().Path()), std::string::npos) << told[0];
+    GetRegistryStore().DeleteValue("SOFTWARE\\TestCo\\PlixTest", "MusicVolume");
+    mApp.reset();
+  }
+}
+
+// A start that cannot make sure it is the only game on these settings and
+// players' file does not start: the player is told why, and the exit code
+// says so.
+TEST_F(SettingsTest, AStartThatCannotKeepOutASecondGameIsRefused) {
+  const std::string lockFolder = mDir / ("tmp/plix-" + std::to_string(getuid()));
+  Fs::MakeDirectory(mDir / "tmp");
+  Fs::MakeDirectory(mDir / "elsewhere");
+  ASSERT_EQ(::symlink((mDir / "elsewhere").c_str(), lockFolder.c_str()), 0);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  ScopedEnv tmp("TMPDIR", mDir / "tmp");
+  Make();
+  EXPECT_EQ(InitApp(), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  const std::string text = WStringToString(mBackend.mBoxes[0].text);
+  EXPECT_NE(text.find(lockFolder), std::string::npos) << text;
+  EXPECT_NE(text.find("symbolic link"), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::is_empty(mDir / "elsewhere"));
 }
 
 // The stored mute flag is the player's own mute: 0 or 1, never a depth; a

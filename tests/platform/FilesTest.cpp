@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,36 @@ TEST(Files, UserFoldersFollowXdg) {
   Testing::ScopedEnv config("XDG_CONFIG_HOME", "/x/config/");
   EXPECT_EQ(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"), "/x/data/VARNOK/Zovad Uda Vodiz/");
   EXPECT_EQ(Fs::UserConfigFolder("VARNOK", "Zovad Uda Vodiz"), "/x/config/VARNOK/Zovad Uda Vodiz/");
+}
+
+// The XDG rules: a relative value is ignored, as an unset one is. Taken, it
+// would name another folder after a change of the current folder: the
+// settings read from one place and saved to another.
+TEST(Files, RelativeXdgFoldersAreIgnored) {
+  Testing::ScopedEnv home("HOME", "/h/me");
+  for (const char* value : {"", "config", "./config", "../x/", "~/x"}) {
+    SCOPED_TRACE(value);
+    Testing::ScopedEnv data("XDG_DATA_HOME", value);
+    Testing::ScopedEnv config("XDG_CONFIG_HOME", value);
+    EXPECT_EQ(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"), "/h/me/.local/share/VARNOK/Zovad Uda Vodiz/");
+    EXPECT_EQ(Fs::UserConfigFolder("VARNOK", "Zovad Uda Vodiz"), "/h/me/.config/VARNOK/Zovad Uda Vodiz/");
+  }
+}
+
+// Without a usable HOME the folders are the user's own home's, as the
+// system lists it, never a folder in /tmp that another user could make
+// first.
+TEST(Files, WithoutAHomeTheUsersOwnHomeIsUsed) {
+  Testing::ScopedEnv data("XDG_DATA_HOME", "");
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  std::string own = user->pw_dir;
+  if (own.empty() || own.back() != '/') own += '/';
+  for (const char* value : {"", "relative/home"}) {
+    SCOPED_TRACE(value);
+    Testing::ScopedEnv home("HOME", value);
+    EXPECT_EQ(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"), own + ".local/share/VARNOK/Zovad Uda Vodiz/");
+  }
 }
 
 }  // namespace Plix

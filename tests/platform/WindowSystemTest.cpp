@@ -1,6 +1,7 @@
 #include "framework/platform/WindowSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "framework/platform/Clock.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
@@ -426,6 +428,135 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   HANDLE again = CreateMutexW(L"Zovad Uda VodizMutex", true);
   EXPECT_EQ(GetLastError(), 0u);
   CloseHandle(again);
+}
+
+// Whatever XDG_RUNTIME_DIR says, a second game of the same name is kept
+// out: an unusable one is passed over, named, for our own folder in
+// $TMPDIR; one that cannot hold the lock file makes the start refuse,
+// saying why. Never both games running on one settings file.
+TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
+  ASSERT_EQ(::mkdir((dir / "tmp").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((dir / "readonly").c_str(), 0500), 0);
+  ASSERT_EQ(::mkdir((dir / "blocked").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "blocked/plix-Guard_TestMutex.lock").c_str(), 0700), 0);
+  Testing::WriteFile(dir / "file", "x");
+  const struct {
+    std::string runtime;
+    bool refused;  // else guarded, in the runtime folder or our own
+  } cases[] = {{dir / "missing", false}, {dir / "file", false},     {"relative/runtime", false},
+               {dir / "open", false},    {dir / "readonly", false}, {dir / "blocked", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runtime);
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true);
+    const DWORD firstError = GetLastError();
+    const std::string why = MutexProblem();
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true);
+    const DWORD secondError = GetLastError();
+    const std::string folder = InstanceFolder();
+    SetPlayerOutputSink(nullptr);
+    CloseHandle(second);
+    CloseHandle(first);
+    if (c.refused) {
+      EXPECT_EQ(firstError, ERROR_LOCK_FAILED);
+      EXPECT_NE(why.find(c.runtime + "/plix-Guard_TestMutex.lock"), std::string::npos) << why;
+      EXPECT_NE(secondError, 0u);
+      continue;
+    }
+    EXPECT_EQ(firstError, 0u) << MutexProblem();
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    // Only root may write in the read-only folder: elsewhere, why it was
+    // passed over is told.
+    if (folder != c.runtime) {
+      const std::string line = told.empty() ? "" : told[0];
+      EXPECT_NE(line.find("XDG_RUNTIME_DIR=" + c.runtime), std::string::npos) << line;
+      EXPECT_EQ(folder, dir / "tmp/plix-" + std::to_string(getuid()));
+    }
+  }
+}
+
+// Without XDG_RUNTIME_DIR the lock folder is ours, made 0700 in $TMPDIR;
+// one someone else made first (another owner, open to others, a link, a
+// file) is refused, named, and nothing is written in it.
+TEST(Instance, ALockFolderThatIsNotThePlayersOwnIsRefused) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  const std::string own = "/plix-" + std::to_string(getuid());
+  enum class Made { Nothing, Open, Link, File, OtherOwner };
+  const struct {
+    Made made;
+    const char* why;
+  } cases[] = {{Made::Nothing, ""},
+               {Made::Open, "mode 777"},
+               {Made::Link, "symbolic link"},
+               {Made::File, "not a folder"},
+               {Made::OtherOwner, "belongs to user"}};
+  int row = 0;
+  for (const auto& c : cases) {
+    // Another user can only be made to own the folder by root.
+    if (c.made == Made::OtherOwner && getuid() != 0) continue;
+    const std::string tmpdir = dir / ("tmp" + std::to_string(row++));
+    const std::string folder = tmpdir + own;
+    ASSERT_EQ(::mkdir(tmpdir.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((tmpdir + "/target").c_str(), 0700), 0);
+    switch (c.made) {
+      case Made::Nothing: break;
+      case Made::Open:
+        ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        break;
+      case Made::Link: ASSERT_EQ(::symlink((tmpdir + "/target").c_str(), folder.c_str()), 0); break;
+      case Made::File: Testing::WriteFile(folder, "x"); break;
+      case Made::OtherOwner:
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        break;
+    }
+    SCOPED_TRACE(folder + " " + c.why);
+    Testing::ScopedEnv tmp("TMPDIR", tmpdir);
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    CloseHandle(mutex);
+    struct stat st {};
+    if (c.made == Made::Nothing) {
+      EXPECT_EQ(error, 0u) << why;
+      EXPECT_EQ(::lstat(folder.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      continue;
+    }
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    EXPECT_NE(why.find(folder), std::string::npos) << why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_EQ(InstanceFolder(), "");
+    EXPECT_NE(::lstat((folder + "/plix-Guard_TestMutex.lock").c_str(), &st), 0);
+    EXPECT_NE(::lstat((tmpdir + "/target/plix-Guard_TestMutex.lock").c_str(), &st), 0);
+  }
+}
+
+// A lock taken without the socket beside it (a path too long for one)
+// still keeps a second game out, but that game cannot be brought forward:
+// told, not passed over.
+TEST(Instance, ALockWithoutItsSocketIsTold) {
+  Testing::TempDir dir;
+  const std::string runtime = dir / std::string(120, 'r');
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
+  const DWORD error = GetLastError();
+  SetPlayerOutputSink(nullptr);
+  CloseHandle(mutex);
+  EXPECT_EQ(error, 0u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(runtime + "/plix-Guard_TestMutex.sock"), std::string::npos) << told[0];
 }
 
 }  // namespace

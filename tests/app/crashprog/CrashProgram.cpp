@@ -50,6 +50,7 @@ public:
 class LoaderApp : public Plix::PlixAppBase {
 public:
   LoaderApp() {
+    SetCompanyWord("VARNOK");
     SetProductTitle("Crash Test");
     SetWindowTitle(L"Crash Test");
     SetRegKeyPath("VARNOK\\Crash Test");
