@@ -20,6 +20,17 @@ constexpr int kScreenHeight = 600;
 
 int HeightOf(Image* image) { return image ? image->GetHeight() : 0; }
 
+// The text as the colour codes of the drawing leave it: a message names
+// files, whose names may hold a "^".
+std::wstring Literal(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    out += c;
+    if (c == L'^') out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 Color DialogTitleColor() { return Color(80, 30, 1); }
@@ -191,7 +202,8 @@ GameDialog::BodyText GameDialog::LayOutBodyText(const std::wstring& text) {
   } tries[] = {{FONT_RAVIE_14, column}, {FONT_RAVIE_14, wide}, {FONT_RAVIE_10, wide}};
   BodyText body;
   auto measure = [&](const std::wstring& shown) {
-    return MeasureWordWrappedHeight(body.font, body.rect.mWidth, shown, body.spacing) + body.font->GetAscentPadding();
+    return MeasureWordWrappedHeight(body.font, body.rect.mWidth, Literal(shown), body.spacing) +
+           body.font->GetAscentPadding();
   };
   for (const auto& t : tries) {
     if (!t.font) continue;
@@ -201,7 +213,7 @@ GameDialog::BodyText GameDialog::LayOutBodyText(const std::wstring& text) {
     if (measure(text) <= room) break;
   }
   if (!body.font) return body;
-  body.text = text;
+  std::wstring shown = text;
   if (measure(text) > room) {
     // The most of the start and the end that fits around the dots.
     auto shortened = [&](size_t n) { return text.substr(0, n - n / 2) + L"..." + text.substr(text.size() - n / 2); };
@@ -210,9 +222,10 @@ GameDialog::BodyText GameDialog::LayOutBodyText(const std::wstring& text) {
       const size_t n = (kept + over) / 2;
       (measure(shortened(n)) <= room ? kept : over) = n;
     }
-    body.text = shortened(kept);
+    shown = shortened(kept);
   }
-  body.rect.mHeight = measure(body.text);
+  body.text = Literal(shown);
+  body.rect.mHeight = measure(shown);
   body.rect.mY = std::clamp((mHeight - body.rect.mHeight) / 2 - 24, top, std::max(top, bottom - body.rect.mHeight));
   return body;
 }

@@ -97,7 +97,8 @@ protected:
   // in the dialog font in its column or, when it does not fit there, across
   // the panel, then in the small font; text that fits none of these is
   // shortened in the middle ("...") to keep its start and its end (the
-  // reason of a message).
+  // reason of a message). The text is shown as it is: a "^" starts no
+  // colour code.
   struct BodyText {
     Font* font = nullptr;
     int spacing = 0;

@@ -211,6 +211,8 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
        SaveWarning("cannot create " + kOtherDiskFile + ": Read-only file system"), true},
       {"unread file", warning(SaveWarning(kUsualFile + " could not be read at start-up; it is left as it is")),
        SaveWarning(kUsualFile + " could not be read at start-up; it is left as it is"), true},
+      {"caret in a name", warning(SaveWarning("cannot write /home/jo/^saves^/profdatavx.bin: No space left on device")),
+       SaveWarning("cannot write /home/jo/^saves^/profdatavx.bin: No space left on device"), true},
       {"very long folder", warning(SaveWarning("cannot write " + longFolder + ": No space left on device")),
        SaveWarning("cannot write " + longFolder + ": No space left on device"), false},
       {"3D warning", [](GameApp& app) { return new NotRecommended3DDialog(app, nullptr); },
