@@ -526,6 +526,47 @@ private:
   bool mDirty = true;
 };
 
+ReportWindowDesc LayOutBox(FontCache& fonts, const std::string& caption, const std::wstring& text,
+                           const std::vector<std::string>& buttons, int usableWidth, int usableHeight) {
+  constexpr int kWidth = 320, kWideWidth = 640, kMargin = 16, kButtonWidth = 88, kButtonHeight = 24, kGap = 8;
+  // Left for the window's title bar and borders, which the client size
+  // leaves out.
+  constexpr int kFrameWidth = 32, kFrameHeight = 48;
+  int last = static_cast<int>(buttons.size()) - 1;
+  // What the box must hold besides its text: the buttons in a row.
+  const int least = std::max(kWidth, 2 * kMargin + (last + 1) * (kButtonWidth + kGap));
+  const int mostWidth = std::max(usableWidth - kFrameWidth, least);
+  const int chrome = kMargin + kMargin + kButtonHeight + kGap + 4;
+  const int mostHeight = std::max(usableHeight - kFrameHeight, chrome + 80);
+  ReportControl label(ReportControl::Kind::Label, -1, kMargin, kMargin, std::min(kWidth, mostWidth) - 2 * kMargin, 0,
+                      text);
+  ReportFont* font = FindFont(fonts, label.font);
+  if (font == nullptr) return ReportWindowDesc(caption, -1, -1, 0, 0);
+  auto textHeight = [&] { return static_cast<int>(Wrap(text, *font, label.width).size()) * font->Height(); };
+  label.height = textHeight();
+  if (chrome + label.height > mostHeight) {
+    // Wider first, as far as a box still looks like one.
+    label.width = std::min(kWideWidth, mostWidth) - 2 * kMargin;
+    label.height = textHeight();
+  }
+  if (chrome + label.height > mostHeight) {
+    // Still too tall: the whole text in a field that scrolls from its start,
+    // the buttons kept in view.
+    label.kind = ReportControl::Kind::TextBox;
+    label.height = mostHeight - chrome;
+  }
+  ReportWindowDesc desc(caption, -1, -1, label.width + 2 * kMargin, chrome + label.height);
+  desc.controls.push_back(label);
+  for (int i = 0; i <= last; ++i) {
+    const std::string& name = buttons[static_cast<size_t>(i)];
+    desc.controls.emplace_back(ReportControl::Kind::Button, i,
+                               desc.width - kMargin - (last + 1 - i) * (kButtonWidth + kGap) + kGap,
+                               desc.height - kGap - 4 - kButtonHeight, kButtonWidth, kButtonHeight,
+                               std::wstring(name.begin(), name.end()));
+  }
+  return desc;
+}
+
 class SdlReportWindowSystem : public ReportWindowSystem {
 public:
   // SDL's video stays up: its drivers would unload with allocations that
@@ -542,20 +583,13 @@ public:
   // helper program that a system may well lack.
   int ShowMessageBox(const std::string& caption, const std::wstring& text,
                      const std::vector<std::string>& buttons) override {
-    constexpr int kWidth = 320, kMargin = 16, kButtonWidth = 88, kButtonHeight = 24, kGap = 8;
     int last = static_cast<int>(buttons.size()) - 1;
-    ReportControl label(ReportControl::Kind::Label, -1, kMargin, kMargin, kWidth - 2 * kMargin, 0, text);
-    ReportFont* font = Font(label.font);
-    if (font == nullptr) return last;
-    label.height = static_cast<int>(Wrap(text, *font, label.width).size()) * font->Height();
-    ReportWindowDesc desc(caption, -1, -1, kWidth, label.y + label.height + kMargin + kButtonHeight + kGap + 4);
-    desc.controls.push_back(label);
-    for (int i = 0; i <= last; ++i) {
-      const std::string& name = buttons[static_cast<size_t>(i)];
-      desc.controls.emplace_back(
-          ReportControl::Kind::Button, i, kWidth - kMargin - (last + 1 - i) * (kButtonWidth + kGap) + kGap,
-          desc.height - kGap - 4 - kButtonHeight, kButtonWidth, kButtonHeight, std::wstring(name.begin(), name.end()));
-    }
+    // The display the centred box opens on; the smallest usual screen when
+    // it cannot be told.
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+    ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, usable.w, usable.h);
+    if (desc.controls.empty()) return last;
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);
     if (!box) return last;
     int pressed = last;
@@ -573,12 +607,22 @@ public:
   }
 
 private:
-  ReportFont* Font(const ReportFontSpec& spec) { return FindFont(mFonts, spec); }
-
   FontCache mFonts;
 };
 
 }  // namespace
+
+ReportWindowDesc LayOutMessageBox(const std::string& caption, const std::wstring& text,
+                                  const std::vector<std::string>& buttons, int usableWidth, int usableHeight) {
+  FontCache fonts;
+  return LayOutBox(fonts, caption, text, buttons, usableWidth, usableHeight);
+}
+
+int WrappedTextHeight(const ReportFontSpec& font, const std::wstring& text, int width) {
+  FontCache fonts;
+  ReportFont* face = FindFont(fonts, font);
+  return face ? static_cast<int>(Wrap(text, *face, width).size()) * face->Height() : 0;
+}
 
 std::unique_ptr<ReportWindowSystem> OpenReportWindowSystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;

@@ -94,6 +94,17 @@ public:
   virtual void CopyToClipboard(const std::string& text) = 0;
 };
 
+// The box ShowMessageBox shows on a display whose usable part (without
+// panels) is the size given, in window pixels: the text in a label, wider
+// when the usual box would not fit the display, and in a read-only field
+// that scrolls when it still would not; the buttons in a row along the
+// bottom. The box and its frame stay inside the usable part. No controls
+// when no font can be had.
+ReportWindowDesc LayOutMessageBox(const std::string& caption, const std::wstring& text,
+                                  const std::vector<std::string>& buttons, int usableWidth, int usableHeight);
+// The height a label needs to show all of the text wrapped to the width.
+int WrappedTextHeight(const ReportFontSpec& font, const std::wstring& text, int width);
+
 // The SDL windows; null when there is no display (no video, or only SDL's
 // dummy or off-screen drivers) or no font to draw with.
 std::unique_ptr<ReportWindowSystem> OpenReportWindowSystem();

@@ -20,6 +20,17 @@ constexpr int kScreenHeight = 600;
 
 int HeightOf(Image* image) { return image ? image->GetHeight() : 0; }
 
+// The text as the colour codes of the drawing leave it: a message names
+// files, whose names may hold a "^".
+std::wstring Literal(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    out += c;
+    if (c == L'^') out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 Color DialogTitleColor() { return Color(80, 30, 1); }
@@ -175,14 +186,58 @@ void GameDialog::DrawPictureAndTitle(Graphics* g, Image* picture, const std::wst
   DrawCentred(g, title, mWidth / 2, 49);
 }
 
+GameDialog::BodyText GameDialog::LayOutBodyText(const std::wstring& text) {
+  // From under the title plate to a little above the highest button.
+  const int top = mContentInsets.mTop;
+  int bottom = mHeight - mContentInsets.mBottom;
+  for (Widget* control : mControls) bottom = std::min(bottom, control->mY - mY - 4);
+  const int room = bottom - top;
+  // The dialog's own column first; a long text may use the panel up to its
+  // frame, then the small font.
+  const Rect column(mContentInsets.mLeft, 0, mWidth - mContentInsets.mLeft - mContentInsets.mRight, 0);
+  const Rect wide(kWideTextInset, 0, mWidth - 2 * kWideTextInset, 0);
+  const struct {
+    Font* font;
+    Rect rect;
+  } tries[] = {{FONT_RAVIE_14, column}, {FONT_RAVIE_14, wide}, {FONT_RAVIE_10, wide}};
+  BodyText body;
+  auto measure = [&](const std::wstring& shown) {
+    return MeasureWordWrappedHeight(body.font, body.rect.mWidth, Literal(shown), body.spacing) +
+           body.font->GetAscentPadding();
+  };
+  for (const auto& t : tries) {
+    if (!t.font) continue;
+    body.font = t.font;
+    body.spacing = t.font->GetHeight() + 2;
+    body.rect = t.rect;
+    if (measure(text) <= room) break;
+  }
+  if (!body.font) return body;
+  std::wstring shown = text;
+  if (measure(text) > room) {
+    // The most of the start and the end that fits around the dots.
+    auto shortened = [&](size_t n) { return text.substr(0, n - n / 2) + L"..." + text.substr(text.size() - n / 2); };
+    size_t kept = 0, over = text.size();
+    while (over - kept > 1) {
+      const size_t n = (kept + over) / 2;
+      (measure(shortened(n)) <= room ? kept : over) = n;
+    }
+    shown = shortened(kept);
+  }
+  body.text = Literal(shown);
+  body.rect.mHeight = measure(shown);
+  body.rect.mY = std::clamp((mHeight - body.rect.mHeight) / 2 - 24, top, std::max(top, bottom - body.rect.mHeight));
+  return body;
+}
+
 void GameDialog::DrawBodyText(Graphics* g, const std::wstring& text) {
-  if (!FONT_RAVIE_14) return;
-  g->SetFont(FONT_RAVIE_14);
+  const BodyText body = LayOutBodyText(text);
+  if (!body.font) return;
+  g->SetFont(body.font);
   g->SetColor(DialogTextColor());
-  const int width = mWidth - mContentInsets.mLeft - mContentInsets.mRight;
-  const int spacing = FONT_RAVIE_14->GetHeight() + 2;
-  const int height = MeasureWordWrappedHeight(FONT_RAVIE_14, width, text, spacing);
-  DrawWordWrapped(g, text, Rect(mContentInsets.mLeft, (mHeight - height) / 2 - 24, width, 0), spacing, 0);
+  // The wrapped lines start the ascent padding above the rectangle given.
+  const Rect first(body.rect.mX, body.rect.mY + body.font->GetAscentPadding(), body.rect.mWidth, 0);
+  DrawWordWrapped(g, body.text, first, body.spacing, 0);
 }
 
 void QuestionDialog::PlaceControls(int x, int y, int width, int height) {

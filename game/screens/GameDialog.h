@@ -30,6 +30,8 @@ public:
   static constexpr int kSlideStep = 16;
   static constexpr int kVeilMax = 102;
   static constexpr int kVeilStep = 4;
+  // A long body text may come this near the picture's sides.
+  static constexpr int kWideTextInset = 36;
 
   // `picture` sets the slide target: the middle of the 800 x 600 screen.
   GameDialog(GameApp& app, int id, Image* picture, Image* componentImage = nullptr);
@@ -50,6 +52,7 @@ public:
   // Sliding out: presses that would open another dialog are ignored.
   bool IsClosing() const { return mClosing != 0; }
   bool IsSliding() const { return mSliding; }
+
   int GetClosingCode() const { return mClosing; }
   int GetTargetY() const { return mTargetY; }
   int GetRestY() const { return mRestY; }
@@ -85,8 +88,24 @@ protected:
   void DrawVeil(Graphics* g, int alpha);
   // The picture, the header plate and the title of every dialog.
   void DrawPictureAndTitle(Graphics* g, Image* picture, const std::wstring& title);
-  // A word-wrapped text block centred 24 pixels above the middle.
+  // A word-wrapped text block centred 24 pixels above the middle, kept
+  // between the title plate and the buttons (LayOutBodyText).
   void DrawBodyText(Graphics* g, const std::wstring& text);
+  // The body text as it is drawn: its font, line spacing and the rectangle
+  // of the wrapped block (dialog coordinates; the first baseline is the
+  // font's ascent below the top). Between the title plate and the buttons:
+  // in the dialog font in its column or, when it does not fit there, across
+  // the panel, then in the small font; text that fits none of these is
+  // shortened in the middle ("...") to keep its start and its end (the
+  // reason of a message). The text is shown as it is: a "^" starts no
+  // colour code.
+  struct BodyText {
+    Font* font = nullptr;
+    int spacing = 0;
+    Rect rect;
+    std::wstring text;
+  };
+  BodyText LayOutBodyText(const std::wstring& text);
   // Centred on x at baseline y, in the font and colour given.
   void DrawCentred(Graphics* g, const std::wstring& text, int x, int y);
 

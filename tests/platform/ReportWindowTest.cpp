@@ -145,5 +145,68 @@ TEST(NoticeBox, IsShownAndEndsWhenTheProgramIsAskedToEnd) {
   EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit request was swallowed";
 }
 
+// A message box stays inside the usable part of the display, with room for
+// its frame, whatever its text: its buttons inside it and clear of the
+// text, and the whole text there to read (all of it in the label, or in a
+// field that scrolls).
+TEST(MessageBoxLayout, StaysOnTheScreenWithItsButtonsAndAllItsText) {
+  const std::wstring damaged =
+      L"The players' file /home/konstantinos.papadopoulos-smith/.local/share/VARNOK/Zovad Uda Vodiz/profdatavx.bin "
+      L"is damaged (the file ends before the third player's record); it is kept as "
+      L"/home/konstantinos.papadopoulos-smith/.local/share/VARNOK/Zovad Uda Vodiz/profdatavx.bin.broken.";
+  const std::wstring longDemo = L"The demo cannot be recorded to /nonexistent/" + std::wstring(5000, L'a') +
+                                L"/x.dmo: the folder /nonexistent/" + std::wstring(5000, L'a') + L" does not exist.";
+  std::wstring manyLines;
+  for (int i = 0; i < 300; ++i) manyLines += L"line " + std::to_wstring(i) + L"\n";
+  struct Case {
+    const char* name;
+    std::wstring text;
+    std::vector<std::string> buttons;
+  };
+  const std::vector<Case> cases = {
+      {"short", L"Invalid demo file.", {"OK"}},
+      {"damaged players' file", damaged, {"OK"}},
+      {"5,000-character path", longDemo, {"OK"}},
+      {"many lines", manyLines, {"Yes", "No"}},
+      {"one long word", std::wstring(20000, L'w'), {"OK"}},
+  };
+  const struct {
+    int width, height;
+  } displays[] = {{800, 600}, {1920, 1080}, {640, 480}};
+  for (const auto& display : displays) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(display.width) + "x" + std::to_string(display.height));
+      const ReportWindowDesc box = LayOutMessageBox("Zovad Uda Vodiz", c.text, c.buttons, display.width, display.height);
+      ASSERT_FALSE(box.controls.empty()) << "no font";
+      // Room for a title bar and borders around the client area.
+      EXPECT_LE(box.width + 32, display.width);
+      EXPECT_LE(box.height + 48, display.height);
+      const ReportControl* text = nullptr;
+      std::vector<const ReportControl*> buttons;
+      for (const ReportControl& control : box.controls) {
+        EXPECT_GE(control.x, 0);
+        EXPECT_GE(control.y, 0);
+        EXPECT_LE(control.x + control.width, box.width);
+        EXPECT_LE(control.y + control.height, box.height);
+        if (control.kind == ReportControl::Kind::Button) buttons.push_back(&control);
+        else text = &control;
+      }
+      ASSERT_NE(text, nullptr);
+      ASSERT_EQ(buttons.size(), c.buttons.size());
+      for (const ReportControl* b : buttons) EXPECT_GE(b->y, text->y + text->height);
+      EXPECT_EQ(text->text, c.text);
+      if (text->kind == ReportControl::Kind::Label) {
+        EXPECT_GE(text->height, WrappedTextHeight(text->font, c.text, text->width));
+      } else {
+        EXPECT_EQ(text->kind, ReportControl::Kind::TextBox);
+        EXPECT_GE(text->height, 5 * WrappedTextHeight(text->font, L"x", 100));  // a few lines at a time
+      }
+      if (c.text.size() < 1000) {
+        EXPECT_EQ(text->kind, ReportControl::Kind::Label) << "a short text scrolls";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Plix

@@ -1,14 +1,24 @@
 // The dialog frame: the slide in and out at 16 pixels an update, the veil,
-// the click sound of a press, and the one-button message dialog's keys and
-// close.
+// the click sound of a press, the one-button message dialog's keys and
+// close, and every message text of the game inside its dialog.
 #include "game/screens/GameDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/util/Utilities.h"
 #include "framework/widget/ButtonWidget.h"
 #include "game/app/GameResources.h"
+#include "game/screens/HiscoreDialogs.h"
+#include "game/screens/Map.h"
+#include "game/screens/PlayerDialogs.h"
+#include "game/screens/RestartDialog.h"
 #include "game/screens/WarningDialogs.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/screens/ScreenAppSupport.h"
@@ -109,6 +119,172 @@ TEST_F(GameDialogTest, APressClicksEvenWhenItIsDraggedOffAndNotReleasedOnTheButt
   EXPECT_FALSE(d->IsClosing());
   Key(L'x');  // other keys do nothing
   EXPECT_FALSE(d->IsClosing());
+}
+
+// A font of the built data that notes each string drawn with it onto the
+// given image, in screen coordinates.
+class NotingDialogFont : public Font {
+public:
+  struct Drawn {
+    NotingDialogFont* font;
+    Rect box;  // the string's cell: ascent above the baseline, the font's height
+    std::wstring text;
+  };
+
+  NotingDialogFont(Font* real, std::vector<Drawn>& log, Image*& onto) : mReal(real), mLog(log), mOnto(onto) {}
+  int GetAscent() override { return mReal->GetAscent(); }
+  int GetAscentPadding() override { return mReal->GetAscentPadding(); }
+  int GetDescent() override { return mReal->GetDescent(); }
+  int GetHeight() override { return mReal->GetHeight(); }
+  int GetLineSpacingOffset() override { return mReal->GetLineSpacingOffset(); }
+  int GetLineSpacing() override { return mReal->GetLineSpacing(); }
+  int StringWidth(const std::wstring& text) override { return mReal->StringWidth(text); }
+  int CharWidth(wchar_t ch) override { return mReal->CharWidth(ch); }
+  int CharWidthKern(wchar_t ch, wchar_t previous) override { return mReal->CharWidthKern(ch, previous); }
+  void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override {
+    const int sx = x + static_cast<int>(g->mTransX), sy = y + static_cast<int>(g->mTransY);
+    if (mOnto && g->mDestImage == mOnto) mLog.push_back({this, Rect(sx, sy - GetAscent(), StringWidth(text), GetHeight()), text});
+    mReal->DrawString(g, x, y, text, color, clip);
+  }
+  Font* Duplicate() override { return new NotingDialogFont(mReal, mLog, mOnto); }
+
+private:
+  Font* mReal;
+  std::vector<Drawn>& mLog;
+  Image*& mOnto;
+};
+
+std::wstring WithoutBlanks(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (c != L' ' && c != L'\n') out += c;
+  return out;
+}
+
+// The game's own words for a failed save, around the reason a save gives.
+std::wstring SaveWarning(const std::string& why) { return L"Your progress could not be saved.\n\n" + StringToWString(why); }
+
+const std::string kUsualFile = "/home/konstantinos.papadopoulos-smith/.local/share/VARNOK/Zovad Uda Vodiz/profdatavx.bin";
+const std::string kOtherDiskFile =
+    "/media/konstantinos.papadopoulos-smith/Samsung_T7_Shield_2TB/games-data/.local/share/VARNOK/Zovad Uda Vodiz/"
+    "profdatavx.bin";
+
+struct DialogTextCase {
+  const char* name;
+  std::function<GameDialog*(GameApp&)> make;
+  std::wstring text;
+  bool whole;  // else it may be shortened in the middle, keeping both ends
+};
+
+class DialogTextFitTest : public Testing::ScreenAppTest {
+protected:
+  void SetUp() override {
+    Testing::ScreenAppTest::SetUp();
+    StartToMainMenu();
+  }
+};
+
+// Each text a message dialog of the game shows, opened at 800 x 600 over the
+// main menu and drawn as the player sees it at rest: every line inside the
+// dialog's panel, below the title and its plate, above the buttons,
+// and the whole text there (a text too long for any dialog keeps its start
+// and its end, where a message gives its reason).
+TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
+  ASSERT_NE(FONT_RAVIE_14, nullptr);
+  ASSERT_NE(FONT_RAVIE_10, nullptr);
+  ASSERT_NE(FONT_RAVIE_16, nullptr);
+  std::vector<NotingDialogFont::Drawn> log;
+  Image* onto = nullptr;
+  NotingDialogFont title(FONT_RAVIE_16, log, onto), body(FONT_RAVIE_14, log, onto), small(FONT_RAVIE_10, log, onto);
+  Testing::ScopedResource<Font*> f16{FONT_RAVIE_16, &title}, f14{FONT_RAVIE_14, &body}, f10{FONT_RAVIE_10, &small};
+  Map map(Game(), true, false, 0);
+  const std::string longFolder = "/srv/" + std::string(40, 'x') + "/" + std::string(300, 'y') + "/profdatavx.bin";
+  auto warning = [](const std::wstring& text) {
+    return [text](GameApp& app) { return static_cast<GameDialog*>(new MessageDialog(app, nullptr, text)); };
+  };
+  const std::vector<DialogTextCase> cases = {
+      {"full disk", warning(SaveWarning("cannot write " + kUsualFile + ": No space left on device")),
+       SaveWarning("cannot write " + kUsualFile + ": No space left on device"), true},
+      {"quota", warning(SaveWarning("cannot flush " + kUsualFile + ": Disk quota exceeded")),
+       SaveWarning("cannot flush " + kUsualFile + ": Disk quota exceeded"), true},
+      {"other disk", warning(SaveWarning("cannot create " + kOtherDiskFile + ": Read-only file system")),
+       SaveWarning("cannot create " + kOtherDiskFile + ": Read-only file system"), true},
+      {"unread file", warning(SaveWarning(kUsualFile + " could not be read at start-up; it is left as it is")),
+       SaveWarning(kUsualFile + " could not be read at start-up; it is left as it is"), true},
+      {"caret in a name", warning(SaveWarning("cannot write /home/jo/^saves^/profdatavx.bin: No space left on device")),
+       SaveWarning("cannot write /home/jo/^saves^/profdatavx.bin: No space left on device"), true},
+      {"very long folder", warning(SaveWarning("cannot write " + longFolder + ": No space left on device")),
+       SaveWarning("cannot write " + longFolder + ": No space left on device"), false},
+      {"3D warning", [](GameApp& app) { return new NotRecommended3DDialog(app, nullptr); },
+       L"Your video card may not fully support this feature!", true},
+      {"window warning", [](GameApp& app) { return new NotPossibleWindowDialog(app, nullptr); },
+       L"Window mode is not available with your desktop settings!", true},
+      {"delete player", [](GameApp& app) { return new DeletePlayerDialog(app); },
+       L"Do you really want to delete this profile?", true},
+      {"new game", [&map](GameApp& app) { return new RestartDialog(app, map); },
+       L"Do you really want to start a new game? Your progress will be lost.", true},
+      {"clear story", [](GameApp& app) { return new BSClearDialog(app, nullptr, 0); },
+       L"Do you really want to clear all hiscore entries for Story Mode?", true},
+      {"clear easy", [](GameApp& app) { return new BSClearDialog(app, nullptr, 1); },
+       L"Do you really want to clear all hiscore entries for Happy Hour Easy?", true},
+      {"clear normal", [](GameApp& app) { return new BSClearDialog(app, nullptr, 2); },
+       L"Do you really want to clear all hiscore entries for Happy Hour Normal?", true},
+      {"clear hard", [](GameApp& app) { return new BSClearDialog(app, nullptr, 3); },
+       L"Do you really want to clear all hiscore entries for Happy Hour Hard?", true},
+  };
+  const int dialogId = 90;
+  for (const DialogTextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDialog* d = c.make(Game());
+    ShowFromBelow(Game(), d, dialogId);
+    ASSERT_TRUE(TickUntil([&] { return !d->IsSliding(); }, 200));
+    std::vector<ButtonWidget*> buttons;
+    if (auto* m = dynamic_cast<MessageDialog*>(d)) buttons = {m->GetOkButton()};
+    if (auto* q = dynamic_cast<QuestionDialog*>(d)) buttons = {q->GetButton(QuestionDialog::kYes), q->GetButton(QuestionDialog::kNo)};
+    ASSERT_FALSE(buttons.empty());
+
+    log.clear();
+    auto canvas = FilledImage(800, 600, 0xFF000000);
+    onto = canvas.get();
+    Graphics g(canvas.get());
+    g.Translate(d->mX, d->mY);
+    d->Draw(&g);
+    onto = nullptr;
+
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(log[0].font, &title);
+    const Rect titleBox = log[0].box;
+    const int plateBottom = d->mY + 8 + IMAGE_DIALOG_HEADER_1->GetHeight();
+    // Inside the panel's frame, which is about 20 pixels wide.
+    const int left = d->mX + 24, right = d->mX + d->mWidth - 24;
+    std::wstring shown;
+    for (size_t i = 1; i < log.size(); ++i) {
+      const NotingDialogFont::Drawn& line = log[i];
+      SCOPED_TRACE(WStringToString(line.text));
+      EXPECT_TRUE(line.font == &body || line.font == &small);
+      EXPECT_GE(line.box.mX, left);
+      EXPECT_LE(line.box.mX + line.box.mWidth, right);
+      EXPECT_GE(line.box.mY, titleBox.mY + titleBox.mHeight);
+      EXPECT_GE(line.box.mY, plateBottom);
+      for (ButtonWidget* b : buttons) EXPECT_LE(line.box.mY + line.box.mHeight, b->mY);
+      EXPECT_GE(line.box.mY, 0);
+      EXPECT_LE(line.box.mY + line.box.mHeight, 600);
+      shown += line.text;
+    }
+    shown = WithoutBlanks(shown);
+    const std::wstring all = WithoutBlanks(c.text);
+    if (c.whole) {
+      EXPECT_EQ(WStringToString(shown), WStringToString(all));
+    } else {
+      const std::wstring start = WithoutBlanks(L"Your progress could not be saved. cannot write /srv/");
+      const std::wstring reason = WithoutBlanks(L"profdatavx.bin: No space left on device");
+      EXPECT_EQ(WStringToString(shown.substr(0, start.size())), WStringToString(start));
+      ASSERT_GE(shown.size(), reason.size());
+      EXPECT_EQ(WStringToString(shown.substr(shown.size() - reason.size())), WStringToString(reason));
+    }
+    Game().CloseDialogObject(d);
+    Tick();
+  }
 }
 
 }  // namespace
