@@ -44,7 +44,7 @@ void PlixAppBase::ParseCommandLine() {
 
 void PlixAppBase::SplitCommandLineParam(const std::string& params) {
   bool inQuotes = false, inValue = false;
-  std::string name, value;
+  std::string name, value, text;
   for (size_t i = 0; i < params.size(); ++i) {
     const char c = params[i];
     bool ends = false;
@@ -53,16 +53,26 @@ void PlixAppBase::SplitCommandLineParam(const std::string& params) {
       ends = !inQuotes;
     } else if (c == ' ' && !inQuotes) {
       ends = true;
-    } else if (c == '=') {
-      inValue = true;
     } else {
-      (inValue ? value : name) += c;
+      text += c;
+      // Only the first '=' parts name from value: a path may hold more.
+      if (c == '=' && !inValue)
+        inValue = true;
+      else
+        (inValue ? value : name) += c;
     }
-    // An empty name applies nothing and keeps collecting its value.
-    if ((ends || i + 1 == params.size()) && !name.empty()) {
+    if ((ends || i + 1 == params.size()) && !text.empty()) {
+      // A value without a name belongs to no switch.
+      if (name.empty()) {
+        ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                        StringToWString(text));
+        Exit(1);
+        return;
+      }
       ApplyCommandLineSwitch(name, value);
       name.clear();
       value.clear();
+      text.clear();
       inValue = false;
     }
   }

@@ -41,8 +41,11 @@ TEST_F(CommandLineTest, CutsTheLineIntoPairsAsTheOriginalParser) {
       {"app \"-demofile=my demo.dmo\"", {{"-demofile", "my demo.dmo"}}},
       {"app -recnum=3  -screensaver", {{"-recnum", "3"}, {"-screensaver", ""}}},
       {"app -demofile d.dmo", {{"-demofile", ""}, {"d.dmo", ""}}},
-      {"app -a=b=c", {{"-a", "bc"}}},
-      {"app =x -play", {}},
+      // Only the first '=' parts the name from the value.
+      {"app -a=b=c", {{"-a", "b=c"}}},
+      {"app -demofile=/x/a=b.dmo -play", {{"-demofile", "/x/a=b.dmo"}, {"-play", ""}}},
+      {"app \"-demofile=/my x/=.dmo\"", {{"-demofile", "/my x/=.dmo"}}},
+      {"app -a= -play", {{"-a", ""}, {"-play", ""}}},
       {"app\t-play", {}},
   };
   for (const auto& c : cases) {
@@ -51,6 +54,36 @@ TEST_F(CommandLineTest, CutsTheLineIntoPairsAsTheOriginalParser) {
     app.ParseCommandLine();
     EXPECT_EQ(app.mPairs, c.pairs) << c.line;
     EXPECT_TRUE(app.mCommandLineDone) << c.line;
+  }
+}
+
+// An argument with a value and no name belongs to no switch: refused,
+// named, before any switch behind it takes effect.
+TEST_F(CommandLineTest, AValueWithoutANameIsRefusedNamingIt) {
+  const struct {
+    const char* line;
+    const wchar_t* shown;
+  } cases[] = {
+      {"app = -bogus", L"="},
+      {"app =x -play", L"=x"},
+      {"app -record \"=my demo.dmo\" -play", L"=my demo.dmo"},
+      {"app == -play", L"=="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto& app = Make<PairApp>();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    int code = -1;
+    try {
+      app.ParseCommandLine();
+    } catch (const ExitCalled& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, std::wstring(L"Invalid command line parameter: ") + c.shown);
+    for (const auto& pair : app.mPairs) EXPECT_NE(pair.first, "-play");
   }
 }
 
