@@ -85,7 +85,7 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-recnum") {
     int limit = SwitchNumber(value);
     if (limit <= 0) limit = 5;
-    const int64_t last = FindLastDemoNumber(mDemoNameStem, limit, true);
+    const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // No number after the last: refused rather than a name taken again.
     if (last == INT64_MAX) {
       ShowFatalError("No new numbered demo can be recorded in " + GetAppDataFolder() + ": " + mDemoNameStem +
@@ -94,11 +94,14 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
       return;
     }
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
+    // The oldest goes only once this recording is saved.
+    mNumberedDemoPath = mDemoFilePath;
+    mNumberedDemoLimit = limit;
     mDemoRecording = true;
     mDemoPlaying = false;
   } else if (name == "-playnum") {
     const int back = std::max(SwitchNumber(value), 1) - 1;
-    const int64_t last = FindLastDemoNumber(mDemoNameStem, back, false);
+    const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
     mDemoPlaying = true;
@@ -123,17 +126,19 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   }
 }
 
-int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest) {
+int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix) {
   // The folder "-recnum" records into, whatever the working directory. Its
   // names are matched as they are opened, without regard to case: a file
   // passed over here could be the one a new number names.
+  const std::set<int64_t> numbers = Fs::NumberedFiles(GetAppDataFolder(), prefix, ".dmo");
+  return numbers.empty() ? 0 : *numbers.rbegin();
+}
+
+void PlixAppBase::RemoveOldestDemo(const std::string& prefix, int keep) {
   const std::string folder = GetAppDataFolder();
   const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
-  const int64_t last = numbers.empty() ? 0 : *numbers.rbegin();
-  // No room is made for a recording that no number is left for.
-  if (deleteOldest && last < INT64_MAX && !numbers.empty() && static_cast<int64_t>(numbers.size()) > int64_t{limit} - 1)
+  if (static_cast<int64_t>(numbers.size()) > int64_t{keep})
     Fs::DeleteFile(folder + prefix + std::to_string(*numbers.begin()) + ".dmo");
-  return last;
 }
 
 }  // namespace Plix

@@ -77,7 +77,13 @@ bool PlixAppBase::WriteDemoFile() {
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
   std::string error;
-  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) return true;
+  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) {
+    // Room made once, for the recording now kept.
+    if (!mNumberedDemoPath.empty() && mDemoFilePath == mNumberedDemoPath)
+      RemoveOldestDemo(mDemoNameStem, mNumberedDemoLimit);
+    mNumberedDemoPath.clear();
+    return true;
+  }
   // Told as a failed settings write is, and the exit code says it too.
   TellPlayer("The demo could not be saved: " + error);
   if (mExitCode == 0) mExitCode = 1;

@@ -503,10 +503,10 @@ protected:
   const std::string& ArchiveError() const { return mArchiveError; }
 
   // Numbered demo files in the application-data folder (Fs::NumberedFiles):
-  // the highest number under the prefix, 0 when there is none; with
-  // deleteOldest, the lowest is deleted once limit - 1 or more exist and a
-  // number is left after the highest.
-  static int64_t FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest);
+  // the highest number under the prefix, 0 when there is none.
+  static int64_t FindLastDemoNumber(const std::string& prefix);
+  // Deletes the lowest numbered demo when more than `keep` are there.
+  static void RemoveOldestDemo(const std::string& prefix, int keep);
   // The application-data folder in front of a path that is not absolute.
   static std::string MakeDemoPathAbsolute(const std::string& path);
 
@@ -670,6 +670,10 @@ private:
   int32_t mSaverMoves = 0;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
   bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
+  // "-recnum": the numbered recording, and how many numbered demos stay
+  // once it is saved.
+  std::string mNumberedDemoPath;
+  int mNumberedDemoLimit = 0;
   bool mDemoShortForm = false;
   int mDemoRecordType = 0;
   // A fast-forward muted the sound; when it last showed a frame.
