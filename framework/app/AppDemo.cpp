@@ -47,7 +47,10 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   std::vector<uint8_t> bytes;
   if (!ReadDemoFileBytes(mDemoFilePath, bytes, error)) return false;
   DemoFile file;
-  if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, file, error)) return false;
+  if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, file, error)) {
+    error = mDemoFilePath + ": " + error;
+    return false;
+  }
   mRandomSeed = file.mSeed;
   SeedRandom(mRandomSeed);
   mDemoMarkers = std::move(file.mMarkers);
