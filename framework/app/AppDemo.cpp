@@ -188,6 +188,8 @@ void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
   // fault of the file.
   if (mDemoOutOfStepTold || mShuttingDown) return;
   mDemoOutOfStepTold = true;
+  // What was played is not what was recorded: the exit code says so too.
+  if (mExitCode == 0) mExitCode = 1;
   TellPlayer("The demo " + mDemoFilePath + " does not fit this game (damaged, or from another version): it plays "
              "on out of step. " + text + ".");
 }
@@ -205,7 +207,12 @@ void PlixAppBase::ReplayDemoStep() {
     const std::string text =
         StrFormat("The demo ends early: its records stop at update %d of %u.", mDemoRecordTime, mDemoLength);
     OutputDebugStringA(text + "\n");
-    if (!mDemoOutOfStepTold) ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
+    if (!mDemoOutOfStepTold) {
+      if (mExitCode == 0) mExitCode = 1;
+      TellPlayer(StrFormat("The demo %s ends early: its records stop at update %d of %u.", mDemoFilePath.c_str(),
+                           mDemoRecordTime, mDemoLength));
+      ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
+    }
   }
   // Records behind the loading-done record belong to the hand-over: they
   // wait until it has run here too.

@@ -97,17 +97,25 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   WriteFile(mDir / "records.dmo", std::string(bytes.begin(), bytes.end()));
   std::string error;
   ASSERT_TRUE(mApp->ReadDemoFile(error)) << error;
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
   for (int32_t tick = 0; tick <= 4; ++tick) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
   }
   EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_EQ(mApp->ExitCode(), 0);
   for (int32_t tick = 5; tick <= 6; ++tick) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
   }
+  SetPlayerOutputSink(nullptr);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The demo ends early: its records stop at update 1 of 4.");
+  // Not all of it was played: standard error and the exit code say so.
+  EXPECT_EQ(told, std::vector<std::string>{"The demo " + mDir / "records.dmo" +
+                                           " ends early: its records stop at update 1 of 4."});
+  EXPECT_EQ(mApp->ExitCode(), 1);
 }
 
 // A crash while recording saves the demo for the report; a demo that could
