@@ -5,6 +5,7 @@
 // are fed back at the same update counts and the outside is not touched.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "framework/app/DemoFile.h"
 #include "framework/app/PlixAppBase.h"
@@ -105,6 +106,17 @@ void PlixAppBase::StartDemo() {
     mSavedMusicVolume = mMusicVolume;
     mSavedSfxVolume = mSfxVolume;
   } else if (mDemoRecording) {
+    // The demo is saved after the players and the settings: written over
+    // one of them, it would replace what was just saved there.
+    const std::pair<const char*, std::string> kept[] = {{"the players' file", GetPlayersFilePath()},
+                                                        {"the settings file", GetRegistryStore().Path()}};
+    for (const auto& [what, path] : kept) {
+      if (path.empty() || !Fs::SameFile(mDemoFilePath, path)) continue;
+      mDemoRecording = false;
+      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": it is " + what + ", " +
+                     Fs::NativePath(path) + ".");
+      Exit(1);
+    }
     // A file that can never be written is refused before the play it would
     // lose. Only the data folder may be missing: a first run has none yet.
     const std::string data = GetAppDataFolder();

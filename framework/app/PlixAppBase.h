@@ -275,6 +275,10 @@ public:
   virtual void OnCloseMessage() {}
   void Test3DDone() override {}
   virtual std::string GetCrashAttachmentPath() { return std::string(); }
+  // The file the program keeps its players in, empty for none: a demo is
+  // never recorded over it, and a playback that needs the one it was
+  // recorded with says so.
+  virtual std::string GetPlayersFilePath() { return std::string(); }
   virtual void SpareHook5() {}
   virtual bool DrawFrame();
   virtual void PresentScreen(bool force);
