@@ -206,6 +206,18 @@ void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
              "on out of step. " + text + ".");
 }
 
+void PlixAppBase::ReportDemoNeedsFile(const std::string& fileName) {
+  const std::string players = GetPlayersFilePath();
+  const std::string file = Fs::NativePath(fileName);
+  if (!players.empty() && Fs::SameFile(fileName, players))
+    ShowFatalError("The demo " + mDemoFilePath + " was recorded with starting players, and it needs them: put its "
+                   "starting players' file in place as " + file + " and play it again.");
+  else
+    ShowFatalError("The demo " + mDemoFilePath + " was recorded with " + file + " there, and it needs it: " + file +
+                   " is not here.");
+  Exit(1);
+}
+
 // --------------------------------------------------------------- replay
 
 void PlixAppBase::ReplayDemoStep() {

@@ -541,6 +541,8 @@ private:
   bool TakeDemoRecord(int type);
   void ReportDemoMismatch(const char* expected);
   void ReportDemoOutOfStep(const std::string& text);
+  // A file the recording read is not here: the playback cannot go on.
+  [[noreturn]] void ReportDemoNeedsFile(const std::string& fileName);
   // Playback answers a one-bit outcome from the demo (true: `answer` holds
   // it); recording stores it.
   bool ReplayDemoFlag(int type, bool closedAnswer, bool& answer);
@@ -678,6 +680,10 @@ private:
   // once it is saved.
   std::string mNumberedDemoPath;
   int mNumberedDemoLimit = 0;
+  // Playback: the files the replay has written so far (in the recording),
+  // and those the recording found there that are not here.
+  std::set<std::string> mDemoFilesWritten;
+  std::set<std::string> mDemoFilesMissing;
   bool mDemoShortForm = false;
   int mDemoRecordType = 0;
   // A fast-forward muted the sound; when it last showed a frame.
