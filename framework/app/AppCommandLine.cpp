@@ -44,7 +44,7 @@ void PlixAppBase::ParseCommandLine() {
 
 void PlixAppBase::SplitCommandLineParam(const std::string& params) {
   bool inQuotes = false, inValue = false;
-  std::string name, value;
+  std::string name, value, text;
   for (size_t i = 0; i < params.size(); ++i) {
     const char c = params[i];
     bool ends = false;
@@ -53,16 +53,26 @@ void PlixAppBase::SplitCommandLineParam(const std::string& params) {
       ends = !inQuotes;
     } else if (c == ' ' && !inQuotes) {
       ends = true;
-    } else if (c == '=') {
-      inValue = true;
     } else {
-      (inValue ? value : name) += c;
+      text += c;
+      // Only the first '=' parts name from value: a path may hold more.
+      if (c == '=' && !inValue)
+        inValue = true;
+      else
+        (inValue ? value : name) += c;
     }
-    // An empty name applies nothing and keeps collecting its value.
-    if ((ends || i + 1 == params.size()) && !name.empty()) {
+    if ((ends || i + 1 == params.size()) && !text.empty()) {
+      // A value without a name belongs to no switch.
+      if (name.empty()) {
+        ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                        StringToWString(text));
+        Exit(1);
+        return;
+      }
       ApplyCommandLineSwitch(name, value);
       name.clear();
       value.clear();
+      text.clear();
       inValue = false;
     }
   }
@@ -75,7 +85,7 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-recnum") {
     int limit = SwitchNumber(value);
     if (limit <= 0) limit = 5;
-    const int64_t last = FindLastDemoNumber(mDemoNameStem, limit, true);
+    const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // No number after the last: refused rather than a name taken again.
     if (last == INT64_MAX) {
       ShowFatalError("No new numbered demo can be recorded in " + GetAppDataFolder() + ": " + mDemoNameStem +
@@ -84,11 +94,14 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
       return;
     }
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
+    // The oldest goes only once this recording is saved.
+    mNumberedDemoPath = mDemoFilePath;
+    mNumberedDemoLimit = limit;
     mDemoRecording = true;
     mDemoPlaying = false;
   } else if (name == "-playnum") {
     const int back = std::max(SwitchNumber(value), 1) - 1;
-    const int64_t last = FindLastDemoNumber(mDemoNameStem, back, false);
+    const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
     mDemoPlaying = true;
@@ -113,17 +126,19 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   }
 }
 
-int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest) {
+int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix) {
   // The folder "-recnum" records into, whatever the working directory. Its
   // names are matched as they are opened, without regard to case: a file
   // passed over here could be the one a new number names.
+  const std::set<int64_t> numbers = Fs::NumberedFiles(GetAppDataFolder(), prefix, ".dmo");
+  return numbers.empty() ? 0 : *numbers.rbegin();
+}
+
+void PlixAppBase::RemoveOldestDemo(const std::string& prefix, int keep) {
   const std::string folder = GetAppDataFolder();
   const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
-  const int64_t last = numbers.empty() ? 0 : *numbers.rbegin();
-  // No room is made for a recording that no number is left for.
-  if (deleteOldest && last < INT64_MAX && !numbers.empty() && static_cast<int64_t>(numbers.size()) > int64_t{limit} - 1)
+  if (static_cast<int64_t>(numbers.size()) > int64_t{keep})
     Fs::DeleteFile(folder + prefix + std::to_string(*numbers.begin()) + ".dmo");
-  return last;
 }
 
 }  // namespace Plix

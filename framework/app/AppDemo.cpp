@@ -5,6 +5,7 @@
 // are fed back at the same update counts and the outside is not touched.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "framework/app/DemoFile.h"
 #include "framework/app/PlixAppBase.h"
@@ -47,7 +48,10 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   std::vector<uint8_t> bytes;
   if (!ReadDemoFileBytes(mDemoFilePath, bytes, error)) return false;
   DemoFile file;
-  if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, file, error)) return false;
+  if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, file, error)) {
+    error = mDemoFilePath + ": " + error;
+    return false;
+  }
   mRandomSeed = file.mSeed;
   SeedRandom(mRandomSeed);
   mDemoMarkers = std::move(file.mMarkers);
@@ -77,7 +81,13 @@ bool PlixAppBase::WriteDemoFile() {
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
   std::string error;
-  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) return true;
+  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) {
+    // Room made once, for the recording now kept.
+    if (!mNumberedDemoPath.empty() && mDemoFilePath == mNumberedDemoPath)
+      RemoveOldestDemo(mDemoNameStem, mNumberedDemoLimit);
+    mNumberedDemoPath.clear();
+    return true;
+  }
   // Told as a failed settings write is, and the exit code says it too.
   TellPlayer("The demo could not be saved: " + error);
   if (mExitCode == 0) mExitCode = 1;
@@ -96,6 +106,17 @@ void PlixAppBase::StartDemo() {
     mSavedMusicVolume = mMusicVolume;
     mSavedSfxVolume = mSfxVolume;
   } else if (mDemoRecording) {
+    // The demo is saved after the players and the settings: written over
+    // one of them, it would replace what was just saved there.
+    const std::pair<const char*, std::string> kept[] = {{"the players' file", GetPlayersFilePath()},
+                                                        {"the settings file", GetRegistryStore().Path()}};
+    for (const auto& [what, path] : kept) {
+      if (path.empty() || !Fs::SameFile(mDemoFilePath, path)) continue;
+      mDemoRecording = false;
+      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": it is " + what + ", " +
+                     Fs::NativePath(path) + ".");
+      Exit(1);
+    }
     // A file that can never be written is refused before the play it would
     // lose. Only the data folder may be missing: a first run has none yet.
     const std::string data = GetAppDataFolder();
@@ -179,8 +200,22 @@ void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
   // fault of the file.
   if (mDemoOutOfStepTold || mShuttingDown) return;
   mDemoOutOfStepTold = true;
+  // What was played is not what was recorded: the exit code says so too.
+  if (mExitCode == 0) mExitCode = 1;
   TellPlayer("The demo " + mDemoFilePath + " does not fit this game (damaged, or from another version): it plays "
              "on out of step. " + text + ".");
+}
+
+void PlixAppBase::ReportDemoNeedsFile(const std::string& fileName) {
+  const std::string players = GetPlayersFilePath();
+  const std::string file = Fs::NativePath(fileName);
+  if (!players.empty() && Fs::SameFile(fileName, players))
+    ShowFatalError("The demo " + mDemoFilePath + " was recorded with starting players, and it needs them: put its "
+                   "starting players' file in place as " + file + " and play it again.");
+  else
+    ShowFatalError("The demo " + mDemoFilePath + " was recorded with " + file + " there, and it needs it: " + file +
+                   " is not here.");
+  Exit(1);
 }
 
 // --------------------------------------------------------------- replay
@@ -196,7 +231,12 @@ void PlixAppBase::ReplayDemoStep() {
     const std::string text =
         StrFormat("The demo ends early: its records stop at update %d of %u.", mDemoRecordTime, mDemoLength);
     OutputDebugStringA(text + "\n");
-    if (!mDemoOutOfStepTold) ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
+    if (!mDemoOutOfStepTold) {
+      if (mExitCode == 0) mExitCode = 1;
+      TellPlayer(StrFormat("The demo %s ends early: its records stop at update %d of %u.", mDemoFilePath.c_str(),
+                           mDemoRecordTime, mDemoLength));
+      ShowMessageBox(text, mProductTitle, MB_OK | MB_ICONWARNING);
+    }
   }
   // Records behind the loading-done record belong to the hand-over: they
   // wait until it has run here too.

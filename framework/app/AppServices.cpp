@@ -13,6 +13,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/platform/Clock.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WindowSystem.h"
@@ -73,9 +74,11 @@ void PlixAppBase::ShowFatalErrorW(const std::wstring& text) {
     LogScreenSaverError(WStringToString(text));
     return;
   }
+  const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
+  // On standard error too: what launched the program sees why it ended.
+  TellPlayer(WStringToString(caption) + ": " + WStringToString(text));
   EnterMessageBox();
-  if (!mShuttingDown)
-    MessageBoxW(mMainWindow, text, GetStringProperty("FATAL_ERROR", L"FATAL ERROR"), MB_ICONERROR);
+  if (!mShuttingDown) MessageBoxW(mMainWindow, text, caption, MB_ICONERROR);
   LeaveMessageBox();
 }
 
@@ -84,10 +87,7 @@ void PlixAppBase::ShowFatalError(const std::string& text) {
     LogScreenSaverError(text);
     return;
   }
-  EnterMessageBox();
-  if (!mShuttingDown)
-    MessageBoxA(mMainWindow, text, WStringToString(GetStringProperty("FATAL_ERROR", L"FATAL ERROR")), MB_ICONERROR);
-  LeaveMessageBox();
+  ShowFatalErrorW(StringToWString(text));
 }
 
 void PlixAppBase::LogScreenSaverError(const std::string& text) {

@@ -233,7 +233,10 @@ void PlixAppBase::LoadSettings() {
 
 bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error) {
   bool answer = false;
-  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) return answer;
+  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) {
+    mDemoFilesWritten.insert(fileName);
+    return answer;
+  }
   const std::string folder = GetFileDir(fileName);
   if (!folder.empty()) MkDir(folder);
   // Through a temporary file and a rename: a failed write leaves the old
@@ -249,7 +252,10 @@ bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& b
 
 bool PlixAppBase::WriteBufferInBackground(const std::string& fileName, const Buffer& buffer, std::string* error) {
   bool answer = false;
-  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) return answer;
+  if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) {
+    mDemoFilesWritten.insert(fileName);
+    return answer;
+  }
   // A failure of an earlier write is this one's answer: a recording keeps
   // when the game learnt of it.
   const std::string failure = mFileWriter->TakeFailure();
@@ -269,21 +275,36 @@ std::string PlixAppBase::FinishBackgroundWrites() {
 
 bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) return false;
+  if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) {
+    if (mDemoPlaying && mDemoFilesMissing.count(fileName) != 0) ReportDemoNeedsFile(fileName);
+    return false;
+  }
   buffer.Clear();
   buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
   return true;
 }
 
 bool PlixAppBase::FileExists(const std::string& fileName) {
-  bool answer = false;
-  if (ReplayDemoFlag(DEMO_FILE_EXISTS, true, answer)) return answer;
   // Whatever is there, even what cannot be read (a folder, a FIFO): the
   // reader then says why.
-  PakHandle* file = PakFOpen(fileName, "rb");
-  const bool exists = file != nullptr || Fs::Exists(fileName);
+  auto there = [&] {
+    PakHandle* file = PakFOpen(fileName, "rb");
+    const bool exists = file != nullptr || Fs::Exists(fileName);
+    if (file) PakFClose(file);
+    return exists;
+  };
+  bool answer = false;
+  // What the demo holds no answer for (out of step, or after a close)
+  // is answered as it is.
+  const bool real = mDemoPlaying && there();
+  if (ReplayDemoFlag(DEMO_FILE_EXISTS, real, answer)) {
+    // Was there when recorded, and not written by the replay: reading it
+    // would fail where the recording read it.
+    if (answer && !real && mDemoFilesWritten.count(fileName) == 0) mDemoFilesMissing.insert(fileName);
+    return answer;
+  }
+  const bool exists = there();
   RecordDemoFlag(DEMO_FILE_EXISTS, exists);
-  if (file) PakFClose(file);
   return exists;
 }
 

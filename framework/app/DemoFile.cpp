@@ -60,7 +60,7 @@ bool ReadDemoFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std
   uint8_t chunk[65536];
   size_t n = std::fread(chunk, 1, 4, f);
   bool ok = n == 4 && ByteReader(chunk, 4).Read(4) == kDemoMagic;
-  if (!ok) error = std::ferror(f) ? "Demo file could not be read: " + path : kInvalid;
+  if (!ok) error = std::ferror(f) ? "Demo file could not be read: " + path : "Invalid demo file: " + path;
   bytes.assign(chunk, chunk + n);
   while (ok && n > 0) {
     n = std::fread(chunk, 1, sizeof chunk, f);

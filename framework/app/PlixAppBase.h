@@ -275,6 +275,10 @@ public:
   virtual void OnCloseMessage() {}
   void Test3DDone() override {}
   virtual std::string GetCrashAttachmentPath() { return std::string(); }
+  // The file the program keeps its players in, empty for none: a demo is
+  // never recorded over it, and a playback that needs the one it was
+  // recorded with says so.
+  virtual std::string GetPlayersFilePath() { return std::string(); }
   virtual void SpareHook5() {}
   virtual bool DrawFrame();
   virtual void PresentScreen(bool force);
@@ -503,10 +507,10 @@ protected:
   const std::string& ArchiveError() const { return mArchiveError; }
 
   // Numbered demo files in the application-data folder (Fs::NumberedFiles):
-  // the highest number under the prefix, 0 when there is none; with
-  // deleteOldest, the lowest is deleted once limit - 1 or more exist and a
-  // number is left after the highest.
-  static int64_t FindLastDemoNumber(const std::string& prefix, int limit, bool deleteOldest);
+  // the highest number under the prefix, 0 when there is none.
+  static int64_t FindLastDemoNumber(const std::string& prefix);
+  // Deletes the lowest numbered demo when more than `keep` are there.
+  static void RemoveOldestDemo(const std::string& prefix, int keep);
   // The application-data folder in front of a path that is not absolute.
   static std::string MakeDemoPathAbsolute(const std::string& path);
 
@@ -537,6 +541,8 @@ private:
   bool TakeDemoRecord(int type);
   void ReportDemoMismatch(const char* expected);
   void ReportDemoOutOfStep(const std::string& text);
+  // A file the recording read is not here: the playback cannot go on.
+  [[noreturn]] void ReportDemoNeedsFile(const std::string& fileName);
   // Playback answers a one-bit outcome from the demo (true: `answer` holds
   // it); recording stores it.
   bool ReplayDemoFlag(int type, bool closedAnswer, bool& answer);
@@ -670,6 +676,14 @@ private:
   int32_t mSaverMoves = 0;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
   bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
+  // "-recnum": the numbered recording, and how many numbered demos stay
+  // once it is saved.
+  std::string mNumberedDemoPath;
+  int mNumberedDemoLimit = 0;
+  // Playback: the files the replay has written so far (in the recording),
+  // and those the recording found there that are not here.
+  std::set<std::string> mDemoFilesWritten;
+  std::set<std::string> mDemoFilesMissing;
   bool mDemoShortForm = false;
   int mDemoRecordType = 0;
   // A fast-forward muted the sound; when it last showed a frame.

@@ -353,6 +353,41 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   return true;
 }
 
+namespace {
+// Where a file named `path` is or would be made: the real path of the
+// longest part of its folder that exists, then the rest as given.
+std::string ResolvedFolder(const std::string& native) {
+  std::string folder = native;
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  std::string rest;
+  for (;;) {
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+      std::string out = real;
+      std::free(real);
+      return out + rest;
+    }
+    const size_t cut = folder.find_last_of('/');
+    if (cut == std::string::npos) return CurrentDirectory() + "/" + folder + rest;
+    rest = folder.substr(cut) + rest;
+    folder = cut == 0 ? "/" : folder.substr(0, cut);
+  }
+}
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::string na = NativePath(a), nb = NativePath(b);
+  struct stat sa {}, sb {};
+  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+      sa.st_ino == sb.st_ino)
+    return true;
+  // The name as NativePath finds it: a name that differs only in case
+  // comes to the same file once either is made.
+  auto name = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };
+  const std::string fa = ResolvedFolder(na), fb = ResolvedFolder(nb);
+  return ::strcasecmp(fa.c_str(), fb.c_str()) == 0 && ::strcasecmp(name(na).c_str(), name(nb).c_str()) == 0;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
   auto fail = [&](const char* what, int err) {
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);

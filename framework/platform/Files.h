@@ -74,6 +74,11 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
 // with why (when given): "it is a folder", "the folder F does not exist",
 // "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
+// Whether `a` and `b` are one file, whatever their spelling ("..", links,
+// case as NativePath finds names): the same file where both exist, else
+// the same name in the same real folder, a name that would be made there
+// matched without regard to case.
+bool SameFile(const std::string& a, const std::string& b);
 // The copies of one damaged file kept aside beside it: "<path>.broken",
 // then "<path>.broken.2" to "<path>.broken.999".
 constexpr int kMaxBrokenCopies = 999;

@@ -2,8 +2,8 @@
 // names of the files in the data folder (one a line) and, after a zero
 // byte, the command line. Whatever both hold, parsing ends in a switch
 // applied or a clean refusal, a numbered demo's path stays in the data
-// folder, and each "-recnum" removes at most the oldest numbered demo,
-// never any other file.
+// folder, and no file is removed: "-recnum" makes room only once its
+// recording is saved.
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,21 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     refused = true;
   }
 
-  const std::set<std::string> after = folder.Names();
-  if (!std::includes(before.begin(), before.end(), after.begin(), after.end())) std::abort();
-  // One at most for each "-recnum" applied.
-  size_t recnums = 0;
-  for (size_t at = line.find("-recnum"); at != std::string::npos; at = line.find("-recnum", at + 1)) ++recnums;
-  if (before.size() - after.size() > recnums) std::abort();
-  for (const std::string& gone : before) {
-    if (after.count(gone)) continue;
-    // Only a numbered recording goes (names match without regard to case,
-    // as the file layer finds them).
-    const std::string lower = Plix::StringToLower(gone);
-    if (lower.rfind(Plix::StringToLower(app.mDemoNameStem), 0) != 0 || lower.size() < 4 ||
-        lower.substr(lower.size() - 4) != ".dmo" || line.find("-recnum") == std::string::npos)
-      std::abort();
-  }
+  if (folder.Names() != before) std::abort();
   // A numbered demo is always one of the data folder's.
   if (!refused && app.mDemoFilePath != defaultPath && line.find("-demofile") == std::string::npos &&
       app.mDemoFilePath.rfind(folder.path, 0) != 0)

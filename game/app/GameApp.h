@@ -59,6 +59,7 @@ public:
 
   // The players, the best-seller tables and the top scores.
   ProfileManager& GetProfiles() { return mProfiles; }
+  std::string GetPlayersFilePath() override { return mProfiles.GetProfilePath(); }
   bool LoadProfiles() { return mProfiles.LoadProfiles(mLevels); }
   // Hands the players' file to the file writer; false when this or an
   // earlier write is known to have failed, which the player is told once.

@@ -42,8 +42,10 @@ public:
     PlixAppBase::SaveSettings();
   }
   bool HandleChangeDir(const std::string&) override { return true; }
+  std::string GetPlayersFilePath() override { return mPlayersFile; }
 
   std::vector<std::string> mHooks;
+  std::string mPlayersFile;
 };
 
 // A widget that records its input and can stay dirty every tick.

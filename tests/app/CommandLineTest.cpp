@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/platform/CommandLine.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/Instance.h"
 #include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -41,8 +44,11 @@ TEST_F(CommandLineTest, CutsTheLineIntoPairsAsTheOriginalParser) {
       {"app \"-demofile=my demo.dmo\"", {{"-demofile", "my demo.dmo"}}},
       {"app -recnum=3  -screensaver", {{"-recnum", "3"}, {"-screensaver", ""}}},
       {"app -demofile d.dmo", {{"-demofile", ""}, {"d.dmo", ""}}},
-      {"app -a=b=c", {{"-a", "bc"}}},
-      {"app =x -play", {}},
+      // Only the first '=' parts the name from the value.
+      {"app -a=b=c", {{"-a", "b=c"}}},
+      {"app -demofile=/x/a=b.dmo -play", {{"-demofile", "/x/a=b.dmo"}, {"-play", ""}}},
+      {"app \"-demofile=/my x/=.dmo\"", {{"-demofile", "/my x/=.dmo"}}},
+      {"app -a= -play", {{"-a", ""}, {"-play", ""}}},
       {"app\t-play", {}},
   };
   for (const auto& c : cases) {
@@ -51,6 +57,36 @@ TEST_F(CommandLineTest, CutsTheLineIntoPairsAsTheOriginalParser) {
     app.ParseCommandLine();
     EXPECT_EQ(app.mPairs, c.pairs) << c.line;
     EXPECT_TRUE(app.mCommandLineDone) << c.line;
+  }
+}
+
+// An argument with a value and no name belongs to no switch: refused,
+// named, before any switch behind it takes effect.
+TEST_F(CommandLineTest, AValueWithoutANameIsRefusedNamingIt) {
+  const struct {
+    const char* line;
+    const wchar_t* shown;
+  } cases[] = {
+      {"app = -bogus", L"="},
+      {"app =x -play", L"=x"},
+      {"app -record \"=my demo.dmo\" -play", L"=my demo.dmo"},
+      {"app == -play", L"=="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto& app = Make<PairApp>();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    int code = -1;
+    try {
+      app.ParseCommandLine();
+    } catch (const ExitCalled& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, std::wstring(L"Invalid command line parameter: ") + c.shown);
+    for (const auto& pair : app.mPairs) EXPECT_NE(pair.first, "-play");
   }
 }
 
@@ -109,6 +145,12 @@ protected:
     app.ParseCommandLine();
     return app;
   }
+  // Parsed, and the recording saved at once.
+  TestApp& Record(const std::string& line) {
+    auto& app = Parse(line);
+    EXPECT_TRUE(app.WriteDemoFile()) << line;
+    return app;
+  }
   const std::string mData = mDir / "appdata/";
 };
 
@@ -120,20 +162,37 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   app.ParseCommandLine();
   EXPECT_TRUE(app.mDemoRecording);
   EXPECT_EQ(app.mDemoFilePath, mData + "plixapp8.dmo");
+  // Nothing goes before the new recording is there.
+  EXPECT_TRUE(Fs::Exists(mData + "plixapp1.dmo"));
+  ASSERT_TRUE(app.WriteDemoFile());
   EXPECT_FALSE(Fs::Exists(mData + "plixapp1.dmo"));
   EXPECT_TRUE(Fs::Exists(mData + "plixapp2.dmo"));
+  EXPECT_TRUE(Fs::Exists(mData + "plixapp8.dmo"));
+  // Saved again (a crash report saves it before the end): room was made once.
+  ASSERT_TRUE(app.WriteDemoFile());
+  EXPECT_TRUE(Fs::Exists(mData + "plixapp2.dmo"));
+  Fs::DeleteFile(mData + "plixapp8.dmo");
 
-  // Two files left: below the limit, nothing more goes.
-  Parse("app -recnum=3");
+  // Two files left: with the new one at the limit, nothing more goes.
+  Fs::DeleteFile(Record("app -recnum=3").mDemoFilePath);
   EXPECT_TRUE(Fs::Exists(mData + "plixapp2.dmo"));
 
   // A limit of 0, below 0 or not a number is 5.
   for (const char* line : {"app -recnum=0", "app -recnum=-2", "app -recnum=abc"}) {
     TouchDemo("plixapp1.dmo");
-    Parse(line);
+    Fs::DeleteFile(Record(line).mDemoFilePath);
     EXPECT_TRUE(Fs::Exists(mData + "plixapp1.dmo")) << line;
   }
   EXPECT_TRUE(Fs::Exists(mDir / "plixapp5.dmo"));
+
+  // Another file named after the number: the numbered one was not recorded.
+  for (const char* line : {"app -recnum=1 -demofile=other.dmo", "app -recnum=1 -play"}) {
+    auto& other = Parse(line);
+    if (other.mDemoRecording) {
+      EXPECT_TRUE(other.WriteDemoFile()) << line;
+    }
+    EXPECT_TRUE(Fs::Exists(mData + "plixapp1.dmo")) << line;
+  }
 
   // The highest number there is: the next one is counted in 64 bits.
   TouchDemo("plixapp2147483647.dmo");
@@ -181,6 +240,9 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
       EXPECT_TRUE(app.mDemoRecording);
       EXPECT_EQ(app.mDemoFilePath, mData + c.next);
       EXPECT_EQ(Fs::FindFiles(mData + c.next).size(), 0u);
+      for (const std::string& name : c.files) EXPECT_TRUE(Fs::IsFile(mData + name)) << name << " before the save";
+      EXPECT_TRUE(app.WriteDemoFile());
+      EXPECT_TRUE(Fs::DeleteFile(mData + c.next));
     } else {
       EXPECT_EQ(code, 1);
       EXPECT_FALSE(app.mDemoRecording);
@@ -193,6 +255,54 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
       EXPECT_EQ(Fs::IsFile(mData + name), !(c.deleted && name == c.deleted)) << name;
       Fs::DeleteFile(mData + name);
     }
+  }
+}
+
+// A start that records nothing removes no kept demo: a switch refused
+// after "-recnum", the game already running (this start only brings it
+// forward), no display, a recording that cannot be saved.
+TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  HANDLE running = nullptr;
+  const struct {
+    const char* name;
+    const char* line;
+    std::function<void()> before;
+    int code;  // -1: started, then ended with the demo's folder spoilt
+  } cases[] = {
+      {"a switch refused after it", "app -recnum=3 -bogus", [] {}, 1},
+      {"the game already running", "app -recnum=3", [&] { running = CreateMutexW(L"PlixTestMutex", true); }, 0},
+      {"no display", "app -recnum=3",
+       [] { EmulatedDisplay::Get().FailNext(DDOp::CreateSurface, DDERR_OUTOFMEMORY, -1); }, 1},
+      {"a recording that cannot be saved", "app -recnum=3", [] {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fs::MakeDirectory(mDir / "data");
+    Fs::MakeDirectory(mDir / "data/TestCo");
+    Fs::MakeDirectory(data);
+    for (const char* name : {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}) WriteFile(data + name, "x");
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    c.before();
+    const int code = InitApp();
+    EmulatedDisplay::Get().ClearFaults();
+    EXPECT_EQ(code, c.code);
+    if (code == -1) {
+      // Its place taken by a folder: the recording is lost.
+      ASSERT_EQ(app.mDemoFilePath, data + "plixapp4.dmo");
+      MkDir(app.mDemoFilePath);
+      app.Shutdown();
+    } else {
+      // Exit ends the process there: nothing after it runs.
+      app.StopDemo();
+    }
+    mApp.reset();
+    if (running) CloseHandle(running);
+    running = nullptr;
+    for (const char* name : {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"})
+      EXPECT_TRUE(Fs::IsFile(data + name)) << name;
+    DeleteTree(mDir / "data");
   }
 }
 

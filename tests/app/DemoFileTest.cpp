@@ -2,12 +2,14 @@
 // words, and what a recording writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/app/DemoFile.h"
 #include "framework/app/Random.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
@@ -129,7 +131,7 @@ TEST(DemoFileTest, TheHeadIsCheckedBeforeMoreIsRead) {
 
   WriteFile(dir / "short.dmo", "\x78\xEF");
   EXPECT_FALSE(ReadDemoFileBytes(dir / "short.dmo", bytes, error));
-  EXPECT_EQ(error, "Invalid demo file.");
+  EXPECT_EQ(error, "Invalid demo file: " + dir / "short.dmo");
   EXPECT_FALSE(ReadDemoFileBytes(dir / "none.dmo", bytes, error));
   EXPECT_EQ(error, "Demo file not found: " + dir / "none.dmo");
 }
@@ -140,10 +142,15 @@ TEST_F(DemoFileAppTest, AMissingDemoEndsStartUpWithItsNameAndAnErrorCode) {
   auto& app = Make();
   app.mDemoPlaying = true;
   app.mDemoFilePath = mDir / "none.dmo";
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
   EXPECT_EQ(InitApp(), 1);  // a launcher can tell
+  SetPlayerOutputSink(nullptr);
   ASSERT_FALSE(mBackend.mBoxes.empty());
   EXPECT_EQ(mBackend.mBoxes.back().text, L"Demo file not found: " + StringToWString(mDir / "none.dmo"));
   EXPECT_FALSE(app.mDemoPlaying);
+  // Standard error has it too, for whatever started the program.
+  EXPECT_NE(std::find(told.begin(), told.end(), "FATAL ERROR: Demo file not found: " + mDir / "none.dmo"), told.end());
 }
 
 TEST_F(DemoFileAppTest, ReadingADemoTakesItsSeedMarkersAndLength) {
@@ -171,7 +178,12 @@ TEST_F(DemoFileAppTest, ReadingADemoTakesItsSeedMarkersAndLength) {
 
   app.SetProductVersion("1.02");
   EXPECT_FALSE(app.ReadDemoFile(error));
-  EXPECT_EQ(error, "This demo file appears to be for '1.03'");
+  EXPECT_EQ(error, mDir / "d.dmo" + ": This demo file appears to be for '1.03'");
+  // A damaged one is named too.
+  const Bytes damaged = Bytes().Head(2, "1.02").Long(400).Long(0).Long(0);
+  WriteFile(mDir / "d.dmo", std::string(damaged.b.begin(), damaged.b.end()));
+  EXPECT_FALSE(app.ReadDemoFile(error));
+  EXPECT_EQ(error, mDir / "d.dmo" + ": Invalid demo file.");
 }
 
 TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {

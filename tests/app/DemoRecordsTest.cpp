@@ -97,17 +97,25 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   WriteFile(mDir / "records.dmo", std::string(bytes.begin(), bytes.end()));
   std::string error;
   ASSERT_TRUE(mApp->ReadDemoFile(error)) << error;
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
   for (int32_t tick = 0; tick <= 4; ++tick) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
   }
   EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_EQ(mApp->ExitCode(), 0);
   for (int32_t tick = 5; tick <= 6; ++tick) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
   }
+  SetPlayerOutputSink(nullptr);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The demo ends early: its records stop at update 1 of 4.");
+  // Not all of it was played: standard error and the exit code say so.
+  EXPECT_EQ(told, std::vector<std::string>{"The demo " + mDir / "records.dmo" +
+                                           " ends early: its records stop at update 1 of 4."});
+  EXPECT_EQ(mApp->ExitCode(), 1);
 }
 
 // A crash while recording saves the demo for the report; a demo that could
@@ -298,14 +306,15 @@ TEST_F(DemoRecordsTest, PlaybackFeedsInputAtItsUpdate) {
 
 TEST_F(DemoRecordsTest, PlaybackAnswersFromTheDemoWithoutTouchingAnything) {
   Start(false);
+  WriteFile(mDir / "here", "x");
   Play({{0, 4}, {0, 1}, {12, 5}, {0, 1},     // a write that failed
-        {0, 4}, {0, 1}, {14, 5}, {1, 1},     // a file that was there
+        {0, 4}, {0, 1}, {14, 5}, {0, 1},     // a file that was not there
         {0, 4}, {0, 1}, {16, 5}, {1, 1},     // a file written
         {0, 4}, {0, 1}, {11, 5}, {1, 1}, {REG_DWORD, 32}, {4, 32}, {7, 32},
         {0, 4}, {0, 1}, {18, 5}, {5, 32}, {3, 16}, {'a', 8}, {'b', 8}, {'c', 8}});
   const std::string before = GetRegistryStore().Serialize();
   EXPECT_FALSE(mApp->WriteRegistryInteger("Count", 1));
-  EXPECT_TRUE(mApp->FileExists(mDir / "nowhere"));
+  EXPECT_FALSE(mApp->FileExists(mDir / "here"));
   EXPECT_TRUE(mApp->WriteBytesToFile(mDir / "f.bin", "x", 1));
   int32_t value = 0;
   EXPECT_TRUE(mApp->ReadRegistryInteger("Count", value));
@@ -317,11 +326,70 @@ TEST_F(DemoRecordsTest, PlaybackAnswersFromTheDemoWithoutTouchingAnything) {
   EXPECT_FALSE(Fs::Exists(mDir / "f.bin"));
   EXPECT_EQ(mBackend.mClipboard, L"real");
 
-  // Once the user closed the window nothing more is read.
+  // Once the user closed the window nothing more is read; a file is
+  // there or not as it is.
   mApp->mUserClosed = true;
   EXPECT_TRUE(mApp->WriteRegistryInteger("Count", 1));
-  EXPECT_TRUE(mApp->FileExists(mDir / "nowhere"));
+  EXPECT_TRUE(mApp->FileExists(mDir / "here"));
+  EXPECT_FALSE(mApp->FileExists(mDir / "nowhere"));
   EXPECT_FALSE(mApp->ReadRegistryInteger("Count", value));
+}
+
+// A file the recording found there and read that is not here: the game
+// would play on with something else. The playback ends, naming the demo
+// and the file, and for the players' file says that the demo needs its
+// starting players. A file the replay itself wrote before (nothing is
+// written in a replay) is no such file.
+TEST_F(DemoRecordsTest, APlaybackThatNeedsAFileThatIsNotHereSaysWhichAndEnds) {
+  const Fields fileThere = {{0, 4}, {0, 1}, {14, 5}, {1, 1}};
+  const struct {
+    const char* name;
+    std::string file;
+    bool writtenFirst;
+    std::string box;  // empty: the playback goes on
+  } cases[] = {
+      {"the players' file", mDir / "players.bin", false,
+       "The demo " + mDir / "records.dmo" + " was recorded with starting players, and it needs them: put its starting "
+       "players' file in place as " + mDir / "players.bin" + " and play it again."},
+      {"another file", mDir / "other.bin", false,
+       "The demo " + mDir / "records.dmo" + " was recorded with " + mDir / "other.bin" + " there, and it needs it: " +
+           mDir / "other.bin" + " is not here."},
+      {"a file the replay wrote", mDir / "other.bin", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBackend.mBoxes.clear();
+    Start(false);
+    App().mPlayersFile = mDir / "players.bin";
+    Fields fields;
+    if (c.writtenFirst) fields = {{0, 4}, {0, 1}, {16, 5}, {1, 1}};
+    fields.insert(fields.end(), fileThere.begin(), fileThere.end());
+    Play(fields);
+    if (c.writtenFirst) {
+      EXPECT_TRUE(mApp->WriteBytesToFile(c.file, "x", 1));
+    }
+    // As recorded, and nothing to tell yet: the answer alone reads nothing.
+    EXPECT_TRUE(mApp->FileExists(c.file));
+    EXPECT_TRUE(mBackend.mBoxes.empty());
+    int code = -1;
+    Buffer bytes;
+    try {
+      EXPECT_FALSE(mApp->ReadBufferFromFile(c.file, bytes, 100));
+    } catch (const ExitCalled& e) {
+      code = e.code;
+    }
+    if (c.box.empty()) {
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(mBackend.mBoxes.empty());
+    } else {
+      EXPECT_EQ(code, 1);
+      ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+      EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString(c.box));
+    }
+    EXPECT_FALSE(Fs::Exists(c.file));
+    mApp->StopDemo();
+    mApp.reset();
+  }
 }
 
 TEST_F(DemoRecordsTest, ARecordedValueLongerThanTheBufferIsMoreData) {
@@ -347,13 +415,25 @@ TEST_F(DemoRecordsTest, ARecordOfAnotherKindIsReportedAndLeftInPlace) {
         // A value nobody asks for on replay: stepped over by its payload.
         {0, 4}, {0, 1}, {18, 5}, {3, 32}, {'x', 8}, {'y', 8}, {'z', 8},
         {0, 4}, {0, 1}, {4, 5}, {'K', 8}});
-  EXPECT_TRUE(mApp->FileExists(mDir / "nowhere"));
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  // Out of step, a file question gets the true answer, not one made up.
+  WriteFile(mDir / "here", "x");
+  EXPECT_FALSE(mApp->FileExists(mDir / "nowhere"));
+  EXPECT_TRUE(mApp->FileExists(mDir / "here"));
+  SetPlayerOutputSink(nullptr);
   EXPECT_NE(debug.find("Demo out of step at update 0: a file check was asked for, a long record of type 3"),
             std::string::npos)
       << debug;
   mApp->ReplayDemoStep();
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down 75", "up 75"}));
   SetDebugOutputSink(nullptr);
+  // What was played is not what was recorded: told once on standard error,
+  // naming the demo, and the exit code says it.
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("The demo " + mDir / "records.dmo" + " does not fit this game"), std::string::npos)
+      << told[0];
+  EXPECT_EQ(mApp->ExitCode(), 1);
 }
 
 TEST_F(DemoRecordsTest, AFocusFlickerReplaysAsItWasLived) {

@@ -6,6 +6,8 @@
 // the files alone.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -380,6 +382,58 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_EQ(InitApp(), -1);
   EXPECT_TRUE(app.mDemoRecording);
   EXPECT_TRUE(Fs::IsDirectory(GetFileDir(app.mDemoFilePath)));
+}
+
+// The players' file and the settings file are never recorded over: the
+// demo is saved after them and would replace what they hold. Refused at
+// start, naming the file, however the path is spelt; and before a file
+// that is not there yet is made.
+TEST_F(DemoSessionTest, ThePlayersOrSettingsFileIsRefusedAsADemoFile) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  const std::string config = mDir / "user-config/TestCo/PlixTest/";
+  MkDir(data);
+  MkDir(config);
+  WriteFile(data + "players.bin", "players");
+  ASSERT_EQ(::symlink((data + "players.bin").c_str(), (mDir / "link.bin").c_str()), 0);
+  RegistryStore settings(config + "registry.txt");
+  ScopedRegistryStore scopedSettings(settings);
+  const std::string players = "the players' file, " + data + "players.bin";
+  const std::string registry = "the settings file, " + config + "registry.txt";
+  const struct {
+    std::string asked;
+    std::string file;  // as the message names it
+    std::string what;
+  } refused[] = {
+      {"players.bin", data + "players.bin", players},
+      {"PLAYERS.BIN", data + "PLAYERS.BIN", players},
+      {mDir / "data/TestCo/../TestCo/./PlixTest/players.bin", mDir / "data/TestCo/../TestCo/./PlixTest/players.bin",
+       players},
+      {mDir / "link.bin", mDir / "link.bin", players},
+      {config + "registry.txt", config + "registry.txt", registry},
+      {mDir / "user-config/TestCo/PlixTest/../PlixTest/Registry.TXT",
+       mDir / "user-config/TestCo/PlixTest/../PlixTest/Registry.TXT", registry},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.asked);
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    app.mPlayersFile = data + "players.bin";
+    SetCommandLineText("app -record \"-demofile=" + c.asked + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text,
+              StringToWString("The demo cannot be recorded to " + c.file + ": it is " + c.what + "."));
+    mApp.reset();
+  }
+  EXPECT_EQ(ReadFile(data + "players.bin"), "players");
+
+  // Beside them, another name is recorded as asked.
+  auto& app = Make();
+  app.mPlayersFile = data + "players.bin";
+  SetCommandLineText("app -record -demofile=players.bin.dmo");
+  EXPECT_EQ(InitApp(), -1);
+  EXPECT_TRUE(app.mDemoRecording);
 }
 
 // A damaged demo can never keep the program from ending. The playback runs

@@ -76,6 +76,45 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
 }
 
+// One file, however its path is spelt: through "..", a link to it or to
+// its folder, a hard link, other case; and for a file not made yet, the
+// same name in the same real folder. Another name or folder is another file.
+TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "data/players.bin", "p");
+  Testing::WriteFile(dir / "data/other.bin", "o");
+  ASSERT_EQ(::symlink((dir / "data/players.bin").c_str(), (dir / "link.bin").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "data").c_str(), (dir / "folder").c_str()), 0);
+  ASSERT_EQ(::link((dir / "data/players.bin").c_str(), (dir / "hard.bin").c_str()), 0);
+  const Testing::ScopedCwd cwd(dir / "data");
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {dir / "data/players.bin", dir / "data/players.bin", true},
+      {dir / "data/players.bin", dir / "data/../data/./players.bin", true},
+      {dir / "data/players.bin", "players.bin", true},
+      {dir / "data/players.bin", dir / "link.bin", true},
+      {dir / "data/players.bin", dir / "folder/players.bin", true},
+      {dir / "data/players.bin", dir / "hard.bin", true},
+      {dir / "data/players.bin", dir / "DATA/Players.BIN", true},
+      {dir / "data/players.bin", dir / "data/other.bin", false},
+      {dir / "data/players.bin", dir / "players.bin", false},
+      // Not there yet, either of them or both.
+      {dir / "data/new.bin", dir / "folder/../data/NEW.bin", true},
+      {dir / "data/new.bin", "New.bin", true},
+      {dir / "data/new.bin", dir / "folder/new.bin", true},
+      {dir / "data/sub/new.bin", dir / "folder/SUB/new.bin", true},
+      {dir / "data/new.bin", dir / "data/new2.bin", false},
+      {dir / "data/new.bin", dir / "new.bin", false},
+      {dir / "data/sub/new.bin", dir / "data/new.bin", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fs::SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
+    EXPECT_EQ(Fs::SameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
+  }
+}
+
 // What a kill during an atomic write can leave: the temporary file of the
 // file itself and of each copy kept aside of a damaged one. Anything else
 // beside it may be the player's and stays.
