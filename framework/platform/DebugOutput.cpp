@@ -11,6 +11,7 @@ namespace {
 std::mutex gSinkMutex;
 std::function<void(const std::string&)> gSink;
 std::function<void(const std::string&)> gPlayerSink;
+std::string gLastTold;
 // Debug text reaches standard error only when asked for: the -debug switch
 // or PLIX_DEBUG set to anything but 0.
 bool gDebugToStderr = [] {
@@ -26,6 +27,7 @@ void SetDebugOutputToStderr(bool on) {
 
 void TellPlayer(const std::string& line) {
   std::lock_guard<std::mutex> lock(gSinkMutex);
+  gLastTold = line;
   if (gPlayerSink) {
     gPlayerSink(line);
   } else if (gSink) {
@@ -34,6 +36,11 @@ void TellPlayer(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   }
+}
+
+bool WasJustTold(const std::string& line) {
+  std::lock_guard<std::mutex> lock(gSinkMutex);
+  return gLastTold == line;
 }
 
 void SetPlayerOutputSink(std::function<void(const std::string&)> sink) {

@@ -16,6 +16,7 @@
 
 #include "framework/platform/Clock.h"
 #include "framework/platform/DDraw.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/ReportWindow.h"
 #include "framework/platform/SdlEvents.h"
@@ -329,9 +330,13 @@ public:
           return buttons[static_cast<size_t>(pressed)].first;
       }
     }
-    // No display: the text goes to standard error and the default answers.
-    std::fprintf(stderr, "%s: %s\n", c.c_str(), Utf8(text).c_str());
-    std::fflush(stderr);
+    // No display: the text goes to standard error (once: a fatal error has
+    // told it already) and the default answers.
+    const std::string line = c + ": " + Utf8(text);
+    if (!WasJustTold(line)) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+      std::fflush(stderr);
+    }
     return buttons[0].first;
   }
 

@@ -111,7 +111,9 @@ grep -q "No display could be opened: DISPLAY is not set" "$work/out-nodisplay.tx
 # code 1, so that a launcher can tell; "--help" is one too.
 (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 30 "$exe" -bogus=1 >"$work/out-bogus.txt" 2>&1)
 [ $? = 1 ] || fail "unknown switch did not end with 1"
-grep -q "Invalid command line parameter: -bogus" "$work/out-bogus.txt" || fail "no invalid-parameter message"
+# Once: the line on standard error stands for the box that cannot be shown.
+[ "$(grep -c "Invalid command line parameter: -bogus" "$work/out-bogus.txt")" = 1 ] ||
+  fail "the invalid-parameter message is not there once: $(cat "$work/out-bogus.txt")"
 (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 30 "$exe" --help >"$work/out-help.txt" 2>&1)
 [ $? = 1 ] || fail "--help did not end with 1"
 # A demo that is no demo, endless at that: refused before it is read, as
