@@ -45,8 +45,7 @@ void PlixAppBase::CreateMainWindow() {
     mWindowedActual = false;
   } else {
     // A played demo always runs in a window.
-    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (mMaximiseAllowed) style |= WS_MAXIMIZEBOX;
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT outer{0, 0, mScreenWidth, mScreenHeight};
     AdjustWindowRect(&outer, style, false);
     const int w = outer.right - outer.left, h = outer.bottom - outer.top;

@@ -9,6 +9,17 @@ namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Header names and codings are told apart without case; `lower` is in
+// small letters.
+bool SameLetters(const std::string& s, const char* lower) {
+  size_t i = 0;
+  for (; i < s.size() && lower[i] != 0; ++i) {
+    const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+    if (c != lower[i]) return false;
+  }
+  return i == s.size() && lower[i] == 0;
+}
+
 // A peer's text in an error: quoted, cut short, and without the bytes a
 // message box or a log cannot show.
 std::string Quote(const std::string& text) {
@@ -116,10 +127,23 @@ void HTTPReplyReader::ReadHeaderLine(const std::string& line) {
     } else if (status != "200") {
       Stop(State::Refused, "the server answered " + Quote(line));
     }
-  } else if (StartsWith(line, "Transfer-Encoding: ")) {
-    if (line.substr(19) != "identity") mChunked = true;
-  } else if (StartsWith(line, "Content-Length: ")) {
-    const std::string text = TrimBlanks(line.substr(16));
+    return;
+  }
+  if (line.empty()) {
+    mInHeader = false;
+    return;
+  }
+  // A field: its name up to the colon, its value with the blanks around it
+  // left out.
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) return;
+  const std::string name = line.substr(0, colon);
+  const std::string text = TrimBlanks(line.substr(colon + 1));
+  if (SameLetters(name, "transfer-encoding")) {
+    // Chunks frame the body only when they are the last coding applied.
+    const size_t comma = text.rfind(',');
+    mChunked = SameLetters(TrimBlanks(comma == std::string::npos ? text : text.substr(comma + 1)), "chunked");
+  } else if (SameLetters(name, "content-length")) {
     const int64_t length = ParseCount(text, 10, kBodyLimit);
     if (length < 0) {
       Stop(State::Refused, "the reply's Content-Length " + Quote(text) +
@@ -134,8 +158,6 @@ void HTTPReplyReader::ReadHeaderLine(const std::string& line) {
       mLength = static_cast<size_t>(length);
       mLengthText = text;
     }
-  } else if (line.empty()) {
-    mInHeader = false;
   }
 }
 
@@ -178,11 +200,14 @@ void HTTPReplyReader::ReadChunks() {
       if (end == std::string::npos) return;  // the size line is not whole yet
       const std::string line = TrimBlanks(mUnread.substr(0, end));
       mUnread.erase(0, end + 2);
-      const int64_t size = ParseCount(line, 16, kBodyLimit);
-      // The last chunk, or a size line with an extension or stray
-      // characters: the body ends there.
-      if (size <= 0) {
-        mState = State::Done;
+      // Extensions after a semicolon carry nothing this reader needs.
+      const int64_t size = ParseCount(TrimBlanks(line.substr(0, line.find(';'))), 16, kBodyLimit);
+      if (size < 0) {
+        Stop(State::Broken, "the reply's chunk size line " + Quote(line) + " is not a hexadecimal number");
+        return;
+      }
+      if (size == 0) {
+        mState = State::Done;  // the last chunk
         return;
       }
       if (size > kBodyLimit - static_cast<int64_t>(mBodySize)) {
@@ -202,6 +227,10 @@ void HTTPReplyReader::ReadChunks() {
     if (mChunkRemaining > 0) return;
     // The chunk's closing line end.
     if (mUnread.size() < 2) return;
+    if (mUnread.compare(0, 2, "\r\n") != 0) {
+      Stop(State::Broken, "a chunk of the reply does not end with a line end");
+      return;
+    }
     mUnread.erase(0, 2);
     mChunkOpen = false;
   }

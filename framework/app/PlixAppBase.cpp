@@ -227,7 +227,6 @@ PlixAppBase::PlixAppBase() {
   FixHeapThresholds();
   mStartTime = GetTickCount();
   mLastDrawTime = mNextDrawTime = timeGetTime();
-  mFpsStartTime = GetTickCount();
   mHosts = std::make_unique<Hosts>(this);
   gApp = this;
 
@@ -251,7 +250,6 @@ PlixAppBase::PlixAppBase() {
   mAppResources = new ResourceManager(&mHosts->mResources);
 
   mIsTabletPC = GetSystemMetrics(SM_TABLETPC) != 0;
-  mNotTabletPC = !mIsTabletPC;
 }
 
 PlixAppBase::~PlixAppBase() {

@@ -265,8 +265,6 @@ public:
   virtual bool CloseDialogById(int id);
   virtual bool CloseDialog(int id, bool removeWidget, bool deleteDialog);
   virtual int CountDialogs();
-  virtual void SpareHook2() {}
-  virtual void SpareHook3() {}
   virtual void GotFocus() {}
   virtual void LostFocus() {}
   virtual bool IsReservedAltKey(WPARAM character);
@@ -279,7 +277,6 @@ public:
   // never recorded over it, and a playback that needs the one it was
   // recorded with says so.
   virtual std::string GetPlayersFilePath() { return std::string(); }
-  virtual void SpareHook5() {}
   virtual bool DrawFrame();
   virtual void PresentScreen(bool force);
   // Only these parts of the frame changed (none given: all of it).
@@ -606,13 +603,11 @@ private:
   bool mWindowHidden = false;
   bool mLeaveLoopStep = false;
   bool mDesktopModeFullScreen = false;
-  bool mMaximiseAllowed = false;
   bool mDrawInVideoMemory = false;
   bool mInitDone = false;
   uint32_t mStartTime = 0;
   HWND mHiddenWindow = nullptr;
   bool mIsTabletPC = false;
-  bool mNotTabletPC = true;
   std::set<std::string> mSettingsReported;  // keys already told to the player
   // A settings write failed in this run: the exit code says so.
   bool mSettingsWriteFailed = false;
@@ -647,7 +642,6 @@ private:
   int32_t mScreenBltTime = 0;
   int32_t mFpsFrames = 0;
   bool mFpsRestart = true;
-  uint32_t mFpsStartTime = 0;
   std::unique_ptr<DDImage> mDemoTimeImage;
   // When the screen-saver settings were last read and what they said, when
   // the idle state was last checked, and when the display was last repaired.

@@ -11,6 +11,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "framework/util/Utilities.h"
 #include "game/app/FieldReader.h"
+#include "game/app/Lessons.h"
 
 namespace Plix {
 
@@ -99,8 +100,8 @@ void PlayerProfile::VisitFields(V& v) {
   v.Number("mTableCloths", &P::mTableCloths, 0, 0, kGoods, kRestarted);
   v.Number("mFlowers", &P::mFlowers, 0, 0, kGoods, kRestarted);
   v.Number("mTrophyGrades", &P::mTrophyGrades, 0, 0, 3, kRestarted);
-  // Flags 2 and 31 start set; a story reset clears 34 to 67 only.
-  v.Flags("mFlags", &P::mFlags, {2, 31}, 34, kFlagHappyHourUnlocked);
+  // Two lessons start seen; a story reset clears 34 to 67 only.
+  v.Flags("mFlags", &P::mFlags, {kLessonFastButton, kLessonServeFast}, 34, kFlagHappyHourUnlocked);
   v.Switch("mShowTutorials", &P::mShowTutorials, true, kKept);
   v.Number("mTrophyCounters", &P::mTrophyCounters, 0, 0, kAny, kRestarted);
   v.Switch("mLevelDone", &P::mLevelDone, false, kRestarted);

@@ -17,7 +17,10 @@ public:
   static constexpr int kLevelCount = 50;
   static constexpr int kTrophyCount = 10;
   static constexpr int kTrophyCounterCount = 20;
-  // Flags with a fixed meaning.
+  // Flags with a fixed meaning (the lessons' in game/app/Lessons.h).
+  static constexpr int kFlagSaveHintTold = 33;  // the map told that leaving saves
+  static constexpr int kFlagOpeningSeen = 65;   // the hotel's opening visit is over
+  static constexpr int kFlagStoryStarted = 66;  // a story day has opened
   static constexpr int kFlagStoryCompleted = 67;
   static constexpr int kFlagHappyHourUnlocked = 68;
 

@@ -32,11 +32,6 @@ namespace Plix {
 namespace {
 
 constexpr int kCarryIceCreamBox = 35;
-constexpr int kMachineTutorial = 3;
-constexpr int kTrashTutorial = 16;
-constexpr int kNapkinTutorial = 17;
-constexpr int kStepConveyor = 3;
-constexpr int kStepTimedWait = 8;
 constexpr int kMachineRunning = 2;
 
 void SetUpStar(Animation& star, Image* image) {
@@ -108,7 +103,7 @@ Board::Board(GameApp& app, int mode, int day) : mMode(mode), mApp(app) {
   ResetIceCreamMachine();
   mNextMoneyPopup = 0;
 
-  profile.SetFlag(66, true);
+  profile.SetFlag(PlayerProfile::kFlagStoryStarted, true);
   mAwardGiven = false;
 }
 
@@ -273,15 +268,15 @@ void Board::StartQueuedTutorial() {
   // to fetch a napkin while a guest waits for the tray he holds, and the
   // lesson would ask for it again for ever.
   const int next = static_cast<Tutorial*>(mQueuedTutorials.GetAt(0))->GetId();
-  if ((next == kTrashTutorial || next == kNapkinTutorial) && mMonkey &&
+  if ((next == kLessonTrash || next == kLessonNapkin) && mMonkey &&
       (mMonkey->GetTaskCount() > 0 || mMonkey->IsRunning() ||
-       (next == kNapkinTutorial && mMonkey->GetCarryKind() == Monkey::kCarryTray)))
+       (next == kLessonNapkin && mMonkey->GetCarryKind() == Monkey::kCarryTray)))
     return;
   void* item = nullptr;
   mQueuedTutorials.PopFront(item);
   auto* tutorial = static_cast<Tutorial*>(item);
   if (Profile().GetFlag(tutorial->GetId()) ||
-      (tutorial->GetId() == kMachineTutorial && mGirl->GetCarryCode() != kCarryIceCreamBox)) {
+      (tutorial->GetId() == kLessonIceCreamMachine && mGirl->GetCarryCode() != kCarryIceCreamBox)) {
     DeleteTutorial(tutorial);
     return;
   }
@@ -309,7 +304,7 @@ void Board::UpdateRunningTutorial() {
   if (!mTutorial) return;
   mTutorialClock += 0.1f;
   mTutorial->Update();
-  if (mTutorial->GetStepType() != kStepTimedWait) return;
+  if (mTutorial->GetStepType() != TutorialStep::kTimedWait) return;
   if (++mTutorialWaitTicks < mTutorial->GetStepArgument()) return;
   CloseBalloon();
   AdvanceTutorial();
@@ -335,7 +330,7 @@ IceCream* Board::GetHoverConveyorItem() const {
 }
 
 bool Board::WatchesConveyor() const {
-  return mUncle->IsIdle() && (!mTutorial || mTutorial->GetStepType() == kStepConveyor);
+  return mUncle->IsIdle() && (!mTutorial || mTutorial->GetStepType() == TutorialStep::kConveyor);
 }
 
 IceCream* Board::TakableConveyorItem(IceCream* item) const {
@@ -370,7 +365,7 @@ void Board::UpdateConveyorHover() {
     mConveyor->SetHighlightedItem(nullptr);
     if (!mHoverButton && !mHoverTarget) mApp.SetCursor(0);
   }
-  if (mTutorial && mTutorial->GetStepType() == kStepConveyor && mConveyor->IsEmpty()) mTutorial->ShowStep();
+  if (mTutorial && mTutorial->GetStepType() == TutorialStep::kConveyor && mConveyor->IsEmpty()) mTutorial->ShowStep();
 }
 
 void Board::UpdateTrophyHandOver(int& pendingGrade, int trophy, float dayShare) {
@@ -514,7 +509,7 @@ void Board::RefreshShopsAfterDay(PlayerProfile& profile) {
 }
 
 void Board::CloseSucceededDay(PlayerProfile& profile) {
-  if (mFastForwardClicks < 3) profile.SetFlag(2, false);
+  if (mFastForwardClicks < 3) profile.SetFlag(kLessonFastButton, false);
   profile.AdvanceSongIndex();
   profile.AddLevelTry(mDay);
   if (mMoney >= mExpertGoal) profile.SetLevelDone(mDay);
@@ -548,10 +543,10 @@ void Board::CloseSucceededDay(PlayerProfile& profile) {
 }
 
 void Board::CloseFailedDay(PlayerProfile& profile) {
-  if (mFastForwardClicks < 3) profile.SetFlag(2, false);
+  if (mFastForwardClicks < 3) profile.SetFlag(kLessonFastButton, false);
   if (!mReplay && profile.GetHintCounter(0) < 2 && profile.GetStoryDays() < 10) {
     profile.SetHintCounter(0, profile.GetHintCounter(0) + 1);
-    profile.SetFlag(31, false);
+    profile.SetFlag(kLessonServeFast, false);
   }
   profile.AdvanceSongIndex();
   profile.AddLevelTry(mDay);

@@ -26,8 +26,6 @@ namespace Plix {
 namespace {
 
 constexpr int kLevelCompleteDialog = 3;
-constexpr int kFlagTrashHint = 16;
-constexpr int kFlagNapkinHint = 17;
 
 int Width(Image* image) { return image ? image->GetWidth() : 0; }
 int Height(Image* image) { return image ? image->GetHeight() : 0; }
@@ -153,13 +151,13 @@ void Board::UpdateHintTriggers() {
     if (mTrashTutorialTable->CountItems() > 0)
       mQueuedTutorials.PushBack(new TrashTutorial(this, mTrashTutorialTable));
     else
-      profile.SetFlag(kFlagTrashHint, true);
+      profile.SetFlag(kLessonTrash, true);
     mTrashTutorialTable = nullptr;
   } else {
     if (mNapkinTutorialTable->AnyCustomerWantsNapkin())
       mQueuedTutorials.PushBack(new NapkinTutorial(this, mNapkinTutorialTable));
     else
-      profile.SetFlag(kFlagNapkinHint, true);
+      profile.SetFlag(kLessonNapkin, true);
     mNapkinTutorialTable = nullptr;
   }
 }

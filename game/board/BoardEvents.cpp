@@ -60,10 +60,6 @@ void Board::OfferTutorial(Tutorial* tutorial) {
 
 namespace {
 
-constexpr int kFlagGoldenLesson = 18;
-constexpr int kFlagBonusLesson = 19;
-constexpr int kFlagTrashHint = 16;
-constexpr int kFlagNapkinHint = 17;
 constexpr int kTrashRearms = 1;   // the profile's hint counters
 constexpr int kNapkinRearms = 2;
 
@@ -91,25 +87,25 @@ void Board::StartGoldenIceCreamTutorial() {
   if (Profile().GetShowTutorials())
     mQueuedTutorials.PushBack(new GoldenIceCreamTutorial(this));
   else
-    MarkProfileFlag(kFlagGoldenLesson);
+    MarkProfileFlag(kLessonGoldenIceCream);
 }
 
 void Board::StartBonusTutorial(int x, int y) {
   if (Profile().GetShowTutorials())
     mQueuedTutorials.PushBack(new BonusTutorial(this, x, y));
   else
-    MarkProfileFlag(kFlagBonusLesson);
+    MarkProfileFlag(kLessonBonus);
 }
 
 bool Board::ScheduleRunning() const { return mArrivalSchedule && !mArrivalSchedule->IsOver(); }
 
 void Board::SetTrashTutorialTable(Table* table) {
   PlayerProfile& profile = Profile();
-  if (!ScheduleRunning() || mTrashTutorialTable || profile.GetFlag(kFlagTrashHint)) return;
+  if (!ScheduleRunning() || mTrashTutorialTable || profile.GetFlag(kLessonTrash)) return;
   if (profile.GetShowTutorials())
     mTrashTutorialTable = table;
   else
-    profile.SetFlag(kFlagTrashHint, true);
+    profile.SetFlag(kLessonTrash, true);
 }
 
 void Board::RearmTrashHint(Table* table) {
@@ -118,7 +114,7 @@ void Board::RearmTrashHint(Table* table) {
       profile.GetHintCounter(kTrashRearms) >= 2 || profile.GetStoryDays() >= 13)
     return;
   profile.SetHintCounter(kTrashRearms, profile.GetHintCounter(kTrashRearms) + 1);
-  profile.SetFlag(kFlagTrashHint, false);
+  profile.SetFlag(kLessonTrash, false);
   SetTrashTutorialTable(table);
   mTrashHintRearmedToday = true;
 }
@@ -126,11 +122,11 @@ void Board::RearmTrashHint(Table* table) {
 void Board::OnNapkinsNeeded(Table* table) {
   ++mNapkinNeeds;
   PlayerProfile& profile = Profile();
-  if (mNapkinTutorialTable || profile.GetFlag(kFlagNapkinHint)) return;
+  if (mNapkinTutorialTable || profile.GetFlag(kLessonNapkin)) return;
   if (profile.GetShowTutorials())
     mNapkinTutorialTable = table;
   else
-    profile.SetFlag(kFlagNapkinHint, true);
+    profile.SetFlag(kLessonNapkin, true);
 }
 
 void Board::RearmNapkinHint(Table* table) {
@@ -139,7 +135,7 @@ void Board::RearmNapkinHint(Table* table) {
       profile.GetStoryDays() >= 7)
     return;
   profile.SetHintCounter(kNapkinRearms, profile.GetHintCounter(kNapkinRearms) + 1);
-  profile.SetFlag(kFlagNapkinHint, false);
+  profile.SetFlag(kLessonNapkin, false);
   OnNapkinsNeeded(table);
   mNapkinHintRearmedToday = true;
 }

@@ -20,8 +20,6 @@ namespace Plix {
 
 namespace {
 
-constexpr int kFlagReputationStarLesson = 24;
-
 // A small star twinkling where a flight passes.
 void Sparkle(GameApp& app, const Animation& star, float x, float y) {
   auto* particle = new AnimationParticle(x, y, star);
@@ -174,11 +172,11 @@ void Board::UpdateFlyingStar() {
   star.mPath.reset();
   PlayerProfile& profile = Profile();
   profile.AddReputationStar();
-  if (profile.GetFlag(kFlagReputationStarLesson)) return;
+  if (profile.GetFlag(kLessonReputationStar)) return;
   if (profile.GetShowTutorials())
-    mQueuedTutorials.PushBack(MakeTutorial(this, kFlagReputationStarLesson));
+    mQueuedTutorials.PushBack(MakeTutorial(this, kLessonReputationStar));
   else
-    profile.SetFlag(kFlagReputationStarLesson, true);
+    profile.SetFlag(kLessonReputationStar, true);
 }
 
 void Board::StartGoldenIceCreamFlight(float x, float y) {

@@ -18,10 +18,6 @@ namespace Plix {
 
 namespace {
 
-constexpr int kStepGirlEvent = 5;
-constexpr int kFlagMachineLesson = 3;
-constexpr int kFlagSpeedLesson = 32;
-
 double CentreX(const std::unique_ptr<AlphaButton>& button) {
   return button ? button->GetX() + button->GetWidth() / 2 : 0.0;
 }
@@ -93,7 +89,7 @@ void Board::StartIceCreamMachine() {
 
 void Board::OnTutorialGirlEvent(int kind, bool showOnly) {
   Tutorial* tutorial = mTutorial;
-  if (!tutorial || tutorial->GetStepType() != kStepGirlEvent || tutorial->GetStepEvent() != kind) return;
+  if (!tutorial || tutorial->GetStepType() != TutorialStep::kGirlEvent || tutorial->GetStepEvent() != kind) return;
   CloseBalloon();
   if (showOnly) {
     tutorial->ShowStep();
@@ -106,14 +102,14 @@ void Board::StartIGSpeedButtonTutorial() {
   if (Profile().GetShowTutorials())
     mQueuedTutorials.PushBack(new IGSpeedButtonTutorial(this));
   else
-    MarkProfileFlag(kFlagSpeedLesson);
+    MarkProfileFlag(kLessonSpeedButton);
 }
 
 void Board::StartIceCreamMachineTutorial(AlphaButton* boxButton) {
   PlayerProfile& profile = Profile();
-  if (profile.GetFlag(kFlagMachineLesson)) return;
+  if (profile.GetFlag(kLessonIceCreamMachine)) return;
   if (!profile.GetShowTutorials()) {
-    profile.SetFlag(kFlagMachineLesson, true);
+    profile.SetFlag(kLessonIceCreamMachine, true);
     return;
   }
   mGirl->CancelPending();

@@ -44,8 +44,6 @@ const TimetableRow kTimetable[] = {
 constexpr float kArrivalLimit[3] = {1200.0f, 800.0f, 600.0f};
 constexpr float kArrivalStart[3] = {8.0f, 6.5f, 6.25f};
 
-constexpr int kHappyHourLesson = 25;
-
 // 0 easy, 1 normal, 2 hard (any other mode plays hard).
 int Difficulty(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : 2; }
 
@@ -170,7 +168,7 @@ void Board::SetUpHappyHour() {
   DisableStation(mMachineButton.get(), true);
   mTicksToNextArrival = 200;
   // The first game's lesson comes whether or not lessons are on.
-  if (!Profile().GetFlag(kHappyHourLesson)) mQueuedTutorials.PushBack(new HappyHourTutorial(this));
+  if (!Profile().GetFlag(kLessonHappyHour)) mQueuedTutorials.PushBack(new HappyHourTutorial(this));
 
   mApp.LoadSong(mMode == 1 ? 1 : mMode == 2 ? 3 : 4);
   if (mApp.Music()) mApp.Music()->FadeIn(1, 0, 0.005, false);

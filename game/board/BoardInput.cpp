@@ -24,17 +24,6 @@ namespace Plix {
 
 namespace {
 
-// Tutorial step types the input looks at.
-constexpr int kStepBalloon = 1;
-constexpr int kStepButton = 2;
-constexpr int kStepConveyor = 3;
-constexpr int kStepTable = 4;
-
-// Profile flags.
-constexpr int kFlagMachineLesson = 3;
-constexpr int kFlagGoldenIceCream = 18;
-constexpr int kFlagFastForward = 32;
-
 constexpr int kGameMenuDialog = 6;
 
 void Play(int sound) { GetGameHost()->PlaySound(sound); }
@@ -110,7 +99,8 @@ void Board::MouseMove(int x, int y) {
   if (candidate) {
     bool accepted = candidate == menu;
     if (mTutorial) {
-      accepted = accepted || (mTutorial->GetStepType() == kStepButton && mTutorial->GetStepTarget() == candidate);
+      accepted = accepted ||
+                 (mTutorial->GetStepType() == TutorialStep::kButton && mTutorial->GetStepTarget() == candidate);
     } else {
       accepted = accepted || uncleIdle;
     }
@@ -124,7 +114,8 @@ void Board::MouseMove(int x, int y) {
     for (it.Begin(mTables); !it.AtEnd(); it.Next()) {
       auto* table = static_cast<Table*>(it.Get());
       if (!table->HitTest(x, y)) continue;
-      if (mTutorial && !(mTutorial->GetStepType() == kStepTable && mTutorial->GetTargetTable() == table)) continue;
+      if (mTutorial && !(mTutorial->GetStepType() == TutorialStep::kTable && mTutorial->GetTargetTable() == table))
+        continue;
       table->SetHighlighted(true);
       mHoverTarget = table;
       break;
@@ -170,7 +161,7 @@ bool Board::HandleBalloonResult(int result) {
   if (result <= 0) return false;
   if (result == 1) return true;
   CloseBalloon();
-  if (mTutorial && mTutorial->GetStepType() == kStepBalloon) AdvanceTutorial();
+  if (mTutorial && mTutorial->GetStepType() == TutorialStep::kBalloon) AdvanceTutorial();
   if (mUncle && !mUncle->IsIdle()) mUncle->OnBalloonClosed();
   return true;
 }
@@ -215,14 +206,14 @@ void Board::ClickAt(int x, int y, int clickCount) {
   if (!hovered && !mHoverTarget) HoverConveyorItemShownAt(x, y);
   if (IceCream* item = GetHoverConveyorItem()) {
     if (mTutorial) {
-      if (mTutorial->GetStepType() == kStepConveyor) {
+      if (mTutorial->GetStepType() == TutorialStep::kConveyor) {
         CloseBalloon();
         AdvanceTutorial();
       }
     } else {
       int kind = item->GetKind();
       if (kind >= kItemSpecialCup && kind <= kItemCake) return;
-      if (kind == kItemGolden && !ProfileFlag(mApp, kFlagGoldenIceCream)) return;
+      if (kind == kItemGolden && !ProfileFlag(mApp, kLessonGoldenIceCream)) return;
     }
     if (mGirl && mGirl->EnqueueIceCream(item)) item->IncrementMarker();
     Play(SOUND_ACTION_ADDED_1);
@@ -232,7 +223,7 @@ void Board::ClickAt(int x, int y, int clickCount) {
 
   if (hovered) {
     if (mTutorial) {
-      if (mTutorial->GetStepType() != kStepButton || mTutorial->GetStepTarget() != hovered) return;
+      if (mTutorial->GetStepType() != TutorialStep::kButton || mTutorial->GetStepTarget() != hovered) return;
       CloseBalloon();
       AdvanceTutorial();
     }
@@ -250,7 +241,7 @@ void Board::ClickAt(int x, int y, int clickCount) {
         ++mFastForwardClicks;
         girl->EnqueueFFButton();
         badge(true);
-        MarkProfileFlag(kFlagFastForward);
+        MarkProfileFlag(kLessonSpeedButton);
         break;
       case 1:
         if (monkey) monkey->EnqueueToCounterDish();
@@ -275,7 +266,7 @@ void Board::ClickAt(int x, int y, int clickCount) {
         // A single right click lifts the box with what is left in it, once
         // the machine lesson has told the player so (or lessons are off).
         bool takeWhole = mMode == 0 && clickCount == -1 &&
-                         (ProfileFlag(mApp, kFlagMachineLesson) ||
+                         (ProfileFlag(mApp, kLessonIceCreamMachine) ||
                           (mApp.GetCurrentProfile() && !mApp.GetCurrentProfile()->GetShowTutorials()));
         badge(girl->EnqueueIceCreamBox(&mIceCreamBoxes[id - 7], hovered, takeWhole));
         break;
@@ -329,7 +320,7 @@ void Board::ClickAt(int x, int y, int clickCount) {
   if (mHoverTarget && mMode == 0) {
     auto* table = static_cast<Table*>(mHoverTarget);
     if (mTutorial) {
-      if (mTutorial->GetStepType() != kStepTable || mTutorial->GetTargetTable() != table) return;
+      if (mTutorial->GetStepType() != TutorialStep::kTable || mTutorial->GetTargetTable() != table) return;
       Play(SOUND_ACTION_ADDED_1);
       if (mMonkey) mMonkey->EnqueueToTable(table);
       table->IncrementPending();

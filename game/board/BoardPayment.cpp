@@ -181,8 +181,7 @@ void Board::MarkCustomersWithReadyOrders() {
       customer->SetReadyMark(ready);
     }
   }
-  constexpr int kStepOrderReady = 7;
-  if (mTutorial && mTutorial->GetStepType() == kStepOrderReady) {
+  if (mTutorial && mTutorial->GetStepType() == TutorialStep::kReadyOrder) {
     CloseBalloon();
     AdvanceTutorial();
   }

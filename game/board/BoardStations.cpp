@@ -10,6 +10,7 @@
 #include "game/board/ArrivalSchedule.h"
 #include "game/board/Board.h"
 #include "game/board/StationButtons.h"
+#include "game/board/Tutorial.h"
 
 namespace Plix {
 
@@ -512,6 +513,6 @@ int Board::FillTrashStation() { return mTrashStationButton ? mTrashStationButton
 
 ArrivalOrder* Board::GetCurrentArrivalOrder() { return mArrivalSchedule ? mArrivalSchedule->GetCurrent() : nullptr; }
 
-void Board::MarkNapkinHintSeen() { Profile().SetFlag(17, true); }
+void Board::MarkNapkinHintSeen() { Profile().SetFlag(kLessonNapkin, true); }
 
 }  // namespace Plix

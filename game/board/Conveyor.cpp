@@ -10,6 +10,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/IceCream.h"
+#include "game/board/Tutorial.h"
 #include "game/characters/Girl.h"
 
 namespace Plix {
@@ -26,8 +27,6 @@ int gNextSerial = 1;
 // heroine is not standing right by them.
 constexpr float kLessonX = 87.0f;
 constexpr float kLessonNearX = 32.0f;
-constexpr int kFlagGoldenLesson = 18;
-constexpr int kFlagBonusLesson = 19;
 
 constexpr float kFastSpeed = 4.0f;
 constexpr float kReverseSpeed = -2.0f;
@@ -304,8 +303,8 @@ void Conveyor::CheckBonusLesson(ConveyorContainer& container) {
   if (girl && std::fabs(girl->GetX() - container.GetX()) <= kLessonNearX) return;
   PlayerProfile* profile = mBoard->mApp.GetCurrentProfile();
   if (kind == kItemGolden) {
-    if (!profile || !profile->GetFlag(kFlagGoldenLesson)) mBoard->StartGoldenIceCreamTutorial();
-  } else if (!profile || !profile->GetFlag(kFlagBonusLesson)) {
+    if (!profile || !profile->GetFlag(kLessonGoldenIceCream)) mBoard->StartGoldenIceCreamTutorial();
+  } else if (!profile || !profile->GetFlag(kLessonBonus)) {
     mBoard->StartBonusTutorial(static_cast<int>(container.GetX()), static_cast<int>(container.GetY()));
   }
 }

@@ -146,8 +146,6 @@ void Tutorial::RetryStep() {
 
 namespace {
 
-constexpr int kGoldenLesson = 18;
-
 struct ArrowFrame {
   Graphics& g;
   bool software;
@@ -219,7 +217,7 @@ void Tutorial::DrawArrows(Graphics& g) {
   };
   if (belt && GetStepType() == TutorialStep::kConveyor && !belt->GetContainers().IsEmpty())
     overItem(static_cast<const ConveyorContainer*>(belt->GetContainers().GetAt(0)), 24);
-  if (belt && mId == kGoldenLesson) {
+  if (belt && mId == kLessonGoldenIceCream) {
     if (IceCream* golden = belt->FindItemOfKind12())
       if (const ConveyorContainer* item = belt->FindContainerOfItem(golden)) overItem(item, 48);
   }

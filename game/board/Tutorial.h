@@ -1,12 +1,13 @@
 #pragma once
 // A short scripted lesson on the shop floor: numbered steps walked through
 // while the player does what the heroine asks. Each lesson is a subclass
-// whose constructor builds its steps; its id is the profile flag that
-// marks it seen. The board queues lessons, starts one when the heroine is
-// idle, drives its steps from its tick, its input and the characters'
-// reports, and deletes it when it is over.
+// whose constructor builds its steps; its id (game/app/Lessons.h) is the
+// profile flag that marks it seen. The board queues lessons, starts one
+// when the heroine is idle, drives its steps from its tick, its input and
+// the characters' reports, and deletes it when it is over.
 #include <string>
 
+#include "game/app/Lessons.h"
 #include "game/app/ObjectList.h"
 
 namespace Plix {
@@ -17,7 +18,6 @@ class Customer;
 class Graphics;
 class InfoBalloon;
 class Table;
-
 
 class TutorialStep {
 public:

@@ -48,7 +48,7 @@ Customer* SendDemoCustomer(Board* board, int kind, const IceCream& order) {
 // ------------------------------------------------------- the first ice cream
 
 FirstIceCreamTutorial::FirstIceCreamTutorial(Board* board) : Tutorial(board) {
-  mId = 0;
+  mId = kLessonFirstIceCream;
   mHoldsCustomers = true;
   AddTalk(TutorialStep::kBalloon, {L"Alright, this is our first day at work! So let's wait for our very first customer.\n"}, L"OK");
   AddStep(TutorialStep::kTimedWait)->SetArgument(200);
@@ -115,7 +115,7 @@ void FirstIceCreamTutorial::Update() {
 // ------------------------------------------------------------ the cherries
 
 ToppingTutorial::ToppingTutorial(Board* board) : Tutorial(board) {
-  mId = 1;
+  mId = kLessonTopping;
   mHoldsCustomers = true;
   AddWalk(kGirlWalkByBench, 397);
   AddTalk(TutorialStep::kBalloon,
@@ -178,7 +178,7 @@ void ToppingTutorial::Update() {
 // ------------------------------------------------------- the speed button
 
 FastButtonTutorial::FastButtonTutorial(Board* board) : Tutorial(board) {
-  mId = 2;
+  mId = kLessonFastButton;
   AddWalk(kGirlWalkByCounter, 56);
   AddTalk(TutorialStep::kBalloon,
           {L"Don't forget to use this button if you want the conveyer to speed up for a while.",
@@ -191,7 +191,7 @@ void FastButtonTutorial::OnEvent(int step) {
 }
 
 IGSpeedButtonTutorial::IGSpeedButtonTutorial(Board* board) : Tutorial(board) {
-  mId = 32;
+  mId = kLessonSpeedButton;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   AddWalk(kGirlWalkByCounter, 56);
@@ -210,7 +210,7 @@ void IGSpeedButtonTutorial::OnEvent(int step) {
 
 IceCreamMachineTutorial::IceCreamMachineTutorial(Board* board, AlphaButton* boxButton)
     : Tutorial(board), mBoxButton(boxButton) {
-  mId = 3;
+  mId = kLessonIceCreamMachine;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   AlphaButton* machine = board->mMachineButton.get();
@@ -236,7 +236,7 @@ IceCreamMachineTutorial::IceCreamMachineTutorial(Board* board, AlphaButton* boxB
 // -------------------------------------------------- the short presentations
 
 FruitPresTutorial::FruitPresTutorial(Board* board, int code) : Tutorial(board) {
-  mId = 5;
+  mId = kLessonFruit;
   AddWalk(kGirlWalkByBench, 127);
   switch (code) {
     case kItemBanana:
@@ -260,7 +260,7 @@ FruitPresTutorial::FruitPresTutorial(Board* board, int code) : Tutorial(board) {
 }
 
 DecorationPresTutorial::DecorationPresTutorial(Board* board, int code) : Tutorial(board) {
-  mId = 6;
+  mId = kLessonDecoration;
   AddWalk(kGirlWalkByBench, 500);
   switch (code) {
     case kItemUmbrella:
@@ -295,7 +295,7 @@ DecorationPresTutorial::DecorationPresTutorial(Board* board, int code) : Tutoria
 }
 
 ChocolateSaucePresTutorial::ChocolateSaucePresTutorial(Board* board) : Tutorial(board) {
-  mId = 7;
+  mId = kLessonChocolateSauce;
   PointAt(board->mChocolateSauceButton.get());
   AddWalk(kGirlWalkByBench, 428);
   AddTalk(TutorialStep::kBalloon,
@@ -304,7 +304,7 @@ ChocolateSaucePresTutorial::ChocolateSaucePresTutorial(Board* board) : Tutorial(
 }
 
 SprinklesPresTutorial::SprinklesPresTutorial(Board* board) : Tutorial(board) {
-  mId = 8;
+  mId = kLessonSprinkles;
   PointAt(board->mSprinklesButton.get());
   AddWalk(kGirlWalkByBench, 404);
   AddTalk(TutorialStep::kBalloon,
@@ -313,7 +313,7 @@ SprinklesPresTutorial::SprinklesPresTutorial(Board* board) : Tutorial(board) {
 }
 
 CookiesPresTutorial::CookiesPresTutorial(Board* board) : Tutorial(board) {
-  mId = 9;
+  mId = kLessonCookies;
   PointAt(board->mCookiesButton.get());
   AddTalk(TutorialStep::kBalloon,
           {L"If a customer's mood seems low, we can let Vurez bring him or her a cookie.",
@@ -322,7 +322,7 @@ CookiesPresTutorial::CookiesPresTutorial(Board* board) : Tutorial(board) {
 }
 
 LemonadePresTutorial::LemonadePresTutorial(Board* board) : Tutorial(board) {
-  mId = 10;
+  mId = kLessonLemonade;
   // The bottle of the first place that holds lemonade.
   int place = 0;
   while (place < 2 && board->mLemonades[place] <= 0) ++place;
@@ -335,7 +335,7 @@ LemonadePresTutorial::LemonadePresTutorial(Board* board) : Tutorial(board) {
 }
 
 JugglingPresTutorial::JugglingPresTutorial(Board* board) : Tutorial(board) {
-  mId = 11;
+  mId = kLessonJuggling;
   PointAt(board->mJugglingButton.get());
   AddTalk(TutorialStep::kBalloon,
           {L"Vurez can now cheer up the whole place by doing some juggling!",
@@ -344,7 +344,7 @@ JugglingPresTutorial::JugglingPresTutorial(Board* board) : Tutorial(board) {
 }
 
 BarrelOrganPresTutorial::BarrelOrganPresTutorial(Board* board) : Tutorial(board) {
-  mId = 12;
+  mId = kLessonBarrelOrgan;
   PointAt(board->mOrganButton.get(), 6);
   AddTalk(TutorialStep::kBalloon,
           {L"Some barrel organ music will cheer everybody up!",
@@ -353,14 +353,14 @@ BarrelOrganPresTutorial::BarrelOrganPresTutorial(Board* board) : Tutorial(board)
 }
 
 SunshadePresTutorial::SunshadePresTutorial(Board* board) : Tutorial(board) {
-  mId = 13;
+  mId = kLessonSunshade;
   AddTalk(TutorialStep::kBalloon,
           {L"Our sunshade will prevent customers' ice creams from melting, and that'll sure save us some napkins."},
           L"Great");
 }
 
 ConePresTutorial::ConePresTutorial(Board* board) : Tutorial(board) {
-  mId = 14;
+  mId = kLessonCone;
   PointAt(board->mConeMachineButton.get());
   AddWalk(kGirlWalkByCounter, 202);
   AddTalk(TutorialStep::kBalloon,
@@ -370,7 +370,7 @@ ConePresTutorial::ConePresTutorial(Board* board) : Tutorial(board) {
 }
 
 PlatePresTutorial::PlatePresTutorial(Board* board) : Tutorial(board) {
-  mId = 15;
+  mId = kLessonPlate;
   PointAt(board->mPlateMachineButton.get());
   AddWalk(kGirlWalkByCounter, 202);
   AddTalk(TutorialStep::kBalloon,
@@ -397,7 +397,7 @@ int TableWalkX(Board* board, Table* table) {
 }  // namespace
 
 TrashTutorial::TrashTutorial(Board* board, Table* table) : Tutorial(board) {
-  mId = 16;
+  mId = kLessonTrash;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   mTargetTable = table;
@@ -413,7 +413,7 @@ TrashTutorial::TrashTutorial(Board* board, Table* table) : Tutorial(board) {
 }
 
 NapkinTutorial::NapkinTutorial(Board* board, Table* table) : Tutorial(board) {
-  mId = 17;
+  mId = kLessonNapkin;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   mTargetTable = table;
@@ -428,7 +428,7 @@ NapkinTutorial::NapkinTutorial(Board* board, Table* table) : Tutorial(board) {
 // ------------------------------------------------------------ on the belt
 
 GoldenIceCreamTutorial::GoldenIceCreamTutorial(Board* board) : Tutorial(board) {
-  mId = 18;
+  mId = kLessonGoldenIceCream;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   AddTalk(TutorialStep::kBalloon,
@@ -439,7 +439,7 @@ GoldenIceCreamTutorial::GoldenIceCreamTutorial(Board* board) : Tutorial(board) {
 }
 
 BonusTutorial::BonusTutorial(Board* board, int x, int y) : Tutorial(board) {
-  mId = 19;
+  mId = kLessonBonus;
   mHoldsFloor = true;
   SetPointer(x, y);
   AddTalk(TutorialStep::kBalloon,
@@ -451,7 +451,7 @@ BonusTutorial::BonusTutorial(Board* board, int x, int y) : Tutorial(board) {
 // ------------------------------------------------------- special products
 
 SpecialCupTutorial::SpecialCupTutorial(Board* board) : Tutorial(board) {
-  mId = 20;
+  mId = kLessonSpecialCup;
   SetPointer(127, 476);
   AddWalk(kGirlWalkByCounter, 172);
   AddTalk(TutorialStep::kBalloon,
@@ -461,28 +461,28 @@ SpecialCupTutorial::SpecialCupTutorial(Board* board) : Tutorial(board) {
 }
 
 BananaSplitTutorial::BananaSplitTutorial(Board* board) : Tutorial(board) {
-  mId = 21;
+  mId = kLessonBananaSplit;
   SetPointer(131, 502);
   AddWalk(kGirlWalkByCounter, 172);
   AddTalk(TutorialStep::kBalloon, {L"Look! We can now serve banana splits."}, L"OK");
 }
 
 SpecialPlateTutorial::SpecialPlateTutorial(Board* board) : Tutorial(board) {
-  mId = 22;
+  mId = kLessonSpecialPlate;
   SetPointer(164, 466);
   AddWalk(kGirlWalkByCounter, 220);
   AddTalk(TutorialStep::kBalloon, {L"Look! We can now serve exclusive ice cream on plates."}, L"OK");
 }
 
 CakeTutorial::CakeTutorial(Board* board) : Tutorial(board) {
-  mId = 23;
+  mId = kLessonCake;
   SetPointer(167, 492);
   AddWalk(kGirlWalkByCounter, 220);
   AddTalk(TutorialStep::kBalloon, {L"Look! We can now serve ice cream g\u00e2teau."}, L"OK");
 }
 
 ReputationStarTutorial::ReputationStarTutorial(Board* board) : Tutorial(board) {
-  mId = 24;
+  mId = kLessonReputationStar;
   mHoldsFloor = true;
   mHoldsCustomers = true;
   SetPointer(378, 475);
@@ -493,7 +493,7 @@ ReputationStarTutorial::ReputationStarTutorial(Board* board) : Tutorial(board) {
 }
 
 HappyHourTutorial::HappyHourTutorial(Board* board) : Tutorial(board) {
-  mId = 25;
+  mId = kLessonHappyHour;
   AddStep(TutorialStep::kTimedWait)->SetArgument(50);
   TutorialStep* step = AddTalk(TutorialStep::kBalloon,
                                {L"During Happy Hour the customers will line up in front of the counter. And they will "
@@ -518,35 +518,35 @@ void HappyHourTutorial::OnEvent(int step) {
 // heroine to its box and points at it.
 
 StrawberryPresTutorial::StrawberryPresTutorial(Board* board) : Tutorial(board) {
-  mId = 26;
+  mId = kLessonStrawberry;
   SetPointer(292, 551);
   AddWalk(kGirlWalkByCounter, 289);
   AddTalk(TutorialStep::kBalloon, {L"We can now serve delicious strawberry ice cream."}, L"Great");
 }
 
 ChocolatePresTutorial::ChocolatePresTutorial(Board* board) : Tutorial(board) {
-  mId = 27;
+  mId = kLessonChocolate;
   SetPointer(350, 551);
   AddWalk(kGirlWalkByCounter, 350);
   AddTalk(TutorialStep::kBalloon, {L"We can now serve our customers chocolate ice cream."}, L"Great");
 }
 
 PearPresTutorial::PearPresTutorial(Board* board) : Tutorial(board) {
-  mId = 28;
+  mId = kLessonPear;
   SetPointer(232, 589);
   AddWalk(kGirlWalkByCounter, 232);
   AddTalk(TutorialStep::kBalloon, {L"We can now serve pear flavor ice cream."}, L"Great");
 }
 
 BlueberryPresTutorial::BlueberryPresTutorial(Board* board) : Tutorial(board) {
-  mId = 29;
+  mId = kLessonBlueberry;
   SetPointer(292, 589);
   AddWalk(kGirlWalkByCounter, 289);
   AddTalk(TutorialStep::kBalloon, {L"We can now serve tasty blueberry ice cream."}, L"Great");
 }
 
 PineapplePresTutorial::PineapplePresTutorial(Board* board) : Tutorial(board) {
-  mId = 30;
+  mId = kLessonPineapple;
   SetPointer(350, 589);
   AddWalk(kGirlWalkByCounter, 350);
   AddTalk(TutorialStep::kBalloon, {L"We can now serve pineapple ice cream."}, L"Great");
@@ -564,7 +564,7 @@ Tutorial* NewFlavourTutorial(Board* board, int flavourCount) {
 }
 
 ServeFastTutorial::ServeFastTutorial(Board* board) : Tutorial(board) {
-  mId = 31;
+  mId = kLessonServeFast;
   AddTalk(TutorialStep::kBalloon,
           {L"We didn't quite reach the goal last time. But let's give it another shot!",
            L"In order to reach today's goal, we must serve our customers as fast as possible."},
@@ -573,36 +573,36 @@ ServeFastTutorial::ServeFastTutorial(Board* board) : Tutorial(board) {
 
 Tutorial* MakeTutorial(Board* board, int id, int code, Table* table) {
   switch (id) {
-    case 0: return new FirstIceCreamTutorial(board);
-    case 1: return new ToppingTutorial(board);
-    case 2: return new FastButtonTutorial(board);
-    case 5: return new FruitPresTutorial(board, code);
-    case 6: return new DecorationPresTutorial(board, code);
-    case 7: return new ChocolateSaucePresTutorial(board);
-    case 8: return new SprinklesPresTutorial(board);
-    case 9: return new CookiesPresTutorial(board);
-    case 10: return new LemonadePresTutorial(board);
-    case 11: return new JugglingPresTutorial(board);
-    case 12: return new BarrelOrganPresTutorial(board);
-    case 13: return new SunshadePresTutorial(board);
-    case 14: return new ConePresTutorial(board);
-    case 15: return new PlatePresTutorial(board);
-    case 16: return table ? new TrashTutorial(board, table) : nullptr;
-    case 17: return table ? new NapkinTutorial(board, table) : nullptr;
-    case 18: return new GoldenIceCreamTutorial(board);
-    case 20: return new SpecialCupTutorial(board);
-    case 21: return new BananaSplitTutorial(board);
-    case 22: return new SpecialPlateTutorial(board);
-    case 23: return new CakeTutorial(board);
-    case 24: return new ReputationStarTutorial(board);
-    case 25: return new HappyHourTutorial(board);
-    case 26: return new StrawberryPresTutorial(board);
-    case 27: return new ChocolatePresTutorial(board);
-    case 28: return new PearPresTutorial(board);
-    case 29: return new BlueberryPresTutorial(board);
-    case 30: return new PineapplePresTutorial(board);
-    case 31: return new ServeFastTutorial(board);
-    case 32: return new IGSpeedButtonTutorial(board);
+    case kLessonFirstIceCream: return new FirstIceCreamTutorial(board);
+    case kLessonTopping: return new ToppingTutorial(board);
+    case kLessonFastButton: return new FastButtonTutorial(board);
+    case kLessonFruit: return new FruitPresTutorial(board, code);
+    case kLessonDecoration: return new DecorationPresTutorial(board, code);
+    case kLessonChocolateSauce: return new ChocolateSaucePresTutorial(board);
+    case kLessonSprinkles: return new SprinklesPresTutorial(board);
+    case kLessonCookies: return new CookiesPresTutorial(board);
+    case kLessonLemonade: return new LemonadePresTutorial(board);
+    case kLessonJuggling: return new JugglingPresTutorial(board);
+    case kLessonBarrelOrgan: return new BarrelOrganPresTutorial(board);
+    case kLessonSunshade: return new SunshadePresTutorial(board);
+    case kLessonCone: return new ConePresTutorial(board);
+    case kLessonPlate: return new PlatePresTutorial(board);
+    case kLessonTrash: return table ? new TrashTutorial(board, table) : nullptr;
+    case kLessonNapkin: return table ? new NapkinTutorial(board, table) : nullptr;
+    case kLessonGoldenIceCream: return new GoldenIceCreamTutorial(board);
+    case kLessonSpecialCup: return new SpecialCupTutorial(board);
+    case kLessonBananaSplit: return new BananaSplitTutorial(board);
+    case kLessonSpecialPlate: return new SpecialPlateTutorial(board);
+    case kLessonCake: return new CakeTutorial(board);
+    case kLessonReputationStar: return new ReputationStarTutorial(board);
+    case kLessonHappyHour: return new HappyHourTutorial(board);
+    case kLessonStrawberry: return new StrawberryPresTutorial(board);
+    case kLessonChocolate: return new ChocolatePresTutorial(board);
+    case kLessonPear: return new PearPresTutorial(board);
+    case kLessonBlueberry: return new BlueberryPresTutorial(board);
+    case kLessonPineapple: return new PineapplePresTutorial(board);
+    case kLessonServeFast: return new ServeFastTutorial(board);
+    case kLessonSpeedButton: return new IGSpeedButtonTutorial(board);
     default: return nullptr;
   }
 }

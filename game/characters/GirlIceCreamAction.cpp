@@ -3,6 +3,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/Conveyor.h"
+#include "game/board/Tutorial.h"
 #include "game/characters/Girl.h"
 #include "game/characters/GirlAction.h"
 #include "game/characters/ServingMonkey.h"
@@ -13,8 +14,6 @@ namespace {
 
 // She stands this far right of the container's x to work on it.
 constexpr float kReachX = 16.0f;
-// The profile flag of the speed-button lesson.
-constexpr int kSpeedLessonFlag = 32;
 
 }  // namespace
 
@@ -152,7 +151,7 @@ void GirlToIceCreamAction::Arrive() {
   mGirl->PlayBodyAnimation(&mGirl->mServeAnimation);
   if (mBoard->GetDay() == 0 && !mBoard->GetTutorial() && code == kItemVanilla) {
     PlayerProfile* profile = mBoard->mApp.GetCurrentProfile();
-    if (!profile || !profile->GetFlag(kSpeedLessonFlag)) mStartSpeedTutorial = true;
+    if (!profile || !profile->GetFlag(kLessonSpeedButton)) mStartSpeedTutorial = true;
   }
   AlphaButton* station = nullptr;
   int stock = 1;

@@ -82,7 +82,7 @@ void Hotel::ButtonReleased(int) {
 }
 
 void Hotel::LeaveOpening() {
-  if (PlayerProfile* profile = mApp.GetCurrentProfile()) profile->SetFlag(kOpening, true);
+  if (PlayerProfile* profile = mApp.GetCurrentProfile()) profile->SetFlag(PlayerProfile::kFlagOpeningSeen, true);
   LeaveWith(kToBoard);
 }
 

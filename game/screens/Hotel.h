@@ -14,7 +14,7 @@ class InfoBalloon;
 
 class Hotel : public ScreenFrame {
 public:
-  // The story mode of the opening, and the profile flag it sets.
+  // The story mode of the opening.
   static constexpr int kOpening = 65;
   static constexpr int kSkip = 1;
   static constexpr int kToBoard = 100;

@@ -137,8 +137,8 @@ int Map::ShownDayNumber() { return std::min(GetDaysCompleted() + 1, kDayCount); 
 void Map::CreateButtons() {
   mApp.ClearParticles();
   PlayerProfile& player = Player();
-  const bool started = player.GetFlag(66);
-  const bool completed = player.GetFlag(67);
+  const bool started = player.GetFlag(PlayerProfile::kFlagStoryStarted);
+  const bool completed = player.GetFlag(PlayerProfile::kFlagStoryCompleted);
   if (!started) {
     AddButton(kPlay, IMAGE_MAP_PLAY, IMAGE_MAP_PLAY_OVER, 790 - WidthOf(IMAGE_MAP_PLAY), 510);
     AddButton(kBack, IMAGE_MAP_BACK, IMAGE_MAP_BACK_OVER, 10, 510);
@@ -248,7 +248,7 @@ void Map::OnButton(int id) {
       }
       break;
     case kBack:
-      if (!Player().GetFlag(33))
+      if (!Player().GetFlag(PlayerProfile::kFlagSaveHintTold))
         ShowSaveHint();
       else
         LeaveWithoutZoom(kResultMainMenu);

@@ -48,7 +48,7 @@ const Talk kDay41{41, kUncle,
                    L"Even I can get fed up with the tourists at my hotel sometimes!"},
                   L"No problem"};
 const Talk kHotelOpen{36, kUncle, {L"Pemi! My hotel is open whenever you want to come and see your trophies!"}, L"OK"};
-const Talk kSaveHintTalk{33, kUncle,
+const Talk kSaveHintTalk{PlayerProfile::kFlagSaveHintTold, kUncle,
                          {L"Your progress is saved whenever you leave the game.",
                           L"Click on the Story Mode button in the main menu to continue the game next time."},
                          L"Great"};
@@ -132,7 +132,7 @@ void Map::DecideTalk() {
     if (day == 31 && say(kDay31)) return;
     rule = 2;
   } else if (day == 1) {
-    if (!player.GetFlag(65)) {
+    if (!player.GetFlag(PlayerProfile::kFlagOpeningSeen)) {
       say(kArrivalTalk, kArrival);
       return;
     }

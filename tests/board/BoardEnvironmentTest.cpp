@@ -295,7 +295,7 @@ TEST_F(BoardEnvironment, RefusedFloorEndsTheDayAndKeepsTheProfile) {
   mScreens = std::make_unique<BrokenFloorScreens>(*mGame, mLog, WriteFloor("broken.len", "1 2  0 5 5 0 0"));
   mGame->SetScreenFactory(mScreens.get());
   Player().AddCash(120);
-  Player().SetFlag(66, false);
+  Player().SetFlag(PlayerProfile::kFlagStoryStarted, false);
   const std::vector<uint8_t> before = ProfileBytes(Player());
   Open(0, 0);
   EXPECT_EQ(Boxes(L"Could not load environment!"), 1);
@@ -304,7 +304,7 @@ TEST_F(BoardEnvironment, RefusedFloorEndsTheDayAndKeepsTheProfile) {
   EXPECT_TRUE(Logged("create Map(0,0,0)"));
   // The board's construction marks the board as seen (flag 66); nothing
   // else of the profile moves.
-  Player().SetFlag(66, false);
+  Player().SetFlag(PlayerProfile::kFlagStoryStarted, false);
   EXPECT_EQ(ProfileBytes(Player()), before);
 }
 

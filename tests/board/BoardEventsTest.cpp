@@ -2,6 +2,7 @@
 // starts from, and their re-arming at most once a day and twice a player.
 #include <gtest/gtest.h>
 
+#include "game/app/Lessons.h"
 #include "game/board/ArrivalSchedule.h"
 #include "game/board/Table.h"
 #include "tests/board/BoardTestSupport.h"
@@ -27,13 +28,13 @@ TEST_F(BoardFixture, NapkinRequestsAndTheirHint) {
     Player().SetShowTutorials(c.tutorials);
     Player().SetStoryDays(c.daysDone);
     Player().SetHintCounter(2, 0);
-    Player().SetFlag(17, false);
+    Player().SetFlag(kLessonNapkin, false);
     Board board(*mGame, 0, -1);
     Table table(&board, 2);
     board.OnNapkinsNeeded(&table);
     EXPECT_EQ(board.mNapkinNeeds, 1);
     EXPECT_EQ(board.mNapkinTutorialTable == &table, c.tableSet);
-    EXPECT_EQ(Player().GetFlag(17), !c.tutorials);
+    EXPECT_EQ(Player().GetFlag(kLessonNapkin), !c.tutorials);
     board.mNapkinTutorialTable = nullptr;  // the lesson has run
     board.RearmNapkinHint(&table);
     board.RearmNapkinHint(&table);  // once a day
@@ -62,9 +63,9 @@ TEST_F(BoardFixture, TrashHintOnlyWhileTheDayRuns) {
   board.SetTrashTutorialTable(&table);
   EXPECT_EQ(board.mTrashTutorialTable, &table);
   board.mTrashTutorialTable = nullptr;
-  Player().SetFlag(16, true);
+  Player().SetFlag(kLessonTrash, true);
   board.RearmTrashHint(&table);
-  EXPECT_FALSE(Player().GetFlag(16));
+  EXPECT_FALSE(Player().GetFlag(kLessonTrash));
   EXPECT_EQ(board.mTrashTutorialTable, &table);
   EXPECT_EQ(Player().GetHintCounter(1), 1);
   EXPECT_TRUE(board.mTrashHintRearmedToday);

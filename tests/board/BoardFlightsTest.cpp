@@ -205,7 +205,7 @@ TEST_F(BoardFixture, TheReputationStarFliesToTheNextStarSlotAndQueuesItsLessonOn
     Board& board = Open(0);
     PlayerProfile& p = Player();
     p.SetShowTutorials(c.tutorials);
-    p.SetFlag(24, c.flagSeen);
+    p.SetFlag(kLessonReputationStar, c.flagSeen);
     p.SetReputationStars(c.stars);
     board.LaunchReputationStar();
     float endX = -1, y, z;
@@ -222,7 +222,7 @@ TEST_F(BoardFixture, TheReputationStarFliesToTheNextStarSlotAndQueuesItsLessonOn
     EXPECT_EQ(endX, c.endX);
     EXPECT_EQ(p.GetReputationStars(), c.stars < 5 ? c.stars + 1 : 5);
     EXPECT_EQ(board.mQueuedTutorials.GetCount() - queuedBefore, c.queued);
-    EXPECT_EQ(p.GetFlag(24), c.flagAfter);
+    EXPECT_EQ(p.GetFlag(kLessonReputationStar), c.flagAfter);
     mGame->Widgets()->RemoveWidget(&board);
     delete &board;
     mGame->mBoard = nullptr;

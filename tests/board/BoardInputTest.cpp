@@ -118,7 +118,7 @@ TEST_F(GirlFixture, AfterTheMachineLessonTheConeBadgeCountsTheConesStillToCome) 
   Click(cones);
   ASSERT_EQ(cones->GetPending(), 2);
   Player().SetShowTutorials(true);
-  Player().SetFlag(3, false);  // the machine lesson not seen yet
+  Player().SetFlag(kLessonIceCreamMachine, false);  // the machine lesson not seen yet
   mBoard->StartIceCreamMachineTutorial(mBoard->mIceCreamBoxButtons[0].get());
   EXPECT_EQ(cones->GetPending(), 2);
   Click(cones);

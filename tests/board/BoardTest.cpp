@@ -29,14 +29,14 @@ TEST_P(BoardDay, TicksItsClockPausesAndLeavesThroughTheFade) {
   const int mode = GetParam();
   // The first Happy Hour game's lesson holds the clock: this player has
   // seen it.
-  Player().SetFlag(25, true);
+  Player().SetFlag(kLessonHappyHour, true);
   Board& board = Open(mode);
   EXPECT_EQ(board.GetMode(), mode);
   EXPECT_EQ(mGame->GetFadeState(), Fade::kFadingIn);
   EXPECT_EQ(board.GetCustomerManager() != nullptr, mode == 0);
   EXPECT_EQ(board.GetCustomerFlow() != nullptr, mode != 0);
   EXPECT_EQ(board.GetMonkey() != nullptr, mode == 0);
-  EXPECT_TRUE(Player().GetFlag(66));
+  EXPECT_TRUE(Player().GetFlag(PlayerProfile::kFlagStoryStarted));
 
   RunFor(100);  // the loop has caught up with the set-up
   const int ticks = board.mTickCount;
@@ -132,17 +132,17 @@ TEST_F(BoardFixture, HappyHourClockStandsWhileATutorialRuns) {
 TEST_F(BoardFixture, QueuedTutorialsAlreadySeenAreDropped) {
   Player().SetShowTutorials(false);  // the day queues none of its own
   Board& board = Open(0);
-  Player().SetFlag(20, true);
-  board.mQueuedTutorials.PushBack(new Tutorial(&board, 20));  // seen
-  board.mQueuedTutorials.PushBack(new Tutorial(&board, 3));   // machine lesson without a box in hand
-  board.mQueuedTutorials.PushBack(new Tutorial(&board, 21));
+  Player().SetFlag(kLessonSpecialCup, true);
+  board.mQueuedTutorials.PushBack(new Tutorial(&board, kLessonSpecialCup));        // seen
+  board.mQueuedTutorials.PushBack(new Tutorial(&board, kLessonIceCreamMachine));   // without a box in hand
+  board.mQueuedTutorials.PushBack(new Tutorial(&board, kLessonBananaSplit));
   board.Update();
   EXPECT_EQ(board.mTutorial, nullptr);
   board.Update();
   EXPECT_EQ(board.mTutorial, nullptr);
   board.Update();
   ASSERT_NE(board.mTutorial, nullptr);
-  EXPECT_EQ(board.mTutorial->GetId(), 21);
+  EXPECT_EQ(board.mTutorial->GetId(), kLessonBananaSplit);
   EXPECT_TRUE(board.mQueuedTutorials.IsEmpty());
 }
 
@@ -166,7 +166,7 @@ TEST_P(BoardClosing, BooksTheDayIntoTheProfile) {
   p.SetLives(c.lives);
   p.SetTotalScore(1000);
   const int cash = p.GetCash();
-  p.SetFlag(2, true);
+  p.SetFlag(kLessonFastButton, true);
   p.SetGoldenIceCreams(1);
   const int song = p.GetSongIndex();
   Board& board = Open(0, c.day);
@@ -185,7 +185,7 @@ TEST_P(BoardClosing, BooksTheDayIntoTheProfile) {
   EXPECT_EQ(p.GetGoldenIceCreams(), c.golden);
   EXPECT_EQ(p.GetLives(), c.lives2);
   EXPECT_EQ(p.IsLevelDone(c.day), c.done);
-  EXPECT_EQ(p.GetFlag(2), c.flag2);
+  EXPECT_EQ(p.GetFlag(kLessonFastButton), c.flag2);
   EXPECT_NE(p.GetSongIndex(), song);
   EXPECT_GE(mGame->GetTopScore(c.day), c.money);
   ASSERT_GE(mLog.size(), 3u);

@@ -10,6 +10,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/app/GameResources.h"
+#include "game/app/Lessons.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/Conveyor.h"
@@ -266,11 +267,11 @@ TEST_F(ConveyorTest, BonusLessonOnlyWhenTheHeroineIsNotRightThere) {
   // She stands by where the item passes x 87: no lesson there.
   girl->SetPosition(100.0f, girl->GetY());
   ASSERT_TRUE(TickUntil([&] { return At(0)->GetX() >= 110.0f; }));
-  EXPECT_FALSE(Player().GetFlag(19));
+  EXPECT_FALSE(Player().GetFlag(kLessonBonus));
   // Once it is more than 32 pixels past her the lesson comes.
   ASSERT_TRUE(TickUntil([&] { return At(0)->GetX() > 133.0f; }));
-  EXPECT_TRUE(Player().GetFlag(19));
-  EXPECT_FALSE(Player().GetFlag(18));
+  EXPECT_TRUE(Player().GetFlag(kLessonBonus));
+  EXPECT_FALSE(Player().GetFlag(kLessonGoldenIceCream));
 }
 
 // Painted pixels of the belt's drawing: how many, their box, and a hash.

@@ -13,6 +13,7 @@
 #include "framework/platform/CRand.h"
 #include "framework/widget/ButtonWidget.h"
 #include "game/app/Fade.h"
+#include "game/app/Lessons.h"
 #include "game/app/LevelTable.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileManager.h"
@@ -51,11 +52,9 @@ protected:
   // nothing bought leaves it: every day before done, the flavours the
   // level table has unlocked by then, and the lessons of those days seen.
   void PrepareMorning(int day) {
-    // Lesson flags.
-    constexpr int kFirstIceCream = 0, kTopping = 1, kMachine = 3, kChocolateSauce = 7, kSprinkles = 8,
-                  kGolden = 18, kReputationStar = 24, kCone = 14, kPlate = 15, kSpecialCup = 20, kSpeedButton = 32;
     // The lesson presenting the flavour count n (2 to 6).
-    constexpr int kFlavourLesson[7] = {-1, -1, 26, 28, 29, 30, 27};
+    constexpr int kFlavourLesson[7] = {-1, -1, kLessonStrawberry, kLessonChocolate, kLessonPear, kLessonBlueberry,
+                                       kLessonPineapple};
     PlayerProfile& p = Player();
     p.SetStoryDays(day);
     if (day == 0) return;  // a fresh player
@@ -65,19 +64,20 @@ protected:
       p.SetLevelDone(before);
       p.AddLevelTry(before);
       // The lessons its set-up offered were played through.
-      p.SetFlag(kFirstIceCream, true);
-      if (r.countT == 1) p.SetFlag(kTopping, true);
-      if (r.countT == 2) p.SetFlag(kSprinkles, true);
-      if (r.countT == 3) p.SetFlag(kChocolateSauce, true);
-      if (r.countH == 2) p.SetFlag(kCone, true);
-      if (r.countH == 3) p.SetFlag(kPlate, true);
-      for (int s = 0; s < r.countS && s < 4; ++s) p.SetFlag(kSpecialCup + s, true);
+      p.SetFlag(kLessonFirstIceCream, true);
+      if (r.countT == 1) p.SetFlag(kLessonTopping, true);
+      if (r.countT == 2) p.SetFlag(kLessonSprinkles, true);
+      if (r.countT == 3) p.SetFlag(kLessonChocolateSauce, true);
+      if (r.countH == 2) p.SetFlag(kLessonCone, true);
+      if (r.countH == 3) p.SetFlag(kLessonPlate, true);
+      for (int s = 0; s < r.countS && s < 4; ++s) p.SetFlag(kLessonSpecialCup + s, true);
       if (r.flavorCount >= 2 && r.flavorCount <= 6) p.SetFlag(kFlavourLesson[r.flavorCount], true);
     }
     // What the first days bring about: an empty box, her first scoop, a
     // golden ice cream, a star. The trash and napkin hints are left to
     // come whenever a day gives cause, as they do for a tidy player.
-    for (int flag : {kMachine, kSpeedButton, kGolden, kReputationStar}) p.SetFlag(flag, true);
+    for (int flag : {kLessonIceCreamMachine, kLessonSpeedButton, kLessonGoldenIceCream, kLessonReputationStar})
+      p.SetFlag(flag, true);
   }
 
   void SetUp() override {

@@ -26,8 +26,6 @@
 namespace Plix {
 namespace {
 
-constexpr int kHappyHourLesson = 25;
-
 class HappyHourGame : public Testing::PlayFixture {
 protected:
   // The times of each unlock (action) still to come, as the game's
@@ -96,7 +94,7 @@ class HappyHourStart : public HappyHourGame, public ::testing::WithParamInterfac
 
 TEST_P(HappyHourStart, OnItsFloorWithItsTimetable) {
   const Difficulty& c = GetParam();
-  Player().SetFlag(kHappyHourLesson, true);
+  Player().SetFlag(kLessonHappyHour, true);
   Board& board = Open(c.mode);
   EXPECT_EQ(board.mArea, c.area);
   EXPECT_FALSE(board.IsFloorMissing());
@@ -157,13 +155,13 @@ TEST_F(HappyHourGame, AScriptedGameServesSomeLosesFourAndEndsInTheBestSellers) {
   Board& board = Open(3);
   SRand(4321);
   ASSERT_EQ(board.mQueuedTutorials.GetCount(), 1);
-  EXPECT_FALSE(Player().GetFlag(kHappyHourLesson));
+  EXPECT_FALSE(Player().GetFlag(kLessonHappyHour));
 
   // The lesson's balloon waits for the player; meanwhile nothing unlocks
   // and nobody comes.
   ASSERT_TRUE(RunUntil([&] { return board.GetBalloon() != nullptr; }, 5));
   ASSERT_NE(board.mTutorial, nullptr);
-  EXPECT_EQ(board.mTutorial->GetId(), kHappyHourLesson);
+  EXPECT_EQ(board.mTutorial->GetId(), kLessonHappyHour);
   RunFor(25000);
   EXPECT_EQ(board.mSeconds, 0);
   EXPECT_EQ(board.mCrowdSchedule->GetClock(), 0);
@@ -173,7 +171,7 @@ TEST_F(HappyHourGame, AScriptedGameServesSomeLosesFourAndEndsInTheBestSellers) {
   ASSERT_TRUE(ReadBalloon());
   ASSERT_TRUE(ReadBalloon());  // after her walk to the speed button
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 5));
-  EXPECT_TRUE(Player().GetFlag(kHappyHourLesson));
+  EXPECT_TRUE(Player().GetFlag(kLessonHappyHour));
   EXPECT_EQ(board.mCrowdSchedule->GetClock(), board.mSeconds);
 
   // The first customers wish for a cup of vanilla, all there is yet.
@@ -215,7 +213,7 @@ TEST_F(HappyHourGame, AScriptedGameServesSomeLosesFourAndEndsInTheBestSellers) {
   ProfileManager readBack;
   readBack.LoadProfiles(mGame->GetLevels());
   ASSERT_NE(readBack.GetProfile(0), nullptr);
-  EXPECT_TRUE(readBack.GetProfile(0)->GetFlag(kHappyHourLesson));
+  EXPECT_TRUE(readBack.GetProfile(0)->GetFlag(kLessonHappyHour));
 }
 
 }  // namespace
@@ -230,7 +228,7 @@ class HappyHourLogic : public Testing::BoardFixture {
 protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    Player().SetFlag(kHappyHourLesson, true);
+    Player().SetFlag(kLessonHappyHour, true);
     mSoundIds = std::make_unique<Testing::DistinctSoundIds>(
         std::initializer_list<int*>{&SOUND_CUSTOMER_PAY_1, &SOUND_CUSTOMER_PAY_2, &SOUND_SERVE_4_CUSTOMERS});
   }

@@ -100,8 +100,8 @@ protected:
     for (it.Begin(board.mQueuedTutorials); !it.AtEnd(); it.Next())
       if (static_cast<Tutorial*>(it.Get())->GetId() == id) return;
     board.mQueuedTutorials.PushBack(MakeTutorial(&board, id, 0, table));
-    if (id == 16) board.mTrashTutorialTable = nullptr;
-    if (id == 17) board.mNapkinTutorialTable = nullptr;
+    if (id == kLessonTrash) board.mTrashTutorialTable = nullptr;
+    if (id == kLessonNapkin) board.mNapkinTutorialTable = nullptr;
   }
 
   int Step(Board& board, int id) {
@@ -123,7 +123,7 @@ protected:
   // Lessons on and every one seen but `unseen`, on the first story day.
   void SeenAllLessonsBut(std::initializer_list<int> unseen) {
     Player().SetShowTutorials(true);
-    for (int flag = 0; flag < 32; ++flag)
+    for (int flag = 0; flag <= kLessonLast; ++flag)
       Player().SetFlag(flag, std::find(unseen.begin(), unseen.end(), flag) == unseen.end());
     Player().SetStoryDays(1);
   }
@@ -157,13 +157,14 @@ TEST_F(StoryPlay, DayOnesFirstIceCreamLessonRunsToItsEndByClicks) {
   Player().SetShowTutorials(true);
   Board& board = OpenDay(0);
   // The set-up queues it on day 1.
-  if (!board.mTutorial || board.mTutorial->GetId() != 0) QueueHint(board, 0, nullptr);
-  ASSERT_TRUE(Reach(board, 0));
+  if (!board.mTutorial || board.mTutorial->GetId() != kLessonFirstIceCream)
+    QueueHint(board, kLessonFirstIceCream, nullptr);
+  ASSERT_TRUE(Reach(board, kLessonFirstIceCream));
   auto* lesson = static_cast<FirstIceCreamTutorial*>(board.mTutorial);
 
   ASSERT_TRUE(ReadBalloon());  // "Alright, this is our first day at work! ..."
   // The demo customer comes, sits and chooses.
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 4; }, 30));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 4; }, 30));
   Customer* demo = lesson->GetAwaitedCustomer();
   ASSERT_NE(demo, nullptr);
   EXPECT_EQ(lesson->GetTargetTable(), demo->GetTable());
@@ -172,38 +173,38 @@ TEST_F(StoryPlay, DayOnesFirstIceCreamLessonRunsToItsEndByClicks) {
   // Only the station the lesson points at takes the click.
   EXPECT_FALSE(Click(board.mIceCreamBoxButtons[0].get()));
   ASSERT_TRUE(Click(board.mCupMachineButton.get()));
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 6; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 6; }, 10));
   ASSERT_TRUE(Click(board.mIceCreamBoxButtons[0].get()));
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 8; }, 20));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 8; }, 20));
   ConveyorContainer* cup = Newest(board);
   ASSERT_NE(cup, nullptr);
   ASSERT_TRUE(ClickOnBelt(cup));
   // Her scoop goes in, the belt brings the cup to the counter.
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 12; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 12; }, 60));
   EXPECT_TRUE(board.GetCounter()->ContainsMatch(demo->GetOrder()));
   ASSERT_TRUE(Click(board.mDishButton.get()));
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 15; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 15; }, 60));
   ASSERT_TRUE(ClickTable(demo->GetTable()));
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 17; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 17; }, 60));
   EXPECT_EQ(demo->GetState(), Customer::kEating);
   EXPECT_GT(demo->GetPrice(), 0);
   ASSERT_TRUE(ReadBalloon());  // "Excellent! ..."
-  ASSERT_TRUE(RunUntil([&] { return Step(board, 0) == 19; }, 30));
+  ASSERT_TRUE(RunUntil([&] { return Step(board, kLessonFirstIceCream) == 19; }, 30));
   EXPECT_TRUE(lesson->IsPointerShown());  // at the day's clock
   ASSERT_TRUE(ReadBalloon());  // the cake shaped clock
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 5));
-  EXPECT_TRUE(Player().GetFlag(0));
+  EXPECT_TRUE(Player().GetFlag(kLessonFirstIceCream));
 
   auto profiles = LeaveAndReadBack(board);
   ASSERT_NE(profiles->GetProfile(0), nullptr);
-  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(0));
+  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(kLessonFirstIceCream));
 }
 
 // The trash hint: a customer leaves his dish behind; the hint's lesson
 // has Vurez clear the table. The napkin hint: a customer asks for a
 // napkin; the lesson has Vurez fetch one and bring it to the table.
 TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
-  SeenAllLessonsBut({16, 17});  // the two hints
+  SeenAllLessonsBut({kLessonTrash, kLessonNapkin});  // the two hints
   Board& board = OpenDay(1);
   board.mLevelModeWord = 2;  // a hot day: napkins asked for often
   ASSERT_TRUE(ReadLessonsOut(board));
@@ -216,15 +217,15 @@ TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
   EXPECT_EQ(board.mTrashTutorialTable, table);
   EXPECT_EQ(table->CountItems(), 1);
 
-  QueueHint(board, 16, table);
-  ASSERT_TRUE(Reach(board, 16));
+  QueueHint(board, kLessonTrash, table);
+  ASSERT_TRUE(Reach(board, kLessonTrash));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kTable; }, 30));
   ASSERT_TRUE(ClickTable(table));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kBalloon; }, 60));
   EXPECT_EQ(table->CountItems(), 0);
   ASSERT_TRUE(ReadBalloon());
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 5));
-  EXPECT_TRUE(Player().GetFlag(16));
+  EXPECT_TRUE(Player().GetFlag(kLessonTrash));
 
   // Customers eat on a hot day until one asks for a napkin.
   board.mLevelModeWord = 2;
@@ -248,8 +249,8 @@ TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
   ASSERT_NE(wanting, nullptr) << "no napkin asked for";
   EXPECT_EQ(board.mNapkinTutorialTable, wanting->GetTable());
 
-  QueueHint(board, 17, wanting->GetTable());
-  ASSERT_TRUE(Reach(board, 17));
+  QueueHint(board, kLessonNapkin, wanting->GetTable());
+  ASSERT_TRUE(Reach(board, kLessonNapkin));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kButton; }, 30));
   ASSERT_TRUE(Click(board.mNapkinsButton.get()));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kTable; }, 60));
@@ -257,12 +258,12 @@ TEST_F(StoryPlay, TrashAndNapkinHintsComeWhenTheirConditionsArise) {
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 60));
   ASSERT_TRUE(RunUntil([&] { return !wanting->WantsNapkin(); }, 60));
   EXPECT_EQ(wanting->GetNapkins(), 1);
-  EXPECT_TRUE(Player().GetFlag(17));
+  EXPECT_TRUE(Player().GetFlag(kLessonNapkin));
 
   auto profiles = LeaveAndReadBack(board);
   ASSERT_NE(profiles->GetProfile(0), nullptr);
-  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(16));
-  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(17));
+  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(kLessonTrash));
+  EXPECT_TRUE(profiles->GetProfile(0)->GetFlag(kLessonNapkin));
 }
 
 // A customer served fast gives a player with 49 fast deliveries the bronze
@@ -325,7 +326,7 @@ TEST_F(StoryPlay, ATrophyGradeEarnedByServingBringsTheUncle) {
 // for. It keeps the floor once it runs, so it waits until he has served
 // the tray; then its napkin errand is run and the lesson ends.
 TEST_F(StoryPlay, TheNapkinLessonWaitsWhileVurezHoldsAWantedTray) {
-  SeenAllLessonsBut({17});
+  SeenAllLessonsBut({kLessonNapkin});
   Board& board = OpenDay(1);
   ASSERT_TRUE(ReadLessonsOut(board));
   CustomerManager& customers = *board.GetCustomerManager();
@@ -341,27 +342,27 @@ TEST_F(StoryPlay, TheNapkinLessonWaitsWhileVurezHoldsAWantedTray) {
   ASSERT_TRUE(Click(board.mDishButton.get()));
   ASSERT_TRUE(RunUntil([&] { return vurez.GetCarryKind() == Monkey::kCarryTray && vurez.GetTaskCount() == 0; }, 30));
 
-  QueueHint(board, 17, guest->GetTable());
+  QueueHint(board, kLessonNapkin, guest->GetTable());
   RunFor(3000);
   EXPECT_EQ(board.mTutorial, nullptr);  // she is idle, but he holds the tray
   ASSERT_TRUE(ClickTable(guest->GetTable()));
   ASSERT_TRUE(RunUntil([&] { return guest->GetState() != Customer::kWaiting; }, 60));
 
-  ASSERT_TRUE(Reach(board, 17, 60));
+  ASSERT_TRUE(Reach(board, kLessonNapkin, 60));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kButton; }, 30));
   ASSERT_TRUE(Click(board.mNapkinsButton.get()));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kTable; }, 60));
   EXPECT_EQ(vurez.GetCarryKind(), Monkey::kCarryNapkin);
   ASSERT_TRUE(ClickTable(guest->GetTable()));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 60));
-  EXPECT_TRUE(Player().GetFlag(17));
+  EXPECT_TRUE(Player().GetFlag(kLessonNapkin));
 }
 
 // The trash lesson comes due while Vurez is on an errand. It keeps the
 // floor once it runs (Rudav stands still meanwhile), so it waits until the
 // errand is done; then its table trip is run and the lesson ends.
 TEST_F(StoryPlay, TheTrashLessonWaitsUntilVurezHasRunHisErrands) {
-  SeenAllLessonsBut({16});
+  SeenAllLessonsBut({kLessonTrash});
   Board& board = OpenDay(1);
   ASSERT_TRUE(ReadLessonsOut(board));
   Monkey& vurez = *board.GetMonkey();
@@ -369,19 +370,19 @@ TEST_F(StoryPlay, TheTrashLessonWaitsUntilVurezHasRunHisErrands) {
   ASSERT_TRUE(Click(board.mNapkinsButton.get()));
   ASSERT_GT(vurez.GetTaskCount(), 0);
 
-  QueueHint(board, 16, table);
+  QueueHint(board, kLessonTrash, table);
   // The lesson starts in the update after his last errand ends: asked after
   // each of the test's ticks (a frame, one update or two), it may have done
   // both already.
   ASSERT_TRUE(RunUpdatesUntil([&] { return board.mTutorial != nullptr || vurez.GetTaskCount() == 0; }, 60));
   EXPECT_EQ(board.mTutorial, nullptr);  // not while he was on his way
-  ASSERT_TRUE(Reach(board, 16));
+  ASSERT_TRUE(Reach(board, kLessonTrash));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kTable; }, 30));
   ASSERT_TRUE(ClickTable(table));
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial->GetStepType() == TutorialStep::kBalloon; }, 60));
   ASSERT_TRUE(ReadBalloon());
   ASSERT_TRUE(RunUntil([&] { return board.mTutorial == nullptr; }, 5));
-  EXPECT_TRUE(Player().GetFlag(16));
+  EXPECT_TRUE(Player().GetFlag(kLessonTrash));
 }
 
 // A dish left on a table re-arms the trash hint after 20 s; a payment
@@ -398,12 +399,11 @@ TEST_P(UncleAndLessonDay, AHintDueDuringTheUnclesVisitWaitsUntilHeHasGone) {
   constexpr int kDay = 1;
   constexpr int kLead = 150;  // ticks between his arrival and the hint's re-arm
   constexpr int kRead = 300;  // ticks he is on the floor before the player reads him
-  constexpr int kTrashLesson = 16;
   const bool farSide = GetParam();
   PrepareMorning(kDay);
   PlayerProfile& p = Player();
   p.SetShowTutorials(true);
-  for (int flag = 0; flag <= 32; ++flag) p.SetFlag(flag, true);  // every lesson seen, the trash hint too
+  for (int flag = 0; flag <= kLessonLast; ++flag) p.SetFlag(flag, true);  // every lesson seen, the trash hint too
   p.SetHintCounter(1, 0);  // the trash hint may come again
   p.SetHintCounter(2, 2);  // the napkin hint may not
   // The plate's guest served fast counts one more; the next earns the bronze.
@@ -454,15 +454,15 @@ TEST_P(UncleAndLessonDay, AHintDueDuringTheUnclesVisitWaitsUntilHeHasGone) {
 
   // Once he has gone the hint comes and its lesson is played; the day
   // goes on to its end.
-  ASSERT_TRUE(RunUntil([&] { return board.mTutorial && board.mTutorial->GetId() == kTrashLesson; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return board.mTutorial && board.mTutorial->GetId() == kLessonTrash; }, 60));
   Testing::ScriptedPlayer player(Widgets());
   ASSERT_TRUE(PlayToReport(player, mGame->GetLevel(kDay)->arrivalSpan + 900));
-  EXPECT_TRUE(p.GetFlag(kTrashLesson));
+  EXPECT_TRUE(p.GetFlag(kLessonTrash));
   ASSERT_TRUE(PressContinue());
   auto stored = ReadBack();
   PlayerProfile* back = stored->GetProfile(0);
   ASSERT_NE(back, nullptr);
-  EXPECT_TRUE(back->GetFlag(kTrashLesson));
+  EXPECT_TRUE(back->GetFlag(kLessonTrash));
   EXPECT_GE(back->GetTrophyGrade(9), 1);
   EXPECT_EQ(back->GetLevelTries(kDay), 1);
 }

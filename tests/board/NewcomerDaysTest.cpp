@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "game/app/Lessons.h"
 #include "game/app/LevelTable.h"
 #include "tests/board/DayPlaySupport.h"
 
@@ -47,7 +48,7 @@ TEST_F(NewcomerDays, ASlowNewcomerWinsTheFirstThreeDaysWithTheLessonsOn) {
     EXPECT_EQ(back->GetLevelScore(day), won[day]) << "day " << day + 1;
     EXPECT_GE(back->GetLevelScore(day), goals[day]) << "day " << day + 1;
   }
-  EXPECT_TRUE(back->GetFlag(0)) << "the first ice cream's lesson was not played through";
+  EXPECT_TRUE(back->GetFlag(kLessonFirstIceCream)) << "the first ice cream's lesson was not played through";
 }
 
 }  // namespace

@@ -72,20 +72,20 @@ protected:
 TEST_F(StoryDay, TheFirstDayOffersItsLessonsOrMarksThemSeen) {
   // A new player has seen the retry and speed-button lessons.
   Board* board = &Day(0);
-  EXPECT_EQ(Queued(*board), std::vector<int>{0});
+  EXPECT_EQ(Queued(*board), std::vector<int>{kLessonFirstIceCream});
 
-  Player().SetFlag(2, false);
-  Player().SetFlag(31, false);
+  Player().SetFlag(kLessonFastButton, false);
+  Player().SetFlag(kLessonServeFast, false);
   board = &Day(0);
-  EXPECT_EQ(Queued(*board), (std::vector<int>{31, 0, 2}));
+  EXPECT_EQ(Queued(*board), (std::vector<int>{kLessonServeFast, kLessonFirstIceCream, kLessonFastButton}));
 
   Player().SetShowTutorials(false);
-  Player().SetFlag(0, false);
+  Player().SetFlag(kLessonFirstIceCream, false);
   board = &Day(0);
   EXPECT_TRUE(Queued(*board).empty());
-  EXPECT_TRUE(Player().GetFlag(0));
-  EXPECT_TRUE(Player().GetFlag(2));
-  EXPECT_TRUE(Player().GetFlag(31));
+  EXPECT_TRUE(Player().GetFlag(kLessonFirstIceCream));
+  EXPECT_TRUE(Player().GetFlag(kLessonFastButton));
+  EXPECT_TRUE(Player().GetFlag(kLessonServeFast));
 }
 
 TEST_F(StoryDay, AReplayShowsTheDaysOwnFlavours) {

@@ -270,15 +270,15 @@ TEST_F(BoardFixture, PresentationLessonsRunToTheirEndAndAreMarkedSeen) {
   }
   // Made by id, every lesson is the one of that flag.
   Table table(&board, 1);
-  for (int id = 0; id <= 32; ++id) {
+  for (int id = 0; id <= kLessonLast; ++id) {
     std::unique_ptr<Tutorial> lesson(MakeTutorial(&board, id, kItemBanana, &table));
-    const bool made = id != 3 && id != 4 && id != 19;
+    const bool made = id != kLessonIceCreamMachine && id != 4 && id != kLessonBonus;
     EXPECT_EQ(lesson != nullptr, made) << id;
     if (lesson) {
       EXPECT_EQ(lesson->GetId(), id);
     }
   }
-  EXPECT_EQ(MakeTutorial(&board, 16), nullptr);  // no table
+  EXPECT_EQ(MakeTutorial(&board, kLessonTrash), nullptr);  // no table
 }
 
 // A new flavour's lesson names the flavour that the count has just put in
@@ -287,7 +287,7 @@ TEST_F(BoardFixture, FlavourLessonsPresentTheBoxTheNewFlavourFills) {
   Board board(*mGame, 0, -1);
   // Flavour order: strawberry, chocolate, pear, blueberry, pineapple; the
   // seen flags are the lessons' own.
-  const int flags[] = {26, 27, 28, 29, 30};
+  const int flags[] = {kLessonStrawberry, kLessonChocolate, kLessonPear, kLessonBlueberry, kLessonPineapple};
   const std::type_info* classes[] = {&typeid(StrawberryPresTutorial), &typeid(ChocolatePresTutorial),
                                      &typeid(PearPresTutorial), &typeid(BlueberryPresTutorial),
                                      &typeid(PineapplePresTutorial)};

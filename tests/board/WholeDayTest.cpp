@@ -11,6 +11,7 @@
 
 #include "framework/app/Buffer.h"
 #include "game/app/GameApp.h"
+#include "game/app/Lessons.h"
 #include "game/app/LevelTable.h"
 #include "game/board/IceCream.h"
 #include "tests/board/DayPlaySupport.h"
@@ -46,7 +47,7 @@ TEST_F(WholeDay, DayOneIsPlayedByClicksToItsReportAndBookedByContinue) {
   ASSERT_TRUE(PlayToReport(player, 900));
   const Takings day = AtReport(board);
   EXPECT_GE(day.money, day.goal) << player.Describe(board);
-  EXPECT_TRUE(Player().GetFlag(0));  // the first ice cream's lesson was played to its end
+  EXPECT_TRUE(Player().GetFlag(kLessonFirstIceCream));  // the first ice cream's lesson was played to its end
   EXPECT_GT(player.GetLessonClicks(), 0);
 
   ASSERT_TRUE(PressContinue());
@@ -62,7 +63,7 @@ TEST_F(WholeDay, DayOneIsPlayedByClicksToItsReportAndBookedByContinue) {
   EXPECT_EQ(back->GetCash(), day.money - day.goal);
   EXPECT_EQ(back->GetLives(), 3);
   EXPECT_EQ(back->GetFlavorCount(), 1);
-  EXPECT_TRUE(back->GetFlag(0));
+  EXPECT_TRUE(back->GetFlag(kLessonFirstIceCream));
   EXPECT_EQ(back->GetStrawStock(), 4);
   printf("day 1: money %d tips %d goal %d expert %d clicks %d\n", day.money, day.tips, day.goal, day.expert,
          player.GetClicks());

@@ -120,7 +120,7 @@ TEST_F(GirlErrands, ScoopsFromABoxAndThrowsTheScoopAway) {
 }
 
 TEST_F(GirlErrands, RefillsAnEmptyBoxThroughTheMachineWithAnIngredient) {
-  Player().SetFlag(3, true);  // the machine's lesson is seen
+  Player().SetFlag(kLessonIceCreamMachine, true);  // the machine's lesson is seen
   IceCreamBox& strawberry = mBoard->mIceCreamBoxes[1];
   strawberry.mPortions = 0;
   ICBoxButton* box = mBoard->mIceCreamBoxButtons[1].get();
@@ -272,7 +272,7 @@ TEST_F(GirlErrands, PressesFastForward) {
   EXPECT_TRUE(mBoard->IsFFButtonActionQueued());
   ExpectSettled(ff);
   EXPECT_EQ(mBoard->mFastForwardClicks, clicks + 1);
-  EXPECT_TRUE(Player().GetFlag(32));
+  EXPECT_TRUE(Player().GetFlag(kLessonSpeedButton));
   EXPECT_FALSE(mBoard->IsFFButtonActionQueued());
 }
 
@@ -281,7 +281,7 @@ TEST_F(GirlErrands, PressesFastForward) {
 // given back twice would take it, one never given back would stay above
 // it. After each sequence every errand object is gone again.
 TEST_F(GirlErrands, EveryAcceptedClickIsGivenBackExactlyOnce) {
-  Player().SetFlag(3, true);  // the machine's lesson is seen
+  Player().SetFlag(kLessonIceCreamMachine, true);  // the machine's lesson is seen
   const std::vector<AlphaButton*> stations = GirlStations();
   for (AlphaButton* station : stations) {
     ASSERT_NE(station, nullptr);
@@ -651,7 +651,7 @@ TEST_F(GirlErrands, AWalkStepsOntoItsPathFirstAndNeverOvershoots) {
 
 // Lifting an empty box offers the machine's lesson, once it is not seen.
 TEST_F(GirlErrands, LiftingAnEmptyBoxOffersTheMachinesLesson) {
-  ASSERT_FALSE(Player().GetFlag(3));
+  ASSERT_FALSE(Player().GetFlag(kLessonIceCreamMachine));
   Player().SetShowTutorials(true);  // the fixture's day had them off
   mBoard->mIceCreamBoxes[1].mPortions = 0;
   ICBoxButton* box = mBoard->mIceCreamBoxButtons[1].get();

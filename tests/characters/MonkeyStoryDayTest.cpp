@@ -15,6 +15,7 @@
 
 #include "framework/platform/CRand.h"
 #include "framework/widget/WidgetManager.h"
+#include "game/app/Lessons.h"
 #include "game/app/ProfileManager.h"
 #include "game/characters/Girl.h"
 #include "game/characters/GirlAction.h"
@@ -259,7 +260,7 @@ TEST_P(VurezStoryDay, HeServesClearsFetchesAndEntertainsUntilTheShopIsEmpty) {
 
   EXPECT_GE(arrived, 10);
   EXPECT_TRUE(mNapkinGiven);
-  EXPECT_TRUE(Player().GetFlag(17));  // the napkin hint is seen
+  EXPECT_TRUE(Player().GetFlag(kLessonNapkin));  // the napkin hint is seen
   EXPECT_EQ(mCookies, 1);
   EXPECT_EQ(mLemonades, 1);
   EXPECT_EQ(mJuggled, day.shows);
@@ -286,7 +287,7 @@ TEST_P(VurezStoryDay, HeServesClearsFetchesAndEntertainsUntilTheShopIsEmpty) {
   PlayerProfile* back = stored.GetProfile(mGame->GetProfiles().GetCurrentProfileIndex());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetName(), L"Pemi");
-  EXPECT_TRUE(back->GetFlag(17));
+  EXPECT_TRUE(back->GetFlag(kLessonNapkin));
   for (int counter = 0; counter < PlayerProfile::kTrophyCounterCount; ++counter)
     EXPECT_EQ(back->GetTrophyCounter(counter), Player().GetTrophyCounter(counter)) << counter;
   EXPECT_EQ(back->GetTrophyCounter(7) > 0, day.shows);  // the guests enjoyed the show

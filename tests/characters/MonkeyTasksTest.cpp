@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/GameResources.h"
+#include "game/app/Lessons.h"
 #include "game/characters/ServingMonkey.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
@@ -293,7 +294,7 @@ TEST_F(MonkeyTasks, ANapkinReachesTheGuestWhoWantsOne) {
   EXPECT_TRUE(mMonkey->HasEmptyHands());
   EXPECT_EQ(wisher->GetNapkins(), 1);
   EXPECT_FALSE(wisher->WantsNapkin());
-  EXPECT_TRUE(Player().GetFlag(17));  // the napkin hint is seen
+  EXPECT_TRUE(Player().GetFlag(kLessonNapkin));  // the napkin hint is seen
 }
 
 // ---- Entertainment ----

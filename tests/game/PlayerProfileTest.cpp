@@ -7,6 +7,7 @@
 
 #include "framework/app/Buffer.h"
 #include "framework/platform/DebugOutput.h"
+#include "game/app/Lessons.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix {
@@ -89,7 +90,8 @@ TEST(PlayerProfile, ResetState) {
   EXPECT_EQ(p.GetIceCreamMachineLevel(), 1);
   EXPECT_EQ(p.GetCash(), 0);
   EXPECT_TRUE(p.GetShowTutorials());
-  for (int i = 0; i < PlayerProfile::kFlagCount; ++i) EXPECT_EQ(p.GetFlag(i), i == 2 || i == 31) << i;
+  for (int i = 0; i < PlayerProfile::kFlagCount; ++i)
+    EXPECT_EQ(p.GetFlag(i), i == kLessonFastButton || i == kLessonServeFast) << i;
   FillAll(p);
   p.Reset();
   EXPECT_EQ(Bytes(p), Bytes(PlayerProfile()));
@@ -163,6 +165,38 @@ TEST(PlayerProfile, FlagBytesLoadAsOne) {
   std::string again = Bytes(q);
   EXPECT_EQ(again[flags + 5], 1);
   EXPECT_EQ(again[flags + 6], 1);
+}
+
+// The lessons' seen flags where players' files keep them: each name reads
+// the flag byte of its stored number, and no other.
+TEST(PlayerProfile, EachLessonReadsTheFlagByteStoredForIt) {
+  struct Stored {
+    int lesson;
+    size_t byte;  // among the flag bytes
+  };
+  const Stored stored[] = {
+      {kLessonFirstIceCream, 0},  {kLessonTopping, 1},         {kLessonFastButton, 2},
+      {kLessonIceCreamMachine, 3}, {kLessonFruit, 5},          {kLessonDecoration, 6},
+      {kLessonChocolateSauce, 7}, {kLessonSprinkles, 8},       {kLessonCookies, 9},
+      {kLessonLemonade, 10},      {kLessonJuggling, 11},       {kLessonBarrelOrgan, 12},
+      {kLessonSunshade, 13},      {kLessonCone, 14},           {kLessonPlate, 15},
+      {kLessonTrash, 16},         {kLessonNapkin, 17},         {kLessonGoldenIceCream, 18},
+      {kLessonBonus, 19},         {kLessonSpecialCup, 20},     {kLessonBananaSplit, 21},
+      {kLessonSpecialPlate, 22},  {kLessonCake, 23},           {kLessonReputationStar, 24},
+      {kLessonHappyHour, 25},     {kLessonStrawberry, 26},     {kLessonChocolate, 27},
+      {kLessonPear, 28},          {kLessonBlueberry, 29},      {kLessonPineapple, 30},
+      {kLessonServeFast, 31},     {kLessonSpeedButton, 32},
+  };
+  PlayerProfile none;
+  for (int i = 0; i < PlayerProfile::kFlagCount; ++i) none.SetFlag(i, false);
+  const size_t flags = 2 + 42 * 4;
+  for (const Stored& s : stored) {
+    std::string bytes = Bytes(none);
+    bytes[flags + s.byte] = 1;
+    PlayerProfile p;
+    ASSERT_TRUE(LoadBytes(p, bytes));
+    for (const Stored& other : stored) EXPECT_EQ(p.GetFlag(other.lesson), other.byte == s.byte) << s.byte;
+  }
 }
 
 struct NameCase {

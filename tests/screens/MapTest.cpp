@@ -32,7 +32,7 @@ protected:
     }
     PlayerProfile& p = Player();
     p.SetStoryDays(days);
-    p.SetFlag(65, true);  // the hotel's opening visit is over
+    p.SetFlag(PlayerProfile::kFlagOpeningSeen, true);
     setUp(p);
     ClickSign(MainMenu::kStoryMode);
     EXPECT_TRUE(TickUntil([&] { return TheMap() != nullptr; }, 300));
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(MapTest, TheNextDayStartsFromItsMarkerAndTheMapStopsWhenItSwitches) {
   Map& map = EnterMap(3, [](PlayerProfile& p) {
-    p.SetFlag(66, true);
+    p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
     p.SetFlag(34, true);  // the store's opening was told
   });
   ScreenGame& g = Game();
@@ -147,8 +147,8 @@ TEST_F(MapTest, PlayButtonStartsTheDayDueAndAnEarlierMarkerReplaysItsDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clickDay);
     Map& map = EnterMap(5, [](PlayerProfile& p) {
-      p.SetFlag(66, true);
-      p.SetFlag(33, true);
+      p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
+      p.SetFlag(PlayerProfile::kFlagSaveHintTold, true);
       p.SetFlag(34, true);  // the store's opening was told
       p.SetLevelDone(1);
     });
@@ -166,7 +166,7 @@ TEST_F(MapTest, PlayButtonStartsTheDayDueAndAnEarlierMarkerReplaysItsDay) {
 }
 
 TEST_F(MapTest, AFinishedDayBringsTheMapBackWithTheDayCounterFlipping) {
-  EnterMap(0, [](PlayerProfile& p) { p.SetFlag(66, true); });
+  EnterMap(0, [](PlayerProfile& p) { p.SetFlag(PlayerProfile::kFlagStoryStarted, true); });
   ScreenGame& g = Game();
   ClickMapButton(Map::kPlay);
   ASSERT_TRUE(TickUntil([&] { return g.mBoard != nullptr; }, 300));
@@ -244,7 +244,7 @@ TEST_F(MapTest, BackShowsTheSaveHintOnceThenLeavesForTheMenu) {
   EnterMap(2);
   ClickMapButton(Map::kBack);
   EXPECT_EQ(BalloonId(), Map::kSaveHint);
-  EXPECT_TRUE(Player().GetFlag(33));
+  EXPECT_TRUE(Player().GetFlag(PlayerProfile::kFlagSaveHintTold));
   ASSERT_TRUE(AnswerBalloon());
   ASSERT_TRUE(TickUntil([&] { return Game().mMainMenu != nullptr; }, 300));
   EXPECT_EQ(Game().mMap, nullptr);
@@ -304,7 +304,7 @@ TEST_F(MapTest, NewGameAsksAndYesRestartsTheStoryWhileNoLeavesItAsItWas) {
   for (wchar_t answer : {L'\x1b', L'\r'}) {
     SCOPED_TRACE(static_cast<int>(answer));
     Map& map = EnterMap(6, [](PlayerProfile& p) {
-      p.SetFlag(66, true);
+      p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
       for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);
       p.AddCash(120);
     });
@@ -343,7 +343,7 @@ TEST_F(MapTest, TheZoomToAndFromAShopHoldsTheHoverAndTheLogo) {
   for (bool hardware : {true, false}) {
     SCOPED_TRACE(hardware);
     Map* map = &EnterMap(5, [&](PlayerProfile& p) {
-      p.SetFlag(66, true);
+      p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
       for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);  // nothing left to tell
       Game().ChangeScreenMode(Game().IsWindowed(), hardware, false);
     });
@@ -394,8 +394,8 @@ TEST_F(MapTest, TheZoomToAndFromAShopHoldsTheHoverAndTheLogo) {
 // and a new game offered; the file holds the same.
 TEST_F(MapTest, TheLastDayReplayedLeavesTheStoryAtFiftyDays) {
   Map* map = &EnterMap(50, [](PlayerProfile& p) {
-    p.SetFlag(66, true);
-    p.SetFlag(67, true);
+    p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
+    p.SetFlag(PlayerProfile::kFlagStoryCompleted, true);
     for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);
     for (int d = 0; d < 50; ++d) p.SetLevelDone(d);
   });

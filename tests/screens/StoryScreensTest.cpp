@@ -744,7 +744,7 @@ TEST_F(StoryScreensTest, AnEndingCutShortByClosingThePlayIsPlayedAgainAtTheNextS
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), c.player);
     EXPECT_EQ(back->GetStoryDays(), 50);
-    EXPECT_TRUE(back->GetFlag(67));
+    EXPECT_TRUE(back->GetFlag(PlayerProfile::kFlagStoryCompleted));
     EXPECT_GT(back->GetTotalScore(), 90000);  // day 50's takings with it
     int rows = 0;
     for (int place = 0; place < ProfileManager::kTablePlaces; ++place) {

@@ -80,7 +80,7 @@ bool WriteStartingPlayers(const Scenario& s, const Sandbox& sandbox, std::string
   PlayerProfile& p = *players.GetProfile(index);
   p.SetStoryDays(s.mStartDay);
   for (int day = 0; day < s.mStartDay; ++day) p.SetLevelDone(day);
-  p.SetFlag(65, true);  // the hotel's opening was seen
+  p.SetFlag(PlayerProfile::kFlagOpeningSeen, true);
   // A player this far has had the lessons; they are switched off, as the
   // options offer.
   p.SetShowTutorials(false);
