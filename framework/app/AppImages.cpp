@@ -217,7 +217,7 @@ void AppImages::DumpImages() {
       DumpRow row{image};
       const int64_t n = int64_t(image->GetWidth()) * image->GetHeight();
       if (image->mBits) row.bits = 4 * n;
-      auto* dd = dynamic_cast<DDImage*>(image);
+      auto* dd = AsDDImage(image);
       if (dd && dd->mSurface) row.surface = 4 * n;
       if (image->mColorTable) row.palette = n + 1024;
       if (image->mNativeAlphaData) row.nativeAlpha = image->mColorTable ? 1024 : 4 * n;
@@ -265,7 +265,7 @@ void AppImages::DumpImages() {
       WritePixels(folder + "/" + imageName, bits, w, h, false);
     }
     const DumpRow& r = rows[i];
-    auto* dd = dynamic_cast<DDImage*>(image);
+    auto* dd = AsDDImage(image);
     std::string format = dd && dd->mSurface ? " " + FormatName(dd->mSurface) : "";
     std::fprintf(page, "<TR><TD><A HREF=%s><IMG SRC=%s WIDTH=%d HEIGHT=%d></A></TD>", imageName, thumbName, tw, th);
     std::fprintf(page, "<TD ALIGN=RIGHT>%d x %d<BR>%s bytes</TD>", w, h, Bytes(r.Total()).c_str());

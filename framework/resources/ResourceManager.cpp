@@ -436,7 +436,7 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
   }
   res->mImage = ref;
   image->mPurgeBits = res->mPurgeBits;
-  auto* ddImage = dynamic_cast<DDImage*>(image);
+  auto* ddImage = AsDDImage(image);
   if (res->mDDSurface && ddImage) {
     // An opaque image lives on as a display surface alone.
     ddImage->UpdateAlphaFlags();

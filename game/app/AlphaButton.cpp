@@ -41,7 +41,7 @@ void AlphaButton::SetLabel(const std::wstring& text, int offsetX, int offsetY) {
 
 void AlphaButton::CreateHitMask(int dilation) {
   mHitMask.clear();
-  auto* image = dynamic_cast<MemoryImage*>(mStateImage[0]);
+  auto* image = AsMemoryImage(mStateImage[0]);
   if (!image) return;
   const int w = image->GetWidth(), h = image->GetHeight();
   const uint32_t* bits = w > 0 && h > 0 ? image->GetBits() : nullptr;

@@ -278,7 +278,7 @@ void MainMenu::Draw(Graphics* g) {
   // A cloud drifts by fractions of a pixel: drawn at whole pixels from the
   // copy shifted by the nearest quarter below, not filtered every frame.
   for (const Cloud& c : mClouds) {
-    auto* picture = dynamic_cast<MemoryImage*>(c.image);
+    auto* picture = AsMemoryImage(c.image);
     if (!picture) {
       if (c.image) g->DrawImageF(c.image, c.x, static_cast<float>(c.y));
       continue;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The libraries depend one way: a folder includes headers only of its own
-# library and of those below it. Only framework/platform includes system
-# headers; elsewhere an angle include is the C++ library's (no ".h") or
-# the reader of one file format in the library that reads it.
+# library and of those below it. A system header (an angle include ending
+# in ".h") is included only by the libraries its row below names: the C
+# library, POSIX and the system's libraries by framework/platform alone,
+# the reader of a file format by the library that reads it.
 #   layers_test.sh <source folder>
 set -euo pipefail
 cd "$1"
@@ -24,10 +25,21 @@ game/characters     game/board game/app framework
 game/screens        game/board game/characters game/app framework
 zovad               game framework
 '
-# File-format libraries, each included by the library that reads it.
-formats='
-framework/resources png.h jpeglib.h jerror.h openjpeg.h
-framework/sound     tremor/ivorbisfile.h
+# The system's headers: a library, the folders that may include it, then
+# its headers (a name ending in "/" or not in ".h" is the start of theirs).
+libraries='
+POSIX       framework/platform | aio.h arpa/ assert.h ctype.h dirent.h dlfcn.h errno.h fcntl.h fnmatch.h glob.h grp.h inttypes.h langinfo.h libgen.h limits.h locale.h math.h net/ netdb.h netinet/ poll.h pthread.h pwd.h regex.h sched.h semaphore.h setjmp.h signal.h spawn.h stddef.h stdint.h stdio.h stdlib.h string.h strings.h sys/ syslog.h termios.h time.h unistd.h utime.h wchar.h wctype.h
+GNU         framework/platform | cxxabi.h link.h malloc.h ucontext.h unwind.h
+SDL2        framework/platform | SDL
+X11         framework/platform | X11/
+Wayland     framework/platform | wayland-
+FreeType    framework/platform | ft2build.h freetype/
+fontconfig  framework/platform | fontconfig/
+pixman      framework/platform | pixman.h
+libpng      framework/resources | png.h
+libjpeg     framework/resources | jpeglib.h jerror.h
+OpenJPEG    framework/resources | openjpeg.h
+Tremor      framework/platform framework/sound | tremor/
 '
 folders=$(awk 'NF { print $1 }' <<<"$table")
 for folder in framework/* game/*; do
@@ -37,12 +49,16 @@ done
 # shellcheck disable=SC2086
 grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' --include='*.h' --include='*.cpp' --include='*.c' \
     $folders |
-  awk -v table="$table" -v formats="$formats" '
+  awk -v table="$table" -v libraries="$libraries" '
     BEGIN {
       n = split(table, lines, "\n")
       for (i = 1; i <= n; ++i) if (split(lines[i], w, " ") > 0) for (j = 1; j <= length(w); ++j) may[w[1], w[j]] = 1
-      n = split(formats, lines, "\n")
-      for (i = 1; i <= n; ++i) if (split(lines[i], w, " ") > 0) for (j = 2; j <= length(w); ++j) format[w[1], w[j]] = 1
+      n = split(libraries, lines, "\n")
+      for (i = 1; i <= n; ++i) {
+        if (split(lines[i], w, " ") == 0) continue
+        for (j = 2; j <= length(w) && w[j] != "|"; ++j) allowed[w[1], w[j]] = 1
+        for (++j; j <= length(w); ++j) owner[w[j]] = w[1]
+      }
     }
     {
       file = substr($0, 1, index($0, ":") - 1)
@@ -60,10 +76,18 @@ grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' --include='*.h' --
           if (k[1] == folder && index(header, k[2] "/") == 1) ok = 1
         }
         if (!ok) { print file " includes " header ", of a library above it or beside it"; ++faults }
-      } else if (folder != "framework/platform" && match($0, /<[^>]+>/)) {
+      } else if (match($0, /<[^>]+\.h>/)) {
         header = substr($0, RSTART + 1, RLENGTH - 2)
-        if (header ~ /\.h$/ && !((folder, header) in format)) {
-          print file " includes the system header <" header ">: only framework/platform may"
+        # The library whose headers start as this one does (the longest start).
+        library = ""; start = ""
+        for (name in owner)
+          if (index(header, name) == 1 && (name == header || name !~ /\.h$/) &&
+              length(name) > length(start)) { start = name; library = owner[name] }
+        if (library == "") {
+          print file " includes <" header ">, of no library this test lists"
+          ++faults
+        } else if (!((library, folder) in allowed)) {
+          print file " includes <" header ">: " library " is not for " folder
           ++faults
         }
       }
