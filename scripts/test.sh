@@ -55,11 +55,10 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$log" || status=$?
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
 
 # What the run did: the cases run and where the time went.
-detail="$build/Testing/Temporary/LastTest.log"
-[ ! -f "$detail" ] || scripts/test-report.sh "$log" "$detail" || status=$?
+scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
 if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
   summary
   exit "$status"
