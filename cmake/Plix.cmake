@@ -73,14 +73,41 @@ if(PLIX_TESTS AND NOT TARGET plix_testmain)
   target_link_libraries(plix_testmain PUBLIC plix_options GTest::gtest)
 endif()
 
+# plix_test_run(<test>...)
+# Every test runs after the snapshot of what the game has in the player's
+# folders and before the check that it is unchanged
+# (tests/support/home-check.sh), with per-user folders and a temporary
+# folder of the run's own: in a folder named for this build in the
+# temporary folder (short, for the sockets made in it), made by the
+# snapshot and removed whole by the check, with whatever the test
+# processes that died left there.
+if(PLIX_TESTS)
+  string(MD5 plix_run_key "$ENV{USER} ${PROJECT_BINARY_DIR}")
+  string(SUBSTRING "${plix_run_key}" 0 12 plix_run_key)
+  if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+    set(PLIX_TEST_RUN_FOLDER "$ENV{TMPDIR}/plix-tests-${plix_run_key}")
+  else()
+    set(PLIX_TEST_RUN_FOLDER "/tmp/plix-tests-${plix_run_key}")
+  endif()
+endif()
+function(plix_test_run)
+  foreach(test ${ARGN})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED home_check)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      XDG_CONFIG_HOME=${PLIX_TEST_RUN_FOLDER}/config XDG_DATA_HOME=${PLIX_TEST_RUN_FOLDER}/data
+      XDG_CACHE_HOME=${PLIX_TEST_RUN_FOLDER}/cache XDG_RUNTIME_DIR=${PLIX_TEST_RUN_FOLDER}/runtime
+      TMPDIR=${PLIX_TEST_RUN_FOLDER}/tmp)
+  endforeach()
+endfunction()
+
 # plix_add_gtest(<executable> <label> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
 # Registers a test executable with CTest as <n> processes, each running its
 # share of the cases (GoogleTest's sharding): a process per case would pay
 # the sanitizers' start-up and the fixtures' loading for every case. A
 # failure's output names its case. GTEST_FILTER in the environment picks
 # cases by name. The cases SERIAL names (a GoogleTest filter) run in a
-# process of their own while no other test runs. Every test needs the check
-# that the run leaves the home folder as it was (tests/CMakeLists.txt).
+# process of their own while no other test runs. Every test runs in the
+# test run's own folders (plix_test_run).
 function(plix_add_gtest exe label)
   cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "" ${ARGN})
   if(NOT A_SHARDS)
@@ -94,8 +121,8 @@ function(plix_add_gtest exe label)
     set(args --gtest_filter=-${A_SERIAL})
     add_test(NAME ${exe}/serial COMMAND ${exe} --gtest_filter=${A_SERIAL}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE
-                         FIXTURES_REQUIRED home_check)
+    set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE)
+    plix_test_run(${exe}/serial)
   endif()
   math(EXPR last "${A_SHARDS} - 1")
   foreach(shard RANGE ${last})
@@ -111,8 +138,8 @@ function(plix_add_gtest exe label)
       LABELS ${label}
       TIMEOUT 1500
       COST ${A_COST}
-      FIXTURES_REQUIRED home_check
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    plix_test_run(${name})
   endforeach()
 endfunction()
 
@@ -183,7 +210,8 @@ function(plix_fuzz_target name)
   if(PLIX_TESTS)
     add_test(NAME fuzz_replay_${name}
              COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED home_check)
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
+    plix_test_run(fuzz_replay_${name})
   endif()
   if(PLIX_FUZZ)
     add_executable(${name}_fuzz ${A_SOURCES})

@@ -17,5 +17,6 @@ if(PLIX_TESTS)
                    -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/xml_parser
                    -DBASE=${CMAKE_CURRENT_BINARY_DIR}/scratch_check
                    -P ${PROJECT_SOURCE_DIR}/fuzz/check/NoScratchLeft.cmake)
-  set_tests_properties(fuzz_scratch_folder_removed PROPERTIES LABELS fuzz FIXTURES_REQUIRED home_check)
+  set_tests_properties(fuzz_scratch_folder_removed PROPERTIES LABELS fuzz)
+  plix_test_run(fuzz_scratch_folder_removed)
 endif()

@@ -2,15 +2,28 @@
 # What a test run did, from ctest's console output and its LastTest.log:
 # the cases GoogleTest ran (many to a process), and where the time went.
 # Usage: scripts/test-report.sh <ctest output> <LastTest.log>
+# Fails, saying so, when the run ran nothing: no test was selected, or
+# GTEST_FILTER matched no case. A run that tried nothing passed nothing.
 # Under pipefail a reader that stops early (head) kills a long writer with
 # SIGPIPE and fails the run: the readers here read to the end.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 <ctest output> <LastTest.log>" >&2; exit 2; }
 log=$1
 detail=$2
+[ -f "$detail" ] || detail=/dev/null
+if ! grep -qE 'Test +#[0-9]+: ' "$log"; then
+  echo "== no test ran: the arguments given to ctest selected none"
+  exit 1
+fi
 cases=$(grep -c '^\[       OK \] ' "$detail" || true)
-failed=$(grep -cE '^\[  FAILED  \] [^ ]+\.[^ ]+( |$)' "$detail" || true)
+# GoogleTest names a failed case at its end and again in its process's
+# summary: each name counts once.
+failed=$(sed -nE 's/^\[  FAILED  \] ([^ ,]+\.[^ ,]+)( |,|$).*/\1/p' "$detail" | sort -u | wc -l)
 echo "== $cases test cases passed, $failed failed, in the test processes above"
+if [ -n "${GTEST_FILTER:-}" ] && [ "$cases" -eq 0 ] && [ "$failed" -eq 0 ]; then
+  echo "== no test case matched GTEST_FILTER=$GTEST_FILTER"
+  exit 1
+fi
 echo "== the slowest test processes"
 grep -E 'Test +#[0-9]+: ' "$log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
   sort -rn | awk 'NR <= 8 {printf "   %8.1f s  %s\n", $1, $2}'

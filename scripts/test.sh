@@ -5,6 +5,8 @@
 # their forms, and the fuzz smoke run.
 # Extra arguments go to ctest and run only those tests of the test build
 # (for example -L graphics); GTEST_FILTER='Suite.*' picks cases by name.
+# A phase that fails does not stop the ones after it: the run reports
+# everything, and fails at the end naming the phases that failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -13,6 +15,7 @@ started=$(date +%s)
 phase_name=
 phase_started=$started
 phases=()
+failed_phases=()
 minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 # Says which phase starts, and how long the one before took.
 phase() {
@@ -26,11 +29,18 @@ phase() {
   phase_started=$now
   [ -z "$phase_name" ] || echo "== $phase_name"
 }
+# Remembers that the current phase failed ($1: which part of it).
+failed() { failed_phases+=("$phase_name${1:+ ($1)}"); }
 summary() {
   phase
   echo "== phases (minutes:seconds)"
   printf '   %s\n' "${phases[@]}"
   echo "   all          $(minutes $(($(date +%s) - started)))"
+  if [ ${#failed_phases[@]} -ne 0 ]; then
+    printf '== FAILED: %s\n' "${failed_phases[@]}"
+    exit 1
+  fi
+  exit 0
 }
 
 phase install
@@ -55,15 +65,12 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$log" || status=$?
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
 
 # What the run did: the cases run and where the time went.
-detail="$build/Testing/Temporary/LastTest.log"
-[ ! -f "$detail" ] || scripts/test-report.sh "$log" "$detail" || status=$?
-if [ "$status" -ne 0 ] || [ $# -ne 0 ]; then
-  summary
-  exit "$status"
-fi
+scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
+[ "$status" -eq 0 ] || failed
+[ $# -eq 0 ] || summary
 
 # The optimised build runs the vector kernels as players' machines build
 # them: the drawing tests compare them with the per-pixel reference there
@@ -75,12 +82,11 @@ cmake --build "$opt" --target graphics_tests widget_tests platform_tests
 for plain in 0 1; do
   PLIX_PLAIN_KERNELS=$plain xvfb-run -a -s "-screen 0 1024x768x24" \
     ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
-    { summary; exit 1; }
+    failed "PLIX_PLAIN_KERNELS=$plain"
 done
 
 # The libFuzzer targets build with clang only: build them and run each a
 # few seconds.
 phase "fuzz smoke"
-scripts/fuzz-smoke.sh 3 || status=$?
+scripts/fuzz-smoke.sh 3 || failed
 summary
-exit "$status"

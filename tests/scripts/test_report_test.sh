@@ -22,3 +22,31 @@ grep -q '== 20001 test cases passed, 1 failed' <<<"$out"
 grep -qE '^ +123\.5 s  Slow\.TheSlowestCase$' <<<"$out"
 grep -qE '^ +96\.[0-9] s  suite_tests/[0-9]+$' <<<"$out"
 [ "$(grep -c ' s  ' <<<"$out")" -eq 16 ]
+
+# The counts and the words for runs that went wrong, one case a row:
+#   name | ctest output | LastTest.log | GTEST_FILTER | exit status | a line the report says
+# In the logs "\n" ends a line. GoogleTest names a failed case twice, at its
+# end and in its process's summary; the case counts once.
+passed_line='1/1 Test #1: a_tests ....   Passed   1.00 sec'
+failed_line='1/1 Test #1: a_tests ....***Failed   1.00 sec'
+cases=(
+  "one failure named twice|$failed_line|[       OK ] A.Good (1 ms)\n[  FAILED  ] A.Bad (2 ms)\n[  FAILED  ] 1 test, listed below:\n[  FAILED  ] A.Bad\n||0|== 1 test cases passed, 1 failed"
+  "a parameterised failure named twice|$failed_line|[  FAILED  ] P/A.Bad/0, where GetParam() = 3 (2 ms)\n[  FAILED  ] P/A.Bad/0, where GetParam() = 3\n[  FAILED  ] P/A.Bad/1, where GetParam() = 4 (2 ms)\n[  FAILED  ] P/A.Bad/1, where GetParam() = 4\n||0|== 0 test cases passed, 2 failed"
+  "no test selected|No tests were found!!!|||1|== no test ran: the arguments given to ctest selected none"
+  "no case matched the filter|$passed_line|[==========] 0 tests from 0 test suites ran. (0 ms total)\n|Typo.*|1|== no test case matched GTEST_FILTER=Typo.*"
+  "cases matched the filter|$passed_line|[       OK ] A.Good (1 ms)\n|A.*|0|== 1 test cases passed, 0 failed"
+)
+wrong=0
+for row in "${cases[@]}"; do
+  IFS='|' read -r name console detail filter want_status want_line <<<"$row"
+  printf '%b\n' "$console" >"$dir/case-ctest.log"
+  printf '%b' "$detail" >"$dir/case-LastTest.log"
+  status=0
+  out=$(GTEST_FILTER=$filter bash "$report" "$dir/case-ctest.log" "$dir/case-LastTest.log" 2>&1) || status=$?
+  if [ "$status" != "$want_status" ] || ! grep -qF -- "$want_line" <<<"$out"; then
+    printf 'FAIL %s: exit %s (want %s), wanted the line "%s" in:\n%s\n' "$name" "$status" "$want_status" "$want_line" "$out"
+    wrong=$((wrong + 1))
+  fi
+done
+[ "$wrong" -eq 0 ] || exit 1
+echo "the report's counts and words are right"

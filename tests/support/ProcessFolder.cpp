@@ -2,10 +2,16 @@
 // folder pointed into one folder of its own, removed at its exit: whatever
 // a test forgets to give a folder of its own lands there, never in the
 // player's settings, data or cache, nor in a /tmp shared with other runs.
+// It is made in the temporary folder the process was given: under CTest,
+// the test run's, which the run removes whole, with the folders of
+// processes that died before their exit (plix_test_run in cmake/Plix.cmake).
 //
 // Linked whole into every test executable (tests/CMakeLists.txt), whatever
-// its main. A static object, not a step of main: it is in place before any
-// test, any other static object or gtest itself runs.
+// its main. A static object, not a step of main, made in the first round of
+// static construction (init_priority 101): before any test, gtest and the
+// static objects of ours made in the default order. C++ orders statics
+// only within a file: without the priority another file's static object
+// could run first and read the player's folders.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +80,7 @@ private:
   pid_t mOwner = 0;
 };
 
-const ProcessFolder gProcessFolder;
+const ProcessFolder gProcessFolder __attribute__((init_priority(101)));
 
 }  // namespace
 }  // namespace Plix::Testing

@@ -5,6 +5,9 @@
 //
 // The watchdog is an alarm, not a thread: a death test forks, and a forked
 // child inherits no alarm (and no thread to wait for).
+//
+// A filter on the command line (the cases of a folder that run alone, split
+// from the rest) would hide GTEST_FILTER: both apply.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -48,10 +51,71 @@ private:
   const unsigned mSeconds;
 };
 
+// GoogleTest's patterns: '*' any run of characters, '?' any one.
+bool MatchesGlob(const char* pattern, const char* name) {
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (starPattern) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+bool MatchesAnyOf(const std::string& patterns, const std::string& name) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = patterns.find(':', start);
+    if (MatchesGlob(patterns.substr(start, end - start).c_str(), name.c_str())) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+// A GoogleTest filter: the names matching its patterns, less those matching
+// a pattern after its '-'.
+bool MatchesFilter(const std::string& filter, const std::string& name) {
+  const size_t dash = filter.find('-');
+  const std::string positive = filter.substr(0, dash);
+  if (!MatchesAnyOf(positive.empty() ? "*" : positive, name)) return false;
+  return dash == std::string::npos || !MatchesAnyOf(filter.substr(dash + 1), name);
+}
+
+// Narrows the command line's filter to the cases GTEST_FILTER names too.
+void ApplyBothFilters(const std::string& environment) {
+  const std::string own = GTEST_FLAG_GET(filter);
+  if (environment.empty() || own == environment) return;
+  std::string names;
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+      if (MatchesFilter(own, name) && MatchesFilter(environment, name)) names += (names.empty() ? "" : ":") + name;
+    }
+  }
+  // "-*" runs nothing; an empty filter would run everything.
+  GTEST_FLAG_SET(filter, names.empty() ? "-*" : names);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* environmentFilter = std::getenv("GTEST_FILTER");
+  const std::string environment = environmentFilter ? environmentFilter : "";
   ::testing::InitGoogleTest(&argc, argv);
+  ApplyBothFilters(environment);
   // Far beyond the slowest case on a busy two-core machine; 0 turns it off
   // (for a debugger).
   int seconds = 600;

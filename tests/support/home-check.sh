@@ -1,105 +1,132 @@
 #!/usr/bin/env bash
-# Whether the tests left the player's home folder and the shared temporary
-# folders as they found them. Every test writes only in folders it made for
-# itself and removes them; what one writes elsewhere (a settings file in
-# ~/.config, a lock in /tmp, a cache in ~/.cache) shows here.
+# Whether the tests left the player's folders and the shared temporary
+# folder as they found them, while other work on the machine (builds, other
+# clones' test runs, other tools) writes in the home folder and /tmp beside
+# them.
 #
-#   home-check.sh snapshot <file>   records what is there now
-#   home-check.sh check <file>      fails, listing them, when entries were
-#                                   added or removed since, or a file in the
-#                                   home folder was changed since
+#   home-check.sh snapshot <run folder>   makes the run's own folders (removing
+#                                         those a stopped run left) and records
+#                                         what the game has in the player's
+#   home-check.sh check <run folder>      fails, naming them, when the tests
+#                                         wrote where the game writes; then
+#                                         removes the run's folder whole
 #
-# What is recorded: the home folder ($HOME) whole, except the source trees
-# (a .git) and build folders (a CMakeCache.txt) in it, which the build
-# writes; the top level of /tmp and of /dev/shm.
+# Every test runs with the run's own per-user and temporary folders
+# (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR and TMPDIR
+# under the run's folder: plix_test_run in cmake/Plix.cmake), and each test
+# process makes a folder of its own in that temporary folder
+# (tests/support/ProcessFolder.cpp). So:
 #
-# Ignored, as the X servers' own and not the tests' doing: an X server's
-# lock (/tmp/.X<n>-lock) and socket folder (/tmp/.X11-unix, .ICE-unix),
-# which every X server makes and removes itself and which a server the
-# harness runs beside the tests holds meanwhile, and xvfb-run's own folder
-# (/tmp/xvfb-run.*). In /tmp and /dev/shm, entries of another user: no
-# process of this run made them (on a shared machine others write there).
+# - The run's config, data, cache and runtime folders stay empty: what is
+#   there a test wrote without a folder of its own, which on a player's
+#   machine lands in the player's own folders.
+# - The run's temporary folder is the tests' to write in. What is left
+#   there (the folder of a test process that died: an abort, a time limit)
+#   is named and removed with the run's folder; the test that died fails
+#   on its own.
+# - In the player's folders only what the game and the test programs write
+#   is looked at, as everything else there is other work's: the folders of
+#   their companies (VARNOK; TestCo and PlixTest, the test programs') with
+#   all they hold, in $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_CACHE_HOME
+#   (else ~/.config, ~/.local/share, ~/.cache); and their locks and sockets,
+#   this user's plix-* with all they hold, in /tmp and $XDG_RUNTIME_DIR,
+#   except plix-tests-*, the test runs' folders (this one's and other
+#   clones'). The game itself played beside the tests shows here too.
+#
+# HOME is left the player's: X clients find their authority through it.
+# PLIX_CHECK_TMP names another folder to look at instead of /tmp (for the
+# check's own test).
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 snapshot|check <file>" >&2
+  echo "usage: $0 snapshot|check <run folder>" >&2
   exit 2
 }
 [ $# = 2 ] || usage
-mode=$1 file=$2
+mode=$1 run=$2
+case $run in
+  /*) ;;
+  *) echo "the run's folder must be an absolute path: $run" >&2; exit 2 ;;
+esac
 
 home=${HOME:?HOME is not set}
+tmp=${PLIX_CHECK_TMP:-/tmp}
 me=$(id -u)
+companies=(VARNOK TestCo PlixTest)
+own=(config data cache runtime)
 
-# One line per entry: "<where> <mtime> <path>", the time "-" for a folder
-# (its time changes with what it holds) and for the top of /tmp and
-# /dev/shm, where only names count.
-list() {
-  if [ -d "$home" ]; then
-    # Source trees and build folders are kept as names, without what they
-    # hold: the build writes in them.
-    find "$home" -mindepth 1 \( -type d -printf 'home - %p\n' \) -o -printf 'home %T@ %p\n' 2>/dev/null |
-      awk '{ line[NR] = $0; p = $0; sub(/^[^ ]* [^ ]* /, "", p); path[NR] = p }
-           path[NR] ~ /\/(\.git|CMakeCache\.txt)$/ { q = path[NR]; sub(/\/[^\/]*$/, "", q); built[q] = 1 }
-           END {
-             for (i = 1; i <= NR; ++i) {
-               skip = 0
-               for (q in built) if (index(path[i], q "/") == 1) { skip = 1; break }
-               if (!skip) print line[i]
-             }
-           }' || true
-  fi
-  local top
-  for top in /tmp /dev/shm; do
-    [ -d "$top" ] || continue
-    find "$top" -mindepth 1 -maxdepth 1 -uid "$me" -printf 'top - %p\n' 2>/dev/null || true
+# One line per entry: "<mtime> <path>", "-" for a folder's time (it changes
+# with what it holds).
+entries() {
+  find "$@" \( -type d -printf '- %p\n' \) -o -printf '%T@ %p\n' 2>/dev/null || true
+}
+watched() {
+  local root found=() roots=() names=()
+  for root in "${XDG_CONFIG_HOME:-$home/.config}" "${XDG_DATA_HOME:-$home/.local/share}" \
+              "${XDG_CACHE_HOME:-$home/.cache}"; do
+    [ ! -d "$root" ] || roots+=("$root")
   done
+  # The game finds its folders in any case.
+  for root in "${companies[@]}"; do names+=(-o -iname "$root"); done
+  [ ${#roots[@]} -eq 0 ] ||
+    mapfile -t -O "${#found[@]}" found < <(find "${roots[@]}" -mindepth 1 -maxdepth 1 \( -false "${names[@]}" \) 2>/dev/null || true)
+  roots=()
+  for root in "$tmp" ${XDG_RUNTIME_DIR:+"$XDG_RUNTIME_DIR"}; do
+    [ ! -d "$root" ] || roots+=("$root")
+  done
+  [ ${#roots[@]} -eq 0 ] ||
+    mapfile -t -O "${#found[@]}" found < <(find "${roots[@]}" -mindepth 1 -maxdepth 1 -uid "$me" -name 'plix-*' ! -name 'plix-tests-*' 2>/dev/null || true)
+  [ ${#found[@]} -eq 0 ] || entries "${found[@]}"
 }
-
-ignored() {
-  case $1 in
-    /tmp/.X*-lock | /tmp/.X11-unix | /tmp/.ICE-unix | /tmp/xvfb-run.*) return 0 ;;
-  esac
-  return 1
-}
+paths() { sed -n 's/^[^ ]* //p' | sort -u; }
 
 case $mode in
   snapshot)
-    # Listed whole before it is sorted: sort's own spill files in /tmp
-    # would be listed otherwise.
-    entries=$(list)
-    sort <<<"$entries" >"$file"
-    echo "recorded $(wc -l <"$file") entries of $home, /tmp and /dev/shm in $file"
+    if [ -e "$run" ] || [ -L "$run" ]; then
+      [ -O "$run" ] || { echo "FAIL: $run is another user's"; exit 1; }
+      echo "removing the folder of a run that was stopped: $run"
+      rm -rf -- "$run"
+    fi
+    mkdir -m 700 -- "$run"
+    for folder in "${own[@]}" tmp; do mkdir -m 700 -- "$run/$folder"; done
+    watched | sort >"$run/snapshot.txt"
+    echo "recorded $(wc -l <"$run/snapshot.txt") entries of the game's in the player's folders and $tmp;" \
+         "the tests' own folders are in $run"
     ;;
   check)
-    [ -f "$file" ] || { echo "FAIL: no snapshot at $file (home_snapshot did not run)"; exit 1; }
-    # Kept in memory: a file of its own in /tmp would be an entry more.
-    entries=$(list)
-    now=$(sort <<<"$entries")
+    [ -f "$run/snapshot.txt" ] || { echo "FAIL: no snapshot in $run (home_snapshot did not run)"; exit 1; }
+    now=$(watched | sort)
     problems=0
-    # Paths only, for what was added or removed; with their times, for
-    # files of the home folder changed in place.
     while IFS= read -r path; do
-      ignored "$path" && continue
       echo "left behind: $path"
       problems=$((problems + 1))
-    done < <(comm -13 <(cut -d' ' -f3- "$file" | sort -u) <(cut -d' ' -f3- <<<"$now" | sort -u))
+    done < <(comm -13 <(paths <"$run/snapshot.txt") <(paths <<<"$now"))
     while IFS= read -r path; do
-      ignored "$path" && continue
       echo "removed: $path"
       problems=$((problems + 1))
-    done < <(comm -23 <(cut -d' ' -f3- "$file" | sort -u) <(cut -d' ' -f3- <<<"$now" | sort -u))
+    done < <(comm -23 <(paths <"$run/snapshot.txt") <(paths <<<"$now"))
+    # Files in place before and after, with another time.
     while IFS= read -r path; do
       echo "changed: $path"
       problems=$((problems + 1))
-    done < <(join -t $'\t' <(awk '$1 == "home" && $2 != "-" { p = $0; sub(/^[^ ]* [^ ]* /, "", p); print p "\t" $2 }' "$file" | sort -t $'\t' -k1,1) \
-                           <(awk '$1 == "home" && $2 != "-" { p = $0; sub(/^[^ ]* [^ ]* /, "", p); print p "\t" $2 }' <<<"$now" | sort -t $'\t' -k1,1) |
+    done < <(join -t $'\t' <(awk '$1 != "-" { t = $1; sub(/^[^ ]* /, ""); print $0 "\t" t }' "$run/snapshot.txt" | sort -t $'\t' -k1,1) \
+                           <(awk '$1 != "-" { t = $1; sub(/^[^ ]* /, ""); print $0 "\t" t }' <<<"$now" | sort -t $'\t' -k1,1) |
              awk -F '\t' '$2 != $3 { print $1 }')
+    for folder in "${own[@]}"; do
+      while IFS= read -r path; do
+        echo "written into the run's own folders: $path"
+        problems=$((problems + 1))
+      done < <(find "$run/$folder" -mindepth 1 | sort)
+    done
+    while IFS= read -r path; do
+      echo "removed with the run's folder: $path"
+    done < <(find "$run/tmp" -mindepth 1 -maxdepth 1 | sort)
+    rm -rf -- "$run"
     if [ "$problems" != 0 ]; then
-      echo "FAIL: the tests changed $problems entries outside their own folders (snapshot $file)"
+      echo "FAIL: the tests wrote $problems entries where the game writes on a player's machine"
       exit 1
     fi
-    echo "nothing changed in $home, /tmp or /dev/shm"
+    echo "nothing changed where the game writes (the player's folders, $tmp${XDG_RUNTIME_DIR:+, $XDG_RUNTIME_DIR})"
     ;;
   *) usage ;;
 esac

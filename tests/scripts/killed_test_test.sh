@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A test process killed outright (an abort, a time limit) leaves its folder
+# behind, but only inside the run's folder, which the run removes whole.
+# Usage: killed_test_test.sh <test_folder_probe> <the run's folder>
+set -euo pipefail
+probe=$1
+run=$2
+status=0
+out=$("$probe") || status=$?
+[ "$status" -eq $((128 + 9)) ] || { echo "FAIL: the probe ended with $status, not killed"; exit 1; }
+folder=$(sed -n 1p <<<"$out")
+at_start=$(sed -n 2p <<<"$out")
+# Made before the probe's own static objects, which could read the folders.
+[ "$at_start" = "$folder" ] ||
+  { echo "FAIL: a static object of the probe found the folder '$at_start', not '$folder'"; rm -rf -- "$folder"; exit 1; }
+[ -n "$folder" ] && [ -d "$folder" ] || { echo "FAIL: the killed process left no folder: '$folder'"; exit 1; }
+case $folder in
+  "$run"/*) ;;
+  *)
+    echo "FAIL: the killed process left its folder outside the run's folder $run: $folder"
+    rm -rf -- "$folder"
+    exit 1
+    ;;
+esac
+echo "the killed process's folder $folder is the run's to remove"
