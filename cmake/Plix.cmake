@@ -71,6 +71,9 @@ endif()
 if(PLIX_TESTS AND NOT TARGET plix_testmain)
   add_library(plix_testmain STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(plix_testmain PUBLIC plix_options GTest::gtest)
+  # Reads the test files for names that could mix in a batch (below).
+  add_executable(plix_test_names_check ${PROJECT_SOURCE_DIR}/tests/support/TestNamesCheck.cpp)
+  target_link_libraries(plix_test_names_check PRIVATE plix_options)
 endif()
 
 # plix_test_run(<test>...)
@@ -98,6 +101,26 @@ function(plix_test_run)
       XDG_CACHE_HOME=${PLIX_TEST_RUN_FOLDER}/cache XDG_RUNTIME_DIR=${PLIX_TEST_RUN_FOLDER}/runtime
       TMPDIR=${PLIX_TEST_RUN_FOLDER}/tmp)
   endforeach()
+endfunction()
+
+# plix_check_test_names(<target> <files...>)
+# Fails <target>'s build, naming the file and line, where one of the files
+# declares a name outside the namespace named after the file, or a using
+# reaches past it (tests/support/TestNamesCheck.cpp).
+function(plix_check_test_names target)
+  set(files)
+  foreach(file ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
+    list(APPEND files ${rel})
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_names.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND plix_test_names_check ${files}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS plix_test_names_check ${ARGN}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "Checking that ${target}'s files keep their names apart" VERBATIM)
+  target_sources(${target} PRIVATE ${stamp})
 endfunction()
 
 # plix_add_gtest(<executable> <label> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
@@ -143,28 +166,48 @@ function(plix_add_gtest exe label)
   endforeach()
 endfunction()
 
-# plix_test_folder(<label> LIBS <targets...> [SHARDS <n>] [COST <n>] [SERIAL <filter>])
-# One test executable per folder of tests/, every test labelled with the
-# folder's subsystem name. A parameterised case is named as its test's name
-# generator names it, never by a dump of its parameter's bytes.
+# plix_test_folder(<label> LIBS <targets...> [NAME <executable>] [SHARDS <n>] [COST <n>]
+#                  [SERIAL <filter>])
+# One test executable per folder of tests/ (<label>_tests unless NAME says),
+# every test labelled with the folder's subsystem name. A parameterised case
+# is named as its test's name generator names it, never by a dump of its
+# parameter's bytes.
 function(plix_test_folder label)
-  cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;SHARDS;COST;SERIAL" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
     return()
   endif()
   set(exe ${label}_tests)
+  if(A_NAME)
+    set(exe ${A_NAME})
+  endif()
   # A folder's test files include the same headers and instantiate the same
   # templates: compiled in batches of eight they take well under half the
-  # time. A batch is one translation unit, so its files' file-local names
-  # must differ. The batches name their files from the project root (not
-  # CMake's unity build, which writes absolute paths): a clone in another
-  # folder still hits the compiler cache.
+  # time. A batch is one translation unit, so each test file keeps its
+  # names in a namespace of its own, named after the file
+  # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using reaches past
+  # it: checked before the batches compile. The batches name their files from the project root
+  # (not CMake's unity build, which writes absolute paths): a clone in
+  # another folder still hits the compiler cache.
+  # A source with a header of its own name is the folder's shared support,
+  # compiled on its own: its file-local helpers stay its own.
+  set(tests)
+  set(support)
+  foreach(src ${srcs})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${src})
+    if(EXISTS ${header})
+      list(APPEND support ${src})
+    else()
+      list(APPEND tests ${src})
+    endif()
+  endforeach()
   set(batches)
   set(text)
   set(count 0)
-  list(LENGTH srcs left)
-  foreach(src ${srcs})
+  list(LENGTH tests left)
+  foreach(src ${tests})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
     string(APPEND text "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
@@ -179,9 +222,10 @@ function(plix_test_folder label)
       set(text)
     endif()
   endforeach()
-  set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
-  add_executable(${exe} ${srcs} ${batches})
+  set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  add_executable(${exe} ${tests} ${batches} ${support})
   target_link_libraries(${exe} PRIVATE plix_testsupport ${A_LIBS} plix_testmain GTest::gtest)
+  plix_check_test_names(${exe} ${tests} ${headers})
   plix_test_code(${exe})
   plix_add_gtest(${exe} ${label} SHARDS ${A_SHARDS} COST ${A_COST} SERIAL ${A_SERIAL})
 endfunction()
