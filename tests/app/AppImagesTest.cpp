@@ -18,7 +18,7 @@
 #include "framework/util/Utilities.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::app_images_test {
 namespace {
 
 class SmallScreen : public DisplayHost {
@@ -280,4 +280,4 @@ TEST_F(AppImagesTest, DumpWithoutImagesHasOnlyTheTotalsRow) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::app_images_test

@@ -22,7 +22,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tools/paktool/PakWriter.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::app_services_test {
 namespace {
 
 // Remembers the volumes it was given.
@@ -415,4 +415,4 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::app_services_test

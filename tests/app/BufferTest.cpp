@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-namespace Plix {
+namespace Plix::buffer_test {
 
 namespace {
 std::vector<uint8_t> Bytes(const Buffer& b) {
@@ -200,4 +200,4 @@ TEST(Buffer, RandomRoundTripAtOddBitPositions) {
   }
 }
 
-}  // namespace Plix
+}  // namespace Plix::buffer_test

@@ -12,7 +12,7 @@
 #include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::command_line_test {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -357,4 +357,4 @@ TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::command_line_test

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace Plix {
+namespace Plix::crash_handler_test {
 namespace {
 
 using Testing::LoopbackServer;
@@ -617,4 +617,4 @@ TEST(CrashReport, SerializesForTheHelper) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::crash_handler_test

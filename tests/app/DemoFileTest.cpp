@@ -14,7 +14,7 @@
 #include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::demo_file_test {
 namespace {
 
 // Little-endian pieces of a file.
@@ -212,4 +212,4 @@ TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::demo_file_test

@@ -18,7 +18,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::demo_records_test {
 namespace {
 
 using Fields = std::vector<std::pair<uint32_t, int>>;  // value, bits
@@ -471,4 +471,4 @@ TEST_F(DemoRecordsTest, ReplayedFocusAndWindowStateActAsTheRecordingDid) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::demo_records_test

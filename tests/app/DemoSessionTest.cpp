@@ -31,7 +31,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::demo_session_test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -568,4 +568,4 @@ TEST_F(DamagedDemoTest, LoadingDoneBeforeLoadingBeganIsToldOnceAndPlayedPast) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::demo_session_test

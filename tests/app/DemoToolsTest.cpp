@@ -12,7 +12,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::demo_tools_test {
 namespace {
 
 // Notes the update of every key it gets and whether the sound was off.
@@ -275,4 +275,4 @@ TEST_F(ScreenSaverTest, AKeyOrAClickClosesAtOnce) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::demo_tools_test

@@ -15,7 +15,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::direct3d_hooks_test {
 namespace {
 
 class Direct3DHooksTest : public AppFixture {
@@ -74,4 +74,4 @@ TEST_F(Direct3DHooksTest, AFailedDirect3DCallIsKeptForTheNextCapabilityTest) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::direct3d_hooks_test

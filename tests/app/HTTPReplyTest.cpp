@@ -9,7 +9,7 @@
 
 #include "tests/app/LoopbackServer.h"
 
-namespace Plix {
+namespace Plix::http_reply_test {
 namespace {
 
 using State = HTTPReplyReader::State;
@@ -130,4 +130,4 @@ TEST(HTTPReplyReader, TakesUpToEachBoundAndRefusesOneByteMore) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::http_reply_test

@@ -12,7 +12,7 @@
 #include "tests/app/FakeDemoHost.h"
 #include "tests/app/LoopbackServer.h"
 
-namespace Plix {
+namespace Plix::http_transfer_test {
 namespace {
 
 using Testing::LoopbackServer;
@@ -336,4 +336,4 @@ TEST(HTTPTransfer, ReplayTakesTheResultFromTheDemoWithoutTraffic) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::http_transfer_test

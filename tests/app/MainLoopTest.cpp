@@ -16,7 +16,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::main_loop_test {
 namespace {
 
 // Drawing and presenting take fake time; presents are counted.
@@ -787,4 +787,4 @@ TEST_F(MainLoopTest, FullScreenTheThreadWakesOncePerRefresh) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::main_loop_test

@@ -4,7 +4,7 @@
 
 #include "framework/platform/Clock.h"
 
-namespace Plix {
+namespace Plix::perf_timer_test {
 
 TEST(PerfTimer, MeasuresWhileRunningAndFreezesOnStop) {
   FakeClock clock(1000);
@@ -77,4 +77,4 @@ TEST(SectionProfiler, NestedBeginsCountEveryCallButTimeTheOutermost) {
   EXPECT_EQ(results.find("Nothing"), std::string::npos);
 }
 
-}  // namespace Plix
+}  // namespace Plix::perf_timer_test

@@ -7,7 +7,7 @@
 
 #include "framework/util/Ratio.h"
 
-namespace Plix {
+namespace Plix::random_test {
 
 namespace {
 std::vector<uint32_t> State(const MersenneTwister& mt) {
@@ -89,4 +89,4 @@ TEST(Ratio, Reduction) {
   EXPECT_EQ(r.mDenominator, 5);
 }
 
-}  // namespace Plix
+}  // namespace Plix::random_test

@@ -12,7 +12,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::screen_mode_test {
 namespace {
 
 class ScreenModeTest : public AppFixture {
@@ -374,4 +374,4 @@ TEST_F(ScreenModeTest, APresentThatKeepsFailingIsAFatalErrorWithAMessage) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::screen_mode_test

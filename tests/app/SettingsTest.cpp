@@ -15,7 +15,7 @@
 #include "framework/util/Utilities.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::settings_test {
 namespace {
 
 class SettingsTest : public AppFixture {
@@ -461,4 +461,4 @@ TEST_F(SettingsTest, LoadingProgressFollowsTheGamesCounts) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::settings_test

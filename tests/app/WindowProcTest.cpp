@@ -7,7 +7,7 @@
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::window_proc_test {
 namespace {
 
 class SwallowingApp : public TestApp {
@@ -282,4 +282,4 @@ TEST_F(WindowProcTest, TheNotifyMessageBringsTheWindowForward) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::window_proc_test

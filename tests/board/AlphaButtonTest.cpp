@@ -11,7 +11,7 @@
 #include "game/app/GameResources.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::alpha_button_test {
 namespace {
 
 using Testing::FilledImage;
@@ -187,4 +187,4 @@ TEST(AlphaButtonState, FreezerLidClosedInTheLaterStatesOnly) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::alpha_button_test

@@ -17,7 +17,7 @@
 #include "game/app/GameResources.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::animated_decorations_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -183,4 +183,4 @@ TEST(AnimatedDecorations, PoolRipplesWaitBeforeTheyShowAndStartAgain) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::animated_decorations_test

@@ -6,7 +6,7 @@
 
 #include "framework/platform/CRand.h"
 
-namespace Plix {
+namespace Plix::arrival_schedule_test {
 namespace {
 
 ArrivalOrder Party(int code, int value) {
@@ -180,4 +180,4 @@ TEST(ArrivalSchedule, ClockAnswers) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::arrival_schedule_test

@@ -11,7 +11,7 @@
 #include "game/board/WalkPath.h"
 #include "tests/board/ItemTestSupport.h"
 
-namespace Plix {
+namespace Plix::bar_movement_node_test {
 namespace {
 
 using Point = std::pair<float, float>;
@@ -183,4 +183,4 @@ TEST(WalkNetwork, DecorationNodesStandAndDrawByTheirImage) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::bar_movement_node_test

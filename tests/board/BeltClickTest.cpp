@@ -16,7 +16,7 @@
 #include "game/app/GameResources.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::belt_click_test {
 namespace {
 
 struct PixelPoint {
@@ -236,4 +236,4 @@ TEST_F(BeltPress, ALitStationOverAnIceCreamsPictureTakesThePress) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::belt_click_test

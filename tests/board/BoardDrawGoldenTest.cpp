@@ -19,7 +19,7 @@
 #include "tests/board/DayScene.h"
 #include "tests/support/Golden.h"
 
-namespace Plix {
+namespace Plix::board_draw_golden_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -100,4 +100,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_draw_golden_test

@@ -15,7 +15,7 @@
 #include "game/board/IceCream.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_draw_test {
 namespace {
 
 using Testing::Unbound;
@@ -129,4 +129,4 @@ TEST_F(Frames, ParticlesAreNotDrawnWhileTheDayIsPaused) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_draw_test

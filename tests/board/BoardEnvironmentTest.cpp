@@ -20,7 +20,7 @@
 #include "game/characters/Monkey.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_environment_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -318,4 +318,4 @@ TEST_F(BoardEnvironment, RefusedHappyHourFloorGoesBackToTheMenu) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_environment_test

@@ -7,7 +7,7 @@
 #include "game/board/Table.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_events_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -72,4 +72,4 @@ TEST_F(BoardFixture, TrashHintOnlyWhileTheDayRuns) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_events_test

@@ -5,7 +5,7 @@
 #include "game/app/Fade.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_exit_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -24,4 +24,4 @@ TEST_F(BoardFixture, ALaterExitDoesNotReplaceTheResultTheFadeCarries) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_exit_test

@@ -12,7 +12,7 @@
 #include "game/board/Tutorial.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_flights_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -230,4 +230,4 @@ TEST_F(BoardFixture, TheReputationStarFliesToTheNextStarSlotAndQueuesItsLessonOn
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_flights_test

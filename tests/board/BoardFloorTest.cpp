@@ -10,7 +10,7 @@
 #include "tests/board/BoardTestSupport.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_floor_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -80,4 +80,4 @@ TEST_F(BoardFixture, ClearFloorDeletesNodesAndTables) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_floor_test

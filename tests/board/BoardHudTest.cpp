@@ -16,7 +16,7 @@
 #include "game/board/Board.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_hud_test {
 namespace {
 
 class Hud : public Testing::BoardFixture {
@@ -221,4 +221,4 @@ TEST_F(Hud, TheVeilDarkensTheInactiveBoardAndSaysPausedOnlyAtTheFirstPause) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_hud_test

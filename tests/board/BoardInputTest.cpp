@@ -11,7 +11,7 @@
 #include "game/characters/Monkey.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_input_test {
 namespace {
 
 using Testing::GirlFixture;
@@ -272,4 +272,4 @@ TEST_F(GirlFixture, ALessonTakesOnlyTheClickItAsksFor) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_input_test

@@ -8,7 +8,7 @@
 #include "game/board/OrderChoice.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_orders_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -102,4 +102,4 @@ TEST_F(BoardFixture, HappyHourWishesFollowTheGamesProgress) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_orders_test

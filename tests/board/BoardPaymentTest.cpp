@@ -15,7 +15,7 @@
 #include "game/characters/Girl.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_payment_test {
 namespace {
 
 // A customer with a given bill and mood, at no table.
@@ -271,4 +271,4 @@ TEST_F(BoardPayment, BonusItemsTakeEffect) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_payment_test

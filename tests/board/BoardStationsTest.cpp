@@ -12,7 +12,7 @@
 #include "tests/board/BoardTestSupport.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_stations_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -325,9 +325,9 @@ TEST_F(BoardStations, BoxShowsScoopsLeftAndItsBadge) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_stations_test
 
-namespace Plix {
+namespace Plix::board_stations_test {
 namespace {
 
 // The ice-cream machine's stream of cream takes the colour of the flavour
@@ -374,4 +374,4 @@ TEST_F(BoardStations, MachineFillingTakesItsIngredientsColour) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_stations_test

@@ -17,7 +17,7 @@
 #include "game/characters/Monkey.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::board_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -429,4 +429,4 @@ TEST_F(BoardFixture, WhatTheHelpersHoldGoesBackToTheStockWhenTheDayIsBooked) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::board_test

@@ -15,7 +15,7 @@
 #include "game/app/LevelTable.h"
 #include "tests/board/DayPlaySupport.h"
 
-namespace Plix {
+namespace Plix::campaign_day_test {
 namespace {
 
 class CampaignDay : public Testing::DayPlay, public ::testing::WithParamInterface<int> {
@@ -80,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(Days, CampaignDay, ::testing::Range(0, 50), [](const ::
 });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::campaign_day_test

@@ -18,7 +18,7 @@
 #include "tests/board/BoardTestSupport.h"
 #include "tests/support/Painted.h"
 
-namespace Plix {
+namespace Plix::conveyor_test {
 namespace {
 
 class ConveyorTest : public Testing::BoardFixture {
@@ -308,4 +308,4 @@ TEST_F(ConveyorTest, DrawsItsDirtAndItemsOnTheBeltAndTheHighlightOverThem) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::conveyor_test

@@ -14,7 +14,7 @@
 #include "game/board/Board.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::customer_flow_test {
 namespace {
 
 class CustomerFlowTest : public Testing::BoardFixture {
@@ -278,4 +278,4 @@ TEST_F(CustomerFlowTest, ALostGameSendsOneAwayEveryFiftyTicksButNotThoseAnIceCre
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::customer_flow_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Plix {
+namespace Plix::environment_file_test {
 namespace {
 
 // Every kind once, in area 1: a waypoint, tables of each size and both
@@ -192,4 +192,4 @@ TEST(EnvironmentFile, RefusesLinkedNodesAtOnePosition) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::environment_file_test

@@ -8,7 +8,7 @@
 
 #include "framework/platform/DebugOutput.h"
 
-namespace Plix {
+namespace Plix::event_schedule_test {
 namespace {
 
 using Pairs = std::vector<std::pair<int, int>>;  // (action, time)
@@ -154,4 +154,4 @@ TEST(EventSchedule, DumpWritesOneLinePerEventInOrder) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::event_schedule_test

@@ -10,7 +10,7 @@
 #include "game/app/LevelTable.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::floor_check_test {
 namespace {
 
 // A floor written as records and link lists, so that each case changes one
@@ -218,4 +218,4 @@ TEST(FloorCheck, RulesComeFromTheDaysOfTheFloor) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::floor_check_test

@@ -23,7 +23,7 @@
 #include "tests/board/PlaySupport.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::happy_hour_game_test {
 namespace {
 
 class HappyHourGame : public Testing::PlayFixture {
@@ -217,9 +217,9 @@ TEST_F(HappyHourGame, AScriptedGameServesSomeLosesFourAndEndsInTheBestSellers) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::happy_hour_game_test
 
-namespace Plix {
+namespace Plix::happy_hour_game_test {
 namespace {
 
 // The Happy Hour part of the board's tick on a game of each difficulty,
@@ -362,4 +362,4 @@ TEST_F(HappyHourLogic, APaymentBringsItsPriceWithACoinAndAStarEach) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::happy_hour_game_test

@@ -11,7 +11,7 @@
 #include "framework/platform/CRand.h"
 #include "tests/board/ItemTestSupport.h"
 
-namespace Plix {
+namespace Plix::ice_cream_test {
 namespace {
 
 using Testing::BlitLog;
@@ -399,4 +399,4 @@ TEST(Sparks, ShareOneBurstDrawnAdditivelyAroundThePoint) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::ice_cream_test

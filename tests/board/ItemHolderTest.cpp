@@ -10,7 +10,7 @@
 
 #include "tests/board/ItemTestSupport.h"
 
-namespace Plix {
+namespace Plix::item_holder_test {
 namespace {
 
 using Testing::BlitLog;
@@ -224,4 +224,4 @@ TEST(ItemHolder, DrawsAvailableItemsByTheSizePattern) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::item_holder_test

@@ -27,7 +27,7 @@
 #include "tests/board/DayPlaySupport.h"
 #include "tests/board/PlaySupport.h"
 
-namespace Plix {
+namespace Plix::lesson_play_test {
 namespace {
 
 class RecordingMusic : public MusicInterface {
@@ -473,4 +473,4 @@ INSTANTIATE_TEST_SUITE_P(Sides, UncleAndLessonDay, ::testing::Bool(),
                          });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::lesson_play_test

@@ -12,7 +12,7 @@
 #include "game/app/LevelTable.h"
 #include "tests/board/DayPlaySupport.h"
 
-namespace Plix {
+namespace Plix::newcomer_days_test {
 namespace {
 
 // Game ticks in 300 ms.
@@ -52,4 +52,4 @@ TEST_F(NewcomerDays, ASlowNewcomerWinsTheFirstThreeDaysWithTheLessonsOn) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::newcomer_days_test

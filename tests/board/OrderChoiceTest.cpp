@@ -9,7 +9,7 @@
 #include "framework/platform/CRand.h"
 #include "tests/board/ItemTestSupport.h"
 
-namespace Plix {
+namespace Plix::order_choice_test {
 namespace {
 
 // The first draws after SRand(1): 41, 18467, 6334, 26500, 19169, 15724;
@@ -142,4 +142,4 @@ TEST(OrderChoice, WishesHaveTheirSize) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::order_choice_test

@@ -15,7 +15,7 @@
 #include "game/characters/CustomerManager.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::shipped_floor_day_test {
 namespace {
 
 class ShippedFloorDay : public Testing::BoardFixture, public ::testing::WithParamInterface<int> {};
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(Areas, ShippedFloorDay, ::testing::Range(1, 7),
                          });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::shipped_floor_day_test

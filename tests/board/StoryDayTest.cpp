@@ -19,7 +19,7 @@
 #include "game/board/Uncle.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::story_day_test {
 namespace {
 
 // Counts the day's reports the board asks for; none is made, so the board
@@ -317,4 +317,4 @@ TEST_F(StoryDay, TheTrashAndNapkinTrophiesAreCountedOnceAndHandedOverInTurn) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::story_day_test

@@ -18,7 +18,7 @@
 #include "game/characters/GirlAction.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::tutorial_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -205,9 +205,9 @@ TEST_F(BoardFixture, TheDemoCustomerIsAskedForAgainUntilATableIsFree) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::tutorial_test
 
-namespace Plix {
+namespace Plix::tutorial_test {
 namespace {
 
 // A presentation lesson played through by the reports and clicks its steps
@@ -336,4 +336,4 @@ TEST_F(BoardFixture, TrashAndNapkinLessonsWalkToTheTablesInnerSide) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::tutorial_test

@@ -15,7 +15,7 @@
 #include "game/characters/Girl.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::uncle_test {
 namespace {
 
 using Testing::BoardFixture;
@@ -190,4 +190,4 @@ TEST_F(GirlFixture, TheUnclesVisitHoldsTheDayUntilHeHasLeft) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::uncle_test

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace Plix {
+namespace Plix::walk_path_test {
 namespace {
 
 struct FacingCase {
@@ -252,4 +252,4 @@ TEST(ObjectListIterator, SeekToAnIndexOfTheList) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::walk_path_test

@@ -16,7 +16,7 @@
 #include "game/board/IceCream.h"
 #include "tests/board/DayPlaySupport.h"
 
-namespace Plix {
+namespace Plix::whole_day_test {
 namespace {
 
 class WholeDay : public Testing::DayPlay {
@@ -231,4 +231,4 @@ TEST_F(WholeDay, ADayLeftThroughTheGameMenuKeepsNoneOfItsGoldenIceCreams) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::whole_day_test

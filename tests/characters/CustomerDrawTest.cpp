@@ -23,7 +23,7 @@
 #include "game/characters/CustomerManager.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::customer_draw_test {
 namespace {
 
 using Testing::Unbound;
@@ -339,4 +339,4 @@ TEST_F(CustomerPicture, TheFaceCrossFadesOverSixtyFourUpdatesWhenTheMoodChangesI
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::customer_draw_test

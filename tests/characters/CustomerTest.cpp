@@ -15,7 +15,7 @@
 #include "tests/board/BoardTestSupport.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
-namespace Plix {
+namespace Plix::customer_test {
 namespace {
 
 class Customers : public Testing::BoardFixture {
@@ -567,4 +567,4 @@ TEST_F(CustomersWithVurez, AForgottenDishBlinksUntilItIsCleared) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::customer_test

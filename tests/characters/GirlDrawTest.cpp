@@ -10,7 +10,7 @@
 #include "tests/characters/GirlTestSupport.h"
 #include "tests/support/Painted.h"
 
-namespace Plix {
+namespace Plix::girl_draw_test {
 namespace {
 
 using Testing::GirlFixture;
@@ -86,4 +86,4 @@ TEST_F(GirlFixture, WhileTheUncleVisitsSheIsSeenFromBehind) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_draw_test

@@ -14,7 +14,7 @@
 #include "game/characters/ServingMonkey.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::girl_errands_test {
 namespace {
 
 using Testing::GirlFixture;
@@ -668,9 +668,9 @@ TEST_F(GirlErrands, LiftingAnEmptyBoxOffersTheMachinesLesson) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_errands_test
 
-namespace Plix {
+namespace Plix::girl_errands_test {
 namespace {
 
 // With lessons off a left click takes one scoop and a right click lifts the
@@ -698,4 +698,4 @@ TEST_F(GirlErrands, ALeftClickScoopsAndARightClickLiftsTheWholeBox) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_errands_test

@@ -7,7 +7,7 @@
 #include "game/app/GameApp.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::girl_faults_test {
 namespace {
 
 using Testing::GirlFixture;
@@ -101,4 +101,4 @@ TEST_F(GirlFaults, TheFloorIgnoresInputWhileTheDayFadesOut) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_faults_test

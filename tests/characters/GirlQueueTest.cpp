@@ -12,7 +12,7 @@
 #include "game/board/Tutorial.h"
 #include "tests/characters/GirlTestSupport.h"
 
-namespace Plix {
+namespace Plix::girl_queue_test {
 namespace {
 
 using Testing::GirlFixture;
@@ -314,9 +314,9 @@ TEST_F(GirlQueue, IdleLeftOfTheCounterSheWalksBack) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_queue_test
 
-namespace Plix {
+namespace Plix::girl_queue_test {
 namespace {
 
 // Idles start only with empty hands, standing, on every 300th update.
@@ -342,4 +342,4 @@ TEST_F(GirlQueue, IdlesStartOnlyEmptyHandedOnTheirBeat) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::girl_queue_test

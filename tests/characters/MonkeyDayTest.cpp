@@ -12,7 +12,7 @@
 #include "tests/characters/MonkeyTestSupport.h"
 #include "tests/support/Painted.h"
 
-namespace Plix {
+namespace Plix::monkey_day_test {
 namespace {
 
 class MonkeyDay : public Testing::MonkeyFixture {
@@ -200,4 +200,4 @@ TEST_F(MonkeyDay, WhatHeHoldsChangesHisPicture) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::monkey_day_test

@@ -16,7 +16,7 @@
 #include "game/board/BarMovementNode.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
-namespace Plix {
+namespace Plix::monkey_in_sight_test {
 namespace {
 
 // Which pixels a drawing paints.
@@ -108,4 +108,4 @@ INSTANTIATE_TEST_SUITE_P(Areas, VurezInSight, ::testing::Values(1, 2, 3, 4, 5, 6
                          });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::monkey_in_sight_test

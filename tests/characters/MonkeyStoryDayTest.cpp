@@ -21,7 +21,7 @@
 #include "game/characters/GirlAction.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
-namespace Plix {
+namespace Plix::monkey_story_day_test {
 namespace {
 
 struct StoryDay {
@@ -298,4 +298,4 @@ INSTANTIATE_TEST_SUITE_P(Days, VurezStoryDay,
                          [](const ::testing::TestParamInfo<StoryDay>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::monkey_story_day_test

@@ -8,7 +8,7 @@
 #include "game/characters/ServingMonkey.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
-namespace Plix {
+namespace Plix::monkey_tasks_test {
 namespace {
 
 using Testing::MonkeyFixture;
@@ -390,4 +390,4 @@ TEST_F(MonkeyTasks, TheOrganPlaysWhileEveryoneListens) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::monkey_tasks_test

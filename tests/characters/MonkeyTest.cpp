@@ -12,7 +12,7 @@
 #include "game/board/WalkPath.h"
 #include "tests/characters/MonkeyTestSupport.h"
 
-namespace Plix {
+namespace Plix::monkey_test {
 namespace {
 
 using Testing::MonkeyFixture;
@@ -376,4 +376,4 @@ TEST_F(MonkeyFixture, LessonsHearHowATaskEnded) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::monkey_test

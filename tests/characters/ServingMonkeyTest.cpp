@@ -20,7 +20,7 @@
 #include "game/characters/ServingMonkey.h"
 #include "tests/board/BoardTestSupport.h"
 
-namespace Plix {
+namespace Plix::serving_monkey_test {
 namespace {
 
 class ServingMonkeyTest : public Testing::BoardFixture {
@@ -315,4 +315,4 @@ TEST_F(ServingMonkeyTest, IsDrawnByTheCounterWithWhatHeHolds) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::serving_monkey_test

@@ -21,6 +21,8 @@
 #include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
 
+namespace Plix::data_set_test {
+
 using namespace Plix::DataBuild;
 using Plix::Testing::ReadFile;
 using Plix::Testing::SourceDir;
@@ -373,3 +375,5 @@ TEST(DataSet, LevelTableHasFiftyPlayableDays) {
   }
   EXPECT_EQ(days, 50);
 }
+
+}  // namespace Plix::data_set_test

@@ -22,6 +22,8 @@
 #include "tools/databuild/Backgrounds.h"
 #include "tools/databuild/Tables.h"
 
+namespace Plix::game_reads_data_test {
+
 using namespace Plix;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(GameReadsData, LevelTableGivesFiftyDaysWithFloors) {
   EXPECT_EQ(table.GetLevel(49)->countH, 3);
   EXPECT_EQ(table.GetLevel(49)->countS, 4);
 }
+
+}  // namespace Plix::game_reads_data_test

@@ -26,7 +26,7 @@
 #include "tools/paktool/PakWriter.h"
 #include "tools/databuild/Tables.h"
 
-namespace Plix {
+namespace Plix::resource_binding_test {
 namespace {
 
 using Plix::Testing::BuildDir;
@@ -333,4 +333,4 @@ TEST_F(BindingTest, MissingFileStopsItsGroupAtThatId) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::resource_binding_test

@@ -23,7 +23,7 @@
 #include "tools/demos/DemoHarness.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::demo_replay_test {
 namespace {
 
 std::vector<std::string> DemoNames() {
@@ -106,4 +106,4 @@ TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::demo_replay_test

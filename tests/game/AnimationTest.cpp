@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace Plix {
+namespace Plix::animation_test {
 namespace {
 
 // Frames of cels 4 and 7, durations 2 and 3.
@@ -160,12 +160,12 @@ TEST(Animation, Position) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::animation_test
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 
-namespace Plix {
+namespace Plix::animation_test {
 namespace {
 
 // A 3 x 2 strip of 2 x 2 cels, each cel filled with its own colour.
@@ -218,4 +218,4 @@ TEST(Animation, DrawsTheCurrentCelAtItsPosition) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::animation_test

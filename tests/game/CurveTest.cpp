@@ -7,7 +7,7 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::curve_test {
 namespace {
 
 struct QuadCase {
@@ -187,4 +187,4 @@ TEST(Commas, NeverWritesPastTheBuffer) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::curve_test

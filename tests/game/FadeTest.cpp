@@ -5,7 +5,7 @@
 #include "framework/graphics/Graphics.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::fade_test {
 namespace {
 
 // Updates until the fade hands back something other than 0 or `limit`
@@ -99,4 +99,4 @@ TEST(Fade, DrawsTheColourAtTheFadesAlphaNotItsOwn) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::fade_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace Plix {
+namespace Plix::flying_items_test {
 namespace {
 
 class Walker : public FlightTarget {
@@ -148,4 +148,4 @@ TEST(MoneyPopup, DelayPutsOffTheStart) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::flying_items_test

@@ -12,7 +12,7 @@
 #include "game/app/Particle.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::game_draw_test {
 namespace {
 
 using Testing::FilledImage;
@@ -376,4 +376,4 @@ TEST_F(BalloonDraw, UnboundImagesDrawNothingOfThem) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_draw_test

@@ -38,7 +38,7 @@
 #include "tests/support/SdlInput.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::game_scene_smoke_test {
 namespace {
 
 constexpr int kWidth = 640;
@@ -192,4 +192,4 @@ TEST(GameSceneSmoke, CoinsFireworkBalloonAndPopupMatchTheGoldenPicture) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_scene_smoke_test

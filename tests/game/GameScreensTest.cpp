@@ -11,7 +11,7 @@
 #include "game/app/Splash.h"
 #include "tests/game/ScreenTestSupport.h"
 
-namespace Plix {
+namespace Plix::game_screens_test {
 namespace {
 
 using Testing::FakeScreenHost;
@@ -300,4 +300,4 @@ TEST_F(ScreensFixture, ShutDownTakesEveryScreenOffTheManagerButKeepsThePointers)
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_screens_test

@@ -11,7 +11,7 @@
 #include "game/app/GameResources.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::info_balloon_test {
 namespace {
 
 using Testing::GridImage;
@@ -414,4 +414,4 @@ TEST_F(Balloon, AtMostFivePages) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::info_balloon_test

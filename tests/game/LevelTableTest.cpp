@@ -6,7 +6,7 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::level_table_test {
 namespace {
 
 // An empty or wordless file reads as no levels, which the game refuses.
@@ -283,9 +283,9 @@ TEST(LevelTable, ScoopPrice) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::level_table_test
 
-namespace Plix {
+namespace Plix::level_table_test {
 namespace {
 
 TEST(LevelTable, ShippedTableLoads) {
@@ -316,4 +316,4 @@ TEST(LevelTable, ShippedTableLoads) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::level_table_test

@@ -7,7 +7,7 @@
 
 #include "game/app/ZObject.h"
 
-namespace Plix {
+namespace Plix::object_list_test {
 namespace {
 
 int gItems[8];
@@ -242,4 +242,4 @@ TEST(ZObject, DrawListOrderedByBaseLineStable) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::object_list_test

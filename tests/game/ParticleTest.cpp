@@ -10,7 +10,7 @@
 #include "game/app/GameResources.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace Plix {
+namespace Plix::particle_test {
 namespace {
 
 using Testing::GridImage;
@@ -362,4 +362,4 @@ TEST(ParticleList, DefaultHostDeletesWhatItIsGiven) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::particle_test

@@ -10,7 +10,7 @@
 #include "game/app/Lessons.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::player_profile_test {
 namespace {
 
 std::string Bytes(const PlayerProfile& p) {
@@ -423,4 +423,4 @@ TEST(TrophyCounters, LowerKindsCountOnlyTheirTiers) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::player_profile_test

@@ -15,7 +15,7 @@
 #include "game/app/LevelTable.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::profile_manager_test {
 namespace {
 
 class RecordingHost : public ProfileHost {
@@ -710,4 +710,4 @@ TEST_F(ProfileFile, TheFirstDifferenceFromTheFileIsNamed) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::profile_manager_test

@@ -10,7 +10,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ScreenTestSupport.h"
 
-namespace Plix {
+namespace Plix::splash_loader_test {
 namespace {
 
 struct SplashFixture : ::testing::Test {
@@ -177,4 +177,4 @@ TEST_F(SplashFixture, LoaderBarFollowsTheProgressAndRepaintsFromItsOwnUpdate) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::splash_loader_test

@@ -11,7 +11,7 @@
 #include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::blitter_test {
 namespace {
 
 using Testing::Dice;
@@ -505,4 +505,4 @@ TEST(SurfaceSpans, CoverageWeights) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::blitter_test

@@ -18,7 +18,7 @@
 #include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::clip_invariance_test {
 namespace {
 
 using Testing::Dice;
@@ -248,4 +248,4 @@ TEST(ClipInvariance, WrappedTextDrawsTheSameInsideAnyClip) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::clip_invariance_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Plix {
+namespace Plix::color_test {
 
 TEST(Color, Packing) {
   struct Case {
@@ -54,4 +54,4 @@ TEST(Color, BuildersAndRoundTrip) {
   }
 }
 
-}  // namespace Plix
+}  // namespace Plix::color_test

@@ -9,7 +9,7 @@
 #include "framework/platform/SdlWindow.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::cursor_test {
 namespace {
 
 using Testing::FillSurface;
@@ -269,4 +269,4 @@ TEST(Cursor, WindowPartlyOffTheDesktop) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::cursor_test

@@ -11,7 +11,7 @@
 #include "tests/graphics/D3DTestSupport.h"
 #include "tests/support/ShownWindow.h"
 
-namespace Plix {
+namespace Plix::d3d_compare_test {
 namespace {
 
 using Testing::Display3D;
@@ -140,4 +140,4 @@ TEST(D3DCompare, SwitchingPathsInAWindowChangesNothingVisible) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::d3d_compare_test

@@ -9,7 +9,7 @@
 #include "framework/graphics/TextureData.h"
 #include "tests/graphics/D3DTestSupport.h"
 
-namespace Plix {
+namespace Plix::d3d_interface_test {
 namespace {
 
 using Testing::Display3D;
@@ -264,4 +264,4 @@ TEST(D3DInterface, TexturedTrianglesAcrossPiecesMeetAtTheBorder) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::d3d_interface_test

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Plix {
+namespace Plix::d3d_test_probes_test {
 namespace {
 
 TEST(D3DTestProbes, ProbeAnswersNotPresent) {
@@ -48,4 +48,4 @@ TEST(D3DTestProbes, ReadBack32) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::d3d_test_probes_test

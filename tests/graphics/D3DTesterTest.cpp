@@ -10,7 +10,7 @@
 #include "tests/graphics/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::d3d_tester_test {
 namespace {
 
 using Testing::Display3D;
@@ -287,4 +287,4 @@ TEST(D3DTester, TheDisplayFollowsTheOutcomeAndThePlayerMaySwitch3DOn) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::d3d_tester_test

@@ -6,7 +6,7 @@
 #include "tests/graphics/D3DTestSupport.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::dd_interface_test {
 namespace {
 
 using Testing::SurfacePixel;
@@ -247,4 +247,4 @@ TEST(DDInterface, VideoOnlyDrawingUsesTheSecondarySurface) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::dd_interface_test

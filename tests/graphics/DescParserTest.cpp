@@ -4,7 +4,7 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::desc_parser_test {
 namespace {
 
 // Records every command as text, with the line it began on.
@@ -214,4 +214,4 @@ TEST(DataElement, DuplicateIsDeep) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::desc_parser_test

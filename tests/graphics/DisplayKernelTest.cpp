@@ -20,7 +20,7 @@
 #include "framework/vector/VectorKernels.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::display_kernel_test {
 namespace {
 
 using Testing::FillSurface;
@@ -536,4 +536,4 @@ TEST(DisplayKernels, LineWalkAndBlendMatchTheReference) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::display_kernel_test

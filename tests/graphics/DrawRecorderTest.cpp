@@ -21,7 +21,7 @@
 #include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
-namespace Plix {
+namespace Plix::draw_recorder_test {
 namespace {
 
 using Testing::Dice;
@@ -775,4 +775,4 @@ TEST(DrawRecorder, ADrawItDoesNotKnowMakesEverythingNew) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::draw_recorder_test

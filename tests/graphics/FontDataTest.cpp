@@ -5,7 +5,7 @@
 #include "tests/graphics/FontTestHost.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::font_data_test {
 namespace {
 
 class FontDataTest : public ::testing::Test {
@@ -291,4 +291,4 @@ TEST_F(FontDataTest, WidthsFile) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::font_data_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace Plix {
+namespace Plix::font_engine_test {
 namespace {
 
 TEST(FontEngine, FaceNamesMapToFreeFaces) {
@@ -52,4 +52,4 @@ TEST(FontEngine, RenderedCoverageSitsOnTheBaseline) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::font_engine_test

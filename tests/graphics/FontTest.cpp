@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Plix {
+namespace Plix::font_test {
 namespace {
 
 // The base class's bodies, with widths from a table.
@@ -43,4 +43,4 @@ TEST(Font, MetricsAndCharacterWidths) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::font_test

@@ -10,7 +10,7 @@
 
 #include "framework/graphics/Image.h"
 
-namespace Plix {
+namespace Plix::graphics_test {
 namespace {
 
 std::string R(const Rect& r) {
@@ -249,4 +249,4 @@ TEST(Graphics, StateStackAndTint) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::graphics_test

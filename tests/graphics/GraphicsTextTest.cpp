@@ -4,7 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 
-namespace Plix {
+namespace Plix::graphics_text_test {
 namespace {
 
 // Every character is 10 pixels wide; draws are recorded, not made.
@@ -197,4 +197,4 @@ TEST_F(GraphicsTextTest, WrappedLinesNearTheIntLimitAreNotUndefined) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::graphics_text_test

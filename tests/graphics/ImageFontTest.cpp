@@ -7,7 +7,7 @@
 #include "tests/graphics/FontTestHost.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::image_font_test {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -282,11 +282,11 @@ TEST_F(ImageFontTest, ImageAndWidthsFont) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::image_font_test
 
 #include "tests/graphics/BitmapFontFixture.h"
 
-namespace Plix {
+namespace Plix::image_font_test {
 namespace {
 
 TEST_F(ImageFontTest, RasterisedFixtureFontDraws) {
@@ -313,4 +313,4 @@ TEST_F(ImageFontTest, RasterisedFixtureFontDraws) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::image_font_test

@@ -4,7 +4,7 @@
 
 #include "framework/graphics/Matrix3.h"
 
-namespace Plix {
+namespace Plix::image_test {
 namespace {
 
 // Records the FillRect calls the base operations make.
@@ -183,4 +183,4 @@ TEST(Matrix3, Transforms) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::image_test

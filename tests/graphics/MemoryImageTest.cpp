@@ -6,7 +6,7 @@
 #include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
-namespace Plix {
+namespace Plix::memory_image_test {
 namespace {
 
 using Testing::MakeImage;
@@ -404,4 +404,4 @@ TEST(MemoryImage, ShiftedRightLeavesThePictureAsItWas) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::memory_image_test

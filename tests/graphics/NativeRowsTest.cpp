@@ -13,7 +13,7 @@
 #include "tests/graphics/Dice.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::native_rows_test {
 namespace {
 
 using Testing::Dice;
@@ -173,4 +173,4 @@ TEST(NativeRows, EveryDisplayDrawMatchesTheWholeCopy) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::native_rows_test

@@ -10,7 +10,7 @@
 #include "tests/graphics/PixelTestUtil.h"
 #include "tests/graphics/RenderReference.h"
 
-namespace Plix {
+namespace Plix::randomised_render_test {
 namespace {
 
 using Testing::Dice;
@@ -137,4 +137,4 @@ TEST(RandomisedRender, MovedPicturesMatchPlainReference) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::randomised_render_test

@@ -18,7 +18,7 @@
 #include "tests/graphics/DisplayTestSupport.h"
 #include "tests/graphics/PixelTestUtil.h"
 
-namespace Plix {
+namespace Plix::replay_recorder_test {
 namespace {
 
 using Testing::Dice;
@@ -251,4 +251,4 @@ TEST(ReplayRecorder, ADrawItDoesNotKeepMakesTheRecordingIncomplete) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::replay_recorder_test

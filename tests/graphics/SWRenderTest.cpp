@@ -8,7 +8,7 @@
 #include "tests/graphics/PixelTestUtil.h"
 #include "tests/graphics/RenderReference.h"
 
-namespace Plix {
+namespace Plix::sw_render_test {
 namespace {
 
 using Testing::MakeImage;
@@ -286,9 +286,9 @@ TEST(SWRender, BlitOddModesAndSources) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sw_render_test
 
-namespace Plix {
+namespace Plix::sw_render_test {
 namespace {
 
 TEST(SWRender, MirroredBlitsDrawNothingOnAMemoryImage) {
@@ -320,4 +320,4 @@ TEST(SWRender, ArgumentsOutsideTheImageAreSafe) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sw_render_test

@@ -5,7 +5,7 @@
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/graphics/MemoryImage.h"
 
-namespace Plix {
+namespace Plix::shared_image_ref_test {
 namespace {
 
 TEST(SharedImageRef, CountsAndFlagsTheSweep) {
@@ -68,4 +68,4 @@ TEST(SharedImageRef, UnsharedImageOwnership) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::shared_image_ref_test

@@ -29,7 +29,7 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::smoke_test {
 namespace {
 
 struct GoldenCase {
@@ -267,4 +267,4 @@ TEST(DisplaySmoke, AWindowMovedByTheWindowSystemShowsTheWholeFrame) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::smoke_test

@@ -11,7 +11,7 @@
 #include "framework/graphics/DDImage.h"
 #include "tests/graphics/DisplayTestSupport.h"
 
-namespace Plix {
+namespace Plix::surface_render_test {
 namespace {
 
 using Testing::FillSurface;
@@ -413,4 +413,4 @@ TEST(DDImageSurface, PalettizeDropsTheSurfaceOnlyWhenItSucceeds) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::surface_render_test

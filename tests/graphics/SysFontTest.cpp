@@ -7,7 +7,7 @@
 #include "framework/graphics/ReplayRecorder.h"
 #include "framework/platform/FontEngine.h"
 
-namespace Plix {
+namespace Plix::sys_font_test {
 namespace {
 
 // One file for every face, so that metrics are the same on every machine.
@@ -71,9 +71,9 @@ TEST_F(SysFontTest, DuplicateCopiesTheFontNotTheFlags) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sys_font_test
 
-namespace Plix {
+namespace Plix::sys_font_test {
 namespace {
 
 class SysFontDrawTest : public ::testing::Test {
@@ -159,4 +159,4 @@ TEST_F(SysFontDrawTest, TextIsNotKeptForAReplay) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sys_font_test

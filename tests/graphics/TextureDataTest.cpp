@@ -7,7 +7,7 @@
 #include "framework/graphics/D3DInterface.h"
 #include "tests/graphics/D3DTestSupport.h"
 
-namespace Plix {
+namespace Plix::texture_data_test {
 namespace {
 
 using Testing::Display3D;
@@ -308,4 +308,4 @@ TEST(TextureData, TheVideoStatisticsCountTexturesByFormat) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::texture_data_test

@@ -9,7 +9,7 @@
 #include "tests/graphics/PixelTestUtil.h"
 #include "tests/graphics/RenderReference.h"
 
-namespace Plix {
+namespace Plix::transform_test {
 namespace {
 
 using Testing::MakeImage;
@@ -332,4 +332,4 @@ TEST(Transform, OpaqueFormatKeepsAlpha) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::transform_test

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace Plix {
+namespace Plix::c_rand_test {
 
 TEST(CRand, MatchesTheOriginalRuntime) {
   // The original runtime's first draws after srand(1), and after srand(0).
@@ -56,4 +56,4 @@ TEST(CRand, OneSequenceAcrossThreads) {
   EXPECT_EQ(all, expected);
 }
 
-}  // namespace Plix
+}  // namespace Plix::c_rand_test

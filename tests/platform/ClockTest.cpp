@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Plix {
+namespace Plix::clock_test {
 
 TEST(Clock, FakeClockSleepAdvancesTime) {
   FakeClock clock(100);
@@ -34,4 +34,4 @@ TEST(Clock, RealClockMovesForward) {
   EXPECT_GE(static_cast<uint32_t>(timeGetTime() - a), 1u);
 }
 
-}  // namespace Plix
+}  // namespace Plix::clock_test

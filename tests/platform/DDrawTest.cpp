@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace Plix {
+namespace Plix::d_draw_test {
 namespace {
 
 // A DirectDraw object at the normal cooperative level, released at the end.
@@ -441,4 +441,4 @@ TEST(DDraw, QueryInterfaceSharesTheObject) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::d_draw_test

@@ -7,7 +7,7 @@
 
 #include "framework/platform/EmulatedDisplay.h"
 
-namespace Plix {
+namespace Plix::direct3d_test {
 namespace {
 
 // DirectDraw, its Direct3D and a device on a 3D-capable render surface.
@@ -286,4 +286,4 @@ TEST(Direct3D, TheAdapterNamesItselfASoftwareDevice) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::direct3d_test

@@ -16,7 +16,7 @@
 #include "framework/platform/Files.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::file_writer_test {
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
@@ -134,4 +134,4 @@ TEST(BackgroundFileWriter, AKillAtAnyMomentLeavesAWholeFile) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::file_writer_test

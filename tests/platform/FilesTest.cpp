@@ -9,7 +9,7 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::files_test {
 
 TEST(Files, BackslashesAndCaseAreResolved) {
   Testing::TempDir dir;
@@ -220,4 +220,4 @@ TEST(Files, WithoutAHomeTheUsersOwnHomeIsUsed) {
   }
 }
 
-}  // namespace Plix
+}  // namespace Plix::files_test

@@ -9,7 +9,7 @@
 #include "framework/platform/SdlWindow.h"
 #include "tests/platform/SdlBlitPixels.h"
 
-namespace Plix {
+namespace Plix::frame_scaler_test {
 namespace {
 
 std::vector<uint32_t> Noise(int w, int h, uint32_t seed) {
@@ -234,4 +234,4 @@ TEST(FrameScaler, SixteenBitValuesShowTheTablesColours) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::frame_scaler_test

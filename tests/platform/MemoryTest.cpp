@@ -10,7 +10,7 @@
 // How much goes back to the system is a figure of the machine and its
 // allocator: bench/memory (memory_handback) measures it. Here: handing the
 // free pages back keeps every block still in use whole.
-namespace Plix {
+namespace Plix::memory_test {
 
 namespace {
 
@@ -67,4 +67,4 @@ TEST(Memory, AThreadsLiveBlocksStayIntactAfterALargeOneWasFreed) {
   ExpectIntact(blocks, 4, kBlock);
 }
 
-}  // namespace Plix
+}  // namespace Plix::memory_test

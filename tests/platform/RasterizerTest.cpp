@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace Plix::Raster {
+namespace Plix::Raster::rasterizer_test {
 namespace {
 
 // A 32-bit X8R8G8B8 (or any other layout) pixel buffer with padded rows.
@@ -425,4 +425,4 @@ TEST(Rasterizer, RowsOfTheCommonestTargetMatchThePlainPixelRoad) {
 }
 
 }  // namespace
-}  // namespace Plix::Raster
+}  // namespace Plix::Raster::rasterizer_test

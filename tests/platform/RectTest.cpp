@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Plix {
+namespace Plix::rect_test {
 namespace {
 
 TEST(Rect, Intersection) {
@@ -74,4 +74,4 @@ TEST(Rect, EmptinessContainmentAndInflation) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::rect_test

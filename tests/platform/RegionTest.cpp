@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace Plix {
+namespace Plix::region_test {
 namespace {
 
 constexpr int kSide = 64;
@@ -183,4 +183,4 @@ TEST(Region, CopiesMovesComparesAndKeepsFarEdges) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::region_test

@@ -14,7 +14,7 @@
 #include "framework/platform/Files.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::registry_test {
 
 namespace {
 
@@ -534,4 +534,4 @@ TEST(Registry, DefaultStoreLivesInTheConfigFolder) {
   EXPECT_NE(&GetRegistryStore(), &memory);
 }
 
-}  // namespace Plix
+}  // namespace Plix::registry_test

@@ -17,7 +17,7 @@
 #include "framework/platform/WindowSystem.h"
 #include "tests/support/SdlInput.h"
 
-namespace Plix {
+namespace Plix::report_window_test {
 namespace {
 
 // Real windows need the display of the test run (Xvfb).
@@ -209,4 +209,4 @@ TEST(MessageBoxLayout, StaysOnTheScreenWithItsButtonsAndAllItsText) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::report_window_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Plix {
+namespace Plix::sdl_events_test {
 namespace {
 
 HWND const kWindow = reinterpret_cast<HWND>(0x1000);
@@ -332,4 +332,4 @@ TEST(SdlEventTranslation, VirtualKeysFollowTheLayoutForLettersAndThePositionOthe
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sdl_events_test

@@ -23,7 +23,7 @@
 #include "tests/platform/SdlBlitPixels.h"
 #include "tests/support/ShownWindow.h"
 
-namespace Plix {
+namespace Plix::sdl_window_test {
 namespace {
 
 // A window on Xvfb when there is a display, else on SDL's dummy driver.
@@ -673,9 +673,9 @@ TEST(SdlWindow, ThePointerPositionFollowsEveryMoveOnAnyThread) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sdl_window_test
 
-namespace Plix {
+namespace Plix::sdl_window_test {
 namespace {
 
 TEST(FrameTransform, FitsKeepingTheAspectAndMapsBack) {
@@ -780,4 +780,4 @@ TEST(SdlWindow, AWindowSmallerThanAskedShowsTheWholeFrameAndClicksHitWhatIsDrawn
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sdl_window_test

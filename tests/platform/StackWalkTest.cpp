@@ -9,7 +9,7 @@
 
 #include "framework/platform/CrashSignals.h"
 
-namespace Plix {
+namespace Plix::stack_walk_test {
 namespace {
 
 // A frame of its own under its own name at any optimisation: GCC would
@@ -177,4 +177,4 @@ TEST(CrashSignals, ThreadsGetTheirOwnSignalStackWhileInstalled) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::stack_walk_test

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-namespace Plix {
+namespace Plix::threads_test {
 namespace {
 
 unsigned long KernelId() { return static_cast<unsigned long>(syscall(SYS_gettid)); }
@@ -36,4 +36,4 @@ TEST(Threads, TheCurrentThreadIdIsTheCallingThreads) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::threads_test

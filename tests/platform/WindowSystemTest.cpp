@@ -17,7 +17,7 @@
 #include "framework/platform/SdlWindow.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::window_system_test {
 namespace {
 
 // Every message a window procedure saw, in order.
@@ -560,4 +560,4 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::window_system_test

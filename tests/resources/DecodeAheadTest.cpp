@@ -12,7 +12,7 @@
 #include "tests/resources/ImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::decode_ahead_test {
 namespace {
 
 using ImageLib::DecodeAhead;
@@ -159,4 +159,4 @@ TEST_F(DecodeAheadTest, AGroupLoadsAlikeWithOrWithoutWorkersAndStopsThemWhenItEn
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::decode_ahead_test

@@ -12,7 +12,7 @@
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::image_lib_test {
 namespace {
 
 using LibImage = ImageLib::Image;
@@ -556,4 +556,4 @@ TEST(ImageWriters, RoundTrip) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::image_lib_test

@@ -5,7 +5,7 @@
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::manifest_test {
 namespace {
 
 // Opens up the records for inspection.
@@ -244,4 +244,4 @@ TEST_F(ManifestTest, DuplicateKeepsTheFirstRecord) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::manifest_test

@@ -11,7 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/paktool/PakWriter.h"
 
-namespace Plix {
+namespace Plix::pak_interface_test {
 namespace {
 
 using Testing::PakBytes;
@@ -400,4 +400,4 @@ TEST(PakWriter, FolderRoundTrip) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::pak_interface_test

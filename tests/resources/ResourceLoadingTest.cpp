@@ -15,7 +15,7 @@
 #include "tests/graphics/DisplayTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::resource_loading_test {
 namespace {
 
 // Writes a PNG whose pixels come from a function of (x, y).
@@ -413,4 +413,4 @@ TEST_F(LoadingTest, APictureDrawnFromItsDisplayCopyReadsItsBitsFromItsFileAgain)
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::resource_loading_test

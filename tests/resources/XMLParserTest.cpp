@@ -6,7 +6,7 @@
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::xml_parser_test {
 namespace {
 
 enum class Encoding { SingleByte, Utf8, Utf16LE, Utf16BE };
@@ -268,4 +268,4 @@ TEST_F(XMLTest, MissingFile) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::xml_parser_test

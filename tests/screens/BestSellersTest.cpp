@@ -13,7 +13,7 @@
 #include "game/screens/HiscoreDialogs.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::best_sellers_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -249,4 +249,4 @@ TEST(BestSellersTime, SecondsAreNotPadded) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::best_sellers_test

@@ -10,7 +10,7 @@
 #include "framework/platform/CRand.h"
 #include "game/app/PlayerProfile.h"
 
-namespace Plix {
+namespace Plix::circus_offers_test {
 namespace {
 
 struct OfferCase {
@@ -96,4 +96,4 @@ TEST(CircusOffers, DrawnVariantsStayInTheirRanges) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::circus_offers_test

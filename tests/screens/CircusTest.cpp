@@ -9,7 +9,7 @@
 #include "game/app/GameResources.h"
 #include "tests/screens/ShopTestSupport.h"
 
-namespace Plix {
+namespace Plix::circus_test {
 namespace {
 
 using Testing::ScreenGame;
@@ -204,4 +204,4 @@ TEST_F(CircusTest, TreatsSellByThePieceAndTooLittleCashIsRefused) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::circus_test

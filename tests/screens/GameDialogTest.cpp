@@ -23,7 +23,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/screens/ScreenAppSupport.h"
 
-namespace Plix {
+namespace Plix::game_dialog_test {
 namespace {
 
 using Testing::ScreenGame;
@@ -288,4 +288,4 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_dialog_test

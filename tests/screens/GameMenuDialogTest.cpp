@@ -11,7 +11,7 @@
 #include "game/screens/OptionsDialog.h"
 #include "tests/screens/DayDialogTestSupport.h"
 
-namespace Plix {
+namespace Plix::game_menu_dialog_test {
 namespace {
 
 using Testing::FloorStandIn;
@@ -244,4 +244,4 @@ TEST_F(GameMenuDialogTest, DraggedItsButtonsFollowAndItLeavesFromThere) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_menu_dialog_test

@@ -15,7 +15,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/screens/DayDialogTestSupport.h"
 
-namespace Plix {
+namespace Plix::level_complete_dialog_test {
 namespace {
 
 using Testing::FloorStandIn;
@@ -176,4 +176,4 @@ TEST_F(LevelCompleteDialogTest, APressSkipsTheCountAndTheNextOneCloses) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::level_complete_dialog_test

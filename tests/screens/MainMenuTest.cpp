@@ -22,7 +22,7 @@
 #include "game/screens/PlayerDialogs.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::main_menu_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -330,4 +330,4 @@ TEST_F(MainMenuTest, BlinkCelsFollowTheCount) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::main_menu_test

@@ -15,7 +15,7 @@
 #include "game/screens/TrophyRoom.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::map_test {
 namespace {
 
 class MapTest : public MainMenuTest {
@@ -429,4 +429,4 @@ TEST_F(MapTest, TheLastDayReplayedLeavesTheStoryAtFiftyDays) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::map_test

@@ -17,7 +17,7 @@
 #include "game/screens/HelpDialog.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::options_dialog_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -235,4 +235,4 @@ TEST_F(OptionsDialogTest, OverThePauseMenuTheVeilIsFixedAndTheOwnerIsToldOnClose
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::options_dialog_test

@@ -16,7 +16,7 @@
 #include "game/app/GameResources.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::player_dialogs_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -285,4 +285,4 @@ TEST_F(PlayerDialogsTest, NamesKeepOnlyWhatTheFontsDrawAndTheFileKeepsWithinTheL
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::player_dialogs_test

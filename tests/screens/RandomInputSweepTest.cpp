@@ -30,7 +30,7 @@
 #include "game/screens/ScreenFrame.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::random_input_sweep_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -380,4 +380,4 @@ INSTANTIATE_TEST_SUITE_P(Starts, RandomInputSweep, ::testing::Range(0, static_ca
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kStarts[info.param].name); });
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::random_input_sweep_test

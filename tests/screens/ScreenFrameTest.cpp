@@ -12,7 +12,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/screens/ScreenAppSupport.h"
 
-namespace Plix {
+namespace Plix::screen_frame_test {
 namespace {
 
 using Testing::ScreenGame;
@@ -153,4 +153,4 @@ TEST_F(ScreenFrameTest, AClickAfterTheFadeOutHasCoveredTheScreenIsIgnored) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::screen_frame_test

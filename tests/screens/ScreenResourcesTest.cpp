@@ -10,7 +10,7 @@
 #include "game/app/GameResources.h"
 #include "tests/screens/ScreenAppSupport.h"
 
-namespace Plix {
+namespace Plix::screen_resources_test {
 namespace {
 
 using Testing::ScreenGame;
@@ -66,4 +66,4 @@ TEST_F(ScreenResourcesTest, AGroupThatFailsIsReportedFreedAndClearedWithoutStopp
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::screen_resources_test

@@ -9,7 +9,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/screens/Store.h"
 
-namespace Plix {
+namespace Plix::store_offers_test {
 namespace {
 
 struct ShelfCase {
@@ -95,4 +95,4 @@ TEST(StoreOffers, TheGoodsThatChangeWithTheDaySellTheDaysKind) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::store_offers_test

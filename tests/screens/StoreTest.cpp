@@ -11,7 +11,7 @@
 #include "framework/util/Utilities.h"
 #include "tests/screens/ShopTestSupport.h"
 
-namespace Plix {
+namespace Plix::store_test {
 namespace {
 
 using Testing::ScreenGame;
@@ -273,4 +273,4 @@ TEST_F(StoreTest, APressEndsTheWelcomeAndAnotherGoodsTalkReplacesTheQuestion) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::store_test

@@ -33,7 +33,7 @@
 #include "game/screens/TheEndMap.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::story_screens_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -758,4 +758,4 @@ TEST_F(StoryScreensTest, AnEndingCutShortByClosingThePlayIsPlayedAgainAtTheNextS
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::story_screens_test

@@ -12,7 +12,7 @@
 #include "game/app/PlayerProfile.h"
 #include "tests/screens/MenuTestSupport.h"
 
-namespace Plix {
+namespace Plix::trophy_room_test {
 namespace {
 
 using Testing::MainMenuTest;
@@ -167,4 +167,4 @@ TEST_F(TrophyRoomTest, TheExitLeavesOnlyOnAClickThatStartsAndEndsOnIt) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::trophy_room_test

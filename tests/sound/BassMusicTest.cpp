@@ -13,7 +13,7 @@
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::bass_music_test {
 namespace {
 
 using Testing::kWindow;
@@ -404,4 +404,4 @@ TEST(RealBass, AFadeOutOfASilencedSongStopsIt) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::bass_music_test

@@ -14,7 +14,7 @@
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::f_mod_test {
 namespace {
 
 using Testing::kWindow;
@@ -191,4 +191,4 @@ TEST_F(FModTest, AMissingFunctionEndsTheProcessWithCodeOne) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::f_mod_test

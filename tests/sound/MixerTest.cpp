@@ -12,7 +12,7 @@
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::mixer_test {
 namespace {
 
 using Testing::FmtChunk;
@@ -231,4 +231,4 @@ TEST(DiskDriver, LoopingSongFadesIn) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::mixer_test

@@ -9,7 +9,7 @@
 #include "framework/sound/BassMusicInterface.h"
 #include "tests/sound/SoundTestSupport.h"
 
-namespace Plix {
+namespace Plix::ogg_decoder_test {
 namespace {
 
 // Counts the bytes read through the installed file access, until it goes.
@@ -130,4 +130,4 @@ TEST(OggDecoder, ALoopingSongIsReadOnce) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::ogg_decoder_test

@@ -9,7 +9,7 @@
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::sound_manager_test {
 namespace {
 
 using Testing::FmtChunk;
@@ -208,4 +208,4 @@ TEST_F(SoundManagerTest, AFailedDuplicateEndsTheProcessWithCodeOne) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sound_manager_test

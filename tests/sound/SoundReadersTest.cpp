@@ -10,7 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/paktool/PakWriter.h"
 
-namespace Plix {
+namespace Plix::sound_readers_test {
 namespace {
 
 using Testing::AuFile;
@@ -294,4 +294,4 @@ TEST_F(ReaderTest, SoundsAreReadFromThePakArchive) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::sound_readers_test

@@ -5,7 +5,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::debug_test {
 
 TEST(DirectXErrors, Names) {
   struct Case {
@@ -96,4 +96,4 @@ TEST(AllocationTracker, LeakReport) {
   EXPECT_NE(debug.find("image.cpp(20) : Leak 2047 bytes\n"), std::string::npos) << debug;
 }
 
-}  // namespace Plix
+}  // namespace Plix::debug_test

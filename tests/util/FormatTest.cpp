@@ -10,7 +10,7 @@
 #pragma GCC diagnostic ignored "-Wformat-overflow"
 #pragma GCC diagnostic ignored "-Wformat-security"
 
-namespace Plix {
+namespace Plix::format_test {
 
 TEST(Format, LengthsAroundTheOldBuffer) {
   for (size_t n : {0u, 1u, 159u, 160u, 161u, 320u, 321u, 5000u}) {
@@ -80,4 +80,4 @@ TEST(Format, ArgumentWritesAreRefused) {
   EXPECT_EQ(written, 12345);
 }
 
-}  // namespace Plix
+}  // namespace Plix::format_test

@@ -10,7 +10,7 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace Plix::Testing {
+namespace Plix::Testing::temp_dir_test {
 namespace {
 
 std::set<std::string> Entries(const std::string& dir) {
@@ -67,4 +67,4 @@ TEST(ProcessFolder, HoldsTheUsersFoldersAndTheTemporaryFolder) {
 }
 
 }  // namespace
-}  // namespace Plix::Testing
+}  // namespace Plix::Testing::temp_dir_test

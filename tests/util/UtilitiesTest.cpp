@@ -7,7 +7,7 @@
 #include "framework/platform/Files.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::utilities_test {
 
 TEST(Utilities, StringToInt) {
   struct Case {
@@ -170,4 +170,4 @@ TEST(Utilities, MkDirAndDeleteTree) {
   EXPECT_TRUE(DeleteTree("x"));              // too short: left alone
 }
 
-}  // namespace Plix
+}  // namespace Plix::utilities_test

@@ -6,7 +6,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::button_widget_test {
 namespace {
 
 using Testing::EventLog;
@@ -237,4 +237,4 @@ TEST_F(ButtonDrawTest, DisabledImageWins) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::button_widget_test

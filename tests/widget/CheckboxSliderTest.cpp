@@ -9,7 +9,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::checkbox_slider_test {
 namespace {
 
 using Testing::EventLog;
@@ -217,4 +217,4 @@ TEST_F(SliderTest, WithoutImagesNothingBreaks) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::checkbox_slider_test

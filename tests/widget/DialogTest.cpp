@@ -7,7 +7,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::dialog_test {
 namespace {
 
 using Testing::EventLog;
@@ -319,4 +319,4 @@ TEST_F(DialogLayoutTest, DialogButtonWithAComponentImageMovesOnlyItsLabelWhenPre
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::dialog_test

@@ -21,7 +21,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::dirty_region_test {
 namespace {
 
 // The pixels the paint list paints; each once, as its rectangles never
@@ -477,4 +477,4 @@ TEST_F(ChangesOnly, TheCheckCatchesAPictureTheRecorderTookForUnchanged) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::dirty_region_test

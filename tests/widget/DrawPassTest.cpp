@@ -9,7 +9,7 @@
 #include "framework/widget/WidgetHost.h"
 #include "tests/widget/RecordingWidget.h"
 
-namespace Plix {
+namespace Plix::draw_pass_test {
 namespace {
 
 using Testing::EventLog;
@@ -173,4 +173,4 @@ TEST_F(DrawPassTest, ScreenOffsetInWidgetSpaceIsTakenOff) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::draw_pass_test

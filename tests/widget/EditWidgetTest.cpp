@@ -8,7 +8,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::edit_widget_test {
 namespace {
 
 using Testing::EventLog;
@@ -350,4 +350,4 @@ TEST_F(EditTest, DrawsTextCursorAndOutline) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::edit_widget_test

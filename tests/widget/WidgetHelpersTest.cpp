@@ -4,7 +4,7 @@
 #include "tests/widget/RecordingWidget.h"
 #include "tests/widget/WidgetTestSupport.h"
 
-namespace Plix {
+namespace Plix::widget_helpers_test {
 namespace {
 
 using Testing::EventLog;
@@ -70,4 +70,4 @@ TEST_F(HelpersTest, NumbersFromADigitStrip) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::widget_helpers_test

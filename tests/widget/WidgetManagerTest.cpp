@@ -5,7 +5,7 @@
 #include "framework/widget/WidgetHost.h"
 #include "tests/widget/RecordingWidget.h"
 
-namespace Plix {
+namespace Plix::widget_manager_test {
 namespace {
 
 using Testing::EventLog;
@@ -335,4 +335,4 @@ TEST_F(WidgetManagerTest, AddingAWidgetUnderTheMouseEntersIt) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::widget_manager_test

@@ -39,7 +39,7 @@
 #include "tests/support/SdlInput.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::widget_smoke_test {
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -209,4 +209,4 @@ TEST(WidgetSmoke, DialogAnsweredThroughTheWindowMatchesTheGoldenPicture) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::widget_smoke_test

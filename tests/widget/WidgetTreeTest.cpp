@@ -5,7 +5,7 @@
 #include "framework/widget/WidgetHost.h"
 #include "tests/widget/RecordingWidget.h"
 
-namespace Plix {
+namespace Plix::widget_tree_test {
 namespace {
 
 using Testing::EventLog;
@@ -341,4 +341,4 @@ TEST(WidgetLifetime, DeletingAWidgetInATreeLeavesIt) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::widget_tree_test

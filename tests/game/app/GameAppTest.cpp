@@ -35,7 +35,7 @@
 #include "tests/game/ScreenTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace Plix {
+namespace Plix::game_app_test {
 namespace {
 
 class TestGame : public GameApp {
@@ -440,4 +440,4 @@ TEST_F(GameAppTest, SongChoiceAndLoading) {
 }
 
 }  // namespace
-}  // namespace Plix
+}  // namespace Plix::game_app_test
