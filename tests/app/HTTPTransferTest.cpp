@@ -21,17 +21,22 @@ using FakeDemo = Testing::FakeDemoHost;
 
 const char* kRequest = "GET / HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
 
-// Waits until the server has read a request (or 10 s pass); whether it did.
+// How long a wait below lasts at most. It only stops one that never ends:
+// reading a 16 MiB body under the sanitizers on a busy machine has taken
+// longer than 10 s.
+constexpr auto kWaitBound = std::chrono::seconds(120);
+
+// Waits until the server has read a request; whether it did.
 bool WaitForRequest(LoopbackServer& server) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto until = std::chrono::steady_clock::now() + kWaitBound;
   while (server.Requests().empty() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return !server.Requests().empty();
 }
 
-// Polls until the transfer leaves "in progress" (or 10 s pass).
+// Polls until the transfer leaves "in progress".
 int WaitForResult(HTTPTransfer& transfer) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto until = std::chrono::steady_clock::now() + kWaitBound;
   int result = transfer.GetResultCode();
   while (result == HTTPTransfer::RESULT_NOT_COMPLETED && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -290,7 +295,7 @@ TEST(HTTPTransfer, RecordingWritesEveryChangeOfTheResult) {
   // finished before the first look would leave that change out.
   std::atomic<bool> seenUnfinished{false};
   LoopbackServer server([&](const std::string&) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kWaitBound;
     while (!seenUnfinished && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return LoopbackServer::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", true};
