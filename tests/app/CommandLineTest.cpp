@@ -32,6 +32,17 @@ protected:
   void Touch(const std::string& name) { WriteFile(mDir / name, "x"); }
 };
 
+// Parses the command line set; the exit code it ended the program with, or
+// -1 when it went on.
+int ParseForExitCode(TestApp& app) {
+  try {
+    app.ParseCommandLine();
+  } catch (const ExitCalled& e) {
+    return e.code;
+  }
+  return -1;
+}
+
 TEST_F(CommandLineTest, CutsTheLineIntoPairsAsTheOriginalParser) {
   const struct {
     const char* line;
@@ -77,12 +88,7 @@ TEST_F(CommandLineTest, AValueWithoutANameIsRefusedNamingIt) {
     auto& app = Make<PairApp>();
     SetCommandLineText(c.line);
     mBackend.mBoxes.clear();
-    int code = -1;
-    try {
-      app.ParseCommandLine();
-    } catch (const ExitCalled& e) {
-      code = e.code;
-    }
+    const int code = ParseForExitCode(app);
     EXPECT_EQ(code, 1);
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_EQ(mBackend.mBoxes[0].text, std::wstring(L"Invalid command line parameter: ") + c.shown);
@@ -229,12 +235,7 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
     auto& app = Make();
     SetCommandLineText(c.line);
     mBackend.mBoxes.clear();
-    int code = -1;
-    try {
-      app.ParseCommandLine();
-    } catch (const ExitCalled& e) {
-      code = e.code;
-    }
+    const int code = ParseForExitCode(app);
     if (c.next) {
       EXPECT_EQ(code, -1);
       EXPECT_TRUE(app.mDemoRecording);
@@ -329,12 +330,7 @@ TEST_F(NumberedDemoTest, NumberedPlaybackCountsBackByNumber) {
 TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
   auto& app = Make();
   SetCommandLineText("app -bogus=1 -play");
-  int code = -1;
-  try {
-    app.ParseCommandLine();
-  } catch (const ExitCalled& e) {
-    code = e.code;
-  }
+  const int code = ParseForExitCode(app);
   EXPECT_EQ(code, 1);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"Invalid command line parameter: -bogus");
@@ -347,13 +343,7 @@ TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
   EXPECT_THROW(other.ParseCommandLine(), ExitCalled);
   auto& help = Make();
   SetCommandLineText("app --help");
-  code = -1;
-  try {
-    help.ParseCommandLine();
-  } catch (const ExitCalled& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ParseForExitCode(help), 1);
 }
 
 }  // namespace
