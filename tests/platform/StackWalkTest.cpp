@@ -42,8 +42,8 @@ TEST(StackWalk, CaptureStartsAtTheCallerAndGoesOutwards) {
   int error = -1;
   std::vector<StackFrame> frames = Outer(error);
   ASSERT_GE(frames.size(), 3u);
-  EXPECT_EQ(NameOf(frames[0]), "Plix::(anonymous namespace)::Inner(int&)");
-  EXPECT_EQ(NameOf(frames[1]), "Plix::(anonymous namespace)::Outer(int&)");
+  EXPECT_EQ(NameOf(frames[0]), "Plix::stack_walk_test::(anonymous namespace)::Inner(int&)");
+  EXPECT_EQ(NameOf(frames[1]), "Plix::stack_walk_test::(anonymous namespace)::Outer(int&)");
   EXPECT_NE(NameOf(frames[2]).find("CaptureStartsAtTheCallerAndGoesOutwards"), std::string::npos);
   // Frame addresses grow outwards.
   EXPECT_LT(frames[0].frame, frames[1].frame);
@@ -55,7 +55,7 @@ TEST(StackWalk, LooksUpFunctionsTheModuleDoesNotExport) {
   std::string name;
   uintptr_t start = 0;
   ASSERT_TRUE(LookupSymbol(address + 3, name, start));
-  EXPECT_EQ(name, "Plix::(anonymous namespace)::Inner(int&)");
+  EXPECT_EQ(name, "Plix::stack_walk_test::(anonymous namespace)::Inner(int&)");
   EXPECT_EQ(start, address);
 }
 
