@@ -156,6 +156,15 @@ std::vector<uint8_t> SerializeDemoFile(const DemoFile& file) {
   return out;
 }
 
+uint64_t DemoFileDigest(const uint8_t* data, size_t size) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 void SkipDemoRecordPayload(Buffer& buffer, bool shortForm, int type) {
   if (shortForm) {
     SkipBits(buffer, type == DEMO_MOUSE_MOVE ? 12 : 4);
@@ -186,6 +195,9 @@ void SkipDemoRecordPayload(Buffer& buffer, bool shortForm, int type) {
       break;
     }
     case DEMO_SYNC_BYTES: SkipBits(buffer, static_cast<int64_t>(buffer.ReadLong()) * 8); break;
+    case DEMO_FILE_READ:
+      if (buffer.ReadBits(1)) SkipBits(buffer, 96);
+      break;
     default: break;
   }
 }

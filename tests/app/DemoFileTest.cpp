@@ -126,9 +126,9 @@ TEST(DemoFileTest, MarkersAndRecordsSurviveWritingAndReading) {
   file.mLength = 9000;
   file.mRecords = {1, 2, 3};
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
-  // magic, version 2, seed, text, block length, count, two markers, length.
+  // magic, version 3, seed, text, block length, count, two markers, length.
   ASSERT_EQ(bytes.size(), 4 + 4 + 4 + 2 + 4 + 4 + 4 + (2 + 5 + 4) + (2 + 10 + 4) + 4 + 3u);
-  EXPECT_EQ(std::memcmp(bytes.data(), "\x78\xEF\xBE\x42\x02\0\0\0\xEF\xBE\xAD\xDE\x04\0" "1.03", 18), 0);
+  EXPECT_EQ(std::memcmp(bytes.data(), "\x78\xEF\xBE\x42\x03\0\0\0\xEF\xBE\xAD\xDE\x04\0" "1.03", 18), 0);
   DemoFile parsed;
   std::string error;
   ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "1.03", parsed, error)) << error;
