@@ -2,7 +2,11 @@
 // and every value that enters from outside (registry, files, clipboard, the
 // 3D test's findings, the end of loading, the display) is written to the
 // record stream, stamped with the update count; while playing, the records
-// are fed back at the same update counts and the outside is not touched.
+// are fed back at the same update counts in their place: a write is
+// answered, not made. A playback still looks whether a file the recording
+// found is here (one the game then reads ends it, named), and reads the
+// files the game reads for real: from version 3 on, each is compared with
+// the digest the recording kept of it.
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -35,6 +39,7 @@ const char* RecordName(int type) {
     case DEMO_FILE_EXISTS: return "file check";
     case DEMO_FILE_WRITTEN: return "file write";
     case DEMO_SYNC_BYTES: return "synchronised value";
+    case DEMO_FILE_READ: return "file read";
     case DEMO_DISPLAY: return "display set-up";
     default: return "record";
   }
@@ -63,6 +68,7 @@ bool PlixAppBase::ReadDemoFile(std::string& error) {
   mDemoNeedHeader = true;
   mDemoEndUnchecked = true;
   mDemoOutOfStepTold = false;
+  mDemoFileDigests = file.mVersion >= kDemoFirstDigestVersion;
   return true;
 }
 
@@ -195,6 +201,11 @@ void PlixAppBase::ReportDemoMismatch(const char* expected) {
 
 void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
   OutputDebugStringA(text + "\r\n");
+  TellDemoOutOfStep("The demo " + mDemoFilePath + " does not fit this game (damaged, or from another version): it "
+                    "plays on out of step. " + text + ".");
+}
+
+void PlixAppBase::TellDemoOutOfStep(const std::string& line) {
   // The player hears of it once: the rest follows from the first. What the
   // program does as it ends after a close the recording never saw is no
   // fault of the file.
@@ -202,8 +213,42 @@ void PlixAppBase::ReportDemoOutOfStep(const std::string& text) {
   mDemoOutOfStepTold = true;
   // What was played is not what was recorded: the exit code says so too.
   if (mExitCode == 0) mExitCode = 1;
-  TellPlayer("The demo " + mDemoFilePath + " does not fit this game (damaged, or from another version): it plays "
-             "on out of step. " + text + ".");
+  TellPlayer(line);
+}
+
+void PlixAppBase::DemoFileRead(const std::string& fileName, bool read, const std::vector<uint8_t>& bytes) {
+  if (!DemoOnThisThread()) return;
+  const uint64_t digest = read ? DemoFileDigest(bytes.data(), bytes.size()) : 0;
+  Buffer& b = mDemoBuffer;
+  if (IsRecordingDemo()) {
+    WriteDemoRecordType(DEMO_FILE_READ);
+    b.WriteBits(read ? 1 : 0, 1);
+    if (!read) return;
+    b.WriteLong(static_cast<uint32_t>(bytes.size()));
+    b.WriteLong(static_cast<uint32_t>(digest));
+    b.WriteLong(static_cast<uint32_t>(digest >> 32));
+    return;
+  }
+  // An older demo holds no digests: it plays as it always did.
+  if (!mDemoPlaying || !mDemoFileDigests || mUserClosed || !TakeDemoRecord(DEMO_FILE_READ)) return;
+  const bool wasRead = b.ReadBits(1) != 0;
+  bool same = wasRead == read;
+  if (wasRead) {
+    const uint32_t size = b.ReadLong();
+    const uint64_t low = b.ReadLong();
+    const uint64_t high = b.ReadLong();
+    same = same && size == bytes.size() && (low | high << 32) == digest;
+  }
+  if (same) return;
+  // Played on as any other out-of-step playback, and told as one.
+  const std::string file = Fs::NativePath(fileName);
+  const std::string players = GetPlayersFilePath();
+  const std::string what = !players.empty() && Fs::SameFile(fileName, players)
+                               ? "other starting players than those in " + file
+                               : "another " + file + " than the one here";
+  OutputDebugStringA(StrFormat("Demo out of step at update %d: %s is not the file recorded\r\n", mTicksDone,
+                               file.c_str()));
+  TellDemoOutOfStep("The demo " + mDemoFilePath + " was recorded with " + what + ": it plays on out of step.");
 }
 
 void PlixAppBase::ReportDemoNeedsFile(const std::string& fileName) {

@@ -275,10 +275,10 @@ std::string PlixAppBase::FinishBackgroundWrites() {
 
 bool PlixAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, size_t maxBytes, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why)) {
-    if (mDemoPlaying && mDemoFilesMissing.count(fileName) != 0) ReportDemoNeedsFile(fileName);
-    return false;
-  }
+  const bool read = ReadPakFile(fileName, bytes, std::min<size_t>(maxBytes, INT32_MAX), why);
+  if (!read && mDemoPlaying && mDemoFilesMissing.count(fileName) != 0) ReportDemoNeedsFile(fileName);
+  DemoFileRead(fileName, read, bytes);
+  if (!read) return false;
   buffer.Clear();
   buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
   return true;

@@ -13,6 +13,7 @@ namespace Plix {
 namespace {
 
 constexpr const char* kInvalid = "Invalid demo file.";
+constexpr const char* kCutShort = "This demo file is cut short: it ends inside its header.";
 
 // Reads the file front to back; bytes past the end read as zeros.
 class ByteReader {
@@ -87,23 +88,29 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& programV
     error = kInvalid;
     return false;
   }
+  // A file that ends before the header its own fields describe was cut
+  // short (a copy stopped half-way): said so, before what it would misread.
+  auto cut = [&](int64_t needed) {
+    if (in.Remaining() >= needed) return false;
+    error = kCutShort;
+    return true;
+  };
+  if (cut(4 + 4 + 2)) return false;
   file.mVersion = in.Read(4);
   file.mSeed = in.Read(4);
-  const size_t textLength = std::min<uint32_t>(in.Read(2), kDemoMaxVersionText);
+  const uint32_t statedLength = in.Read(2);
+  if (cut(statedLength)) return false;
+  const size_t textLength = std::min<uint32_t>(statedLength, kDemoMaxVersionText);
   file.mVersionText = in.ReadText(textLength);
-  if (file.mVersionText.size() != textLength || file.mVersionText != programVersion) {
+  if (file.mVersionText != programVersion) {
     error = "This demo file appears to be for '" + file.mVersionText + "'";
     return false;
   }
 
-  int64_t remaining = in.Remaining();
   if (file.mVersion >= 2) {
+    if (cut(4)) return false;
     const uint32_t blockLength = in.Read(4);
-    remaining -= 4;
-    if (static_cast<int64_t>(blockLength) >= remaining) {
-      error = kInvalid;
-      return false;
-    }
+    if (cut(blockLength)) return false;
     Buffer block;
     block.SetData(in.Here(), static_cast<int>(blockLength));
     in.ReadText(blockLength);
@@ -118,11 +125,10 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& programV
       error = kInvalid;
       return false;
     }
-    remaining -= blockLength;
   }
+  if (cut(4)) return false;
   file.mLength = in.Read(4);
-  remaining -= 4;
-  if (remaining > 0) file.mRecords.assign(in.Here(), in.Here() + remaining);
+  if (in.Remaining() > 0) file.mRecords.assign(in.Here(), in.Here() + in.Remaining());
   return true;
 }
 
@@ -148,6 +154,15 @@ std::vector<uint8_t> SerializeDemoFile(const DemoFile& file) {
   PutLong(out, file.mLength);
   out.insert(out.end(), file.mRecords.begin(), file.mRecords.end());
   return out;
+}
+
+uint64_t DemoFileDigest(const uint8_t* data, size_t size) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
 }
 
 void SkipDemoRecordPayload(Buffer& buffer, bool shortForm, int type) {
@@ -180,6 +195,9 @@ void SkipDemoRecordPayload(Buffer& buffer, bool shortForm, int type) {
       break;
     }
     case DEMO_SYNC_BYTES: SkipBits(buffer, static_cast<int64_t>(buffer.ReadLong()) * 8); break;
+    case DEMO_FILE_READ:
+      if (buffer.ReadBits(1)) SkipBits(buffer, 96);
+      break;
     default: break;
   }
 }

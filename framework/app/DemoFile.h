@@ -4,6 +4,7 @@
 // and bytes), from version 2 on a marker block (its byte length, then in
 // Buffer encoding a count and per marker a string and an update count), the
 // demo length (the update count when it was written), then the records.
+// From version 3 on the records hold a digest of each file the game read.
 //
 // Each record is a 4-bit delta (updates since the previous record), a form
 // bit (0 long, 1 short), the type (5 bits long, 1 bit short) and a payload
@@ -19,7 +20,10 @@ namespace Plix {
 class Buffer;
 
 constexpr uint32_t kDemoMagic = 0x42BEEF78;
-constexpr uint32_t kDemoVersion = 2;
+constexpr uint32_t kDemoVersion = 3;
+// The first version whose records hold the digests of the files read: an
+// older file is played without them, as it always was.
+constexpr uint32_t kDemoFirstDigestVersion = 3;
 // A version text longer than this is read cut to it.
 constexpr int kDemoMaxVersionText = 255;
 // The largest demo file read: far beyond hours of recorded input, and
@@ -44,6 +48,7 @@ enum DemoRecordType : int {
   DEMO_FILE_WRITTEN = 16,   // 1 bit
   DEMO_HTTP_RESULT = 17,    // 32-bit transfer id, result byte, string
   DEMO_SYNC_BYTES = 18,     // 32-bit count, the bytes
+  DEMO_FILE_READ = 19,      // 1 bit read; when read: 32-bit length, 64-bit digest (low half first)
   DEMO_MOUSE_WHEEL = 21,    // 8 bits, signed
   DEMO_DISPLAY = 23,        // windowed byte, refresh-rate byte
   DEMO_FILLER = 31,         // also the end mark a crash writes
@@ -85,8 +90,11 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& programV
 bool ReadDemoFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                        size_t limit = kDemoMaxFileBytes);
 
-// The bytes of a version-2 file.
+// The bytes of a file of the current version (kDemoVersion).
 std::vector<uint8_t> SerializeDemoFile(const DemoFile& file);
+
+// The digest a demo keeps of a file's bytes (64-bit FNV-1a).
+uint64_t DemoFileDigest(const uint8_t* data, size_t size);
 
 // Steps over the payload of a record whose header was read. Types without a
 // known payload have none.

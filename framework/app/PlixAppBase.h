@@ -538,6 +538,11 @@ private:
   bool TakeDemoRecord(int type);
   void ReportDemoMismatch(const char* expected);
   void ReportDemoOutOfStep(const std::string& text);
+  // Tells the player once that the playback left its recording.
+  void TellDemoOutOfStep(const std::string& line);
+  // Recording keeps a digest of a file the game read; playback compares
+  // the file read here with it.
+  void DemoFileRead(const std::string& fileName, bool read, const std::vector<uint8_t>& bytes);
   // A file the recording read is not here: the playback cannot go on.
   [[noreturn]] void ReportDemoNeedsFile(const std::string& fileName);
   // Playback answers a one-bit outcome from the demo (true: `answer` holds
@@ -670,6 +675,7 @@ private:
   int32_t mSaverMoves = 0;
   bool mDemoEndUnchecked = false;  // a played file's end is still to be checked
   bool mDemoOutOfStepTold = false;  // the player was told the playback left its step
+  bool mDemoFileDigests = false;  // the played file holds a digest of each file read
   // "-recnum": the numbered recording, and how many numbered demos stay
   // once it is saved.
   std::string mNumberedDemoPath;

@@ -59,6 +59,7 @@ public:
     Remember(path, buffer);
     return true;
   }
+  bool WritesReplayed() override { return mApp.IsPlayingDemo(); }
   bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
     // The players' file is written while the game goes on: a screen change
     // never waits for the disk. A copy kept aside is written at once.

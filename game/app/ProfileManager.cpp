@@ -161,7 +161,17 @@ void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, co
   ProfileHost& files = mHost ? *mHost : gDiskFiles;
   std::string copyError;
   const std::string aside = AsideName(files, path, &copyError);
-  if (!aside.empty() && files.WriteProfileFile(aside, buffer, &copyError)) {
+  const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError);
+  if (files.WritesReplayed()) {
+    // The answer is the recording's, which the play goes by; here nothing
+    // was written.
+    if (!copied) mUnreadFile = path;
+    mError = path + " is damaged (" + why + "); a demo playback copies nothing aside: it is left as it is";
+    mNotice = "The players' file " + Fs::NativePath(path) + " is damaged (" + why +
+              "); a demo playback copies nothing aside: it is left as it is.";
+    return;
+  }
+  if (copied) {
     mError = path + " is damaged (" + why + "); it was copied to " + aside;
     mNotice = "The players' file is damaged (" + why + "); it is kept as " + Fs::NativePath(aside) + ".";
     return;

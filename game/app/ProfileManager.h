@@ -19,8 +19,9 @@ class LevelTable;
 // play field's day set-up and the store's new-item marks), and the file
 // operations the profile file goes through. GameApp implements it with the
 // application's file operations, so that a demo records the file's checks
-// and writes and a playback touches no file; without a host, and by
-// default, the file is read and written on disk directly.
+// and writes and a playback answers them from the recording, writing
+// nothing (the file itself is read); without a host, and by default, the
+// file is read and written on disk directly.
 class ProfileHost {
 public:
   virtual ~ProfileHost() = default;
@@ -39,6 +40,8 @@ public:
   virtual int64_t ProfileFileSize(const std::string& path);
   // Moves a file aside whole, without reading it.
   virtual bool MoveProfileFile(const std::string& from, const std::string& to);
+  // A write's answer comes from a demo being played: nothing was written.
+  virtual bool WritesReplayed() { return false; }
 };
 
 struct BestSellerEntry {

@@ -59,13 +59,51 @@ TEST(DemoFileTest, BrokenFilesAreRefusedWithTheirReason) {
       // A length field of 300 is read as 255 bytes of text.
       {"long version text", Bytes().Head(2, longText).Long(4).Long(0).Long(0),
        "This demo file appears to be for '" + longText.substr(0, 255) + "'"},
-      // The marker block must leave room behind it.
-      {"block as long as the rest", Bytes().Head(2).Long(4).Long(0), "Invalid demo file."},
-      {"block longer than the rest", Bytes().Head(2).Long(400).Long(0).Long(0), "Invalid demo file."},
+      // The marker block must leave room behind it: the file ends inside
+      // its header.
+      {"block as long as the rest", Bytes().Head(2).Long(4).Long(0),
+       "This demo file is cut short: it ends inside its header."},
+      {"block longer than the rest", Bytes().Head(2).Long(400).Long(0).Long(0),
+       "This demo file is cut short: it ends inside its header."},
       {"fewer markers than counted", Bytes().Head(2).Long(10).Long(2).Short(2).Text("ab").Long(5).Long(9),
        "Invalid demo file."},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.file), c.error) << c.name;
+}
+
+// A file that ends before its header does (a copy stopped half-way) says
+// so, wherever it was cut, instead of naming another version.
+TEST(DemoFileTest, AFileCutInsideItsHeaderIsCutShort) {
+  const std::string cutShort = "This demo file is cut short: it ends inside its header.";
+  DemoFile file;
+  file.mVersionText = "1.03";
+  file.mMarkers = {{"start", 10}};
+  file.mLength = 9000;
+  const std::vector<uint8_t> whole = SerializeDemoFile(file);
+  // magic 4, version 4, seed 4, text length 2, text 4, block length 4,
+  // block 4 + 2 + 5 + 4, demo length 4.
+  ASSERT_EQ(whole.size(), 41u);
+  const struct {
+    const char* where;
+    size_t size;
+  } cuts[] = {
+      {"before the version", 4},    {"in the version", 6},        {"before the seed", 8},         {"in the seed", 10},
+      {"before the text length", 12}, {"in the text length", 13},   {"before the text", 14},
+      {"in the text", 16},          {"before the block length", 18}, {"in the block length", 20},
+      {"before the block", 22},     {"in the block", 30},           {"before the demo length", 37},
+      {"in the demo length", 39},
+  };
+  for (const auto& cut : cuts) {
+    DemoFile parsed;
+    std::string error;
+    EXPECT_FALSE(ParseDemoFile(whole.data(), cut.size, "1.03", parsed, error)) << cut.where;
+    EXPECT_EQ(error, cutShort) << cut.where;
+  }
+  const Bytes versionOne = Bytes().Head(1).Short(9);
+  EXPECT_EQ(ErrorOf(versionOne), cutShort) << "a version-1 file cut in its demo length";
+  DemoFile parsed;
+  std::string error;
+  EXPECT_TRUE(ParseDemoFile(whole.data(), whole.size(), "1.03", parsed, error)) << error;
 }
 
 TEST(DemoFileTest, AVersionOneFileHasNoMarkerBlock) {
@@ -88,9 +126,9 @@ TEST(DemoFileTest, MarkersAndRecordsSurviveWritingAndReading) {
   file.mLength = 9000;
   file.mRecords = {1, 2, 3};
   const std::vector<uint8_t> bytes = SerializeDemoFile(file);
-  // magic, version 2, seed, text, block length, count, two markers, length.
+  // magic, version 3, seed, text, block length, count, two markers, length.
   ASSERT_EQ(bytes.size(), 4 + 4 + 4 + 2 + 4 + 4 + 4 + (2 + 5 + 4) + (2 + 10 + 4) + 4 + 3u);
-  EXPECT_EQ(std::memcmp(bytes.data(), "\x78\xEF\xBE\x42\x02\0\0\0\xEF\xBE\xAD\xDE\x04\0" "1.03", 18), 0);
+  EXPECT_EQ(std::memcmp(bytes.data(), "\x78\xEF\xBE\x42\x03\0\0\0\xEF\xBE\xAD\xDE\x04\0" "1.03", 18), 0);
   DemoFile parsed;
   std::string error;
   ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "1.03", parsed, error)) << error;
@@ -183,7 +221,7 @@ TEST_F(DemoFileAppTest, ReadingADemoTakesItsSeedMarkersAndLength) {
   const Bytes damaged = Bytes().Head(2, "1.02").Long(400).Long(0).Long(0);
   WriteFile(mDir / "d.dmo", std::string(damaged.b.begin(), damaged.b.end()));
   EXPECT_FALSE(app.ReadDemoFile(error));
-  EXPECT_EQ(error, mDir / "d.dmo" + ": Invalid demo file.");
+  EXPECT_EQ(error, mDir / "d.dmo" + ": This demo file is cut short: it ends inside its header.");
 }
 
 TEST_F(DemoFileAppTest, ARecordingIsSavedWhenTheApplicationGoes) {

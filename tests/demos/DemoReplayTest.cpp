@@ -73,14 +73,18 @@ TEST(DemoFolder, HoldsEveryRun) {
   }
 }
 
-// A damaged copy of the store demo (eight bits flipped; among them a
-// record that says loading is done while the title is still up) plays on
-// out of step to an end of its own, and the player is told once.
-TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
-  const std::string demo = Testing::SourceDir() + "/tests/demos/store-damaged.dmo";
+// A demo played with starting players, bounded: a playback that never
+// ends stops the process, named. What the player was told naming the demo,
+// and the exit code.
+struct Played {
   std::vector<std::string> told;
+  int exitCode = -1;
+};
+
+Played PlayBounded(const std::string& demo, const std::string& start) {
+  Played played;
   SetPlayerOutputSink([&](const std::string& line) {
-    if (line.find(demo) != std::string::npos) told.push_back(line);
+    if (line.find(demo) != std::string::npos) played.told.push_back(line);
   });
   std::mutex lock;
   std::condition_variable changed;
@@ -88,12 +92,12 @@ TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
   std::thread watchdog([&] {
     std::unique_lock<std::mutex> hold(lock);
     if (changed.wait_for(hold, std::chrono::seconds(120), [&] { return ended; })) return;
-    std::fprintf(stderr, "The damaged demo's playback never ended.\n");
+    std::fprintf(stderr, "The playback of %s never ended.\n", demo.c_str());
     std::abort();
   });
-  Demos::Outcome played;
+  Demos::Outcome outcome;
   std::string error;
-  Demos::ReplayDemo(demo, Demos::DemoFolder() + "/store.start", played, error);
+  Demos::ReplayDemo(demo, start, outcome, error, &played.exitCode);
   {
     std::lock_guard<std::mutex> hold(lock);
     ended = true;
@@ -101,9 +105,80 @@ TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
   changed.notify_all();
   watchdog.join();
   SetPlayerOutputSink(nullptr);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("out of step"), std::string::npos) << told[0];
+  return played;
 }
+
+// A damaged copy of the store demo (eight bits flipped; among them a
+// record that says loading is done while the title is still up) plays on
+// out of step to an end of its own, and the player is told once.
+TEST(DamagedDemo, PlaysOutOfStepToAnEndWithOneMessage) {
+  const std::string demo = Testing::SourceDir() + "/tests/demos/store-damaged.dmo";
+  const Played played = PlayBounded(demo, Demos::DemoFolder() + "/store.start");
+  ASSERT_EQ(played.told.size(), 1u);
+  EXPECT_NE(played.told[0].find("out of step"), std::string::npos) << played.told[0];
+}
+
+// The store demo as it was recorded before demos kept a digest of the
+// files read: it plays as it always did, silently, to the same end.
+TEST(OlderDemo, WithoutDigestsPlaysAsBefore) {
+  const std::string demo = Testing::SourceDir() + "/tests/demos/store-version2.dmo";
+  Demos::Outcome expected;
+  std::string error;
+  ASSERT_TRUE(Demos::ParseOutcome(ReadText(Demos::DemoFolder() + "/store.expect"), expected, error)) << error;
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) {
+    if (line.find(demo) != std::string::npos) told.push_back(line);
+  });
+  Demos::Outcome played;
+  int exitCode = -1;
+  const bool ended = Demos::ReplayDemo(demo, Demos::DemoFolder() + "/store.start", played, error, &exitCode);
+  SetPlayerOutputSink(nullptr);
+  ASSERT_TRUE(ended) << error;
+  EXPECT_EQ(played.Text(), expected.Text());
+  EXPECT_TRUE(told.empty()) << told[0];
+  EXPECT_EQ(exitCode, 0);
+}
+
+// Each run's starting players, once for each different file.
+std::vector<std::string> StartNames() {
+  std::vector<std::string> names, contents;
+  std::error_code ec;
+  for (const std::string& name : DemoNames()) {
+    const std::string path = Demos::DemoFolder() + "/" + name + ".start";
+    if (!std::filesystem::exists(path, ec)) continue;
+    const std::string bytes = ReadText(path);
+    if (std::find(contents.begin(), contents.end(), bytes) != contents.end()) continue;
+    contents.push_back(bytes);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The store demo with another run's starting players in their place: the
+// playback says once that they are not the players it was recorded with,
+// naming the demo and the players' file, plays on and ends with exit code
+// 1; with its own it says nothing and ends with 0.
+class StoreDemoWithPlayers : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StoreDemoWithPlayers, SaysWhenTheyAreNotItsOwn) {
+  const std::string demo = Demos::DemoFolder() + "/store.dmo";
+  const Played played = PlayBounded(demo, Demos::DemoFolder() + "/" + GetParam() + ".start");
+  if (GetParam() == "store") {
+    EXPECT_TRUE(played.told.empty()) << played.told[0];
+    EXPECT_EQ(played.exitCode, 0);
+    return;
+  }
+  ASSERT_EQ(played.told.size(), 1u);
+  EXPECT_NE(played.told[0].find("was recorded with other starting players than those in "), std::string::npos)
+      << played.told[0];
+  EXPECT_NE(played.told[0].find("/profdatavx.bin"), std::string::npos) << played.told[0];
+  EXPECT_EQ(played.exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StoreDemoWithPlayers, ::testing::ValuesIn(StartNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return Testing::ParamName(info.param);
+                         });
 
 }  // namespace
 }  // namespace Plix::demo_replay_test

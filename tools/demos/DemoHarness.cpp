@@ -230,7 +230,7 @@ Outcome DemoGame::GetOutcome() {
 // -------------------------------------------------------------- replay
 
 bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Outcome& outcome,
-                std::string& error) {
+                std::string& error, int* exitCode) {
   Sandbox sandbox("demo-replay");
   if (!startProfile.empty() && !sandbox.PlaceProfile(startProfile)) {
     error = "cannot place the starting players " + startProfile;
@@ -252,6 +252,7 @@ bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Ou
   game->mSkipDrawTicks = 40;
   game->Start();
   outcome = game->GetOutcome();
+  if (exitCode) *exitCode = game->ExitCode();
   const bool overran = game->Overran();
   const std::string unsaved = game->mUnsavedProfile;
   const std::string stale = game->Widgets()->GetRepainter().GetCheckFault();

@@ -84,9 +84,10 @@ public:
 // end) to its recorded close. False, with why, when the file does not play
 // to its close. Once per process: the game keeps some state in globals
 // (the sparks' motion, the balloons' typing beat) that a second run in the
-// same process would start from.
+// same process would start from. `exitCode`, when given, gets the code
+// the game would end with.
 bool ReplayDemo(const std::string& demoFile, const std::string& startProfile, Outcome& outcome,
-                std::string& error);
+                std::string& error, int* exitCode = nullptr);
 
 // The same in a child process of `program`, run as
 // "program --replay <demo> <start or -> <outcome file>" (ReplayMain).

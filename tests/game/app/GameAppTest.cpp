@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/app/Buffer.h"
+#include "framework/platform/CommandLine.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
@@ -306,6 +307,59 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   EXPECT_TRUE(mBackend.mBoxes.empty());
   EXPECT_EQ(again.GetProfile(0)->GetName(), L"Pemi");
   again.Shutdown();
+}
+
+// A playback answers the copy aside from its recording and writes nothing:
+// over a damaged players' file it says that nothing was copied, and no
+// copy is there.
+TEST_F(GameAppTest, APlaybackOverADamagedProfileFileSaysNothingWasCopied) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  std::string damaged;
+  {
+    ProfileManager first;
+    first.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+    LevelTable none;
+    first.LoadProfiles(none);
+    first.CreateProfile(L"Pemi");
+    first.CreateProfile(L"Ana");
+    ASSERT_TRUE(first.SaveProfiles()) << first.GetError();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes));
+    damaged.assign(bytes.begin(), bytes.end());
+    damaged[4 + 2 + 4 + 784] = '\x7f';  // Ana's name length: beyond the limit
+    ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
+  }
+  const std::string demo = mDir / "damaged.dmo";
+  SetCommandLineText("zovad -record \"-demofile=" + demo + "\"");
+  TestGame& recording = Make<TestGame>();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  recording.Shutdown();
+  mApp.reset();
+  ASSERT_TRUE(Fs::IsFile(demo));
+  // The recording's copy and save gone: the damaged file as it was.
+  ASSERT_TRUE(Fs::DeleteFile(StoredPath() + ".broken"));
+  ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
+
+  mBackend.mBoxes.clear();
+  const int toldBefore = Count("is damaged");
+  SetCommandLineText("zovad -play \"-demofile=" + demo + "\"");
+  TestGame& playback = Make<TestGame>();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_TRUE(playback.mDemoPlaying);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file " + StringToWString(StoredPath()) +
+                                         L" is damaged (player 2's name length is past the limit); a demo playback "
+                                         L"copies nothing aside: it is left as it is.");
+  EXPECT_EQ(Count("is damaged"), toldBefore + 1);
+  EXPECT_EQ(Count("a demo playback copies nothing aside"), 1);
+  EXPECT_FALSE(Fs::Exists(StoredPath() + ".broken"));
+  playback.Shutdown();
+  mApp.reset();
+  std::vector<uint8_t> left;
+  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), left, ProfileManager::kMaxFileBytes));
+  EXPECT_EQ(std::string(left.begin(), left.end()), damaged);
+  EXPECT_FALSE(Fs::Exists(StoredPath() + ".broken"));
 }
 
 // The players' file goes to the file writer: a save returns while the disk
