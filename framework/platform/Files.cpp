@@ -360,27 +360,44 @@ std::string ResolvedFolder(const std::string& native) {
   std::string folder = native;
   const size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  std::string rest;
+  std::string out, rest;
   for (;;) {
     if (char* real = ::realpath(folder.c_str(), nullptr)) {
-      std::string out = real;
+      out = real;
       std::free(real);
-      return out + rest;
+      break;
     }
     const size_t cut = folder.find_last_of('/');
-    if (cut == std::string::npos) return CurrentDirectory() + "/" + folder + rest;
+    if (cut == std::string::npos) {
+      out = CurrentDirectory();
+      rest = "/" + folder + rest;
+      break;
+    }
     rest = folder.substr(cut) + rest;
     folder = cut == 0 ? "/" : folder.substr(0, cut);
   }
+  // Folders not made yet hold no link: their "." and ".." go by name, as
+  // they will once made.
+  for (size_t from = 0; from < rest.size();) {
+    const size_t next = std::min(rest.find('/', from + 1), rest.size());
+    const std::string part = rest.substr(from + 1, next - from - 1);
+    if (part == "..")
+      out.erase(std::max<size_t>(out.find_last_of('/'), 1));
+    else if (!part.empty() && part != ".")
+      out += (out == "/" ? "" : "/") + part;
+    from = next;
+  }
+  return out;
 }
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
   const std::string na = NativePath(a), nb = NativePath(b);
   struct stat sa {}, sb {};
-  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-      sa.st_ino == sb.st_ino)
-    return true;
+  // Two files that are there are one only when they are one file, whatever
+  // their names: two whose names differ only in case are two.
+  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   // The name as NativePath finds it: a name that differs only in case
   // comes to the same file once either is made.
   auto name = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };

@@ -75,8 +75,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
 // "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
 // Whether `a` and `b` are one file, whatever their spelling ("..", links,
-// case as NativePath finds names): the same file where both exist, else
-// the same name in the same real folder, a name that would be made there
+// case as NativePath finds names): where both exist, one file (device and
+// inode); else the same name in the same real folder ("." and ".." of
+// folders not made yet taken by name), a name that would be made there
 // matched without regard to case.
 bool SameFile(const std::string& a, const std::string& b);
 // The copies of one damaged file kept aside beside it: "<path>.broken",

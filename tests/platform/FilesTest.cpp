@@ -78,11 +78,15 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
 
 // One file, however its path is spelt: through "..", a link to it or to
 // its folder, a hard link, other case; and for a file not made yet, the
-// same name in the same real folder. Another name or folder is another file.
+// same name in the same real folder, ".." taken by name in folders not made
+// yet. Another name or folder is another file, and so are two files there
+// whose names differ only in case.
 TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "data/players.bin", "p");
   Testing::WriteFile(dir / "data/other.bin", "o");
+  Testing::WriteFile(dir / "data/notes.txt", "n");
+  Testing::WriteFile(dir / "data/NOTES.txt", "N");
   ASSERT_EQ(::symlink((dir / "data/players.bin").c_str(), (dir / "link.bin").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "data").c_str(), (dir / "folder").c_str()), 0);
   ASSERT_EQ(::link((dir / "data/players.bin").c_str(), (dir / "hard.bin").c_str()), 0);
@@ -100,12 +104,19 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
       {dir / "data/players.bin", dir / "DATA/Players.BIN", true},
       {dir / "data/players.bin", dir / "data/other.bin", false},
       {dir / "data/players.bin", dir / "players.bin", false},
+      {dir / "data/notes.txt", dir / "data/NOTES.txt", false},
+      {dir / "data/players.bin", dir / "gone/../data/players.bin", true},
+      {dir / "data/players.bin", dir / "gone/../players.bin", false},
       // Not there yet, either of them or both.
       {dir / "data/new.bin", dir / "folder/../data/NEW.bin", true},
       {dir / "data/new.bin", "New.bin", true},
       {dir / "data/new.bin", dir / "folder/new.bin", true},
       {dir / "data/sub/new.bin", dir / "folder/SUB/new.bin", true},
       {dir / "data/new.bin", dir / "data/new2.bin", false},
+      {dir / "data/new.bin", dir / "data/sub/../new.bin", true},
+      {dir / "gone/new.bin", dir / "gone/sub/./../new.bin", true},
+      {dir / "gone/new.bin", dir / "gone/sub/../sub/new.bin", false},
+      {dir / "gone/new.bin", dir / "other/../gone/new.bin", true},
       {dir / "data/new.bin", dir / "new.bin", false},
       {dir / "data/sub/new.bin", dir / "data/new.bin", false},
   };
