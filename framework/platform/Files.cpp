@@ -353,6 +353,43 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   return true;
 }
 
+bool MayReplace(const std::string& path, const std::string& mark, const std::string& kind, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  // Through links, as the write goes; nothing there is nothing to lose.
+  const std::string target = NativePath(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  if (S_ISFIFO(st.st_mode)) return refuse("it is a FIFO, not " + kind);
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("it is a device, not " + kind);
+  if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file, nor " + kind);
+  if (st.st_size == 0) return true;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse("what it holds cannot be told (" + std::string(std::strerror(errno)) + ")");
+  std::string head(mark.size(), '\0');
+  const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+  ::close(fd);
+  if (n == static_cast<ssize_t>(mark.size()) && head == mark) return true;
+  return refuse("it is neither " + kind + " nor empty, and only those are replaced");
+}
+
+std::string FreeNameBeside(const std::string& path) {
+  const std::string native = NativePath(path);
+  const size_t slash = native.rfind('/');
+  const size_t dot = native.rfind('.');
+  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : native.size();
+  for (int n = 2; n <= kMaxBrokenCopies; ++n) {
+    const std::string name = native.substr(0, cut) + "-" + std::to_string(n) + native.substr(cut);
+    struct stat st {};
+    // Not even a link to nothing: a write through it would land elsewhere.
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
+  return {};
+}
+
 namespace {
 // Where a file named `path` is or would be made: the real path of the
 // longest part of its folder that exists, then the rest as given.

@@ -74,6 +74,17 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
 // with why (when given): "it is a folder", "the folder F does not exist",
 // "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
+// Whether a file that starts with `mark` (a kind of file, named `kind` as
+// in "a demo") may be written over what `path` is now, its links followed:
+// nothing, or a regular file that is empty or starts with `mark`. False
+// otherwise, with why (when given): "it is a folder", "it is a FIFO, not
+// <kind>", "it is a device, not <kind>", "it is neither <kind> nor empty,
+// and only those are replaced", ...
+bool MayReplace(const std::string& path, const std::string& mark, const std::string& kind,
+                std::string* why = nullptr);
+// A name beside `path` where nothing is, not even a link: "<stem>-2<ext>",
+// then -3 and on to -999 ("run.dmo": "run-2.dmo"). Empty when all are taken.
+std::string FreeNameBeside(const std::string& path);
 // Whether `a` and `b` are one file, whatever their spelling ("..", links,
 // case as NativePath finds names): where both exist, one file (device and
 // inode); else the same name in the same real folder ("." and ".." of
