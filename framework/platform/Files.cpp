@@ -303,8 +303,22 @@ std::string FreeBrokenCopyName(const std::string& path, const std::function<bool
   return {};
 }
 
-int RemoveStaleTemporaryFiles(const std::string& path) {
-  const std::string target = NativePath(path);
+std::string FollowLinks(const std::string& path) {
+  std::string p = NativePath(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) return p;
+    const std::string next(to, static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    // A relative link is read from its own folder.
+    p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
+  }
+  return p;
+}
+
+namespace {
+int RemoveStaleTemporaryFilesOf(const std::string& target) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
   const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
@@ -325,19 +339,26 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   for (const std::string& file : stale) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
   return removed;
 }
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  // Beside a link its copies aside; beside its target the file's own.
+  const std::string native = NativePath(path), target = FollowLinks(path);
+  return RemoveStaleTemporaryFilesOf(native) + (target == native ? 0 : RemoveStaleTemporaryFilesOf(target));
+}
 
 bool CanWriteFile(const std::string& path, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
   };
-  const std::string target = NativePath(path);
+  // The write goes through links to the last one's target.
+  const std::string target = FollowLinks(path);
   struct stat st {};
-  // A link is replaced, not followed, by the rename that writes the file.
-  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
-  const size_t slash = path.find_last_of("/\\");
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  const size_t slash = target.rfind('/');
   if (slash != std::string::npos && slash > 0) {
-    const std::string folder = path.substr(0, slash);
+    const std::string folder = target.substr(0, slash);
     if (::stat(NativePath(folder).c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return refuse("the folder " + folder + " does not exist");
       return refuse(folder + ": " + std::strerror(errno));
@@ -447,7 +468,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);
     return false;
   };
-  std::string target = NativePath(path);
+  // A file kept as a link (into a synced folder, say) stays one: the new
+  // file is made beside the link's target and renamed over it.
+  std::string target = FollowLinks(path);
   std::string tmp = target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create", errno);

@@ -66,11 +66,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 
 // Writes a file that a player would miss if it were damaged: a temporary
 // file in the same folder, flushed with fsync, renamed over the old one.
+// Through links: the file written is the last link's target (made when it
+// does not exist), and every link stays as it was.
 // On failure the old file is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
 // Whether WriteFileAtomic could write `path` now, found without touching
-// it: `path` is no folder, and its folder takes a new file. False otherwise
+// it: `path` (its links followed) is no folder, and its folder takes a new
+// file. False otherwise
 // with why (when given): "it is a folder", "the folder F does not exist",
 // "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
@@ -100,6 +103,9 @@ constexpr int kMaxBrokenCopies = 999;
 // kept earlier is never replaced.
 std::string FreeBrokenCopyName(const std::string& path, const std::function<bool(const std::string&)>& taken = {},
                                std::string* why = nullptr);
+// `path` (as NativePath finds it) with its links followed to the last
+// one's target, which may not exist; `path` itself when it is no link.
+std::string FollowLinks(const std::string& path);
 // Deletes the temporary files that writes of `path`, and of the copies kept
 // aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer
 // running left behind (killed before their rename); returns how many.

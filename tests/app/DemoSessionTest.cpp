@@ -470,6 +470,8 @@ TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
   const std::string device =
       ::mknod((mDir / "null.dmo").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? mDir / "null.dmo" : "/dev/null";
   ASSERT_EQ(::symlink(device.c_str(), (mDir / "device-link").c_str()), 0);
+  WriteFile(mDir / "linked.dmo", oldDemo);
+  ASSERT_EQ(::symlink("linked.dmo", (mDir / "demo-link").c_str()), 0);
   const std::string settingsFile = "it is the settings file, " + config + "registry.txt";
   const std::string onlyThose = "it is neither a demo nor empty, and only those are replaced";
   const struct {
@@ -492,6 +494,7 @@ TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
       {mDir / "old.dmo", mDir / "old.dmo", ""},
       {mDir / "empty.dmo", mDir / "empty.dmo", ""},
       {config + "REGISTRY.TXT", config + "REGISTRY.TXT", ""},
+      {mDir / "demo-link", mDir / "demo-link", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "framework/platform/FileWriter.h"
+#include "framework/platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::files_test {
@@ -123,6 +127,72 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   for (const auto& c : cases) {
     EXPECT_EQ(Fs::SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
     EXPECT_EQ(Fs::SameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
+  }
+}
+
+// A players' or settings file kept as a link (into a synced folder, say)
+// is saved through it: the link stays a link, absolute, relative or a chain
+// of them, and its target takes the new bytes; a link to a file not made
+// yet makes it. A damaged file is copied aside as its target holds it.
+TEST(Files, SavesGoThroughLinksToTheirTarget) {
+  const struct {
+    const char* file;
+    std::function<void(const std::string& path)> save;
+    const char* saved;  // a part of what the target holds after the save
+  } writers[] = {
+      {"players' file",
+       [](const std::string& path) {
+         BackgroundFileWriter writer;
+         writer.Write(path, {'n', 'e', 'w'});
+         writer.Wait();
+         EXPECT_EQ(writer.TakeFailure(), "");
+       },
+       "new"},
+      {"settings file",
+       [](const std::string& path) {
+         RegistryStore settings(path);
+         ASSERT_EQ(settings.CreateKey("SOFTWARE\\A", nullptr), ERROR_SUCCESS);
+         const DWORD value = 7;
+         EXPECT_EQ(settings.SetValue("SOFTWARE\\A", "Saved", REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                   ERROR_SUCCESS);
+       },
+       "Saved"},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it holds, the first the saved one
+    bool targetThere;
+  } links[] = {
+      {"absolute", {{"data/file", "@/synced/file"}}, true},
+      {"relative", {{"data/file", "../synced/file"}}, true},
+      {"chain", {{"data/file", "@/middle"}, {"middle", "synced/file"}}, true},
+      {"to nothing yet", {{"data/file", "../synced/file"}}, false},
+  };
+  for (const auto& w : writers) {
+    for (const auto& l : links) {
+      SCOPED_TRACE(std::string(w.file) + ", link " + l.name);
+      Testing::TempDir dir;
+      Testing::WriteFile(dir / "synced/other", "");
+      Testing::WriteFile(dir / "data/other", "");
+      if (l.targetThere) Testing::WriteFile(dir / "synced/file", "\x89PNG foreign");
+      for (const auto& [name, to] : l.links) {
+        const std::string target = to[0] == '@' ? dir.Path() + to.substr(1) : to;
+        ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+      }
+      w.save(dir / "data/file");
+      struct stat st {};
+      ASSERT_EQ(::lstat((dir / "data/file").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_NE(Testing::ReadFile(dir / "synced/file").find(w.saved), std::string::npos)
+          << Testing::ReadFile(dir / "synced/file");
+      // The settings' damaged file, copied aside beside the link.
+      if (l.targetThere && std::string(w.file) == "settings file") {
+        EXPECT_EQ(Testing::ReadFile(dir / "data/file.broken"), "\x89PNG foreign");
+      }
+      // Nothing else left behind in either folder.
+      EXPECT_EQ(Fs::FindFiles(dir / "synced/*").size(), 4u);
+      EXPECT_EQ(Fs::FindFiles(dir / "data/*").size(), l.targetThere && std::string(w.file) == "settings file" ? 5u : 4u);
+    }
   }
 }
 
