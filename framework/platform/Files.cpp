@@ -303,16 +303,23 @@ std::string FreeBrokenCopyName(const std::string& path, const std::function<bool
   return {};
 }
 
+namespace {
+std::string ResolvedFolder(const std::string& native);
+}  // namespace
+
 std::string FollowLinks(const std::string& path) {
   std::string p = NativePath(path);
   for (int hops = 0; hops < 40; ++hops) {
     char to[PATH_MAX];
     const ssize_t n = ::readlink(p.c_str(), to, sizeof to);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) return p;
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) break;
     const std::string next(to, static_cast<size_t>(n));
     const size_t slash = p.rfind('/');
-    // A relative link is read from its own folder.
+    // A relative link is read from its own folder; the target is named as
+    // the messages about it should name it, without the way there.
     p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
+    const std::string folder = ResolvedFolder(p);
+    p = (folder == "/" ? "" : folder) + "/" + p.substr(p.rfind('/') + 1);
   }
   return p;
 }

@@ -196,6 +196,31 @@ TEST(Files, SavesGoThroughLinksToTheirTarget) {
   }
 }
 
+// A settings file too large to be read is moved aside unread; kept as a
+// link, it is the target that moves, beside itself, and the link stays for
+// the next save to make the target anew.
+TEST(Files, ATooLargeSettingsFileBehindALinkMovesAsideAndTheLinkStays) {
+  Testing::TempDir dir;
+  const std::string large = "PlixRegistry 1\n;" + std::string(RegistryStore::kMaxFileBytes, 'x') + "\n";
+  Testing::WriteFile(dir / "synced/registry.txt", large);
+  Testing::WriteFile(dir / "data/other", "");
+  ASSERT_EQ(::symlink("../synced/registry.txt", (dir / "data/registry.txt").c_str()), 0);
+  {
+    RegistryStore settings(dir / "data/registry.txt");
+    EXPECT_NE(settings.LoadError().find("it was moved to " + dir / "synced/registry.txt.broken"), std::string::npos)
+        << settings.LoadError();
+    ASSERT_EQ(settings.CreateKey("SOFTWARE\\A", nullptr), ERROR_SUCCESS);
+    const DWORD value = 7;
+    EXPECT_EQ(settings.SetValue("SOFTWARE\\A", "Saved", REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "data/registry.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Testing::ReadFile(dir / "synced/registry.txt.broken"), large);
+  EXPECT_NE(Testing::ReadFile(dir / "synced/registry.txt").find("Saved"), std::string::npos);
+}
+
 // What a kill during an atomic write can leave: the temporary file of the
 // file itself and of each copy kept aside of a damaged one. Anything else
 // beside it may be the player's and stays.
