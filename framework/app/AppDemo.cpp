@@ -32,6 +32,14 @@ namespace {
 constexpr int kPositionMin = -2048;
 constexpr int kPositionMax = 2047;
 
+// The bytes every demo file starts with: only such a file (or an empty
+// one) is ever recorded over.
+std::string DemoMark() {
+  std::string mark;
+  for (int i = 0; i < 4; ++i) mark += static_cast<char>((kDemoMagic >> (8 * i)) & 0xFF);
+  return mark;
+}
+
 const char* RecordName(int type) {
   switch (type) {
     case DEMO_REGISTRY_READ: return "registry read";
@@ -86,11 +94,22 @@ bool PlixAppBase::WriteDemoFile() {
   if (!folder.empty()) MkDir(folder);
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
-  std::string error;
-  if (Fs::WriteFileAtomic(mDemoFilePath, bytes.data(), bytes.size(), &error)) {
+  // A file may have come under its name during play: what is no demo is
+  // kept, and the recording goes beside it (a folder there fails the save).
+  std::string path = mDemoFilePath, refused, error;
+  if (!Fs::IsDirectory(path) && !Fs::MayReplace(path, DemoMark(), "a demo", &refused)) {
+    path = Fs::FreeNameBeside(mDemoFilePath);
+    if (path.empty()) error = mDemoFilePath + ": " + refused + ", and no name beside it is free";
+  }
+  if (!path.empty() && Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
+    if (!refused.empty()) {
+      TellPlayer("The demo was not saved as " + mDemoFilePath + ": " + refused + "; it was saved as " + path + ".");
+      if (mExitCode == 0) mExitCode = 1;
+      // Where the recording now is, for a crash report and any later save.
+      mDemoFilePath = path;
+    }
     // Room made once, for the recording now kept.
-    if (!mNumberedDemoPath.empty() && mDemoFilePath == mNumberedDemoPath)
-      RemoveOldestDemo(mDemoNameStem, mNumberedDemoLimit);
+    if (!mNumberedDemoPath.empty() && path == mNumberedDemoPath) RemoveOldestDemo(mDemoNameStem, mNumberedDemoLimit);
     mNumberedDemoPath.clear();
     return true;
   }
@@ -112,8 +131,8 @@ void PlixAppBase::StartDemo() {
     mSavedMusicVolume = mMusicVolume;
     mSavedSfxVolume = mSfxVolume;
   } else if (mDemoRecording) {
-    // The demo is saved after the players and the settings: written over
-    // one of them, it would replace what was just saved there.
+    // Named plainly when it is the players' or the settings file (what is
+    // no demo is refused below whatever it is).
     const std::pair<const char*, std::string> kept[] = {{"the players' file", GetPlayersFilePath()},
                                                         {"the settings file", GetRegistryStore().Path()}};
     for (const auto& [what, path] : kept) {
@@ -123,12 +142,15 @@ void PlixAppBase::StartDemo() {
                      Fs::NativePath(path) + ".");
       Exit(1);
     }
-    // A file that can never be written is refused before the play it would
-    // lose. Only the data folder may be missing: a first run has none yet.
-    const std::string data = GetAppDataFolder();
-    if (!data.empty() && mDemoFilePath.compare(0, data.size(), data) == 0) MkDir(data);
+    // A file that can never be written, or that is no demo, is refused
+    // before the play it would lose. Only the data folder may be missing: a
+    // first run has none yet.
     std::string why;
-    if (!Fs::CanWriteFile(mDemoFilePath, &why)) {
+    const std::string data = GetAppDataFolder();
+    if (Fs::MayReplace(mDemoFilePath, DemoMark(), "a demo", &why) && !data.empty() &&
+        mDemoFilePath.compare(0, data.size(), data) == 0)
+      MkDir(data);
+    if (!why.empty() || !Fs::CanWriteFile(mDemoFilePath, &why)) {
       mDemoRecording = false;
       ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
       Exit(1);

@@ -303,8 +303,29 @@ std::string FreeBrokenCopyName(const std::string& path, const std::function<bool
   return {};
 }
 
-int RemoveStaleTemporaryFiles(const std::string& path) {
-  const std::string target = NativePath(path);
+namespace {
+std::string ResolvedFolder(const std::string& native);
+}  // namespace
+
+std::string FollowLinks(const std::string& path) {
+  std::string p = NativePath(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) break;
+    const std::string next(to, static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    // A relative link is read from its own folder; the target is named as
+    // the messages about it should name it, without the way there.
+    p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
+    const std::string folder = ResolvedFolder(p);
+    p = (folder == "/" ? "" : folder) + "/" + p.substr(p.rfind('/') + 1);
+  }
+  return p;
+}
+
+namespace {
+int RemoveStaleTemporaryFilesOf(const std::string& target) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
   const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
@@ -325,19 +346,26 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   for (const std::string& file : stale) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
   return removed;
 }
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  // Beside a link its copies aside; beside its target the file's own.
+  const std::string native = NativePath(path), target = FollowLinks(path);
+  return RemoveStaleTemporaryFilesOf(native) + (target == native ? 0 : RemoveStaleTemporaryFilesOf(target));
+}
 
 bool CanWriteFile(const std::string& path, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
   };
-  const std::string target = NativePath(path);
+  // The write goes through links to the last one's target.
+  const std::string target = FollowLinks(path);
   struct stat st {};
-  // A link is replaced, not followed, by the rename that writes the file.
-  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
-  const size_t slash = path.find_last_of("/\\");
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  const size_t slash = target.rfind('/');
   if (slash != std::string::npos && slash > 0) {
-    const std::string folder = path.substr(0, slash);
+    const std::string folder = target.substr(0, slash);
     if (::stat(NativePath(folder).c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return refuse("the folder " + folder + " does not exist");
       return refuse(folder + ": " + std::strerror(errno));
@@ -353,6 +381,43 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   return true;
 }
 
+bool MayReplace(const std::string& path, const std::string& mark, const std::string& kind, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  // Through links, as the write goes; nothing there is nothing to lose.
+  const std::string target = NativePath(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  if (S_ISFIFO(st.st_mode)) return refuse("it is a FIFO, not " + kind);
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("it is a device, not " + kind);
+  if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file, nor " + kind);
+  if (st.st_size == 0) return true;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse("what it holds cannot be told (" + std::string(std::strerror(errno)) + ")");
+  std::string head(mark.size(), '\0');
+  const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+  ::close(fd);
+  if (n == static_cast<ssize_t>(mark.size()) && head == mark) return true;
+  return refuse("it is neither " + kind + " nor empty, and only those are replaced");
+}
+
+std::string FreeNameBeside(const std::string& path) {
+  const std::string native = NativePath(path);
+  const size_t slash = native.rfind('/');
+  const size_t dot = native.rfind('.');
+  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : native.size();
+  for (int n = 2; n <= kMaxBrokenCopies; ++n) {
+    const std::string name = native.substr(0, cut) + "-" + std::to_string(n) + native.substr(cut);
+    struct stat st {};
+    // Not even a link to nothing: a write through it would land elsewhere.
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
+  return {};
+}
+
 namespace {
 // Where a file named `path` is or would be made: the real path of the
 // longest part of its folder that exists, then the rest as given.
@@ -360,27 +425,44 @@ std::string ResolvedFolder(const std::string& native) {
   std::string folder = native;
   const size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  std::string rest;
+  std::string out, rest;
   for (;;) {
     if (char* real = ::realpath(folder.c_str(), nullptr)) {
-      std::string out = real;
+      out = real;
       std::free(real);
-      return out + rest;
+      break;
     }
     const size_t cut = folder.find_last_of('/');
-    if (cut == std::string::npos) return CurrentDirectory() + "/" + folder + rest;
+    if (cut == std::string::npos) {
+      out = CurrentDirectory();
+      rest = "/" + folder + rest;
+      break;
+    }
     rest = folder.substr(cut) + rest;
     folder = cut == 0 ? "/" : folder.substr(0, cut);
   }
+  // Folders not made yet hold no link: their "." and ".." go by name, as
+  // they will once made.
+  for (size_t from = 0; from < rest.size();) {
+    const size_t next = std::min(rest.find('/', from + 1), rest.size());
+    const std::string part = rest.substr(from + 1, next - from - 1);
+    if (part == "..")
+      out.erase(std::max<size_t>(out.find_last_of('/'), 1));
+    else if (!part.empty() && part != ".")
+      out += (out == "/" ? "" : "/") + part;
+    from = next;
+  }
+  return out;
 }
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
   const std::string na = NativePath(a), nb = NativePath(b);
   struct stat sa {}, sb {};
-  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-      sa.st_ino == sb.st_ino)
-    return true;
+  // Two files that are there are one only when they are one file, whatever
+  // their names: two whose names differ only in case are two.
+  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   // The name as NativePath finds it: a name that differs only in case
   // comes to the same file once either is made.
   auto name = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };
@@ -393,7 +475,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);
     return false;
   };
-  std::string target = NativePath(path);
+  // A file kept as a link (into a synced folder, say) stays one: the new
+  // file is made beside the link's target and renamed over it.
+  std::string target = FollowLinks(path);
   std::string tmp = target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create", errno);

@@ -168,12 +168,14 @@ void RegistryStore::Load() {
   if (!Fs::Exists(mPath)) return;
   if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
     // No game wrote it: it is moved aside whole, unread, and the settings
-    // start from their defaults.
+    // start from their defaults. Kept as a link, its target moves, beside
+    // itself: the link stays for the next save to write through.
     std::string why;
-    const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &why);
+    const std::string file = Fs::FollowLinks(mPath);
+    const std::string aside = Fs::FreeBrokenCopyName(file, {}, &why);
     mLoadError = mPath + ": it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
                  " a settings file may have";
-    if (!aside.empty() && Fs::RenameFile(mPath, aside)) {
+    if (!aside.empty() && Fs::RenameFile(file, aside)) {
       mLoadError += "; it was moved to " + aside;
     } else {
       mLoadError += "; it could not be moved aside" + (why.empty() ? "" : " (" + why + ")") + "; settings will not be saved";

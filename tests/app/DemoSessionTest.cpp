@@ -6,6 +6,8 @@
 // the files alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -157,7 +159,13 @@ protected:
     app.mLoadMs = loadMs;
     SetCommandLineText(std::string("app ") + (play ? "-play" : "-record") + " \"-demofile=" +
                        (demoFile.empty() ? mDir / "session.dmo" : demoFile) + "\"");
-    EXPECT_EQ(InitApp(), -1);
+    // A start refused ends here: its loop would never end.
+    mExitCodeAfterRun = InitApp();
+    EXPECT_EQ(mExitCodeAfterRun, -1);
+    if (mExitCodeAfterRun != -1) {
+      EndRun();
+      return {};
+    }
     mRegistryAfterInit = GetRegistryStore().Serialize();
     mWidget = std::make_unique<SessionWidget>(&app);
     mWidget->Resize(0, 0, 800, 600);
@@ -434,6 +442,147 @@ TEST_F(DemoSessionTest, ThePlayersOrSettingsFileIsRefusedAsADemoFile) {
   SetCommandLineText("app -record -demofile=players.bin.dmo");
   EXPECT_EQ(InitApp(), -1);
   EXPECT_TRUE(app.mDemoRecording);
+}
+
+// What -demofile names decides what a recording may do to it: it makes a
+// new file, or replaces a demo or an empty file. Anything else is refused
+// before play starts, named with why, exit code 1, and left as it was; the
+// players' and settings files are named as such however they are reached,
+// and a file whose name only differs from one of them in case is another.
+TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");  // not made: a first run
+  const std::string config = mDir / "user-config/TestCo/PlixTest/";
+  MkDir(config);
+  WriteFile(config + "registry.txt", RegistryStore().Serialize());
+  RegistryStore settings(config + "registry.txt");
+  ScopedRegistryStore scopedSettings(settings);
+  const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
+  const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  WriteFile(mDir / "old.dmo", oldDemo);
+  WriteFile(mDir / "empty.dmo", "");
+  WriteFile(mDir / "notes.txt", "my notes\n");
+  WriteFile(config + "REGISTRY.TXT", oldDemo);
+  ASSERT_EQ(::symlink((config + "registry.txt").c_str(), (mDir / "settings-link").c_str()), 0);
+  ASSERT_EQ(::link((config + "registry.txt").c_str(), (mDir / "settings-hard").c_str()), 0);
+  ASSERT_EQ(::mkfifo((mDir / "fifo.dmo").c_str(), 0644), 0);
+  // A device of our own where the system lets us make one (as root, whom
+  // nothing else would keep from replacing /dev/null); else /dev/null.
+  const std::string device =
+      ::mknod((mDir / "null.dmo").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? mDir / "null.dmo" : "/dev/null";
+  ASSERT_EQ(::symlink(device.c_str(), (mDir / "device-link").c_str()), 0);
+  WriteFile(mDir / "linked.dmo", oldDemo);
+  ASSERT_EQ(::symlink("linked.dmo", (mDir / "demo-link").c_str()), 0);
+  const std::string settingsFile = "it is the settings file, " + config + "registry.txt";
+  const std::string onlyThose = "it is neither a demo nor empty, and only those are replaced";
+  const struct {
+    std::string asked;  // as -demofile gives it
+    std::string file;   // where it leads
+    std::string why;    // empty: recorded
+  } cases[] = {
+      // Refused first: a recording's close saves the settings anew.
+      // Each start saves the settings anew, which a hard link does not follow.
+      {mDir / "settings-hard", mDir / "settings-hard", settingsFile},
+      {"../PlixTest/players.bin", data + "../PlixTest/players.bin", "it is the players' file, " + data + "players.bin"},
+      {config + "registry.txt", config + "registry.txt", settingsFile},
+      {config + "../PlixTest/registry.txt", config + "registry.txt", settingsFile},
+      {mDir / "settings-link", mDir / "settings-link", settingsFile},
+      {mDir / "fifo.dmo", mDir / "fifo.dmo", "it is a FIFO, not a demo"},
+      {device, device, "it is a device, not a demo"},
+      {mDir / "device-link", device, "it is a device, not a demo"},
+      {mDir / "notes.txt", mDir / "notes.txt", onlyThose},
+      {mDir / "new.dmo", mDir / "new.dmo", ""},
+      {mDir / "old.dmo", mDir / "old.dmo", ""},
+      {mDir / "empty.dmo", mDir / "empty.dmo", ""},
+      {config + "REGISTRY.TXT", config + "REGISTRY.TXT", ""},
+      {mDir / "demo-link", mDir / "demo-link", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    struct stat before {};
+    const bool there = ::lstat(c.file.c_str(), &before) == 0;
+    const std::string bytes = there && S_ISREG(before.st_mode) ? ReadFile(c.file) : "";
+    if (c.why.empty()) {
+      Run(false, 0, {Msg(100, WM_CLOSE)}, c.asked);
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      std::vector<uint8_t> saved;
+      std::string error;
+      EXPECT_TRUE(ReadDemoFileBytes(c.file, saved, error)) << error;
+      // A link stays one: the recording went to its target.
+      struct stat after {};
+      EXPECT_EQ(::lstat(c.file.c_str(), &after), 0);
+      EXPECT_EQ(S_ISLNK(after.st_mode), there && S_ISLNK(before.st_mode));
+      continue;
+    }
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    app.mPlayersFile = data + "players.bin";
+    SetCommandLineText("app -record \"-demofile=" + c.asked + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    const std::string named = c.asked[0] == '/' ? c.asked : data + c.asked;
+    EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+              StringToWString("The demo cannot be recorded to " + named + ": " + c.why + "."));
+    mApp.reset();
+    struct stat after {};
+    EXPECT_EQ(::lstat(c.file.c_str(), &after) == 0, there);
+    if (!there) continue;
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(ReadFile(c.file), bytes);
+    }
+  }
+  // The settings were saved beside the demo of the other case.
+  EXPECT_EQ(ReadFile(config + "registry.txt").find(oldDemo.substr(0, 4)), std::string::npos);
+}
+
+// A file that appears under the demo's name while it is recorded is not
+// replaced unless it is a demo or empty: the recording is kept under a free
+// name beside it, and the player is told where.
+TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
+  const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
+  const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  WriteFile(mDir / "take-2.dmo", "taken\n");
+  const struct {
+    std::string made;  // what appears during the recording
+    std::string keptAs;  // empty: the recording replaces it
+  } cases[] = {
+      {"my notes\n", mDir / "take-3.dmo"},
+      {oldDemo, ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    const std::string file = mDir / "take.dmo";
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    Run(false, 0,
+        {{100,
+          [&] {
+            WriteFile(file, c.made);
+            return true;
+          }},
+         Msg(200, WM_CLOSE)},
+        file);
+    SetPlayerOutputSink(nullptr);
+    std::vector<uint8_t> saved;
+    std::string error;
+    if (c.keptAs.empty()) {
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      EXPECT_TRUE(told.empty());
+      EXPECT_TRUE(ReadDemoFileBytes(file, saved, error)) << error;
+      continue;
+    }
+    EXPECT_EQ(mExitCodeAfterRun, 1);
+    EXPECT_EQ(ReadFile(file), c.made);
+    EXPECT_EQ(ReadFile(mDir / "take-2.dmo"), "taken\n");
+    EXPECT_TRUE(ReadDemoFileBytes(c.keptAs, saved, error)) << error;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "The demo was not saved as " + file + ": " +
+                           "it is neither a demo nor empty, and only those are replaced; it was saved as " +
+                           c.keptAs + ".");
+    Fs::DeleteFile(file);
+  }
 }
 
 // A damaged demo can never keep the program from ending. The playback runs

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "framework/platform/FileWriter.h"
+#include "framework/platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::files_test {
@@ -78,11 +82,15 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
 
 // One file, however its path is spelt: through "..", a link to it or to
 // its folder, a hard link, other case; and for a file not made yet, the
-// same name in the same real folder. Another name or folder is another file.
+// same name in the same real folder, ".." taken by name in folders not made
+// yet. Another name or folder is another file, and so are two files there
+// whose names differ only in case.
 TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "data/players.bin", "p");
   Testing::WriteFile(dir / "data/other.bin", "o");
+  Testing::WriteFile(dir / "data/notes.txt", "n");
+  Testing::WriteFile(dir / "data/NOTES.txt", "N");
   ASSERT_EQ(::symlink((dir / "data/players.bin").c_str(), (dir / "link.bin").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "data").c_str(), (dir / "folder").c_str()), 0);
   ASSERT_EQ(::link((dir / "data/players.bin").c_str(), (dir / "hard.bin").c_str()), 0);
@@ -100,12 +108,19 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
       {dir / "data/players.bin", dir / "DATA/Players.BIN", true},
       {dir / "data/players.bin", dir / "data/other.bin", false},
       {dir / "data/players.bin", dir / "players.bin", false},
+      {dir / "data/notes.txt", dir / "data/NOTES.txt", false},
+      {dir / "data/players.bin", dir / "gone/../data/players.bin", true},
+      {dir / "data/players.bin", dir / "gone/../players.bin", false},
       // Not there yet, either of them or both.
       {dir / "data/new.bin", dir / "folder/../data/NEW.bin", true},
       {dir / "data/new.bin", "New.bin", true},
       {dir / "data/new.bin", dir / "folder/new.bin", true},
       {dir / "data/sub/new.bin", dir / "folder/SUB/new.bin", true},
       {dir / "data/new.bin", dir / "data/new2.bin", false},
+      {dir / "data/new.bin", dir / "data/sub/../new.bin", true},
+      {dir / "gone/new.bin", dir / "gone/sub/./../new.bin", true},
+      {dir / "gone/new.bin", dir / "gone/sub/../sub/new.bin", false},
+      {dir / "gone/new.bin", dir / "other/../gone/new.bin", true},
       {dir / "data/new.bin", dir / "new.bin", false},
       {dir / "data/sub/new.bin", dir / "data/new.bin", false},
   };
@@ -113,6 +128,97 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
     EXPECT_EQ(Fs::SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
     EXPECT_EQ(Fs::SameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
   }
+}
+
+// A players' or settings file kept as a link (into a synced folder, say)
+// is saved through it: the link stays a link, absolute, relative or a chain
+// of them, and its target takes the new bytes; a link to a file not made
+// yet makes it. A damaged file is copied aside as its target holds it.
+TEST(Files, SavesGoThroughLinksToTheirTarget) {
+  const struct {
+    const char* file;
+    std::function<void(const std::string& path)> save;
+    const char* saved;  // a part of what the target holds after the save
+  } writers[] = {
+      {"players' file",
+       [](const std::string& path) {
+         BackgroundFileWriter writer;
+         writer.Write(path, {'n', 'e', 'w'});
+         writer.Wait();
+         EXPECT_EQ(writer.TakeFailure(), "");
+       },
+       "new"},
+      {"settings file",
+       [](const std::string& path) {
+         RegistryStore settings(path);
+         ASSERT_EQ(settings.CreateKey("SOFTWARE\\A", nullptr), ERROR_SUCCESS);
+         const DWORD value = 7;
+         EXPECT_EQ(settings.SetValue("SOFTWARE\\A", "Saved", REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                   ERROR_SUCCESS);
+       },
+       "Saved"},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it holds, the first the saved one
+    bool targetThere;
+  } links[] = {
+      {"absolute", {{"data/file", "@/synced/file"}}, true},
+      {"relative", {{"data/file", "../synced/file"}}, true},
+      {"chain", {{"data/file", "@/middle"}, {"middle", "synced/file"}}, true},
+      {"to nothing yet", {{"data/file", "../synced/file"}}, false},
+  };
+  for (const auto& w : writers) {
+    for (const auto& l : links) {
+      SCOPED_TRACE(std::string(w.file) + ", link " + l.name);
+      Testing::TempDir dir;
+      Testing::WriteFile(dir / "synced/other", "");
+      Testing::WriteFile(dir / "data/other", "");
+      if (l.targetThere) Testing::WriteFile(dir / "synced/file", "\x89PNG foreign");
+      for (const auto& [name, to] : l.links) {
+        const std::string target = to[0] == '@' ? dir.Path() + to.substr(1) : to;
+        ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+      }
+      w.save(dir / "data/file");
+      struct stat st {};
+      ASSERT_EQ(::lstat((dir / "data/file").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_NE(Testing::ReadFile(dir / "synced/file").find(w.saved), std::string::npos)
+          << Testing::ReadFile(dir / "synced/file");
+      // The settings' damaged file, copied aside beside the link.
+      if (l.targetThere && std::string(w.file) == "settings file") {
+        EXPECT_EQ(Testing::ReadFile(dir / "data/file.broken"), "\x89PNG foreign");
+      }
+      // Nothing else left behind in either folder.
+      EXPECT_EQ(Fs::FindFiles(dir / "synced/*").size(), 4u);
+      EXPECT_EQ(Fs::FindFiles(dir / "data/*").size(), l.targetThere && std::string(w.file) == "settings file" ? 5u : 4u);
+    }
+  }
+}
+
+// A settings file too large to be read is moved aside unread; kept as a
+// link, it is the target that moves, beside itself, and the link stays for
+// the next save to make the target anew.
+TEST(Files, ATooLargeSettingsFileBehindALinkMovesAsideAndTheLinkStays) {
+  Testing::TempDir dir;
+  const std::string large = "PlixRegistry 1\n;" + std::string(RegistryStore::kMaxFileBytes, 'x') + "\n";
+  Testing::WriteFile(dir / "synced/registry.txt", large);
+  Testing::WriteFile(dir / "data/other", "");
+  ASSERT_EQ(::symlink("../synced/registry.txt", (dir / "data/registry.txt").c_str()), 0);
+  {
+    RegistryStore settings(dir / "data/registry.txt");
+    EXPECT_NE(settings.LoadError().find("it was moved to " + dir / "synced/registry.txt.broken"), std::string::npos)
+        << settings.LoadError();
+    ASSERT_EQ(settings.CreateKey("SOFTWARE\\A", nullptr), ERROR_SUCCESS);
+    const DWORD value = 7;
+    EXPECT_EQ(settings.SetValue("SOFTWARE\\A", "Saved", REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "data/registry.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Testing::ReadFile(dir / "synced/registry.txt.broken"), large);
+  EXPECT_NE(Testing::ReadFile(dir / "synced/registry.txt").find("Saved"), std::string::npos);
 }
 
 // What a kill during an atomic write can leave: the temporary file of the

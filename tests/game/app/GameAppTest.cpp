@@ -267,6 +267,45 @@ TEST_F(GameAppTest, AProfilePathThatIsNoRegularFileIsToldAboutAndLeftAsItIs) {
   }
 }
 
+// The game names its own players' file: a recording there is refused at
+// start, the players' file named, whether it holds players or is not made
+// yet, and whatever it holds stays byte for byte.
+TEST_F(GameAppTest, TheGameRefusesToRecordADemoOverItsPlayersFile) {
+  const std::string folder = Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz");
+  const struct {
+    const char* name;
+    std::string asked;
+    bool stored;
+  } cases[] = {
+      {"the stored players", StoredPath(), true},
+      {"the stored players, by another way", "../Zovad Uda Vodiz/profdatavx.bin", true},
+      {"a first run", "../Zovad Uda Vodiz/profdatavx.bin", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Fs::NativePath(folder));
+    const std::string stored("\0\0\0\0precious players", 20);
+    if (c.stored) {
+      std::filesystem::create_directories(Fs::NativePath(folder));
+      Testing::WriteFile(StoredPath(), stored);
+    }
+    mBackend.mBoxes.clear();
+    Make<TestGame>();
+    SetCommandLineText("zovad -record \"-demofile=" + c.asked + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    const std::string named = c.asked[0] == '/' ? c.asked : folder + c.asked;
+    EXPECT_EQ(WStringToString(mBackend.mBoxes[0].text),
+              "The demo cannot be recorded to " + named + ": it is the players' file, " + StoredPath() + ".");
+    mApp.reset();
+    if (c.stored) {
+      EXPECT_EQ(Testing::ReadFile(StoredPath()), stored);
+    } else {
+      EXPECT_FALSE(Fs::Exists(StoredPath()));
+    }
+  }
+}
+
 // One corrupt length field: the file is kept aside, the player is told in
 // one line, and the players that could be read whole are saved again.
 TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
