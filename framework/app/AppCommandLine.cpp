@@ -65,7 +65,7 @@ void PlixAppBase::SplitCommandLineParam(const std::string& params) {
       // A value without a name belongs to no switch.
       if (name.empty()) {
         ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                        StringToWString(text));
+                        Utf8ToWString(text));
         Exit(1);
         return;
       }
@@ -121,7 +121,7 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mStartFolder = value;
   } else {
     ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                    StringToWString(name));
+                    Utf8ToWString(name));
     Exit(1);
   }
 }

@@ -424,7 +424,7 @@ void PlixAppBase::PresentScreenParts(const Region& parts) {
   const std::string unshown = EmulatedDisplay::Get().PresentFailure();
   if (!unshown.empty()) {
     ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                    StringToWString(unshown));
+                    Utf8ToWString(unshown));
     Exit(1);
   }
   if (drawn) {

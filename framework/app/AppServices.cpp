@@ -49,7 +49,7 @@ void PlixAppBase::LeaveMessageBox() {
 
 int PlixAppBase::ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, UINT flags) {
   if (mScreenSaverMode) {
-    LogScreenSaverError(WStringToString(text));
+    LogScreenSaverError(WStringToUtf8(text));
     return IDOK;
   }
   EnterMessageBox();
@@ -71,12 +71,12 @@ int PlixAppBase::ShowMessageBox(const std::string& text, const std::string& capt
 
 void PlixAppBase::ShowFatalErrorW(const std::wstring& text) {
   if (mScreenSaverMode) {
-    LogScreenSaverError(WStringToString(text));
+    LogScreenSaverError(WStringToUtf8(text));
     return;
   }
   const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
   // On standard error too: what launched the program sees why it ended.
-  TellPlayer(WStringToString(caption) + ": " + WStringToString(text));
+  TellPlayer(WStringToUtf8(caption) + ": " + WStringToUtf8(text));
   EnterMessageBox();
   if (!mShuttingDown) MessageBoxW(mMainWindow, text, caption, MB_ICONERROR);
   LeaveMessageBox();
@@ -87,7 +87,7 @@ void PlixAppBase::ShowFatalError(const std::string& text) {
     LogScreenSaverError(text);
     return;
   }
-  ShowFatalErrorW(StringToWString(text));
+  ShowFatalErrorW(Utf8ToWString(text));
 }
 
 void PlixAppBase::LogScreenSaverError(const std::string& text) {

@@ -149,7 +149,7 @@ void PlixAppBase::ApplySuccessfulDisplay() {
 
 void PlixAppBase::ShowScreenModeFailure(int result) {
   ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                  StringToWString(DDInterface::ResultToString(result) + " " + mAppDisplay->mErrorString));
+                  Utf8ToWString(DDInterface::ResultToString(result) + " " + mAppDisplay->mErrorString));
 }
 
 void PlixAppBase::GiveScreenImageToWidgets() {

@@ -192,7 +192,7 @@ void ShowCrashReport(const CrashReport& report, ReportWindowSystem* windows, HTT
     ReportWindowDesc desc("Fatal Error!", 64, 64, 400, 300);
     desc.controls = {
         ReportControl(Kind::Label, kHeader, 8, 8, 384, 84, kCrashHeaderText, kHeaderFont),
-        ReportControl(Kind::TextBox, kReportText, 8, 92, 384, 168, StringToWString(report.text), kReportFont),
+        ReportControl(Kind::TextBox, kReportText, 8, 92, 384, 168, Utf8ToWString(report.text), kReportFont),
     };
     if (upload) {
       desc.controls.push_back(ReportControl(Kind::Button, kSendReport, 8, 268, width, 24, L"Send Report", kSmallFont));

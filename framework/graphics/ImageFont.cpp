@@ -47,6 +47,10 @@ CriticalSection& FontDrawLock() {
   return lock;
 }
 
+// The glyphs are Latin-1's: a character past it shows as '?', as it would
+// be stored, not as the glyph its low byte names, which spells other words.
+uint8_t GlyphByte(wchar_t c) { return static_cast<uint32_t>(c) <= 0xFF ? static_cast<uint8_t>(c) : uint8_t{'?'}; }
+
 }  // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
@@ -208,7 +212,7 @@ int ImageFont::StringWidth(const std::wstring& text) {
   int64_t width = 0;
   uint8_t previous = 0;
   for (wchar_t wc : text) {
-    const auto ch = static_cast<uint8_t>(wc & 0xFF);
+    const uint8_t ch = GlyphByte(wc);
     width += ByteCharWidthKern(ch, previous);
     previous = ch;
   }
@@ -242,8 +246,8 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
   bool full = false;
   const uint8_t* map = mFontData->mCharMap;
   for (size_t i = 0; i < text.size() && !full; ++i) {
-    const uint8_t ch = map[static_cast<uint8_t>(text[i] & 0xFF)];
-    const uint8_t next = i + 1 < text.size() ? map[static_cast<uint8_t>(text[i + 1] & 0xFF)] : 0;
+    const uint8_t ch = map[GlyphByte(text[i])];
+    const uint8_t next = i + 1 < text.size() ? map[GlyphByte(text[i + 1])] : 0;
     for (const ActiveFontLayer& active : mActiveLayerList) {
       if (store.mCount >= kMaxRenderCommands) {
         full = true;

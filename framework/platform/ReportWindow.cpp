@@ -600,10 +600,10 @@ public:
     return pressed;
   }
 
+  // The report's text is UTF-8 already; read once so a stray byte cannot
+  // make the clipboard's text invalid.
   void CopyToClipboard(const std::string& text) override {
-    std::wstring wide(text.begin(), text.end());
-    for (wchar_t& c : wide) c = static_cast<wchar_t>(static_cast<unsigned char>(c));
-    SDL_SetClipboardText(Utf8(wide).c_str());
+    SDL_SetClipboardText(Utf8(FromUtf8(std::string_view(text))).c_str());
   }
 
 private:

@@ -4,17 +4,70 @@
 
 namespace Plix {
 
+namespace {
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+void PutUnit(std::wstring& out, uint32_t u) {
+  if (u > 0xFFFF) {
+    u -= 0x10000;
+    out.push_back(static_cast<wchar_t>(0xD800 + (u >> 10)));
+    out.push_back(static_cast<wchar_t>(0xDC00 + (u & 0x3FF)));
+  } else {
+    out.push_back(static_cast<wchar_t>(u));
+  }
+}
+
+// The length of the valid sequence at `at` and its code point; 0 when the
+// byte there starts none (a stray byte, a sequence cut short, overlong, a
+// surrogate or past U+10FFFF).
+size_t Sequence(std::string_view s, size_t at, uint32_t& code) {
+  const auto byte = [&](size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
+  const uint32_t b = byte(0);
+  size_t n;
+  uint32_t low = 0x80, high = 0xBF;  // the second byte's range
+  if (b < 0x80) {
+    code = b;
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    code = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    code = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    code = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const uint32_t c = byte(i);
+    if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
+    code = (code << 6) | (c & 0x3F);
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string Utf8(const std::wstring& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t u = static_cast<uint32_t>(s[i]) & 0xFFFF;
+    uint32_t u = static_cast<uint32_t>(s[i]);
     if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size()) {
-      const uint32_t low = static_cast<uint32_t>(s[i + 1]) & 0xFFFF;
+      const uint32_t low = static_cast<uint32_t>(s[i + 1]);
       if (low >= 0xDC00 && low < 0xE000) {
         u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
         ++i;
       }
     }
+    // A surrogate left alone, or past Unicode, has no UTF-8 form.
+    if ((u >= 0xD800 && u < 0xE000) || u > 0x10FFFF) u = kReplacement;
     if (u < 0x80) {
       out.push_back(static_cast<char>(u));
     } else if (u < 0x800) {
@@ -34,21 +87,23 @@ std::string Utf8(const std::wstring& s) {
   return out;
 }
 
-std::wstring FromUtf8(const char* text) {
+std::wstring FromUtf8(const char* text) { return FromUtf8(std::string_view(text ? text : "")); }
+
+std::wstring FromUtf8(std::string_view text) {
   std::wstring out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p;) {
-    uint32_t u = *p;
-    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    u = extra == 3 ? (u & 0x07) : extra == 2 ? (u & 0x0F) : extra == 1 ? (u & 0x1F) : u;
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) u = (u << 6) | (*p & 0x3F);
-    if (u > 0xFFFF) {
-      u -= 0x10000;
-      out.push_back(static_cast<wchar_t>(0xD800 + (u >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + (u & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(u));
+  for (size_t i = 0; i < text.size();) {
+    uint32_t code = 0;
+    const size_t n = Sequence(text, i, code);
+    if (n == 0) {
+      // A name written as Latin-1 still reads as itself; the C1 controls,
+      // which show nothing, stand out as U+FFFD instead.
+      const auto b = static_cast<unsigned char>(text[i]);
+      PutUnit(out, b >= 0xA0 ? b : kReplacement);
+      ++i;
+      continue;
     }
+    PutUnit(out, code);
+    i += n;
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include "framework/platform/Clock.h"
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
+#include "framework/platform/Utf8.h"
 
 namespace Plix {
 
@@ -770,7 +771,7 @@ bool SystemParametersInfoA(UINT action, UINT, void* out, UINT) {
 bool GetLastInputInfo(DWORD* time) { return time && GetWindowBackend().GetLastInputTime(time); }
 
 namespace {
-// The framework's narrow text is Latin-1.
+// The clipboard's narrow text is an edit field's: Latin-1, as stored names are.
 std::wstring Widen(const std::string& s) {
   std::wstring w;
   for (unsigned char c : s) w.push_back(c);
@@ -794,7 +795,8 @@ int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& captio
 }
 
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  return MessageBoxW(owner, Widen(text), Widen(caption), flags);
+  // A message's narrow text is the system's: UTF-8, paths and reasons in it.
+  return MessageBoxW(owner, FromUtf8(std::string_view(text)), FromUtf8(std::string_view(caption)), flags);
 }
 
 intptr_t ShellExecuteA(HWND, const std::string& verb, const std::string& file) {

@@ -115,7 +115,7 @@ bool ResourceManager::ReadManifestFile(const std::string& fileName) {
     XMLToken token;
     while (!mXMLParser->HasFailed()) {
       if (!mXMLParser->NextToken(token)) {
-        Fail(mXMLParser->HasFailed() ? WStringToString(mXMLParser->GetErrorText())
+        Fail(mXMLParser->HasFailed() ? WStringToUtf8(mXMLParser->GetErrorText())
                                      : "Expecting ResourceManifest tag");
         break;
       }
@@ -139,7 +139,7 @@ bool ResourceManager::ReadResourcesSection() {
     if (token.mKind == XMLTokenKind::End && token.mSection == L"ResourceManifest") rootClosed = true;
     if (token.mKind == XMLTokenKind::Start) {
       if (token.mValue != L"Resources") {
-        Fail("Invalid Section '" + WStringToString(token.mValue) + "'");
+        Fail("Invalid Section '" + WStringToUtf8(token.mValue) + "'");
         break;
       }
       mCurResGroup = Attr(token, L"id");
@@ -150,11 +150,11 @@ bool ResourceManager::ReadResourcesSection() {
       }
       if (!ReadGroupElement(token)) break;
     } else if (token.mKind == XMLTokenKind::Text) {
-      Fail("Element Not Expected '" + WStringToString(token.mValue) + "'");
+      Fail("Element Not Expected '" + WStringToUtf8(token.mValue) + "'");
       break;
     }
   }
-  if (mXMLParser && mXMLParser->HasFailed()) Fail(WStringToString(mXMLParser->GetErrorText()));
+  if (mXMLParser && mXMLParser->HasFailed()) Fail(WStringToUtf8(mXMLParser->GetErrorText()));
   // A manifest cut off between two tags must not pass for a whole one.
   if (!rootClosed) Fail("Unexpected End of File");
   mXMLParser.reset();
@@ -175,14 +175,14 @@ bool ResourceManager::ReadGroupElement(XMLToken& group) {
       else if (token.mValue == L"SetDefaults")
         ok = ReadDefaultsElement(token);
       else
-        return Fail("Invalid Section '" + WStringToString(token.mValue) + "'");
+        return Fail("Invalid Section '" + WStringToUtf8(token.mValue) + "'");
       if (!ok) return false;
       // Each element is closed right away. A failed read leaves the
       // parser's own error to be reported.
       if (!mXMLParser->NextToken(token)) return false;
       if (token.mKind != XMLTokenKind::End) return Fail("Unexpected element found.");
     } else if (token.mKind == XMLTokenKind::Text) {
-      return Fail("Element Not Expected '" + WStringToString(token.mValue) + "'");
+      return Fail("Element Not Expected '" + WStringToUtf8(token.mValue) + "'");
     } else if (token.mKind == XMLTokenKind::End) {
       return true;
     }

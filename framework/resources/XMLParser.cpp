@@ -43,7 +43,7 @@ bool XMLParser::OpenFile(const std::string& fileName) {
   if (!mFile) {
     mLineNum = 0;
     mHasFailed = true;
-    mErrorText = L"Unable to open file " + StringToWString(fileName);
+    mErrorText = L"Unable to open file " + Utf8ToWString(fileName);
     return false;
   }
   // The byte-order mark chooses the decoder; it is read again, and dropped,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/platform/Files.h"
+#include "framework/platform/Utf8.h"
 
 namespace Plix {
 
@@ -43,6 +44,10 @@ std::string WStringToString(const std::wstring& s) {
   }
   return out;
 }
+
+std::wstring Utf8ToWString(const std::string& s) { return FromUtf8(std::string_view(s)); }
+
+std::string WStringToUtf8(const std::wstring& s) { return Utf8(s); }
 
 std::string StringToUpper(const std::string& s) {
   std::string out = s;

@@ -18,13 +18,21 @@ bool IsVistaOrLater();
 void SetAppDataFolder(const std::string& path);
 std::string GetAppDataFolder();
 
-// Narrow and wide convert as Latin-1 in both directions, never through the
-// locale: each byte becomes the unit of the same value, and a unit above 255
-// becomes '?', so a name always survives a save and a load.
+// Stored text (names in the players' file, settings) converts as Latin-1
+// in both directions, never through the locale: each byte becomes the unit
+// of the same value, and a unit above 255 becomes '?', so a name always
+// survives a save and a load.
 std::wstring StringToWString(const std::string& s);
 std::string WStringToString(const std::wstring& s);
 inline std::wstring ToWString(const std::string& s) { return StringToWString(s); }
 inline std::string ToNarrowString(const std::wstring& s) { return WStringToString(s); }
+// Text from the system (paths, the C library's reasons, environment values,
+// the command line) is UTF-8, and so is what goes to standard error and the
+// platform's boxes: a message widens and narrows through these. A byte
+// outside a valid sequence reads as its Latin-1 character (U+FFFD for a
+// control), and the rest reads on.
+std::wstring Utf8ToWString(const std::string& s);
+std::string WStringToUtf8(const std::wstring& s);
 
 std::string StringToUpper(const std::string& s);
 std::string StringToLower(const std::string& s);

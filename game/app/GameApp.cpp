@@ -264,7 +264,7 @@ void GameApp::ReportSaveFailure(const std::string& why) {
   mSaveFailureTold = true;
   TellPlayer("The players could not be saved: " + why);
   if (!IsShuttingDown())
-    GetScreenFactory().ShowWarning(StringToWString("Your progress could not be saved.\n\n" + why));
+    GetScreenFactory().ShowWarning(Utf8ToWString("Your progress could not be saved.\n\n" + why));
 }
 
 // ------------------------------------------------------- focus and display

@@ -12,7 +12,9 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/Utf8.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/resources/PakInterface.h"
 #include "framework/sound/MusicInterface.h"
@@ -340,6 +342,49 @@ TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {
   mBackend.mBoxes.clear();
   app.ShowFatalError("late");
   EXPECT_TRUE(mBackend.mBoxes.empty());
+}
+
+// Text from the system (a path, a reason) in a message: the box shows it as
+// written, standard error gets it as UTF-8, and once: the line a box
+// without a display would print is the line already told.
+TEST_F(AppServicesTest, SystemTextInAMessageReadsAsWrittenInTheBoxAndOnStandardError) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::wstring shown;
+    std::string told;
+  } cases[] = {
+      {"ascii", "Demo file not found: /home/jo/a.dmo", L"Demo file not found: /home/jo/a.dmo",
+       "Demo file not found: /home/jo/a.dmo"},
+      {"latin", "Demo file not found: /home/Jos\xC3\xA9/a.dmo", L"Demo file not found: /home/Jos\u00E9/a.dmo",
+       "Demo file not found: /home/Jos\xC3\xA9/a.dmo"},
+      {"cyrillic", "No space: /home/\xD0\x94\xD0\xB8\xD0\xBC\xD0\xB0", L"No space: /home/\u0414\u0438\u043C\u0430",
+       "No space: /home/\xD0\x94\xD0\xB8\xD0\xBC\xD0\xB0"},
+      {"cjk", "/home/\xE7\x8E\x8B/x: \xE6\x8B\x92\xE7\xBB\x9D", L"/home/\u738B/x: \u62D2\u7EDD",
+       "/home/\xE7\x8E\x8B/x: \xE6\x8B\x92\xE7\xBB\x9D"},
+      {"a Latin-1 byte", "cannot write /srv/caf\xE9/p.bin: Read-only file system",
+       L"cannot write /srv/caf\u00E9/p.bin: Read-only file system",
+       "cannot write /srv/caf\xC3\xA9/p.bin: Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& app = Make();
+    mBackend.mBoxes.clear();
+    const std::vector<std::string> before = DebugLines();
+    app.ShowFatalError(c.text);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    const FakeWindowBackend::Box& box = mBackend.mBoxes[0];
+    EXPECT_EQ(box.text, c.shown);
+    const std::vector<std::string> after = DebugLines();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+              std::vector<std::string>{"FATAL ERROR: " + c.told});
+    EXPECT_TRUE(WasJustTold(Utf8(box.caption) + ": " + Utf8(box.text)));
+
+    mBackend.mBoxes.clear();
+    app.ShowMessageBox(c.text, "Zovad Uda Vodiz", MB_OK | MB_ICONWARNING);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, c.shown);
+  }
 }
 
 TEST_F(AppServicesTest, ProgramInformationForTheCrashReport) {

@@ -346,5 +346,29 @@ TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
   EXPECT_EQ(ParseForExitCode(help), 1);
 }
 
+// The message names what the shell passed, in whatever letters: an unknown
+// switch, and a value without a name.
+TEST_F(CommandLineTest, ARefusedArgumentIsNamedAsTyped) {
+  const struct {
+    const char* line;
+    std::wstring shown;
+  } cases[] = {
+      {"app -jos\xC3\xA9=1", L"-jos\u00E9"},
+      {"app -\xD0\xB4\xD0\xB0", L"-\u0434\u0430"},
+      {"app -\xE7\x8E\x8B", L"-\u738B"},
+      {"app -caf\xE9", L"-caf\u00E9"},
+      {"app =caf\xC3\xA9.dmo", L"=caf\u00E9.dmo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    EXPECT_EQ(ParseForExitCode(app), 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, L"Invalid command line parameter: " + c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace Plix::Testing::command_line_test

@@ -152,10 +152,52 @@ TEST_F(ImageFontTest, KerningAndSpacing) {
   EXPECT_EQ(font->StringWidth(L"ba"), 10 + 8 + 1);
   EXPECT_EQ(font->ByteCharWidthKern('b', 'a'), 10 - 3 + 1);
   EXPECT_EQ(font->StringWidth(L""), 0);
-  // Wide characters count by their low eight bits.
-  EXPECT_EQ(font->StringWidth(std::wstring(1, static_cast<wchar_t>(0x161))), 8);
+  // A character past Latin-1 is not the glyph of its low eight bits ('a'
+  // here) but '?', which this font lacks.
+  EXPECT_EQ(font->StringWidth(std::wstring(1, static_cast<wchar_t>(0x161))), 0);
   // Word wrapping measures without kerning.
   EXPECT_EQ(font->CharWidthKern(L'b', L'a'), 10);
+}
+
+// A glyph set holds Latin-1: a character past it (a Cyrillic or CJK name)
+// shows as '?', never as the glyph its low byte names, which would spell
+// other words; a Latin-1 character the font lacks shows nothing.
+TEST_F(ImageFontTest, ACharacterPastLatin1ShowsAsAQuestionMark) {
+  auto font = Make(
+      "CreateLayer Main;\n"
+      "LayerSetImage Main 'glyphs.png';\n"
+      "LayerSetImageMap Main ('a' '?' '8') ((0 0 8 10) (8 0 6 10) (14 0 7 10));\n"
+      "LayerSetCharWidths Main ('a' '?' '8') (8 6 7);\n"
+      "LayerSetKerningPairs Main ('a?' '?a') (-2 -1);\n"
+      "LayerSetAscent Main 16;\n"
+      "LayerSetHeight Main 20;\n");
+  const struct {
+    const char* name;
+    std::wstring text;
+    int width;
+    std::list<Rect> rects;
+  } cases[] = {
+      {"latin", L"a", 8, {Rect(0, 4, 8, 10)}},
+      {"s caron", std::wstring(1, wchar_t(0x161)), 6, {Rect(0, 4, 6, 10)}},
+      {"cyrillic i", std::wstring(1, wchar_t(0x438)), 6, {Rect(0, 4, 6, 10)}},
+      {"cjk", std::wstring(1, wchar_t(0x4E38)), 6, {Rect(0, 4, 6, 10)}},
+      {"beyond 16 bits", std::wstring(1, wchar_t(0x10061)), 6, {Rect(0, 4, 6, 10)}},
+      {"kerned as '?'", L"a" + std::wstring(1, wchar_t(0x161)) + L"a", 8 + 6 - 2 + 8 - 1,
+       {Rect(0, 4, 8, 10), Rect(6, 4, 6, 10), Rect(11, 4, 8, 10)}},
+      {"a Latin-1 letter the font lacks", L"\u00E9", 0, {Rect(0, 4, 0, 0)}},
+  };
+  MemoryImage canvas(&mHost);
+  canvas.Create(60, 30);
+  Graphics g(&canvas);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(font->StringWidth(c.text), c.width);
+    std::list<Rect> rects;
+    int width = -1;
+    font->DrawStringEx(&g, 0, 20, c.text, Color(255, 255, 255, 255), g.GetClipRect(), &rects, &width);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(rects, c.rects);
+  }
 }
 
 TEST_F(ImageFontTest, DrawOrderColoursAndPositions) {

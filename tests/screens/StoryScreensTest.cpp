@@ -4,6 +4,7 @@
 // button. Each path reads the profile file back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -425,6 +426,48 @@ TEST_F(StoryScreensTest, AFailedSaveIsShownOnceAndPlayGoesOn) {
   std::filesystem::remove(path);
   Game().SetExitCode(0);
 }
+
+// The warning names the players' file as its folder's name is written,
+// whatever its letters: the system gives names as UTF-8, and a byte that
+// is none stands for itself.
+struct FolderCase {
+  const char* name;
+  std::string folder;
+  std::wstring shown;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveWarningFolderTest : public StoryScreensTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(SaveWarningFolderTest, NamesThePlayersFileAsItsFolderIsWritten) {
+  NewPlayer();
+  const std::string folder = GetAppDataFolder() + GetParam().folder + "/";
+  Game().GetProfiles().SetFolder(folder);
+  const std::string path = Game().GetProfiles().GetProfilePath();
+  std::filesystem::create_directories(path);  // nothing can be written there
+  Game().MapToStore();
+  Game().mFileWriter->Wait();
+  mApp->UpdateTick();
+  auto* warning = dynamic_cast<MessageDialog*>(Game().GetDialog(MessageDialog::kDialogId));
+  ASSERT_NE(warning, nullptr);
+  const std::wstring text = warning->GetText();
+  EXPECT_NE(text.find(L"/" + GetParam().shown + L"/profdatavx.bin"), std::wstring::npos) << WStringToUtf8(text);
+  std::filesystem::remove_all(folder);
+  Game().SetExitCode(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SaveWarningFolderTest,
+    ::testing::Values(FolderCase{"ascii", "Jose", L"Jose"}, FolderCase{"latin", "Jos\xC3\xA9", L"Jos\u00E9"},
+                      FolderCase{"cyrillic", "\xD0\x94\xD0\xB8\xD0\xBC\xD0\xB0", L"\u0414\u0438\u043C\u0430"},
+                      FolderCase{"cjk", "\xE7\x8E\x8B\xE8\x8A\xB3", L"\u738B\u82B3"},
+                      FolderCase{"a Latin-1 byte", "caf\xE9", L"caf\u00E9"}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) {
+      std::string name;
+      for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(StoryScreensTest, WithEveryFlavourUnlockedTheContestLeavesAtOnce) {
   ASSERT_NE(EnterContest(6), nullptr);

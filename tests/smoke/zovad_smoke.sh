@@ -114,6 +114,15 @@ grep -q "No display could be opened: DISPLAY is not set" "$work/out-nodisplay.tx
 # Once: the line on standard error stands for the box that cannot be shown.
 [ "$(grep -c "Invalid command line parameter: -bogus" "$work/out-bogus.txt")" = 1 ] ||
   fail "the invalid-parameter message is not there once: $(cat "$work/out-bogus.txt")"
+# Once, and as typed, whatever its letters: the line that stands for the
+# box is the very line told, not the text converted another way.
+for switch in -jos$'\xc3\xa9' -$'\xd0\xb4\xd0\xb8\xd0\xbc\xd0\xb0' -$'\xe7\x8e\x8b'; do
+  (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 30 "$exe" "$switch=1" >"$work/out-letters.txt" 2>&1)
+  [ $? = 1 ] || fail "unknown switch $switch did not end with 1"
+  [ "$(grep -c "Invalid command line parameter" "$work/out-letters.txt")" = 1 ] &&
+    grep -qxF "FATAL ERROR: Invalid command line parameter: $switch" "$work/out-letters.txt" ||
+    fail "the message for $switch is not there once as typed: $(cat "$work/out-letters.txt")"
+done
 (cd "$run" && DISPLAY= SDL_VIDEODRIVER=dummy timeout 30 "$exe" --help >"$work/out-help.txt" 2>&1)
 [ $? = 1 ] || fail "--help did not end with 1"
 # A demo that is no demo, endless at that: refused before it is read, as
