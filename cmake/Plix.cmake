@@ -129,8 +129,9 @@ endfunction()
 # the sanitizers' start-up and the fixtures' loading for every case. A
 # failure's output names its case. GTEST_FILTER in the environment picks
 # cases by name. The cases SERIAL names (a GoogleTest filter) run in a
-# process of their own while no other test runs. Every test runs in the
-# test run's own folders (plix_test_run).
+# process of their own while no other test runs, split from the rest by
+# --plix_split (tests/support/TestMain.cpp), which leaves GTEST_FILTER its
+# meaning. Every test runs in the test run's own folders (plix_test_run).
 function(plix_add_gtest exe label)
   cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "" ${ARGN})
   if(NOT A_SHARDS)
@@ -141,8 +142,8 @@ function(plix_add_gtest exe label)
   endif()
   set(args)
   if(A_SERIAL)
-    set(args --gtest_filter=-${A_SERIAL})
-    add_test(NAME ${exe}/serial COMMAND ${exe} --gtest_filter=${A_SERIAL}
+    set(args --plix_split=-${A_SERIAL})
+    add_test(NAME ${exe}/serial COMMAND ${exe} --plix_split=${A_SERIAL}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE)
     plix_test_run(${exe}/serial)
