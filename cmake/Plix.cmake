@@ -105,8 +105,9 @@ endfunction()
 
 # plix_check_test_names(<target> <files...>)
 # Fails <target>'s build, naming the file and line, where one of the files
-# declares a name outside the namespace named after the file, or a using
-# reaches past it (tests/support/TestNamesCheck.cpp).
+# declares a name outside the namespace named after the file, a using
+# reaches past it, or a macro it defines outlives it
+# (tests/support/TestNamesCheck.cpp).
 function(plix_check_test_names target)
   set(files)
   foreach(file ${ARGN})
@@ -188,8 +189,8 @@ function(plix_test_folder label)
   # templates: compiled in batches of eight they take well under half the
   # time. A batch is one translation unit, so each test file keeps its
   # names in a namespace of its own, named after the file
-  # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using reaches past
-  # it: checked before the batches compile. The batches name their files from the project root
+  # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using or macro
+  # reaches past it: checked before the batches compile. The batches name their files from the project root
   # (not CMake's unity build, which writes absolute paths): a clone in
   # another folder still hits the compiler cache.
   # A source with a header of its own name is the folder's shared support,
