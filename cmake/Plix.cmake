@@ -105,8 +105,9 @@ endfunction()
 
 # plix_check_test_names(<target> <files...>)
 # Fails <target>'s build, naming the file and line, where one of the files
-# declares a name outside the namespace named after the file, or a using
-# reaches past it (tests/support/TestNamesCheck.cpp).
+# declares a name outside the namespace named after the file, a using
+# reaches past it, or a macro it defines outlives it
+# (tests/support/TestNamesCheck.cpp).
 function(plix_check_test_names target)
   set(files)
   foreach(file ${ARGN})
@@ -129,8 +130,9 @@ endfunction()
 # the sanitizers' start-up and the fixtures' loading for every case. A
 # failure's output names its case. GTEST_FILTER in the environment picks
 # cases by name. The cases SERIAL names (a GoogleTest filter) run in a
-# process of their own while no other test runs. Every test runs in the
-# test run's own folders (plix_test_run).
+# process of their own while no other test runs, split from the rest by
+# --plix_split (tests/support/TestMain.cpp), which leaves GTEST_FILTER its
+# meaning. Every test runs in the test run's own folders (plix_test_run).
 function(plix_add_gtest exe label)
   cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "" ${ARGN})
   if(NOT A_SHARDS)
@@ -141,8 +143,8 @@ function(plix_add_gtest exe label)
   endif()
   set(args)
   if(A_SERIAL)
-    set(args --gtest_filter=-${A_SERIAL})
-    add_test(NAME ${exe}/serial COMMAND ${exe} --gtest_filter=${A_SERIAL}
+    set(args --plix_split=-${A_SERIAL})
+    add_test(NAME ${exe}/serial COMMAND ${exe} --plix_split=${A_SERIAL}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE)
     plix_test_run(${exe}/serial)
@@ -187,8 +189,8 @@ function(plix_test_folder label)
   # templates: compiled in batches of eight they take well under half the
   # time. A batch is one translation unit, so each test file keeps its
   # names in a namespace of its own, named after the file
-  # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using reaches past
-  # it: checked before the batches compile. The batches name their files from the project root
+  # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using or macro
+  # reaches past it: checked before the batches compile. The batches name their files from the project root
   # (not CMake's unity build, which writes absolute paths): a clone in
   # another folder still hits the compiler cache.
   # A source with a header of its own name is the folder's shared support,

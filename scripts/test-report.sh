@@ -17,8 +17,14 @@ if ! grep -qE 'Test +#[0-9]+: ' "$log"; then
 fi
 cases=$(grep -c '^\[       OK \] ' "$detail" || true)
 # GoogleTest names a failed case at its end and again in its process's
-# summary: each name counts once.
-failed=$(sed -nE 's/^\[  FAILED  \] ([^ ,]+\.[^ ,]+)( |,|$).*/\1/p' "$detail" | sort -u | wc -l)
+# summary: each name counts once. A case that started and never ended
+# (its process crashed, or the watchdog stopped it) failed too; one
+# skipped ended.
+failed=$({
+  sed -nE 's/^\[  FAILED  \] ([^ ,]+\.[^ ,]+)( |,|$).*/\1/p' "$detail"
+  sed -nE 's/^\[ RUN      \] ([^ ]+)$/\1/p' "$detail" | sort -u |
+    comm -23 - <(sed -nE 's/^\[( +OK|  SKIPPED) \] ([^ ]+) .*/\2/p' "$detail" | sort -u)
+} | sort -u | wc -l)
 echo "== $cases test cases passed, $failed failed, in the test processes above"
 if [ -n "${GTEST_FILTER:-}" ] && [ "$cases" -eq 0 ] && [ "$failed" -eq 0 ]; then
   echo "== no test case matched GTEST_FILTER=$GTEST_FILTER"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "framework/app/Buffer.h"
 #include "framework/app/DemoHost.h"
@@ -21,28 +22,49 @@ using FakeDemo = Testing::FakeDemoHost;
 
 const char* kRequest = "GET / HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
 
-// How long a wait below lasts at most. It only stops one that never ends:
-// reading a 16 MiB body under the sanitizers on a busy machine has taken
-// longer than 10 s.
-constexpr auto kWaitBound = std::chrono::seconds(120);
+// A wait below gives up once nothing has moved for this long: no byte more
+// sent by the server, none more read by the transfer, no result. A bound on
+// the whole wait would measure the machine (a 16 MiB body under the
+// sanitizers on a busy machine has taken longer than 10 s), and a reader
+// that stops would cost minutes before it failed.
+constexpr auto kStall = std::chrono::seconds(20);
+
+// Polls until done(), or until moved() (called now and then, so it may be
+// slow) has not changed for kStall; whether done() came.
+template <typename Done, typename Moved>
+bool WaitWhileMoving(Done done, Moved moved) {
+  auto last = moved();
+  auto lastMove = std::chrono::steady_clock::now();
+  auto lastLook = lastMove;
+  while (!done()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook < std::chrono::seconds(1)) continue;
+    lastLook = now;
+    if (auto seen = moved(); seen != last) {
+      last = seen;
+      lastMove = now;
+    } else if (now - lastMove >= kStall) {
+      return done();
+    }
+  }
+  return true;
+}
 
 // Waits until the server has read a request; whether it did.
 bool WaitForRequest(LoopbackServer& server) {
-  auto until = std::chrono::steady_clock::now() + kWaitBound;
-  while (server.Requests().empty() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return !server.Requests().empty();
+  return WaitWhileMoving([&] { return !server.Requests().empty(); }, [] { return 0; });
 }
 
-// Polls until the transfer leaves "in progress".
-int WaitForResult(HTTPTransfer& transfer) {
-  auto until = std::chrono::steady_clock::now() + kWaitBound;
-  int result = transfer.GetResultCode();
-  while (result == HTTPTransfer::RESULT_NOT_COMPLETED && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    result = transfer.GetResultCode();
+// Polls until the transfer leaves "in progress", while it moves.
+int WaitForResult(HTTPTransfer& transfer, const LoopbackServer* server = nullptr) {
+  auto moved = [&] { return std::make_pair(server ? server->BytesSent() : 0, transfer.GetContent().size()); };
+  if (!WaitWhileMoving([&] { return transfer.GetResultCode() != HTTPTransfer::RESULT_NOT_COMPLETED; }, moved)) {
+    const auto [sent, read] = moved();
+    ADD_FAILURE() << "the transfer stood still for " << kStall.count() << " s, " << sent << " bytes sent and " << read
+                  << " of the body read";
   }
-  return result;
+  return transfer.GetResultCode();
 }
 
 struct ResponseCase {
@@ -61,7 +83,7 @@ TEST_P(ResponseTest, FramesTheBodyAndReportsTheResult) {
   LoopbackServer server(c.response, c.holdOpen);
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
-  EXPECT_EQ(WaitForResult(transfer), c.result);
+  EXPECT_EQ(WaitForResult(transfer, &server), c.result);
   if (c.result == HTTPTransfer::RESULT_DONE) {
     EXPECT_EQ(transfer.GetContent(), c.content);
     EXPECT_EQ(transfer.GetError(), "");
@@ -200,7 +222,7 @@ TEST(HTTPTransfer, ManySmallChunksAcrossReads) {
   LoopbackServer server(response, true);
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
-  EXPECT_EQ(WaitForResult(transfer), 0);
+  EXPECT_EQ(WaitForResult(transfer, &server), 0);
   EXPECT_EQ(transfer.GetContent(), body);
 }
 
@@ -223,7 +245,7 @@ TEST(HTTPTransfer, AbortWhileWaitingForTheAnswer) {
   ASSERT_TRUE(WaitForRequest(server));
   EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
   transfer.Abort();
-  EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_ABORTED);
+  EXPECT_EQ(WaitForResult(transfer, &server), HTTPTransfer::RESULT_ABORTED);
 }
 
 TEST(HTTPTransfer, ResetReturnsToIdleWithANewTransferId) {
@@ -274,7 +296,7 @@ TEST(HTTPTransfer, HostWithPortConnectsThere) {
   LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true);
   HTTPTransfer transfer;
   transfer.SendRequest("http://127.0.0.1:" + std::to_string(server.Port()) + "/upload", kRequest);
-  EXPECT_EQ(WaitForResult(transfer), 0);
+  EXPECT_EQ(WaitForResult(transfer, &server), 0);
   EXPECT_EQ(transfer.GetContent(), "ok");
 }
 
@@ -295,16 +317,14 @@ TEST(HTTPTransfer, RecordingWritesEveryChangeOfTheResult) {
   // finished before the first look would leave that change out.
   std::atomic<bool> seenUnfinished{false};
   LoopbackServer server([&](const std::string&) {
-    const auto until = std::chrono::steady_clock::now() + kWaitBound;
-    while (!seenUnfinished && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitWhileMoving([&] { return seenUnfinished.load(); }, [] { return 0; });
     return LoopbackServer::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", true};
   });
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
   ASSERT_EQ(transfer.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
   seenUnfinished = true;
-  ASSERT_EQ(WaitForResult(transfer), 0);
+  ASSERT_EQ(WaitForResult(transfer, &server), 0);
 
   Buffer expected;
   WriteResultRecord(expected, static_cast<uint32_t>(transfer.GetTransferId()), 2, "");

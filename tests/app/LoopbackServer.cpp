@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -94,11 +95,13 @@ void LoopbackServer::Serve() {
       mRequests.push_back(request);
     }
     Reply reply = mResponder(request);
+    // In pieces, so that the count moves as the reader reads.
     size_t sent = 0;
     while (sent < reply.bytes.size()) {
-      ssize_t n = send(c, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+      ssize_t n = send(c, reply.bytes.data() + sent, std::min<size_t>(reply.bytes.size() - sent, 65536), MSG_NOSIGNAL);
       if (n <= 0) break;
       sent += static_cast<size_t>(n);
+      mBytesSent += static_cast<size_t>(n);
     }
     if (reply.holdOpen) {
       held.push_back(c);

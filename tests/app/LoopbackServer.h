@@ -35,6 +35,9 @@ public:
   // "127.0.0.1:port".
   std::string Address() const;
   std::vector<std::string> Requests();
+  // The bytes of replies sent so far: a reader that stops reading stops
+  // it once the socket's buffers are full.
+  size_t BytesSent() const { return mBytesSent; }
 
   // A port on which nothing listens.
   static int UnusedPort();
@@ -46,6 +49,7 @@ private:
   int mListen = -1;
   int mPort = 0;
   std::atomic<bool> mStop{false};
+  std::atomic<size_t> mBytesSent{0};
   std::mutex mLock;
   std::vector<std::string> mRequests;
   std::thread mThread;

@@ -176,5 +176,7 @@ TEST(CrashSignals, ThreadsGetTheirOwnSignalStackWhileInstalled) {
   EXPECT_FALSE(IsCrashCatcherInstalled());
 }
 
+#undef PLIX_OWN_FRAME
+
 }  // namespace
 }  // namespace Plix::stack_walk_test

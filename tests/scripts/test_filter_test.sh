@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # GTEST_FILTER picks cases by name in every test process ctest runs,
-# whatever filter the process's own command line carries (a folder's cases
-# that run alone are split from the rest by one).
+# whatever split of the folder's cases the process's own command line
+# carries (the cases that run alone, apart from the rest), and a
+# --gtest_filter given to the process wins over it.
 # The commands are read from the build's CTestTestfile.cmake files, as ctest
 # itself would write over the log of the run this test is part of.
 # Usage: test_filter_test.sh <build folder>
@@ -24,12 +25,16 @@ while IFS= read -r line; do
   [[ ${command[0]} == *_tests ]] || continue
   processes=$((processes + 1))
   all=$(count "${command[@]}")
-  # Each row: the filter | how many cases the process must list with it.
-  for row in "NoSuch.Case|0" "*|$all"; do
-    IFS='|' read -r filter want <<<"$row"
-    got=$(GTEST_FILTER=$filter count "${command[@]}")
+  # Each row: GTEST_FILTER | --gtest_filter added to the command | how many
+  # cases the process must list with them. The flag wins over the
+  # variable, as GoogleTest documents it.
+  for row in "NoSuch.Case||0" "*||$all" "NoSuch.Case|*|$all" "*|NoSuch.Case|0"; do
+    IFS='|' read -r filter flag want <<<"$row"
+    extra=()
+    [ -z "$flag" ] || extra=("--gtest_filter=$flag")
+    got=$(GTEST_FILTER=$filter count "${command[@]}" "${extra[@]}")
     if [ "$got" != "$want" ]; then
-      echo "FAIL: GTEST_FILTER='$filter' ${command[*]} lists $got cases, not $want"
+      echo "FAIL: GTEST_FILTER='$filter' ${command[*]} ${extra[*]} lists $got cases, not $want"
       wrong=$((wrong + 1))
     fi
   done

@@ -2,7 +2,7 @@
 # The check that test files compiled in one batch keep their names apart:
 # two files with a helper of the same name outside their own namespaces
 # fail it naming both, a using at file scope fails it, so does a test
-# defined in two files, and the same files
+# defined in two files or a macro left defined, and the same files
 # with their names in their own namespaces pass, with what a file may
 # define outside (a qualified name, PrintTo, a specialisation) and text
 # that only looks like code.
@@ -120,4 +120,28 @@ out=$(breaches own/*.cpp own/*.h)
 echo "$out"
 grep -q '^1 place where' <<<"$out"
 grep -q "^own/GirlWalkTest.cpp:2: the test GirlDraw.Paints is also defined at own/GirlDrawTest.cpp:10" <<<"$out"
+rm own/GirlWalkTest.cpp
+
+# A macro a test file defines reaches the files batched after it unless the
+# file undefines it; one in a header is every file's.
+mkdir macro
+cat >macro/GirlDrawTest.cpp <<'EOF'
+#define PLIX_TWICE(x) ((x) * 2)
+#  define PLIX_GONE 1
+#define PLIX_KEPT \
+  3
+namespace Plix::girl_draw_test {
+int Four() { return PLIX_TWICE(2) + PLIX_GONE + PLIX_KEPT; }
+}  // namespace Plix::girl_draw_test
+#undef PLIX_GONE
+// #define PLIX_SAID only in words
+EOF
+printf '#define PLIX_SHARED 1\nnamespace Plix::Testing {}\n' >macro/GirlSupport.h
+out=$(breaches macro/GirlDrawTest.cpp macro/GirlSupport.h)
+echo "$out"
+grep -q "^macro/GirlDrawTest.cpp:1: the macro PLIX_TWICE is still defined at the file's end: it reaches the files batched after this one (#undef it)" <<<"$out"
+grep -q "^macro/GirlDrawTest.cpp:3: the macro PLIX_KEPT is still defined" <<<"$out"
+grep -q '^2 places where' <<<"$out"
+printf '#undef PLIX_TWICE\n#undef PLIX_KEPT\n' >>macro/GirlDrawTest.cpp
+"$check" macro/GirlDrawTest.cpp macro/GirlSupport.h
 echo "the check finds what can mix, and passes files that keep their names apart"

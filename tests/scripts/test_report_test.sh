@@ -26,7 +26,8 @@ grep -qE '^ +96\.[0-9] s  suite_tests/[0-9]+$' <<<"$out"
 # The counts and the words for runs that went wrong, one case a row:
 #   name | ctest output | LastTest.log | GTEST_FILTER | exit status | a line the report says
 # In the logs "\n" ends a line. GoogleTest names a failed case twice, at its
-# end and in its process's summary; the case counts once.
+# end and in its process's summary; the case counts once. A case that
+# started and never ended (its process crashed or was stopped) failed.
 passed_line='1/1 Test #1: a_tests ....   Passed   1.00 sec'
 failed_line='1/1 Test #1: a_tests ....***Failed   1.00 sec'
 cases=(
@@ -35,6 +36,11 @@ cases=(
   "no test selected|No tests were found!!!|||1|== no test ran: the arguments given to ctest selected none"
   "no case matched the filter|$passed_line|[==========] 0 tests from 0 test suites ran. (0 ms total)\n|Typo.*|1|== no test case matched GTEST_FILTER=Typo.*"
   "cases matched the filter|$passed_line|[       OK ] A.Good (1 ms)\n|A.*|0|== 1 test cases passed, 0 failed"
+  "every matched case failed|$failed_line|[ RUN      ] A.Bad\n[  FAILED  ] A.Bad (2 ms)\n|A.Bad|0|== 0 test cases passed, 1 failed"
+  "every matched case crashed|$failed_line|[ RUN      ] A.Crash\n==7==ERROR: AddressSanitizer: heap-use-after-free\n|A.Crash|0|== 0 test cases passed, 1 failed"
+  "every matched case was stopped|$failed_line|[ RUN      ] A.Hang\n\n[  TIMEOUT ] A.Hang ran for more than 600 seconds: stopped\n|A.Hang|0|== 0 test cases passed, 1 failed"
+  "a skipped case|$passed_line|[ RUN      ] A.Skip\n[  SKIPPED ] A.Skip (0 ms)\n[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n||0|== 1 test cases passed, 0 failed"
+  "a crash after a pass|$failed_line|[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n[ RUN      ] A.Crash\nAborted\n||0|== 1 test cases passed, 1 failed"
 )
 wrong=0
 for row in "${cases[@]}"; do

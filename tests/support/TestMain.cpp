@@ -6,8 +6,11 @@
 // The watchdog is an alarm, not a thread: a death test forks, and a forked
 // child inherits no alarm (and no thread to wait for).
 //
-// A filter on the command line (the cases of a folder that run alone, split
-// from the rest) would hide GTEST_FILTER: both apply.
+// GTEST_FILTER and --gtest_filter keep GoogleTest's meaning (the flag wins
+// over the variable). The cases of a folder that run alone are split from
+// the rest by a flag of our own, --plix_split=<filter>, which narrows what
+// GoogleTest's filter picks: a split given as --gtest_filter would hide
+// GTEST_FILTER.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -92,30 +95,46 @@ bool MatchesFilter(const std::string& filter, const std::string& name) {
   return dash == std::string::npos || !MatchesAnyOf(filter.substr(dash + 1), name);
 }
 
-// Narrows the command line's filter to the cases GTEST_FILTER names too.
-void ApplyBothFilters(const std::string& environment) {
+// Narrows GoogleTest's filter to the cases the split names too.
+void ApplySplit(const std::string& split) {
   const std::string own = GTEST_FLAG_GET(filter);
-  if (environment.empty() || own == environment) return;
   std::string names;
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < unit.total_test_suite_count(); ++i) {
     const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
     for (int j = 0; j < suite.total_test_count(); ++j) {
       const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
-      if (MatchesFilter(own, name) && MatchesFilter(environment, name)) names += (names.empty() ? "" : ":") + name;
+      if (MatchesFilter(own, name) && MatchesFilter(split, name)) names += (names.empty() ? "" : ":") + name;
     }
   }
   // "-*" runs nothing; an empty filter would run everything.
   GTEST_FLAG_SET(filter, names.empty() ? "-*" : names);
 }
 
+// Takes --plix_split=<filter> out of the arguments GoogleTest left; the
+// last one counts. Whether there was one.
+bool TakeSplit(int& argc, char** argv, std::string& split) {
+  const char* const flag = "--plix_split=";
+  bool found = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+      split = argv[i] + std::strlen(flag);
+      found = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* environmentFilter = std::getenv("GTEST_FILTER");
-  const std::string environment = environmentFilter ? environmentFilter : "";
   ::testing::InitGoogleTest(&argc, argv);
-  ApplyBothFilters(environment);
+  std::string split;
+  if (TakeSplit(argc, argv, split)) ApplySplit(split);
   // Far beyond the slowest case on a busy two-core machine; 0 turns it off
   // (for a debugger).
   int seconds = 600;

@@ -1,9 +1,9 @@
 // Checks that the test files of a folder, compiled several to a translation
 // unit, cannot mix their names: each file declares its names inside a
 // namespace of its own, named after the file (GirlDrawTest.cpp:
-// girl_draw_test), and no using-directive or using-declaration reaches past
-// that namespace into the files batched after it, and no two files of a
-// folder define a test of the same name. A header of the tests puts no
+// girl_draw_test), no using-directive or using-declaration reaches past
+// that namespace into the files batched after it, no macro it defines
+// outlives it, and no two files of a folder define a test of the same name. A header of the tests puts no
 // using-directive at namespace scope and no using at file scope.
 //   plix_test_names_check <file.cpp|file.h>...
 // Prints each breach as "file:line: what" and exits 1 if there is any.
@@ -455,6 +455,34 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
+// The macros a test file leaves defined at its end, each at its first
+// #define: they reach the files batched after it. A header's are every
+// file's that includes it.
+std::vector<std::string> MacrosLeftDefined(const std::string& path, const std::string& text) {
+  std::map<std::string, int> defined;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#') continue;
+    std::istringstream words(line.substr(hash + 1));
+    std::string directive;
+    std::string name;
+    words >> directive >> name;
+    name = name.substr(0, name.find('('));
+    if (directive == "define") defined.emplace(name, number);
+    if (directive == "undef") defined.erase(name);
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, at] : defined) {
+    out.push_back(path + ":" + std::to_string(at) + ": the macro " + name +
+                  " is still defined at the file's end: it reaches the files batched after this one (#undef it)");
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,6 +506,7 @@ int main(int argc, char** argv) {
         breaches.push_back(path + ":1: its namespace " + check.Own() + " is also " + it->second +
                            "'s: rename one of the two files");
       }
+      for (std::string& b : MacrosLeftDefined(path, text)) breaches.push_back(std::move(b));
     }
     for (std::string& b : check.Run()) breaches.push_back(std::move(b));
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
