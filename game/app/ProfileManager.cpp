@@ -80,10 +80,14 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
     Buffer buffer;
     if (const int64_t size = files.ProfileFileSize(path); size > kMaxFileBytes) {
       // Never read: no game wrote it. It is moved aside whole, at no cost.
+      // Kept as a link, its target moves, beside itself: the link stays for
+      // the next save to write through.
       std::string noName;
-      const std::string aside = AsideName(files, path, &noName);
+      const std::string target = Fs::FollowLinks(path);
+      const std::string file = target == Fs::NativePath(path) ? path : target;
+      const std::string aside = AsideName(files, file, &noName);
       const std::string why = "it is " + std::to_string(size) + " bytes, larger than any the game writes";
-      if (!aside.empty() && files.MoveProfileFile(path, aside)) {
+      if (!aside.empty() && files.MoveProfileFile(file, aside)) {
         mError = path + " is damaged (" + why + "); it was moved to " + aside;
         mNotice = "The players' file is damaged (" + why + "); it is kept as " + Fs::NativePath(aside) + ".";
       } else {

@@ -1,6 +1,7 @@
 #include "game/app/ProfileManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -353,6 +354,24 @@ TEST_F(ProfileFile, AFileLargerThanAnyTheGameWritesIsMovedAsideUnread) {
   EXPECT_EQ(Testing::ReadFile(Path() + ".broken"), huge);
   EXPECT_EQ(profiles.GetProfile(0)->GetName(), L"");
   ASSERT_TRUE(profiles.SaveProfiles()) << profiles.GetError();
+}
+
+// Kept as a link (into a synced folder), the file's target moves aside
+// beside itself and the link stays: the next save writes through it.
+TEST_F(ProfileFile, AFileTooLargeBehindALinkMovesAsideAndTheLinkStays) {
+  const std::string huge(static_cast<size_t>(ProfileManager::kMaxFileBytes) + 1, 'x');
+  const std::string synced = dir / "synced";
+  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+  Testing::WriteFile(synced + "/players.bin", huge);
+  ASSERT_EQ(::symlink("synced/players.bin", Path().c_str()), 0);
+  ASSERT_TRUE(profiles.LoadProfiles(levels));
+  EXPECT_EQ(Testing::ReadFile(synced + "/players.bin.broken"), huge);
+  EXPECT_FALSE(Fs::Exists(Path() + ".broken"));
+  ASSERT_TRUE(profiles.SaveProfiles()) << profiles.GetError();
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(Fs::IsFile(synced + "/players.bin"));
 }
 
 // A second damaged file is kept beside the first copy, never over it.
