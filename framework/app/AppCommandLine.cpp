@@ -137,8 +137,11 @@ int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix) {
 void PlixAppBase::RemoveOldestDemo(const std::string& prefix, int keep) {
   const std::string folder = GetAppDataFolder();
   const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
-  if (static_cast<int64_t>(numbers.size()) > int64_t{keep})
-    Fs::DeleteFile(folder + prefix + std::to_string(*numbers.begin()) + ".dmo");
+  // However many were left before (a smaller limit, copies put back), the
+  // newest `keep` stay.
+  int64_t over = static_cast<int64_t>(numbers.size()) - int64_t{keep};
+  for (auto it = numbers.begin(); over > 0; ++it, --over)
+    Fs::DeleteFile(folder + prefix + std::to_string(*it) + ".dmo");
 }
 
 }  // namespace Plix

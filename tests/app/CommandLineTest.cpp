@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -203,6 +204,49 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   // The highest number there is: the next one is counted in 64 bits.
   TouchDemo("plixapp2147483647.dmo");
   EXPECT_EQ(Parse("app -recnum").mDemoFilePath, mData + "plixapp2147483648.dmo");
+}
+
+// Once the recording is saved, only the newest N numbered demos are left,
+// however many there were; a renamed demo is the player's and stays.
+TEST_F(NumberedDemoTest, ASavedRecordingLeavesTheNewestNumberedDemos) {
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+    const char* next;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"app -recnum=2",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo", "plixapp5.dmo", "plixapp6.dmo"},
+       "plixapp7.dmo",
+       {"plixapp6.dmo", "plixapp7.dmo"}},
+      {"app -recnum=1", {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}, "plixapp4.dmo", {"plixapp4.dmo"}},
+      {"app -recnum",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo", "plixapp4.dmo", "plixapp5.dmo", "plixapp6.dmo",
+        "plixapp7.dmo"},
+       "plixapp8.dmo",
+       {"plixapp4.dmo", "plixapp5.dmo", "plixapp6.dmo", "plixapp7.dmo", "plixapp8.dmo"}},
+      {"app -recnum=2",
+       {"plixapp1-keep.dmo", "plixapp 5.dmo", "plixapp+5.dmo", "plixapp007.dmo", "plixapp0.dmo", "plixapp2.dmo",
+        "plixapp3.dmo", "plixapp4.dmo"},
+       "plixapp5.dmo",
+       {"plixapp1-keep.dmo", "plixapp 5.dmo", "plixapp+5.dmo", "plixapp007.dmo", "plixapp0.dmo", "plixapp4.dmo",
+        "plixapp5.dmo"}},
+      {"app -recnum=3", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const std::string& name : c.files) TouchDemo(name);
+    auto& app = Record(c.line);
+    EXPECT_EQ(app.mDemoFilePath, mData + c.next);
+    std::vector<std::string> left;
+    for (const Fs::DirEntry& entry : Fs::FindFiles(mData + "*.dmo")) left.push_back(entry.name);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = c.left;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const std::string& name : left) Fs::DeleteFile(mData + name);
+  }
 }
 
 // A new numbered recording never names a file that is there, and only the
