@@ -2,6 +2,7 @@
 // name=value pairs (double quotes keep spaces), and each pair is applied in
 // turn. An unknown switch ends the program.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -83,8 +84,20 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mDemoPlaying = true;
     mDemoRecording = false;
   } else if (name == "-recnum") {
-    int limit = SwitchNumber(value);
-    if (limit <= 0) limit = 5;
+    // A count of demos to keep, or none for 5: anything else would keep a
+    // number the player did not ask for, and remove demos by it.
+    const bool count = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    errno = 0;
+    long long limit = value.empty() ? 5 : count ? std::strtoll(value.c_str(), nullptr, 10) : 0;
+    if (errno == ERANGE) limit = 0;
+    if (limit < 1 || limit > INT_MAX) {
+      ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                      StringToWString(name + "=" + value +
+                                      " (the number of demos to keep is a whole number from 1 to " +
+                                      std::to_string(INT_MAX) + ")"));
+      Exit(1);
+      return;
+    }
     const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // No number after the last: refused rather than a name taken again.
     if (last == INT64_MAX) {
@@ -96,7 +109,7 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
     // The oldest goes only once this recording is saved.
     mNumberedDemoPath = mDemoFilePath;
-    mNumberedDemoLimit = limit;
+    mNumberedDemoLimit = static_cast<int>(limit);
     mDemoRecording = true;
     mDemoPlaying = false;
   } else if (name == "-playnum") {

@@ -184,8 +184,8 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   Fs::DeleteFile(Record("app -recnum=3").mDemoFilePath);
   EXPECT_TRUE(Fs::Exists(mData + "plixapp2.dmo"));
 
-  // A limit of 0, below 0 or not a number is 5.
-  for (const char* line : {"app -recnum=0", "app -recnum=-2", "app -recnum=abc"}) {
+  // Without a limit, 5.
+  for (const char* line : {"app -recnum", "app -recnum=5"}) {
     TouchDemo("plixapp1.dmo");
     Fs::DeleteFile(Record(line).mDemoFilePath);
     EXPECT_TRUE(Fs::Exists(mData + "plixapp1.dmo")) << line;
@@ -252,7 +252,7 @@ TEST_F(NumberedDemoTest, ASavedRecordingLeavesTheNewestNumberedDemos) {
 // A new numbered recording never names a file that is there, and only the
 // oldest numbered demo is ever removed: numbers past the int range count as
 // they are, a number too large to read names no numbered demo, names match
-// ignoring case as the files are opened, and a limit too large for an int
+// ignoring case as the files are opened, and the largest limit
 // keeps every file.
 TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
   const struct {
@@ -268,8 +268,7 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
        "plixapp3.dmo"},
       {"app -recnum=2", {"plixapp7.dmo", "plixapp99999999999999999999.dmo"}, "plixapp8.dmo", nullptr},
       {"app -recnum=5", {"plixapp7.dmo", "PlixApp8.DMO"}, "plixapp9.dmo", nullptr},
-      {"app -recnum=4294967298", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
-      {"app -recnum=99999999999999999999", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
+      {"app -recnum=2147483647", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
       // The next number would not fit.
       {"app -recnum=2", {"plixapp4.dmo", "plixapp9223372036854775807.dmo"}, nullptr, nullptr},
   };
@@ -300,6 +299,48 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
       EXPECT_EQ(Fs::IsFile(mData + name), !(c.deleted && name == c.deleted)) << name;
       Fs::DeleteFile(mData + name);
     }
+  }
+}
+
+// A limit is a count of demos: anything else is refused, named, before a
+// file is touched; so is a count past the int range, never taken as its
+// largest value.
+TEST_F(NumberedDemoTest, ALimitThatIsNotACountIsRefused) {
+  const struct {
+    const char* value;
+    int keeps;  // 0: refused
+  } cases[] = {
+      {"0", 0},          {"-2", 0},          {"abc", 0},        {"2x", 0},
+      {"+3", 0},         {" 3", 0},          {"3.5", 0},        {"0x10", 0},
+      {"2147483648", 0}, {"4294967298", 0},  {"99999999999999999999", 0},
+      {"1", 1},          {"007", 7},         {"00000000000000000002", 2},        {"2147483647", 2147483647},
+  };
+  for (const auto& c : cases) {
+    const std::string line = std::string("app \"-recnum=") + c.value + "\"";
+    SCOPED_TRACE(line);
+    TouchDemo("plixapp1.dmo");
+    TouchDemo("plixapp2.dmo");
+    auto& app = Make();
+    SetCommandLineText(line);
+    mBackend.mBoxes.clear();
+    const int code = ParseForExitCode(app);
+    if (c.keeps) {
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(app.mDemoRecording);
+      ASSERT_TRUE(app.WriteDemoFile());
+      EXPECT_EQ(Fs::NumberedFiles(mData, "plixapp", ".dmo").size(), static_cast<size_t>(std::min(c.keeps, 3)));
+      for (const char* name : {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}) Fs::DeleteFile(mData + name);
+      continue;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString("Invalid command line parameter: -recnum=" +
+                                                       std::string(c.value) +
+                                                       " (the number of demos to keep is a whole number "
+                                                       "from 1 to 2147483647)"));
+    EXPECT_TRUE(Fs::IsFile(mData + "plixapp1.dmo"));
+    EXPECT_TRUE(Fs::IsFile(mData + "plixapp2.dmo"));
   }
 }
 
