@@ -115,6 +115,18 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-playnum") {
     const int back = std::max(SwitchNumber(value), 1) - 1;
     const int64_t last = FindLastDemoNumber(mDemoNameStem);
+    // Numbers start at 1: below that no recording has a name.
+    if (last - back < 1) {
+      const std::string folder = GetAppDataFolder();
+      const std::string first = mDemoNameStem + "1.dmo";
+      ShowFatalError(last == 0 ? "There is no such demo: -playnum plays a numbered demo (" + first + ", " +
+                                     mDemoNameStem + "2.dmo, ...) of " + folder + ", and there is none."
+                               : "There is no such demo: " + name + (value.empty() ? "" : "=" + value) +
+                                     " counts back from " + mDemoNameStem + std::to_string(last) +
+                                     ".dmo, the newest numbered demo in " + folder + ", to before " + first + ".");
+      Exit(1);
+      return;
+    }
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
     mDemoPlaying = true;

@@ -393,23 +393,48 @@ TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
 }
 
 TEST_F(NumberedDemoTest, NumberedPlaybackCountsBackByNumber) {
-  auto& none = Make();
-  SetCommandLineText("app -playnum");
-  none.ParseCommandLine();
-  EXPECT_TRUE(none.mDemoPlaying);
-  EXPECT_EQ(none.mDemoFilePath, mData + "plixapp0.dmo");
-
   TouchDemo("plixapp4.dmo");
   TouchDemo("plixapp9.dmo");
   const struct {
     const char* line;
     const char* file;
-  } cases[] = {{"app -playnum=1", "plixapp9.dmo"}, {"app -playnum=2", "plixapp8.dmo"}, {"app -playnum=0", "plixapp9.dmo"},
-               {"app -playnum=-2147483648", "plixapp9.dmo"},
-               // Further back than an int counts: no demo there, never the
-               // wrapped count's.
-               {"app -playnum=4294967298", "plixapp-2147483637.dmo"}};
+  } cases[] = {{"app -playnum=1", "plixapp9.dmo"},           {"app -playnum=2", "plixapp8.dmo"},
+               {"app -playnum=0", "plixapp9.dmo"},           {"app -playnum=-2147483648", "plixapp9.dmo"},
+               {"app -playnum=6", "plixapp4.dmo"},           {"app -playnum=9", "plixapp1.dmo"}};
   for (const auto& c : cases) EXPECT_EQ(Parse(c.line).mDemoFilePath, mData + c.file) << c.line;
+}
+
+// A count that reaches back past the first number, or no numbered demo at
+// all, names no demo: said so, exit 1, never a name no recording has.
+TEST_F(NumberedDemoTest, NumberedPlaybackOfNoDemoIsRefused) {
+  const std::string none = "There is no such demo: -playnum plays a numbered demo (plixapp1.dmo, plixapp2.dmo, "
+                           "...) of " + mData + ", and there is none.";
+  auto past = [&](const std::string& asked) {
+    return "There is no such demo: " + asked + " counts back from plixapp9.dmo, the newest numbered demo in " +
+           mData + ", to before plixapp1.dmo.";
+  };
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+    std::string shown;
+  } cases[] = {
+      {"app -playnum", {}, none},
+      {"app -playnum=5", {"plixapp.dmo", "plixapp007.dmo", "plixapp1-keep.dmo"}, none},
+      {"app -playnum=10", {"plixapp4.dmo", "plixapp9.dmo"}, past("-playnum=10")},
+      {"app -playnum=4294967298", {"plixapp9.dmo"}, past("-playnum=4294967298")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const std::string& name : c.files) TouchDemo(name);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    EXPECT_EQ(ParseForExitCode(app), 1);
+    EXPECT_FALSE(app.mDemoPlaying);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString(c.shown));
+    for (const std::string& name : c.files) Fs::DeleteFile(mData + name);
+  }
 }
 
 TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
