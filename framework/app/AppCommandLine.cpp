@@ -1,12 +1,14 @@
-// The command line: the program path is cut off, the rest is cut into
-// name=value pairs (double quotes keep spaces), and each pair is applied in
-// turn. An unknown switch ends the program.
+// The command line: each argument the program was given (or, for a line
+// set as a text, each piece cut at spaces outside double quotes) is a
+// name=value pair, applied in turn. An unknown switch ends the program.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "framework/app/CrashHandler.h"
 #include "framework/app/PlixAppBase.h"
@@ -28,6 +30,14 @@ int SwitchNumber(const std::string& value) {
 }  // namespace
 
 void PlixAppBase::ParseCommandLine() {
+  // Arguments the program was given are taken whole: every character the
+  // shell passed stays.
+  if (const std::optional<std::vector<std::string>> args = GetCommandLineArgs()) {
+    for (const std::string& arg : *args)
+      if (!arg.empty() && !ApplyCommandLineArgument(arg)) return;
+    mCommandLineDone = true;
+    return;
+  }
   const std::string line = GetCommandLineA();
   size_t from = 0;
   if (!line.empty() && line[0] == '"') {
@@ -44,8 +54,8 @@ void PlixAppBase::ParseCommandLine() {
 }
 
 void PlixAppBase::SplitCommandLineParam(const std::string& params) {
-  bool inQuotes = false, inValue = false;
-  std::string name, value, text;
+  bool inQuotes = false;
+  std::string text;
   for (size_t i = 0; i < params.size(); ++i) {
     const char c = params[i];
     bool ends = false;
@@ -56,27 +66,29 @@ void PlixAppBase::SplitCommandLineParam(const std::string& params) {
       ends = true;
     } else {
       text += c;
-      // Only the first '=' parts name from value: a path may hold more.
-      if (c == '=' && !inValue)
-        inValue = true;
-      else
-        (inValue ? value : name) += c;
     }
     if ((ends || i + 1 == params.size()) && !text.empty()) {
-      // A value without a name belongs to no switch.
-      if (name.empty()) {
-        ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                        StringToWString(text));
-        Exit(1);
-        return;
-      }
-      ApplyCommandLineSwitch(name, value);
-      name.clear();
-      value.clear();
+      if (!ApplyCommandLineArgument(text)) return;
       text.clear();
-      inValue = false;
     }
   }
+}
+
+bool PlixAppBase::ApplyCommandLineArgument(const std::string& text) {
+  // Only the first '=' parts name from value: a path may hold more.
+  const size_t equals = text.find('=');
+  // A value without a name belongs to no switch.
+  if (equals == 0) {
+    ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                    StringToWString(text));
+    Exit(1);
+    return false;
+  }
+  if (equals == std::string::npos)
+    ApplyCommandLineSwitch(text, "");
+  else
+    ApplyCommandLineSwitch(text.substr(0, equals), text.substr(equals + 1));
+  return true;
 }
 
 void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value) {

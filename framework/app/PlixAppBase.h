@@ -229,6 +229,8 @@ public:
   virtual void Shutdown();
   virtual void ParseCommandLine();
   virtual void SplitCommandLineParam(const std::string& params);
+  // One argument, "name" or "name=value"; false when it was refused.
+  bool ApplyCommandLineArgument(const std::string& text);
   virtual void ApplyCommandLineSwitch(const std::string& name, const std::string& value);
   virtual void RestoreAndActivateWindow(WPARAM wParam, LPARAM lParam);
   virtual void NotifyOtherInstance();

@@ -97,12 +97,40 @@ TEST_F(CommandLineTest, AValueWithoutANameIsRefusedNamingIt) {
   }
 }
 
-TEST_F(CommandLineTest, ArgumentsWithSpacesSurviveTheRoundTrip) {
-  auto& app = Make<PairApp>();
-  const char* argv[] = {"/opt/my games/zovad", "-demofile=my demo.dmo", "-play"};
-  SetCommandLineArgs(3, argv);
-  app.ParseCommandLine();
-  EXPECT_EQ(app.mPairs, (Pairs{{"-demofile", "my demo.dmo"}, {"-play", ""}}));
+// The program's arguments arrive whole: every character the shell passed
+// (spaces, quotes, tabs) stays in its switch's value.
+TEST_F(CommandLineTest, ArgumentsArriveWithEveryCharacter) {
+  const struct {
+    std::vector<const char*> argv;
+    Pairs pairs;
+  } cases[] = {
+      {{"/opt/my games/zovad", "-demofile=my demo.dmo", "-play"}, {{"-demofile", "my demo.dmo"}, {"-play", ""}}},
+      {{"app", "-demofile=a\"b.dmo"}, {{"-demofile", "a\"b.dmo"}}},
+      {{"app", "-demofile=\"my demo\".dmo", "-play"}, {{"-demofile", "\"my demo\".dmo"}, {"-play", ""}}},
+      {{"app", "-demofile=a b\"", "-record"}, {{"-demofile", "a b\""}, {"-record", ""}}},
+      {{"app", "-demofile=\""}, {{"-demofile", "\""}}},
+      {{"app", "-demofile=tab\there.dmo"}, {{"-demofile", "tab\there.dmo"}}},
+      {{"/opt/\"q\" x/zovad", "-play"}, {{"-play", ""}}},
+      {{"\"", "-play"}, {{"-play", ""}}},
+      {{"", "-play"}, {{"-play", ""}}},
+      {{"app", "", "-play"}, {{"-play", ""}}},
+      {{"app", "-a=b=c"}, {{"-a", "b=c"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : c.argv[0]);
+    auto& app = Make<PairApp>();
+    SetCommandLineArgs(static_cast<int>(c.argv.size()), c.argv.data());
+    app.ParseCommandLine();
+    EXPECT_EQ(app.mPairs, c.pairs);
+  }
+  // A name with a quote is no switch's: refused, as written.
+  auto& app = Make();
+  const char* argv[] = {"app", "\"-play\""};
+  SetCommandLineArgs(2, argv);
+  mBackend.mBoxes.clear();
+  EXPECT_EQ(ParseForExitCode(app), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].text, L"Invalid command line parameter: \"-play\"");
 }
 
 TEST_F(CommandLineTest, SwitchesApplyInOrder) {
