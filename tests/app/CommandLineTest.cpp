@@ -465,6 +465,38 @@ TEST_F(NumberedDemoTest, NumberedPlaybackOfNoDemoIsRefused) {
   }
 }
 
+// Starts in the folder it is given, as the program does.
+class StartFolderApp : public TestApp {
+public:
+  bool HandleChangeDir(const std::string& folder) override { return PlixAppBase::HandleChangeDir(folder); }
+};
+
+// A folder to start in that cannot be entered ends the start at once,
+// naming it and why, before anything is looked for in the wrong folder.
+TEST_F(CommandLineTest, AStartFolderThatCannotBeEnteredIsRefusedNamingIt) {
+  WriteFile(mDir / "file", "x");
+  const struct {
+    std::string folder;
+    const char* why;
+  } cases[] = {
+      {mDir / "nonexistent", "No such file or directory"},
+      {mDir / "file", "Not a directory"},
+      {mDir / "file/below", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    auto& app = Make<StartFolderApp>();
+    SetCommandLineText("app \"-changedir=" + c.folder + "\"");
+    mBackend.mBoxes.clear();
+    EXPECT_EQ(InitApp(), 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text,
+              StringToWString("The folder to start in, " + c.folder + ", cannot be entered: " + c.why + "."));
+    app.StopDemo();
+    mApp.reset();
+  }
+}
+
 TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {
   auto& app = Make();
   SetCommandLineText("app -bogus=1 -play");
