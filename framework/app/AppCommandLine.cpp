@@ -151,7 +151,8 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-crash") {
     CrashHandler::RaiseTestCrash();
   } else if (name == "-debug") {
-    SetDebugOutputToStderr(true);
+    // Read as PLIX_DEBUG is: 0 says off.
+    SetDebugOutputToStderr(value != "0");
   } else if (name == "-screensaver") {
     mScreenSaverMode = true;
   } else if (name == "-changedir") {

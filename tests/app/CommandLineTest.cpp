@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/platform/CommandLine.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
@@ -463,6 +464,30 @@ TEST_F(NumberedDemoTest, NumberedPlaybackOfNoDemoIsRefused) {
     EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString(c.shown));
     for (const std::string& name : c.files) Fs::DeleteFile(mData + name);
   }
+}
+
+// "-debug" reads its value as PLIX_DEBUG is read: 0 is off, whatever was
+// on before; anything else, or none, is on.
+TEST_F(CommandLineTest, DebugOutputFollowsTheSwitchValue) {
+  const struct {
+    const char* line;
+    bool before;
+    bool after;
+  } cases[] = {
+      {"app -debug", false, true},   {"app -debug=1", false, true}, {"app -debug=yes", false, true},
+      {"app -debug=0", true, false}, {"app -debug=0", false, false}, {"app -debug -debug=0", false, false},
+      {"app -debug=0 -debug", false, true},
+  };
+  const bool was = DebugOutputToStderr();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetDebugOutputToStderr(c.before);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    EXPECT_EQ(ParseForExitCode(app), -1);
+    EXPECT_EQ(DebugOutputToStderr(), c.after);
+  }
+  SetDebugOutputToStderr(was);
 }
 
 // Starts in the folder it is given, as the program does.
