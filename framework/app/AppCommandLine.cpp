@@ -1,11 +1,14 @@
-// The command line: the program path is cut off, the rest is cut into
-// name=value pairs (double quotes keep spaces), and each pair is applied in
-// turn. An unknown switch ends the program.
+// The command line: each argument the program was given (or, for a line
+// set as a text, each piece cut at spaces outside double quotes) is a
+// name=value pair, applied in turn. An unknown switch ends the program.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "framework/app/CrashHandler.h"
 #include "framework/app/PlixAppBase.h"
@@ -27,6 +30,14 @@ int SwitchNumber(const std::string& value) {
 }  // namespace
 
 void PlixAppBase::ParseCommandLine() {
+  // Arguments the program was given are taken whole: every character the
+  // shell passed stays.
+  if (const std::optional<std::vector<std::string>> args = GetCommandLineArgs()) {
+    for (const std::string& arg : *args)
+      if (!arg.empty() && !ApplyCommandLineArgument(arg)) return;
+    mCommandLineDone = true;
+    return;
+  }
   const std::string line = GetCommandLineA();
   size_t from = 0;
   if (!line.empty() && line[0] == '"') {
@@ -43,8 +54,8 @@ void PlixAppBase::ParseCommandLine() {
 }
 
 void PlixAppBase::SplitCommandLineParam(const std::string& params) {
-  bool inQuotes = false, inValue = false;
-  std::string name, value, text;
+  bool inQuotes = false;
+  std::string text;
   for (size_t i = 0; i < params.size(); ++i) {
     const char c = params[i];
     bool ends = false;
@@ -55,27 +66,29 @@ void PlixAppBase::SplitCommandLineParam(const std::string& params) {
       ends = true;
     } else {
       text += c;
-      // Only the first '=' parts name from value: a path may hold more.
-      if (c == '=' && !inValue)
-        inValue = true;
-      else
-        (inValue ? value : name) += c;
     }
     if ((ends || i + 1 == params.size()) && !text.empty()) {
-      // A value without a name belongs to no switch.
-      if (name.empty()) {
-        ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                        Utf8ToWString(text));
-        Exit(1);
-        return;
-      }
-      ApplyCommandLineSwitch(name, value);
-      name.clear();
-      value.clear();
+      if (!ApplyCommandLineArgument(text)) return;
       text.clear();
-      inValue = false;
     }
   }
+}
+
+bool PlixAppBase::ApplyCommandLineArgument(const std::string& text) {
+  // Only the first '=' parts name from value: a path may hold more.
+  const size_t equals = text.find('=');
+  // A value without a name belongs to no switch.
+  if (equals == 0) {
+    ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                    Utf8ToWString(text));
+    Exit(1);
+    return false;
+  }
+  if (equals == std::string::npos)
+    ApplyCommandLineSwitch(text, "");
+  else
+    ApplyCommandLineSwitch(text.substr(0, equals), text.substr(equals + 1));
+  return true;
 }
 
 void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value) {
@@ -83,8 +96,20 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mDemoPlaying = true;
     mDemoRecording = false;
   } else if (name == "-recnum") {
-    int limit = SwitchNumber(value);
-    if (limit <= 0) limit = 5;
+    // A count of demos to keep, or none for 5: anything else would keep a
+    // number the player did not ask for, and remove demos by it.
+    const bool count = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    errno = 0;
+    long long limit = value.empty() ? 5 : count ? std::strtoll(value.c_str(), nullptr, 10) : 0;
+    if (errno == ERANGE) limit = 0;
+    if (limit < 1 || limit > INT_MAX) {
+      ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                      Utf8ToWString(name + "=" + value +
+                                      " (the number of demos to keep is a whole number from 1 to " +
+                                      std::to_string(INT_MAX) + ")"));
+      Exit(1);
+      return;
+    }
     const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // No number after the last: refused rather than a name taken again.
     if (last == INT64_MAX) {
@@ -96,12 +121,24 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
     // The oldest goes only once this recording is saved.
     mNumberedDemoPath = mDemoFilePath;
-    mNumberedDemoLimit = limit;
+    mNumberedDemoLimit = static_cast<int>(limit);
     mDemoRecording = true;
     mDemoPlaying = false;
   } else if (name == "-playnum") {
     const int back = std::max(SwitchNumber(value), 1) - 1;
     const int64_t last = FindLastDemoNumber(mDemoNameStem);
+    // Numbers start at 1: below that no recording has a name.
+    if (last - back < 1) {
+      const std::string folder = GetAppDataFolder();
+      const std::string first = mDemoNameStem + "1.dmo";
+      ShowFatalError(last == 0 ? "There is no such demo: -playnum plays a numbered demo (" + first + ", " +
+                                     mDemoNameStem + "2.dmo, ...) of " + folder + ", and there is none."
+                               : "There is no such demo: " + name + (value.empty() ? "" : "=" + value) +
+                                     " counts back from " + mDemoNameStem + std::to_string(last) +
+                                     ".dmo, the newest numbered demo in " + folder + ", to before " + first + ".");
+      Exit(1);
+      return;
+    }
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
     mDemoPlaying = true;
@@ -114,7 +151,8 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-crash") {
     CrashHandler::RaiseTestCrash();
   } else if (name == "-debug") {
-    SetDebugOutputToStderr(true);
+    // Read as PLIX_DEBUG is: 0 says off.
+    SetDebugOutputToStderr(value != "0");
   } else if (name == "-screensaver") {
     mScreenSaverMode = true;
   } else if (name == "-changedir") {
@@ -137,8 +175,11 @@ int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix) {
 void PlixAppBase::RemoveOldestDemo(const std::string& prefix, int keep) {
   const std::string folder = GetAppDataFolder();
   const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
-  if (static_cast<int64_t>(numbers.size()) > int64_t{keep})
-    Fs::DeleteFile(folder + prefix + std::to_string(*numbers.begin()) + ".dmo");
+  // However many were left before (a smaller limit, copies put back), the
+  // newest `keep` stay.
+  int64_t over = static_cast<int64_t>(numbers.size()) - int64_t{keep};
+  for (auto it = numbers.begin(); over > 0; ++it, --over)
+    Fs::DeleteFile(folder + prefix + std::to_string(*it) + ".dmo");
 }
 
 }  // namespace Plix

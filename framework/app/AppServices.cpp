@@ -71,7 +71,7 @@ int PlixAppBase::ShowMessageBox(const std::string& text, const std::string& capt
 
 void PlixAppBase::ShowFatalErrorW(const std::wstring& text) {
   if (mScreenSaverMode) {
-    LogScreenSaverError(WStringToUtf8(text));
+    LogScreenSaverError(WStringToUtf8(GetStringProperty("FATAL_ERROR", L"FATAL ERROR") + L": " + text));
     return;
   }
   const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
@@ -84,17 +84,20 @@ void PlixAppBase::ShowFatalErrorW(const std::wstring& text) {
 
 void PlixAppBase::ShowFatalError(const std::string& text) {
   if (mScreenSaverMode) {
-    LogScreenSaverError(text);
+    LogScreenSaverError(WStringToUtf8(GetStringProperty("FATAL_ERROR", L"FATAL ERROR")) + ": " + text);
     return;
   }
   ShowFatalErrorW(Utf8ToWString(text));
 }
 
 void PlixAppBase::LogScreenSaverError(const std::string& text) {
-  static bool firstWrite = true;
-  const char* mode = firstWrite ? "w" : "a+";
-  firstWrite = false;
-  FILE* file = Fs::OpenFile("ScrError.txt", mode);
+  // Shown in no box: said on standard error, and added to the log in the
+  // player's data folder, where the program's folder may not be writable
+  // and an earlier run's lines are kept.
+  if (!WasJustTold(text)) TellPlayer(text);
+  const std::string folder = GetAppDataFolder();
+  if (!folder.empty()) MkDir(folder);
+  FILE* file = Fs::OpenFile(folder + "ScrError.txt", "a");
   if (!file) return;
   const std::time_t now = std::time(nullptr);
   std::tm local{};

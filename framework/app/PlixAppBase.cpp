@@ -3,10 +3,12 @@
 // string properties.
 #include "framework/app/PlixAppBase.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/app/CrashHandler.h"
 #include "framework/app/CrashHost.h"
@@ -377,7 +379,13 @@ void PlixAppBase::Init() {
   if (!mCommandLineDone) ParseCommandLine();
   if (mScreenSaverMode) mOneInstanceOnly = false;
 
-  if (!HandleChangeDir(mStartFolder) && !mStartFolder.empty()) Fs::ChangeDirectory(mStartFolder);
+  // Started elsewhere, nothing would be found: said now, naming the folder,
+  // rather than as a missing file later.
+  if (!HandleChangeDir(mStartFolder) && !mStartFolder.empty() && !Fs::ChangeDirectory(mStartFolder)) {
+    ShowFatalError("The folder to start in, " + mStartFolder + ", cannot be entered: " + std::strerror(errno) + ".");
+    Exit(1);
+    return;
+  }
   // Loose files may stand in for a missing archive: why it was not added
   // is told only when the manifest then cannot be read.
   if (PakInterface* pak = GetPakInterface()) {

@@ -229,6 +229,8 @@ public:
   virtual void Shutdown();
   virtual void ParseCommandLine();
   virtual void SplitCommandLineParam(const std::string& params);
+  // One argument, "name" or "name=value"; false when it was refused.
+  bool ApplyCommandLineArgument(const std::string& text);
   virtual void ApplyCommandLineSwitch(const std::string& name, const std::string& value);
   virtual void RestoreAndActivateWindow(WPARAM wParam, LPARAM lParam);
   virtual void NotifyOtherInstance();
@@ -506,7 +508,7 @@ protected:
   // Numbered demo files in the application-data folder (Fs::NumberedFiles):
   // the highest number under the prefix, 0 when there is none.
   static int64_t FindLastDemoNumber(const std::string& prefix);
-  // Deletes the lowest numbered demo when more than `keep` are there.
+  // Deletes the lowest numbered demos until `keep` are left.
   static void RemoveOldestDemo(const std::string& prefix, int keep);
   // The application-data folder in front of a path that is not absolute.
   static std::string MakeDemoPathAbsolute(const std::string& path);

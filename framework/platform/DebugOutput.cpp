@@ -25,6 +25,11 @@ void SetDebugOutputToStderr(bool on) {
   gDebugToStderr = on;
 }
 
+bool DebugOutputToStderr() {
+  std::lock_guard<std::mutex> lock(gSinkMutex);
+  return gDebugToStderr;
+}
+
 void TellPlayer(const std::string& line) {
   std::lock_guard<std::mutex> lock(gSinkMutex);
   gLastTold = line;

@@ -14,6 +14,7 @@ inline void OutputDebugStringA(const std::string& text) { OutputDebugStringA(tex
 void SetDebugOutputSink(std::function<void(const std::string&)> sink);
 // Whether debug text without a sink reaches standard error.
 void SetDebugOutputToStderr(bool on);
+bool DebugOutputToStderr();
 
 // One line the player must read (a file that could not be read or written,
 // a fatal error): always on standard error, whatever becomes of debug text.

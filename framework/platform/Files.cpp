@@ -217,12 +217,18 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
 std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix) {
   std::set<int64_t> numbers;
   for (const DirEntry& entry : FindFiles(folder + prefix + "*" + suffix)) {
-    if (::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
-    const char* digits = entry.name.c_str() + prefix.size();
-    char* end = nullptr;
+    if (entry.name.size() < prefix.size() + suffix.size() ||
+        ::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0)
+      continue;
+    // Only a name the program writes itself: a renamed copy is the
+    // player's, never counted, never removed.
+    const std::string digits = entry.name.substr(prefix.size(), entry.name.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     errno = 0;
-    const long long number = std::strtoll(digits, &end, 10);
-    if (end != digits && errno != ERANGE && number >= 0) numbers.insert(number);
+    const long long number = std::strtoll(digits.c_str(), nullptr, 10);
+    if (errno != ERANGE) numbers.insert(number);
   }
   return numbers;
 }

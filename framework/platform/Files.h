@@ -44,10 +44,10 @@ struct DirEntry {
 };
 
 // The numbers of the files in `folder` (ending in a separator) named
-// `prefix`, a number, anything, `suffix`: the number read as scanf's "%d"
-// reads it, what follows it not looked at. Names match without regard to
-// case, as paths are found. A negative number, or one too large for 64
-// bits, numbers no file.
+// exactly `prefix`, a number and `suffix`, the number written as the
+// program writes it: decimal digits from 1, no sign, blank or leading zero.
+// Names match without regard to case, as paths are found. A number too
+// large for 64 bits numbers no file.
 std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix);
 
 // Lists a directory with a wildcard pattern in its last component, as the

@@ -11,6 +11,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Instance.h"
@@ -19,6 +20,7 @@
 #include "framework/resources/PakInterface.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/util/Utilities.h"
 #include "framework/widget/Dialog.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
@@ -312,15 +314,44 @@ TEST_F(AppServicesTest, OpeningAUrlOnceWhilePending) {
   EXPECT_FALSE(other.mUrlOpenPending);
 }
 
+// A screen saver shows no box: what a box would say goes to standard error
+// and is added to ScrError.txt in the player's data folder (made when it is
+// not there), after what earlier runs left.
 TEST_F(AppServicesTest, ScreenSaverModeLogsInsteadOfShowingBoxes) {
+  const std::string data = mDir / "data/TestCo/PlixTest/";
+  WriteFile(data + "ScrError.txt", "earlier\n");
+  SetAppDataFolder(data);
   auto& app = Make();
   app.mScreenSaverMode = true;
-  EXPECT_EQ(app.ShowMessageBox("first", "Title", MB_OK), IDOK);
-  app.ShowFatalErrorW(L"second");
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(app.ShowMessageBox("first", "Title", MB_OK), IDOK);
+    app.ShowFatalErrorW(L"second");
+    app.ShowFatalError("third");
+  }
+  SetPlayerOutputSink(nullptr);
   EXPECT_TRUE(mBackend.mBoxes.empty());
-  const std::string log = ReadFile(mDir / "ScrError.txt");
-  EXPECT_EQ(log.rfind("first ", 0), 0u);
-  EXPECT_NE(log.find("\nsecond "), std::string::npos);
+  const std::vector<std::string> each = {"first", "FATAL ERROR: second", "FATAL ERROR: third"};
+  std::vector<std::string> twice = each;
+  twice.insert(twice.end(), each.begin(), each.end());
+  EXPECT_EQ(told, twice);
+  const std::string log = ReadFile(data + "ScrError.txt");
+  ASSERT_EQ(log.rfind("earlier\n", 0), 0u) << log;
+  size_t at = 8;
+  for (const std::string& line : twice) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(log.compare(at, line.size() + 1, line + " "), 0) << log;
+    at = log.find('\n', at) + 1;
+  }
+  EXPECT_EQ(at, log.size());
+  EXPECT_FALSE(Fs::Exists(mDir / "ScrError.txt"));
+  // A first run: the folder is made.
+  SetAppDataFolder(mDir / "new/TestCo/PlixTest/");
+  SetPlayerOutputSink([](const std::string&) {});
+  app.ShowFatalError("fourth");
+  SetPlayerOutputSink(nullptr);
+  EXPECT_EQ(ReadFile(mDir / "new/TestCo/PlixTest/ScrError.txt").rfind("FATAL ERROR: fourth ", 0), 0u);
 }
 
 TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/platform/CommandLine.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
@@ -96,12 +98,40 @@ TEST_F(CommandLineTest, AValueWithoutANameIsRefusedNamingIt) {
   }
 }
 
-TEST_F(CommandLineTest, ArgumentsWithSpacesSurviveTheRoundTrip) {
-  auto& app = Make<PairApp>();
-  const char* argv[] = {"/opt/my games/zovad", "-demofile=my demo.dmo", "-play"};
-  SetCommandLineArgs(3, argv);
-  app.ParseCommandLine();
-  EXPECT_EQ(app.mPairs, (Pairs{{"-demofile", "my demo.dmo"}, {"-play", ""}}));
+// The program's arguments arrive whole: every character the shell passed
+// (spaces, quotes, tabs) stays in its switch's value.
+TEST_F(CommandLineTest, ArgumentsArriveWithEveryCharacter) {
+  const struct {
+    std::vector<const char*> argv;
+    Pairs pairs;
+  } cases[] = {
+      {{"/opt/my games/zovad", "-demofile=my demo.dmo", "-play"}, {{"-demofile", "my demo.dmo"}, {"-play", ""}}},
+      {{"app", "-demofile=a\"b.dmo"}, {{"-demofile", "a\"b.dmo"}}},
+      {{"app", "-demofile=\"my demo\".dmo", "-play"}, {{"-demofile", "\"my demo\".dmo"}, {"-play", ""}}},
+      {{"app", "-demofile=a b\"", "-record"}, {{"-demofile", "a b\""}, {"-record", ""}}},
+      {{"app", "-demofile=\""}, {{"-demofile", "\""}}},
+      {{"app", "-demofile=tab\there.dmo"}, {{"-demofile", "tab\there.dmo"}}},
+      {{"/opt/\"q\" x/zovad", "-play"}, {{"-play", ""}}},
+      {{"\"", "-play"}, {{"-play", ""}}},
+      {{"", "-play"}, {{"-play", ""}}},
+      {{"app", "", "-play"}, {{"-play", ""}}},
+      {{"app", "-a=b=c"}, {{"-a", "b=c"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : c.argv[0]);
+    auto& app = Make<PairApp>();
+    SetCommandLineArgs(static_cast<int>(c.argv.size()), c.argv.data());
+    app.ParseCommandLine();
+    EXPECT_EQ(app.mPairs, c.pairs);
+  }
+  // A name with a quote is no switch's: refused, as written.
+  auto& app = Make();
+  const char* argv[] = {"app", "\"-play\""};
+  SetCommandLineArgs(2, argv);
+  mBackend.mBoxes.clear();
+  EXPECT_EQ(ParseForExitCode(app), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].text, L"Invalid command line parameter: \"-play\"");
 }
 
 TEST_F(CommandLineTest, SwitchesApplyInOrder) {
@@ -183,8 +213,8 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   Fs::DeleteFile(Record("app -recnum=3").mDemoFilePath);
   EXPECT_TRUE(Fs::Exists(mData + "plixapp2.dmo"));
 
-  // A limit of 0, below 0 or not a number is 5.
-  for (const char* line : {"app -recnum=0", "app -recnum=-2", "app -recnum=abc"}) {
+  // Without a limit, 5.
+  for (const char* line : {"app -recnum", "app -recnum=5"}) {
     TouchDemo("plixapp1.dmo");
     Fs::DeleteFile(Record(line).mDemoFilePath);
     EXPECT_TRUE(Fs::Exists(mData + "plixapp1.dmo")) << line;
@@ -205,10 +235,53 @@ TEST_F(NumberedDemoTest, NumberedRecordingKeepsTheNewestFiles) {
   EXPECT_EQ(Parse("app -recnum").mDemoFilePath, mData + "plixapp2147483648.dmo");
 }
 
+// Once the recording is saved, only the newest N numbered demos are left,
+// however many there were; a renamed demo is the player's and stays.
+TEST_F(NumberedDemoTest, ASavedRecordingLeavesTheNewestNumberedDemos) {
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+    const char* next;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"app -recnum=2",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo", "plixapp5.dmo", "plixapp6.dmo"},
+       "plixapp7.dmo",
+       {"plixapp6.dmo", "plixapp7.dmo"}},
+      {"app -recnum=1", {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}, "plixapp4.dmo", {"plixapp4.dmo"}},
+      {"app -recnum",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo", "plixapp4.dmo", "plixapp5.dmo", "plixapp6.dmo",
+        "plixapp7.dmo"},
+       "plixapp8.dmo",
+       {"plixapp4.dmo", "plixapp5.dmo", "plixapp6.dmo", "plixapp7.dmo", "plixapp8.dmo"}},
+      {"app -recnum=2",
+       {"plixapp1-keep.dmo", "plixapp 5.dmo", "plixapp+5.dmo", "plixapp007.dmo", "plixapp0.dmo", "plixapp2.dmo",
+        "plixapp3.dmo", "plixapp4.dmo"},
+       "plixapp5.dmo",
+       {"plixapp1-keep.dmo", "plixapp 5.dmo", "plixapp+5.dmo", "plixapp007.dmo", "plixapp0.dmo", "plixapp4.dmo",
+        "plixapp5.dmo"}},
+      {"app -recnum=3", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo",
+       {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const std::string& name : c.files) TouchDemo(name);
+    auto& app = Record(c.line);
+    EXPECT_EQ(app.mDemoFilePath, mData + c.next);
+    std::vector<std::string> left;
+    for (const Fs::DirEntry& entry : Fs::FindFiles(mData + "*.dmo")) left.push_back(entry.name);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = c.left;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const std::string& name : left) Fs::DeleteFile(mData + name);
+  }
+}
+
 // A new numbered recording never names a file that is there, and only the
 // oldest numbered demo is ever removed: numbers past the int range count as
 // they are, a number too large to read names no numbered demo, names match
-// ignoring case as the files are opened, and a limit too large for an int
+// ignoring case as the files are opened, and the largest limit
 // keeps every file.
 TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
   const struct {
@@ -224,8 +297,7 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
        "plixapp3.dmo"},
       {"app -recnum=2", {"plixapp7.dmo", "plixapp99999999999999999999.dmo"}, "plixapp8.dmo", nullptr},
       {"app -recnum=5", {"plixapp7.dmo", "PlixApp8.DMO"}, "plixapp9.dmo", nullptr},
-      {"app -recnum=4294967298", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
-      {"app -recnum=99999999999999999999", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
+      {"app -recnum=2147483647", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo", nullptr},
       // The next number would not fit.
       {"app -recnum=2", {"plixapp4.dmo", "plixapp9223372036854775807.dmo"}, nullptr, nullptr},
   };
@@ -256,6 +328,48 @@ TEST_F(NumberedDemoTest, TheNextRecordingNeverTakesTheNameOfAFileThatIsThere) {
       EXPECT_EQ(Fs::IsFile(mData + name), !(c.deleted && name == c.deleted)) << name;
       Fs::DeleteFile(mData + name);
     }
+  }
+}
+
+// A limit is a count of demos: anything else is refused, named, before a
+// file is touched; so is a count past the int range, never taken as its
+// largest value.
+TEST_F(NumberedDemoTest, ALimitThatIsNotACountIsRefused) {
+  const struct {
+    const char* value;
+    int keeps;  // 0: refused
+  } cases[] = {
+      {"0", 0},          {"-2", 0},          {"abc", 0},        {"2x", 0},
+      {"+3", 0},         {" 3", 0},          {"3.5", 0},        {"0x10", 0},
+      {"2147483648", 0}, {"4294967298", 0},  {"99999999999999999999", 0},
+      {"1", 1},          {"007", 7},         {"00000000000000000002", 2},        {"2147483647", 2147483647},
+  };
+  for (const auto& c : cases) {
+    const std::string line = std::string("app \"-recnum=") + c.value + "\"";
+    SCOPED_TRACE(line);
+    TouchDemo("plixapp1.dmo");
+    TouchDemo("plixapp2.dmo");
+    auto& app = Make();
+    SetCommandLineText(line);
+    mBackend.mBoxes.clear();
+    const int code = ParseForExitCode(app);
+    if (c.keeps) {
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(app.mDemoRecording);
+      ASSERT_TRUE(app.WriteDemoFile());
+      EXPECT_EQ(Fs::NumberedFiles(mData, "plixapp", ".dmo").size(), static_cast<size_t>(std::min(c.keeps, 3)));
+      for (const char* name : {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}) Fs::DeleteFile(mData + name);
+      continue;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString("Invalid command line parameter: -recnum=" +
+                                                       std::string(c.value) +
+                                                       " (the number of demos to keep is a whole number "
+                                                       "from 1 to 2147483647)"));
+    EXPECT_TRUE(Fs::IsFile(mData + "plixapp1.dmo"));
+    EXPECT_TRUE(Fs::IsFile(mData + "plixapp2.dmo"));
   }
 }
 
@@ -308,23 +422,104 @@ TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
 }
 
 TEST_F(NumberedDemoTest, NumberedPlaybackCountsBackByNumber) {
-  auto& none = Make();
-  SetCommandLineText("app -playnum");
-  none.ParseCommandLine();
-  EXPECT_TRUE(none.mDemoPlaying);
-  EXPECT_EQ(none.mDemoFilePath, mData + "plixapp0.dmo");
-
   TouchDemo("plixapp4.dmo");
   TouchDemo("plixapp9.dmo");
   const struct {
     const char* line;
     const char* file;
-  } cases[] = {{"app -playnum=1", "plixapp9.dmo"}, {"app -playnum=2", "plixapp8.dmo"}, {"app -playnum=0", "plixapp9.dmo"},
-               {"app -playnum=-2147483648", "plixapp9.dmo"},
-               // Further back than an int counts: no demo there, never the
-               // wrapped count's.
-               {"app -playnum=4294967298", "plixapp-2147483637.dmo"}};
+  } cases[] = {{"app -playnum=1", "plixapp9.dmo"},           {"app -playnum=2", "plixapp8.dmo"},
+               {"app -playnum=0", "plixapp9.dmo"},           {"app -playnum=-2147483648", "plixapp9.dmo"},
+               {"app -playnum=6", "plixapp4.dmo"},           {"app -playnum=9", "plixapp1.dmo"}};
   for (const auto& c : cases) EXPECT_EQ(Parse(c.line).mDemoFilePath, mData + c.file) << c.line;
+}
+
+// A count that reaches back past the first number, or no numbered demo at
+// all, names no demo: said so, exit 1, never a name no recording has.
+TEST_F(NumberedDemoTest, NumberedPlaybackOfNoDemoIsRefused) {
+  const std::string none = "There is no such demo: -playnum plays a numbered demo (plixapp1.dmo, plixapp2.dmo, "
+                           "...) of " + mData + ", and there is none.";
+  auto past = [&](const std::string& asked) {
+    return "There is no such demo: " + asked + " counts back from plixapp9.dmo, the newest numbered demo in " +
+           mData + ", to before plixapp1.dmo.";
+  };
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+    std::string shown;
+  } cases[] = {
+      {"app -playnum", {}, none},
+      {"app -playnum=5", {"plixapp.dmo", "plixapp007.dmo", "plixapp1-keep.dmo"}, none},
+      {"app -playnum=10", {"plixapp4.dmo", "plixapp9.dmo"}, past("-playnum=10")},
+      {"app -playnum=4294967298", {"plixapp9.dmo"}, past("-playnum=4294967298")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const std::string& name : c.files) TouchDemo(name);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    mBackend.mBoxes.clear();
+    EXPECT_EQ(ParseForExitCode(app), 1);
+    EXPECT_FALSE(app.mDemoPlaying);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text, StringToWString(c.shown));
+    for (const std::string& name : c.files) Fs::DeleteFile(mData + name);
+  }
+}
+
+// "-debug" reads its value as PLIX_DEBUG is read: 0 is off, whatever was
+// on before; anything else, or none, is on.
+TEST_F(CommandLineTest, DebugOutputFollowsTheSwitchValue) {
+  const struct {
+    const char* line;
+    bool before;
+    bool after;
+  } cases[] = {
+      {"app -debug", false, true},   {"app -debug=1", false, true}, {"app -debug=yes", false, true},
+      {"app -debug=0", true, false}, {"app -debug=0", false, false}, {"app -debug -debug=0", false, false},
+      {"app -debug=0 -debug", false, true},
+  };
+  const bool was = DebugOutputToStderr();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetDebugOutputToStderr(c.before);
+    auto& app = Make();
+    SetCommandLineText(c.line);
+    EXPECT_EQ(ParseForExitCode(app), -1);
+    EXPECT_EQ(DebugOutputToStderr(), c.after);
+  }
+  SetDebugOutputToStderr(was);
+}
+
+// Starts in the folder it is given, as the program does.
+class StartFolderApp : public TestApp {
+public:
+  bool HandleChangeDir(const std::string& folder) override { return PlixAppBase::HandleChangeDir(folder); }
+};
+
+// A folder to start in that cannot be entered ends the start at once,
+// naming it and why, before anything is looked for in the wrong folder.
+TEST_F(CommandLineTest, AStartFolderThatCannotBeEnteredIsRefusedNamingIt) {
+  WriteFile(mDir / "file", "x");
+  const struct {
+    std::string folder;
+    const char* why;
+  } cases[] = {
+      {mDir / "nonexistent", "No such file or directory"},
+      {mDir / "file", "Not a directory"},
+      {mDir / "file/below", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    auto& app = Make<StartFolderApp>();
+    SetCommandLineText("app \"-changedir=" + c.folder + "\"");
+    mBackend.mBoxes.clear();
+    EXPECT_EQ(InitApp(), 1);
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_EQ(mBackend.mBoxes[0].text,
+              StringToWString("The folder to start in, " + c.folder + ", cannot be entered: " + c.why + "."));
+    app.StopDemo();
+    mApp.reset();
+  }
 }
 
 TEST_F(CommandLineTest, AnUnknownSwitchShowsTheMessageAndEndsWithAnErrorCode) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <set>
 
 #include "framework/platform/FileWriter.h"
 #include "framework/platform/Registry.h"
@@ -64,6 +66,41 @@ TEST(Files, FindFilesListsMatches) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"demo1.dmo", "demo2.DMO"}));
   EXPECT_TRUE(Fs::FindFiles(dir / "nowhere/*.*").empty());
+}
+
+// A numbered file is only one of the names the program writes itself: the
+// prefix, a number from 1 without leading zeros, the suffix (in any case, as
+// names are found). A renamed copy numbers nothing.
+TEST(Files, NumberedFilesAreOnlyThoseTheProgramNames) {
+  Testing::TempDir dir;
+  const struct {
+    const char* name;
+    int64_t number;  // 0: numbers nothing
+  } cases[] = {
+      {"demo1.dmo", 1},
+      {"demo12.dmo", 12},
+      {"DEMO13.DMO", 13},
+      {"demo9223372036854775807.dmo", INT64_MAX},
+      {"demo99999999999999999999.dmo", 0},
+      {"demo2-keep.dmo", 0},
+      {"demo3 .dmo", 0},
+      {"demo 4.dmo", 0},
+      {"demo+5.dmo", 0},
+      {"demo-6.dmo", 0},
+      {"demo007.dmo", 0},
+      {"demo0.dmo", 0},
+      {"demo.dmo", 0},
+      {"demo8.dmo.bak", 0},
+      {"demo8x.dmo", 0},
+      {"old-demo9.dmo", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::WriteFile(dir / c.name, "x");
+    const std::set<int64_t> numbers = Fs::NumberedFiles(dir.Path() + "/", "demo", ".dmo");
+    EXPECT_EQ(numbers, c.number ? std::set<int64_t>{c.number} : std::set<int64_t>{});
+    ASSERT_TRUE(Fs::DeleteFile(dir / c.name));
+  }
 }
 
 TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
