@@ -282,6 +282,8 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
       EXPECT_LE(line.box.mX + line.box.mWidth, right);
       EXPECT_GE(line.box.mY, titleBox.mY + titleBox.mHeight);
       EXPECT_GE(line.box.mY, plateBottom);
+      // And the margin the dialog keeps under the plate, however long the text.
+      EXPECT_GE(line.box.mY, d->mY + d->mContentInsets.mTop);
       for (ButtonWidget* b : buttons) EXPECT_LE(line.box.mY + line.box.mHeight, b->mY);
       EXPECT_GE(line.box.mY, 0);
       EXPECT_LE(line.box.mY + line.box.mHeight, 600);
