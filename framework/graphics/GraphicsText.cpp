@@ -98,12 +98,13 @@ int32_t Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, in
   int32_t i = 0;
   while (i < length) {
     ch = text[i];
+    int32_t next = i + 1;  // past this character
     if (ch == L'^' && mWriteColoredString && i + 1 < length) {
       if (text[i + 1] != L'^') {
         i += 8;  // a colour code takes no room
         continue;
       }
-      ++i;  // "^^" is one caret
+      next = i + 2;  // "^^" is one caret, never split by a break
     }
     if (ch == L' ') {
       lastSpace = i;
@@ -116,7 +117,7 @@ int32_t Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, in
     previous = ch;
 
     if (lineWidth <= rect.mWidth) {
-      ++i;
+      i = next;
       continue;
     }
     if (lastSpace != -1) {
@@ -134,7 +135,7 @@ int32_t Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, in
       if (ch != L'\n')
         while (i < length && text[i] == L' ') ++i;
     } else {
-      if (i < lineStart + 1) ++i;  // a line holds at least one character
+      if (i == lineStart) i = next;  // a line holds at least one character
       if (DrawWrappedLine(i - lineStart, limit, lineStart, this, text, rect.mX, ClampToInt32(rect.mY + yOffset), rect.mWidth,
                           justification, oldColor) == -1)
         break;

@@ -529,24 +529,29 @@ private:
 ReportWindowDesc LayOutBox(FontCache& fonts, const std::string& caption, const std::wstring& text,
                            const std::vector<std::string>& buttons, int usableWidth, int usableHeight) {
   constexpr int kWidth = 320, kWideWidth = 640, kMargin = 16, kButtonWidth = 88, kButtonHeight = 24, kGap = 8;
-  // Left for the window's title bar and borders, which the client size
-  // leaves out.
-  constexpr int kFrameWidth = 32, kFrameHeight = 48;
   int last = static_cast<int>(buttons.size()) - 1;
   // What the box must hold besides its text: the buttons in a row.
   const int least = std::max(kWidth, 2 * kMargin + (last + 1) * (kButtonWidth + kGap));
-  const int mostWidth = std::max(usableWidth - kFrameWidth, least);
+  const int mostWidth = std::max(usableWidth - kMessageBoxFrameWidth, least);
   const int chrome = kMargin + kMargin + kButtonHeight + kGap + 4;
-  const int mostHeight = std::max(usableHeight - kFrameHeight, chrome + 80);
-  ReportControl label(ReportControl::Kind::Label, -1, kMargin, kMargin, std::min(kWidth, mostWidth) - 2 * kMargin, 0,
-                      text);
+  const int mostHeight = std::max(usableHeight - kMessageBoxFrameHeight, chrome + 80);
+  ReportControl label(ReportControl::Kind::Label, -1, kMargin, kMargin, 0, 0, text);
   ReportFont* font = FindFont(fonts, label.font);
   if (font == nullptr) return ReportWindowDesc(caption, -1, -1, 0, 0);
+  // Wide enough that the window manager need not cut the caption, as far as
+  // the display allows.
+  int usual = kWidth;
+  if (ReportFont* title = FindFont(fonts, kTitleBarFont)) {
+    const std::wstring wide(caption.begin(), caption.end());
+    usual = std::max(usual, title->Width(wide, 0, wide.size()) + kTitleBarButtons);
+  }
+  usual = std::min(usual, mostWidth);
+  label.width = usual - 2 * kMargin;
   auto textHeight = [&] { return static_cast<int>(Wrap(text, *font, label.width).size()) * font->Height(); };
   label.height = textHeight();
   if (chrome + label.height > mostHeight) {
     // Wider first, as far as a box still looks like one.
-    label.width = std::min(kWideWidth, mostWidth) - 2 * kMargin;
+    label.width = std::min(std::max(kWideWidth, usual), mostWidth) - 2 * kMargin;
     label.height = textHeight();
   }
   if (chrome + label.height > mostHeight) {
@@ -584,11 +589,17 @@ public:
   int ShowMessageBox(const std::string& caption, const std::wstring& text,
                      const std::vector<std::string>& buttons) override {
     int last = static_cast<int>(buttons.size()) - 1;
-    // The display the centred box opens on; the smallest usual screen when
-    // it cannot be told.
-    SDL_Rect usable{0, 0, 640, 480};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
-    ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, usable.w, usable.h);
+    // The display the box opens on, the smallest usual screen when it cannot
+    // be told, and its part without panels.
+    SDL_Rect whole{0, 0, 640, 480};
+    if (SDL_GetDisplayBounds(0, &whole) != 0) whole = {0, 0, 640, 480};
+    SDL_Rect usable = whole;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = whole;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const BoxArea area = MessageBoxArea({whole.x, whole.y, whole.w, whole.h}, {usable.x, usable.y, usable.w, usable.h},
+                                        driver != nullptr && std::strcmp(driver, "wayland") == 0);
+    ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, area.width, area.height);
+    PlaceMessageBox(desc, area);
     if (desc.controls.empty()) return last;
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);
     if (!box) return last;
@@ -611,6 +622,27 @@ private:
 };
 
 }  // namespace
+
+BoxArea MessageBoxArea(const BoxArea& display, const BoxArea& usable, bool wayland) {
+  BoxArea area = usable;
+  if (area.width <= 0 || area.height <= 0) area = display;
+  // SDL under Wayland reports the whole output, panels and docks included.
+  if (wayland && area.x == display.x && area.y == display.y && area.width == display.width &&
+      area.height == display.height) {
+    constexpr int kPanelRoom = 64;
+    const int dx = std::min(kPanelRoom, area.width / 8), dy = std::min(kPanelRoom, area.height / 8);
+    area = {area.x + dx, area.y + dy, area.width - 2 * dx, area.height - 2 * dy};
+  }
+  return area;
+}
+
+void PlaceMessageBox(ReportWindowDesc& desc, const BoxArea& area) {
+  // The client area, its title bar above it, centred in the area.
+  constexpr int kBorder = 8;
+  desc.x = area.x + std::max(0, (area.width - desc.width) / 2);
+  desc.y = area.y + kMessageBoxFrameHeight - kBorder +
+           std::max(0, (area.height - desc.height - kMessageBoxFrameHeight) / 2);
+}
 
 ReportWindowDesc LayOutMessageBox(const std::string& caption, const std::wstring& text,
                                   const std::vector<std::string>& buttons, int usableWidth, int usableHeight) {

@@ -94,14 +94,36 @@ public:
   virtual void CopyToClipboard(const std::string& text) = 0;
 };
 
+// Left around a message box for the window's title bar and borders, which
+// its client size leaves out.
+constexpr int kMessageBoxFrameWidth = 32;
+constexpr int kMessageBoxFrameHeight = 48;
+// A title bar's text as large as desktops draw it (libdecor's under
+// Wayland), and the room its buttons take on both sides of a centred title.
+inline const ReportFontSpec kTitleBarFont{"Tahoma", 14, true};
+constexpr int kTitleBarButtons = 192;
+
 // The box ShowMessageBox shows on a display whose usable part (without
 // panels) is the size given, in window pixels: the text in a label, wider
 // when the usual box would not fit the display, and in a read-only field
 // that scrolls when it still would not; the buttons in a row along the
-// bottom. The box and its frame stay inside the usable part. No controls
-// when no font can be had.
+// bottom; wide enough for the caption in the title bar. The box and its
+// frame stay inside the usable part when that is at least 352 x 196 pixels,
+// the least box (up to three buttons) with its frame; on a smaller one the
+// box keeps that size. No controls when no font can be had.
 ReportWindowDesc LayOutMessageBox(const std::string& caption, const std::wstring& text,
                                   const std::vector<std::string>& buttons, int usableWidth, int usableHeight);
+
+struct BoxArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// The part of the display a message box may take: the usable part the
+// system reports, less room for panels under Wayland, where SDL reports the
+// whole output.
+BoxArea MessageBoxArea(const BoxArea& display, const BoxArea& usable, bool wayland);
+// The box's client area, its frame included, centred in the area (a
+// compositor that places windows itself may ignore it).
+void PlaceMessageBox(ReportWindowDesc& desc, const BoxArea& area);
 // The height a label needs to show all of the text wrapped to the width.
 int WrappedTextHeight(const ReportFontSpec& font, const std::wstring& text, int width);
 

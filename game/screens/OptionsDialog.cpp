@@ -6,6 +6,7 @@
 #include "framework/widget/ButtonWidget.h"
 #include "framework/widget/Checkbox.h"
 #include "framework/widget/Slider.h"
+#include "framework/widget/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 
@@ -101,6 +102,8 @@ void OptionsDialog::OpenWarning(MessageDialog* warning) {
   const int w = WidthOf(IMAGE_DIALOG_MESSAGE), h = HeightOf(IMAGE_DIALOG_MESSAGE);
   warning->Resize((800 - w) / 2, 600, w, h);
   mApp.AddDialog(MessageDialog::kDialogId, warning);
+  // Its Return and Escape; closing it gives the keys back to the options.
+  if (mApp.Widgets()) mApp.Widgets()->SetFocus(warning);
 }
 
 void OptionsDialog::OnCheckboxChanged(int id, bool checked) {

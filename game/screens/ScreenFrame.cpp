@@ -141,8 +141,11 @@ void ScreenFrame::MouseDown(int x, int y, int clickCount) {
   GameScreen::MouseDown(x, y, clickCount);
   // Paused, the screen takes no mouse input, as it takes no moves: no
   // update marks it for the change a press or drag would make.
-  if (mApp.GetFadeState() == 2 || mPauseCount > 0 || !mHovered) return;
-  if (!AcceptsPress(mHovered)) return;
+  if (mApp.GetFadeState() == 2 || mPauseCount > 0) return;
+  // The button under the press, though the mouse may not have moved since
+  // the screen came or stopped ignoring moves.
+  MouseMove(x, y);
+  if (!mHovered || !AcceptsPress(mHovered)) return;
   mApp.PlaySound(SOUND_MOUSE_CLICK);
   mPressed = mHovered;
 }

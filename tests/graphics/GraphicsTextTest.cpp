@@ -134,6 +134,10 @@ TEST_F(GraphicsTextTest, WordWrapping) {
       {L"abcdef", 200, 3, {L"abc"}, {15}, 12},
       {L"abcdefgh", 35, 4, {L"abc", L"d"}, {15, 29}, 26},
       {L"ab ^FF0000^cd ef", 40, -1, {L"ab", L"cd", L"ef"}, {15, 29, 43}, 40},
+      // A "^^" is one character: a break never falls between its carets.
+      {L"ab^^cd", 25, -1, {L"ab", L"^c", L"d"}, {15, 29, 43}, 40},
+      {L"a^^^^b", 25, -1, {L"a^", L"^b"}, {15, 29}, 26},
+      {L"^^a", 5, -1, {L"^", L"a"}, {15, 29}, 26},
       {L"", 50, -1, {}, {}, -2},
   };
   for (const auto& c : cases) {
@@ -146,6 +150,9 @@ TEST_F(GraphicsTextTest, WordWrapping) {
       EXPECT_EQ(mFont.mCalls[i].x, 5) << c.text;
     }
     EXPECT_EQ(mG->GetColor(), mStart) << c.text;  // codes do not outlast the call
+    if (std::wstring(c.text).find(L"^F") == std::wstring::npos) {
+      for (const auto& call : mFont.mCalls) EXPECT_EQ(call.color, mStart) << c.text;
+    }
     if (c.limit < 0) {
       EXPECT_EQ(mG->MeasureWordWrappedHeight(c.width, c.text, -1), c.height) << c.text;
     }

@@ -208,5 +208,72 @@ TEST(MessageBoxLayout, StaysOnTheScreenWithItsButtonsAndAllItsText) {
   }
 }
 
+// The title bar holds the caption whole beside its buttons and icon (the
+// hardware question's caption was cut at 320 pixels), as far as the display
+// allows; a display too narrow for it gets a box that still fits.
+TEST(MessageBoxLayout, IsWideEnoughForItsCaptionAsTheDisplayAllows) {
+  const std::string caption = " Hardware Acceleration Confirmation";
+  const std::wstring question = L"Hardware Acceleration was switched on during this session.\r\n"
+                                L"If this resulted in slower performance, it should be switched off.\r\n"
+                                L"Would you like to keep Hardware Acceleration switched on?";
+  // A bold title font as large as libdecor's under weston, centred between
+  // room for three buttons on either side.
+  const ReportFontSpec titleFont{"Tahoma", 14, true};
+  const int titleButtons = 192;
+  const struct {
+    int width, height;
+    bool whole;  // the caption fits
+  } displays[] = {{800, 600, true}, {1920, 1080, true}, {640, 480, true}, {352, 196, false}};
+  for (const auto& display : displays) {
+    SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+    const ReportWindowDesc box = LayOutMessageBox(caption, question, {"Yes", "No"}, display.width, display.height);
+    ASSERT_FALSE(box.controls.empty()) << "no font";
+    EXPECT_LE(box.width + 32, display.width);
+    EXPECT_LE(box.height + 48, display.height);
+    if (display.whole) {
+      EXPECT_EQ(WrappedTextHeight(titleFont, std::wstring(caption.begin(), caption.end()), box.width - titleButtons),
+                WrappedTextHeight(titleFont, L"x", 100))
+          << "the caption needs more than " << box.width << " pixels";
+    }
+  }
+}
+
+// The box and its frame (a title bar of up to 40 pixels above the client
+// area, borders of 8 below and 16 at the sides) lie in the usable part the
+// system reports; under Wayland, where SDL reports the whole output, they
+// keep off its edges, where panels and docks are.
+TEST(MessageBoxArea, KeepsTheBoxOffThePanels) {
+  std::wstring manyLines;
+  for (int i = 0; i < 300; ++i) manyLines += L"line " + std::to_wstring(i) + L"\n";
+  const struct {
+    const char* name;
+    BoxArea display, usable;
+    bool wayland;
+    BoxArea inside;  // where the box and its frame must lie
+  } cases[] = {
+      {"X11, a panel at the top", {0, 0, 800, 600}, {0, 32, 800, 568}, false, {0, 32, 800, 568}},
+      {"X11, a panel at the left", {0, 0, 1920, 1080}, {64, 0, 1856, 1080}, false, {64, 0, 1856, 1080}},
+      {"X11, no panel", {0, 0, 800, 600}, {0, 0, 800, 600}, false, {0, 0, 800, 600}},
+      {"X11, no usable part told", {0, 0, 800, 600}, {0, 0, 0, 0}, false, {0, 0, 800, 600}},
+      {"Wayland, the whole output", {0, 0, 800, 600}, {0, 0, 800, 600}, true, {48, 48, 704, 504}},
+      {"Wayland, a second output", {1920, 0, 1024, 768}, {1920, 0, 1024, 768}, true, {1968, 48, 928, 672}},
+      {"Wayland, a usable part told", {0, 0, 1920, 1080}, {0, 40, 1920, 1040}, true, {0, 40, 1920, 1040}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoxArea area = MessageBoxArea(c.display, c.usable, c.wayland);
+    for (const std::wstring& text : {std::wstring(L"Invalid demo file."), manyLines}) {
+      ReportWindowDesc box = LayOutMessageBox(" Hardware Acceleration Confirmation", text, {"Yes", "No"}, area.width,
+                                              area.height);
+      ASSERT_FALSE(box.controls.empty()) << "no font";
+      PlaceMessageBox(box, area);
+      EXPECT_GE(box.x - 16, c.inside.x);
+      EXPECT_GE(box.y - 40, c.inside.y);
+      EXPECT_LE(box.x + box.width + 16, c.inside.x + c.inside.width);
+      EXPECT_LE(box.y + box.height + 8, c.inside.y + c.inside.height);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Plix::report_window_test

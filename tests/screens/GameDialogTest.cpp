@@ -129,6 +129,7 @@ public:
     NotingDialogFont* font;
     Rect box;  // the string's cell: ascent above the baseline, the font's height
     std::wstring text;
+    Color color;
   };
 
   NotingDialogFont(Font* real, std::vector<Drawn>& log, Image*& onto) : mReal(real), mLog(log), mOnto(onto) {}
@@ -143,7 +144,7 @@ public:
   int CharWidthKern(wchar_t ch, wchar_t previous) override { return mReal->CharWidthKern(ch, previous); }
   void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override {
     const int sx = x + static_cast<int>(g->mTransX), sy = y + static_cast<int>(g->mTransY);
-    if (mOnto && g->mDestImage == mOnto) mLog.push_back({this, Rect(sx, sy - GetAscent(), StringWidth(text), GetHeight()), text});
+    if (mOnto && g->mDestImage == mOnto) mLog.push_back({this, Rect(sx, sy - GetAscent(), StringWidth(text), GetHeight()), text, color});
     mReal->DrawString(g, x, y, text, color, clip);
   }
   Font* Duplicate() override { return new NotingDialogFont(mReal, mLog, mOnto); }
@@ -199,6 +200,13 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
   Testing::ScopedResource<Font*> f16{FONT_RAVIE_16, &title}, f14{FONT_RAVIE_14, &body}, f10{FONT_RAVIE_10, &small};
   Map map(Game(), true, false, 0);
   const std::string longFolder = "/srv/" + std::string(40, 'x') + "/" + std::string(300, 'y') + "/profdatavx.bin";
+  // Names with no blank to break at, so lines break inside them, at a caret.
+  std::string caretsAndLetters, longCaretFolder = "/srv/" + std::string(40, '^') + "/";
+  for (int i = 0; i < 40; ++i) caretsAndLetters += "s^";
+  for (int i = 0; i < 150; ++i) longCaretFolder += "y^";
+  const std::string caretRun = "/media/jo/" + std::string(90, '^') + "/profdatavx.bin";
+  const std::string caretsBetween = "/home/jo/" + caretsAndLetters + "/profdatavx.bin";
+  longCaretFolder += "/profdatavx.bin";
   auto warning = [](const std::wstring& text) {
     return [text](GameApp& app) { return static_cast<GameDialog*>(new MessageDialog(app, nullptr, text)); };
   };
@@ -215,6 +223,13 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
        SaveWarning("cannot write /home/jo/^saves^/profdatavx.bin: No space left on device"), true},
       {"very long folder", warning(SaveWarning("cannot write " + longFolder + ": No space left on device")),
        SaveWarning("cannot write " + longFolder + ": No space left on device"), false},
+      {"carets at a break", warning(SaveWarning("cannot write " + caretRun + ": No space left on device")),
+       SaveWarning("cannot write " + caretRun + ": No space left on device"), true},
+      {"carets between letters", warning(SaveWarning("cannot write " + caretsBetween + ": No space left on device")),
+       SaveWarning("cannot write " + caretsBetween + ": No space left on device"), true},
+      {"very long folder of carets",
+       warning(SaveWarning("cannot write " + longCaretFolder + ": No space left on device")),
+       SaveWarning("cannot write " + longCaretFolder + ": No space left on device"), false},
       {"3D warning", [](GameApp& app) { return new NotRecommended3DDialog(app, nullptr); },
        L"Your video card may not fully support this feature!", true},
       {"window warning", [](GameApp& app) { return new NotPossibleWindowDialog(app, nullptr); },
@@ -262,10 +277,13 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
       const NotingDialogFont::Drawn& line = log[i];
       SCOPED_TRACE(WStringToString(line.text));
       EXPECT_TRUE(line.font == &body || line.font == &small);
+      EXPECT_EQ(line.color.ToInt(), DialogTextColor().ToInt());
       EXPECT_GE(line.box.mX, left);
       EXPECT_LE(line.box.mX + line.box.mWidth, right);
       EXPECT_GE(line.box.mY, titleBox.mY + titleBox.mHeight);
       EXPECT_GE(line.box.mY, plateBottom);
+      // And the margin the dialog keeps under the plate, however long the text.
+      EXPECT_GE(line.box.mY, d->mY + d->mContentInsets.mTop);
       for (ButtonWidget* b : buttons) EXPECT_LE(line.box.mY + line.box.mHeight, b->mY);
       EXPECT_GE(line.box.mY, 0);
       EXPECT_LE(line.box.mY + line.box.mHeight, 600);
@@ -276,9 +294,11 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
     if (c.whole) {
       EXPECT_EQ(WStringToString(shown), WStringToString(all));
     } else {
-      const std::wstring start = WithoutBlanks(L"Your progress could not be saved. cannot write /srv/");
+      // The message and the path's first folder; the dots; the reason.
+      const std::wstring start = all.substr(0, all.find(L'/') + 5);
       const std::wstring reason = WithoutBlanks(L"profdatavx.bin: No space left on device");
       EXPECT_EQ(WStringToString(shown.substr(0, start.size())), WStringToString(start));
+      EXPECT_NE(shown.find(L"..."), std::wstring::npos);
       ASSERT_GE(shown.size(), reason.size());
       EXPECT_EQ(WStringToString(shown.substr(shown.size() - reason.size())), WStringToString(reason));
     }

@@ -165,6 +165,53 @@ TEST_F(MapTest, PlayButtonStartsTheDayDueAndAnEarlierMarkerReplaysItsDay) {
   }
 }
 
+// Back on the map from a shop or a day, with hardware drawing, the map
+// zooms out and takes no moves; the player moves the mouse onto a button
+// meanwhile and presses there after the zoom: the press acts though the
+// mouse has not moved since.
+TEST_F(MapTest, APressWhereTheMouseRestedThroughTheZoomActs) {
+  Map& first = EnterMap(5, [&](PlayerProfile& p) {
+    Game().ChangeScreenMode(Game().IsWindowed(), true, false);
+    p.SetFlag(PlayerProfile::kFlagStoryStarted, true);
+    p.SetFlag(PlayerProfile::kFlagSaveHintTold, true);
+    for (int f = 33; f <= 64; ++f) p.SetFlag(f, true);  // nothing left to tell
+    p.SetLevelDone(1);
+  });
+  ASSERT_TRUE(Game().IsHardwareDrawing());
+  int playX = 0, playY = 0;
+  ASSERT_TRUE(HitPoint(first.FindButton(Map::kPlay), playX, playY));
+  const struct {
+    const char* name;
+    bool fromStore;  // else from the day the last case started
+    int x, y;
+    int day;
+  } cases[] = {{"from the store, the play button", true, playX, playY, 5},
+               {"from a day, the marker of day 1", false, Map::kMarkers[1][0] + 19, Map::kMarkers[1][1] + 8, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fromStore) {
+      ClickMapButton(Map::kStore);
+      ASSERT_TRUE(TickUntil([&] { return Game().mStore != nullptr; }, 300));
+      Settle();
+      ClickFrameButton(dynamic_cast<ScreenFrame*>(Game().mStore), ShopScreen::kExit);
+    } else {
+      ASSERT_NE(Floor(Game().mBoard), nullptr);
+      Settle();
+      Floor(Game().mBoard)->ExitLevel(4);
+    }
+    ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr; }, 300));
+    ASSERT_GT(TheMap()->GetZoomScale(), 1.0f);
+    Move(c.x, c.y);
+    ASSERT_TRUE(TickUntil([&] { return TheMap()->GetZoomScale() == 1.0f; }, 300));
+    Settle();
+    Widgets().MouseDown(c.x, c.y, 1);
+    Widgets().MouseUp(c.x, c.y, 1);
+    ASSERT_TRUE(TickUntil([&] { return Game().mBoard != nullptr; }, 300));
+    ASSERT_NE(Floor(Game().mBoard), nullptr);
+    EXPECT_EQ(Floor(Game().mBoard)->GetDay(), c.day);
+  }
+}
+
 TEST_F(MapTest, AFinishedDayBringsTheMapBackWithTheDayCounterFlipping) {
   EnterMap(0, [](PlayerProfile& p) { p.SetFlag(PlayerProfile::kFlagStoryStarted, true); });
   ScreenGame& g = Game();

@@ -198,13 +198,48 @@ TEST_F(OptionsDialogTest, ThreeDOnADisplayNotRecommendedForItWarnsAndStillApplie
   auto* warning = OpenDialog<NotRecommended3DDialog>(MessageDialog::kDialogId);
   ASSERT_NE(warning, nullptr);
   EXPECT_TRUE(options->GetBox(OptionsDialog::k3D)->mChecked);
-  EXPECT_NE(Widgets().mFocusWidget, warning);  // the options keep the keys
+  EXPECT_EQ(Widgets().mFocusWidget, warning);  // its keys close it
   ASSERT_TRUE(AtRest(warning));
   ClickButton(warning->GetOkButton());
   ASSERT_TRUE(TickUntil([&] { return g.GetDialog(MessageDialog::kDialogId) == nullptr; }, 200));
   ClickButton(options->GetButton(OptionsDialog::kOk));
   ASSERT_TRUE(Closed());
   EXPECT_TRUE(g.IsHardwareDrawing());
+}
+
+// Each warning the options open closes with Return or Escape, as every
+// message does; the keys then go to the options again.
+TEST_F(OptionsDialogTest, EachWarningClosesWithItsKeysAndGivesThemBack) {
+  const struct {
+    const char* name;
+    int box;
+    wchar_t key;
+  } cases[] = {{"3D, Return", OptionsDialog::k3D, 13},
+               {"3D, Escape", OptionsDialog::k3D, 27},
+               {"window, Return", OptionsDialog::kFullScreen, 13},
+               {"window, Escape", OptionsDialog::kFullScreen, 27}};
+  Boot();
+  ScreenGame& g = Game();
+  g.SetWindowedMode(false);
+  g.mFullScreenForced = true;
+  ASSERT_FALSE(g.IsHardwareRecommended());  // the software device
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsDialog* options = Open();
+    ASSERT_NE(options, nullptr);
+    ASSERT_FALSE(options->GetBox(OptionsDialog::k3D)->mChecked);
+    ClickBox(options, c.box);
+    auto* warning = OpenDialog<MessageDialog>(MessageDialog::kDialogId);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(AtRest(warning));
+    Key(c.key);
+    ASSERT_TRUE(TickUntil([&] { return g.GetDialog(MessageDialog::kDialogId) == nullptr; }, 200));
+    EXPECT_TRUE(options->DrawsOverlay());
+    Key(27);  // the options' Cancel
+    ASSERT_TRUE(Closed());
+    EXPECT_FALSE(g.IsHardwareDrawing());
+    EXPECT_FALSE(g.IsWindowed());
+  }
 }
 
 // Opened over the pause menu: a fixed veil from the start, and the pause
