@@ -73,8 +73,9 @@ measure() {
     mkdir -p "$home/data/VARNOK/Zovad Uda Vodiz"
     cp demos/area6-day42.start "$home/data/VARNOK/Zovad Uda Vodiz/profdatavx.bin"
   fi
-  # Its own single-instance lock: a game already running elsewhere would
-  # have this one hand over to it and end at once.
+  # Its own data folder holds its own single-instance lock: a game already
+  # running on the player's would have this one hand over to it and end at
+  # once. Its socket goes in a runtime folder of its own.
   mkdir -m 700 "$home/runtime"
   # On its own display; the clock ticks of the process before and after.
   XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime SDL_AUDIODRIVER=dummy \

@@ -15,6 +15,7 @@
 #include "framework/platform/Clock.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/BassMusicInterface.h"
@@ -334,10 +335,26 @@ void PlixAppBase::OnUrlOpened(const std::string&) {
 std::string PlixAppBase::GetProductVersion(const std::string&) { return std::string(); }
 
 void PlixAppBase::NotifyOtherInstance() {
-  if (!mOneInstanceOnly) return;
-  if (mNotifyMessageId != 0) PostMessageA(HWND_BROADCAST, mNotifyMessageId, 0, 0);
-  std::printf("%s is already running; it was brought to the front.\n", mProductTitle.c_str());
-  Exit(0);
+  const long holder = MutexHolder();
+  const std::string running =
+      mProductTitle + " is already running" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
+  // A screen saver would save over the game's files, and must not bring it
+  // forward either.
+  if (mScreenSaverMode) {
+    std::printf("%s; the screen saver does not start beside it.\n", running.c_str());
+    Exit(0);
+  }
+  // A game that is stopped or hung takes no call: this start ends anyway.
+  std::string why;
+  const HolderAnswer answer = TellMutexHolder(StringToWString(mProductTitle) + L"Notify", 5000, &why);
+  if (answer == HolderAnswer::kAnswered) {
+    std::printf("%s; it was brought to the front.\n", running.c_str());
+    Exit(0);
+  }
+  ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
+                                                               : ", but it cannot be brought to the front: ") +
+                 why + ".");
+  Exit(1);
 }
 
 // ------------------------------------------------------------------ dialogs

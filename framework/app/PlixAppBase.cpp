@@ -341,6 +341,8 @@ PlixAppBase::~PlixAppBase() {
   // The archives as the application found them: a process that runs one
   // after another keeps no archive mapped for each.
   if (mArchiveAddedTo && mArchiveAddedTo == GetPakInterface()) mArchiveAddedTo->RemovePakFile("main.pak");
+  // The lock outlives the last save.
+  mFileWriter->Wait();
   if (mInstanceMutex) CloseHandle(mInstanceMutex);
   mHosts.reset();
 }
@@ -377,7 +379,6 @@ void PlixAppBase::Init() {
     mDemoFilePath = MakeDemoPathAbsolute(mDemoFilePath);
   }
   if (!mCommandLineDone) ParseCommandLine();
-  if (mScreenSaverMode) mOneInstanceOnly = false;
 
   // Started elsewhere, nothing would be found: said now, naming the folder,
   // rather than as a missing file later.
@@ -396,12 +397,21 @@ void PlixAppBase::Init() {
   }
 
   mNotifyMessageId = RegisterWindowMessageW(StringToWString(mProductTitle) + L"Notify");
-  mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true);
+  // Held on the folders of the players' and the settings file, whatever
+  // the environment says, before the players are read and until the last
+  // save: unguarded, a second game would save over this one's files. A
+  // screen saver saves them too.
+  std::vector<std::string> guarded{GetAppDataFolder()};
+  // A settings folder that cannot be made cannot be saved over either.
+  std::string settings = Fs::NativePath(GetRegistryStore().Path());
+  if (!settings.empty() && settings[0] != '/') settings = Fs::CurrentDirectory() + "/" + settings;
+  settings = settings.substr(0, settings.rfind('/') + 1);
+  if (!GetRegistryStore().Path().empty()) MkDir(settings);
+  if (!GetRegistryStore().Path().empty() && Fs::IsDirectory(settings)) guarded.push_back(settings);
+  mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true, guarded);
   const DWORD mutexError = GetLastError();
   if (mutexError == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
-  // Unguarded, a second game would save over this one's settings and
-  // players' file.
-  if (mutexError == ERROR_LOCK_FAILED && mOneInstanceOnly) {
+  if (mutexError == ERROR_LOCK_FAILED) {
     ShowFatalError(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
                    MutexProblem());
     Exit(1);

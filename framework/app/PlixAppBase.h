@@ -603,7 +603,6 @@ private:
   double mSavedMusicVolume = 0.0;
   double mSavedSfxVolume = 0.0;
   bool mPreferFmod = false;
-  bool mOneInstanceOnly = true;
   HANDLE mInstanceMutex = nullptr;
 
   // ------------------------------------------------------ windows and display

@@ -2,12 +2,16 @@
 // The single-instance mutex of the original platform and the broadcast of
 // registered window messages to the other running programs of ours.
 //
-// A named mutex is a lock file taken with flock in the per-user runtime
-// folder: $XDG_RUNTIME_DIR when it is an absolute path to a folder of this
-// user's that nobody else may use, else plix-<uid> made so in $TMPDIR (or
-// /tmp). The owner also listens on a UNIX socket beside it. Posting a registered message to HWND_BROADCAST
-// sends its name to every such socket; the receiving program's message pump
-// posts it to its own windows (framework/platform/WindowSystem.h).
+// A named mutex is a lock file taken with flock in each folder of the files
+// the program guards (its data and settings), so that no environment can
+// split it: the holder writes its process id and its socket's path in it.
+// The holder also listens on a UNIX socket in the per-user runtime folder:
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's
+// that nobody else may use, else plix-<uid> made so in $TMPDIR (or /tmp).
+// A second start calls the holder on the socket its lock file names.
+// Posting a registered message to HWND_BROADCAST sends its name to every
+// socket of the runtime folder; the receiving program's message pump posts
+// it to its own windows (framework/platform/WindowSystem.h).
 #include <string>
 #include <vector>
 
@@ -15,26 +19,44 @@
 
 namespace Plix {
 
-// A handle to the named mutex (never null). When another owner holds it,
-// GetLastError() answers ERROR_ALREADY_EXISTS and the handle owns nothing;
-// when no lock can be taken at all, ERROR_LOCK_FAILED, and MutexProblem()
-// says why.
-HANDLE CreateMutexW(const std::wstring& name, bool initialOwner);
+// A handle to the named mutex (never null), held on `folders` (absolute;
+// one missing is made, as the program's files make it). When another
+// owner holds it, GetLastError() answers ERROR_ALREADY_EXISTS and the
+// handle owns nothing; when no lock can be taken at all (a folder that
+// cannot be made, is not this user's, others may write in, or is
+// read-only), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
+// folder.
+HANDLE CreateMutexW(const std::wstring& name, bool initialOwner, const std::vector<std::string>& folders);
 // Why the last CreateMutexW on this thread could take no lock; empty when
 // it could take one or another owner holds it.
 std::string MutexProblem();
+// The process id of the owner the last CreateMutexW on this thread found;
+// 0 when there was none or it has not named itself.
+long MutexHolder();
 // The last error of CreateMutexW on this thread.
 DWORD GetLastError();
 // Releases the mutex (and its socket).
 bool CloseHandle(HANDLE handle);
 
-// Sends a registered message's name to every other listening program.
+enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };
+// Sends a registered message's name to the owner the last CreateMutexW on
+// this thread found, and waits at most `waitMs` for it to take it; `why`
+// says what went wrong.
+HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why);
+
+// Sends a registered message's name to every other listening program,
+// without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
-// Names received since the last call (from the message pump).
+// Names received since the last call (from the message pump); each caller
+// is answered.
 std::vector<std::wstring> PollInstanceBroadcasts();
 
-// Where the lock files and sockets live (ends without a separator); empty
-// when no folder can hold them.
+// Where the sockets live (ends without a separator); empty when no folder
+// can hold them.
 std::string InstanceFolder();
+
+// Tests: the user whose folders the locks may use, as if the program ran
+// as `user`; -1 for the real one.
+void OverrideInstanceUser(long user);
 
 }  // namespace Plix

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -451,43 +456,162 @@ TEST_F(AppServicesTest, ShutdownFromAnotherThreadOnlyAsks) {
   EXPECT_EQ(saves, 1);
 }
 
+// Waits for a start run as a child process, the first program pumping its
+// messages the while as a running game does: the child's exit code, 99 when
+// its start-up went on to the end; -2 when it had not ended after a minute
+// (then it is killed).
+int WaitPumping(pid_t child, const std::function<void()>& pump) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::chrono::steady_clock::now() > bound) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -2;
+    }
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A second program started as a child process, in the environment `setUp`
+// makes.
+pid_t StartSecond(TestApp& first, bool screenSaver, const std::function<void()>& setUp = {}) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // The emulated display has one primary surface per process: the
+    // child's copy of the first program gives it up.
+    first.Display()->Cleanup();
+    if (setUp) setUp();
+    TestApp second;
+    second.mScreenSaverMode = screenSaver;
+    int code = 99;
+    try {
+      second.Init();
+    } catch (const ExitCalled& e) {
+      code = e.code;
+    }
+    _exit(code);
+  }
+  return child;
+}
+
 TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
   ShowWindow(first.MainWindow(), SW_MINIMIZE);
   mBackend.mRaised.clear();
-  // The second program, as a child process: its exit code, 99 when its
-  // start-up went on to the end.
-  auto startSecond = [&first](bool screenSaver) {
-    const pid_t child = fork();
-    if (child == 0) {
-      // The emulated display has one primary surface per process: the
-      // child's copy of the first program gives it up.
-      first.Display()->Cleanup();
-      TestApp second;
-      second.mScreenSaverMode = screenSaver;
-      int code = 99;
-      try {
-        second.Init();
-      } catch (const ExitCalled& e) {
-        code = e.code;
-      }
-      _exit(code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  EXPECT_EQ(startSecond(false), 0);
-  // The sockets are asked a tenth of a second apart on the program's clock.
-  for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
+  auto pump = [&] {
     mClock.Advance(20);
     Pump();
-  }
+  };
+  EXPECT_EQ(WaitPumping(StartSecond(first, false), pump), 0);
+  // The sockets are asked a tenth of a second apart on the program's clock.
+  for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) pump();
   EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
   EXPECT_FALSE(IsIconic(first.MainWindow()));
-  // Screen-saver copies may run side by side.
-  EXPECT_EQ(startSecond(true), 99);
+  // A screen saver would save the same files: it does not run beside the
+  // game, and does not bring it forward either.
+  mBackend.mRaised.clear();
+  EXPECT_EQ(WaitPumping(StartSecond(first, true), pump), 0);
+  for (int i = 0; i < 10; ++i) pump();
+  EXPECT_TRUE(mBackend.mRaised.empty());
+}
+
+// The lock lives with the data it guards: two starts that see other runtime
+// and temporary folders, but the same data folder, never both run, and the
+// second still brings the first forward.
+TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
+  ASSERT_EQ(::mkdir((mDir / "run1").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((mDir / "run2").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((mDir / "tmp1").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((mDir / "tmp2").c_str(), 0700), 0);
+  const struct {
+    const char* name;
+    const char* firstRuntime;  // nullptr: unset
+    const char* firstTmp;
+    const char* secondRuntime;
+    const char* secondTmp;
+  } cases[] = {
+      {"two runtime folders", "run1", "tmp1", "run2", "tmp1"},
+      {"a runtime folder, then none", "run1", "tmp1", nullptr, "tmp1"},
+      {"none, then a runtime folder", nullptr, "tmp1", "run1", "tmp1"},
+      {"no runtime folder, two TMPDIRs", nullptr, "tmp1", nullptr, "tmp2"},
+      {"everything differs", "run1", "tmp1", nullptr, "tmp2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto env = [this](const char* runtime, const char* tmp) {
+      if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", (mDir / runtime).c_str(), 1);
+      else
+        ::unsetenv("XDG_RUNTIME_DIR");
+      ::setenv("TMPDIR", (mDir / tmp).c_str(), 1);
+    };
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    ScopedEnv tmp("TMPDIR", "");
+    env(c.firstRuntime, c.firstTmp);
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    mBackend.mRaised.clear();
+    const pid_t child = StartSecond(first, false, [&] { env(c.secondRuntime, c.secondTmp); });
+    EXPECT_EQ(WaitPumping(child, [&] {
+                mClock.Advance(20);
+                Pump();
+              }),
+              0);
+    for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
+      mClock.Advance(20);
+      Pump();
+    }
+    EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+    first.Shutdown();
+    mApp.reset();
+  }
+}
+
+// A first game that answers nothing (here never pumped, as one stopped or
+// hung) and twenty starts at once: each ends, says that the running game
+// does not answer and names its process, and exits non-zero.
+TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  constexpr int kStarts = 20;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kStarts; ++i) {
+    const std::string told = mDir / ("told" + std::to_string(i));
+    children.push_back(StartSecond(first, false, [told] {
+      SetPlayerOutputSink([told](const std::string& line) { std::ofstream(told, std::ios::app) << line << "\n"; });
+    }));
+    ASSERT_GT(children.back(), 0);
+  }
+  // Far beyond the few seconds each start waits for an answer.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  std::vector<int> codes(kStarts, -2);
+  for (int left = kStarts; left > 0 && std::chrono::steady_clock::now() < bound;) {
+    for (int i = 0; i < kStarts; ++i) {
+      int status = 0;
+      if (codes[i] != -2 || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
+      codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      --left;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (int i = 0; i < kStarts; ++i) {
+    SCOPED_TRACE("start " + std::to_string(i));
+    if (codes[i] == -2) {
+      kill(children[i], SIGKILL);
+      waitpid(children[i], nullptr, 0);
+      ADD_FAILURE() << "the start had not ended after two minutes";
+      continue;
+    }
+    EXPECT_EQ(codes[i], 1);
+    const std::string told = ReadFile(mDir / ("told" + std::to_string(i)));
+    EXPECT_NE(told.find("does not answer"), std::string::npos) << told;
+    EXPECT_NE(told.find("process " + std::to_string(getpid())), std::string::npos) << told;
+    EXPECT_EQ(told.find("brought to the front"), std::string::npos) << told;
+  }
 }
 
 }  // namespace

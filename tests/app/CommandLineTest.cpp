@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -379,6 +382,9 @@ TEST_F(NumberedDemoTest, ALimitThatIsNotACountIsRefused) {
 TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
   const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
   HANDLE running = nullptr;
+  // The running game takes a second start's call, as its message pump would.
+  std::atomic<bool> answering{false};
+  std::thread answerer;
   const struct {
     const char* name;
     const char* line;
@@ -386,7 +392,18 @@ TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
     int code;  // -1: started, then ended with the demo's folder spoilt
   } cases[] = {
       {"a switch refused after it", "app -recnum=3 -bogus", [] {}, 1},
-      {"the game already running", "app -recnum=3", [&] { running = CreateMutexW(L"PlixTestMutex", true); }, 0},
+      {"the game already running", "app -recnum=3",
+       [&] {
+         running = CreateMutexW(L"PlixTestMutex", true, {data});
+         answering = true;
+         answerer = std::thread([&] {
+           while (answering) {
+             PollInstanceBroadcasts();
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+           }
+         });
+       },
+       0},
       {"no display", "app -recnum=3",
        [] { EmulatedDisplay::Get().FailNext(DDOp::CreateSurface, DDERR_OUTOFMEMORY, -1); }, 1},
       {"a recording that cannot be saved", "app -recnum=3", [] {}, -1},
@@ -413,6 +430,8 @@ TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
       app.StopDemo();
     }
     mApp.reset();
+    answering = false;
+    if (answerer.joinable()) answerer.join();
     if (running) CloseHandle(running);
     running = nullptr;
     for (const char* name : {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"})

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -160,7 +161,10 @@ TEST(CrashHandler, ACrashInTheLoadingThreadIsReported) {
   // The application base registered itself: its information is there.
   EXPECT_NE(run.crashFile.find("\r\nProduct: Crash Test\r\n"), std::string::npos) << run.crashFile;
   // Its settings are named from its own identity, never another program's.
-  EXPECT_EQ(run.settingsFiles, std::vector<std::string>{"VARNOK/Crash Test/registry.txt"});
+  std::sort(run.settingsFiles.begin(), run.settingsFiles.end());
+  // Its lock beside them.
+  EXPECT_EQ(run.settingsFiles, (std::vector<std::string>{"VARNOK/Crash Test/plix-Crash_TestMutex.lock",
+                                                         "VARNOK/Crash Test/registry.txt"}));
 }
 
 #ifdef PLIX_ZOVAD_PROGRAM

@@ -383,7 +383,9 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
   EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
 
-  // The default name in a data folder not made yet.
+  // The default name in a data folder not made yet (each start above made
+  // it for its lock).
+  ASSERT_TRUE(DeleteTree(mDir / "data"));
   ASSERT_FALSE(Fs::Exists(mDir / "data"));
   auto& app = Make();
   SetCommandLineText("app -record");

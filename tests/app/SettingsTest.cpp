@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -180,19 +181,19 @@ TEST_F(SettingsTest, AValueTooLongForItsKeyIsToldAsAShortOneIs) {
 // players' file does not start: the player is told why, and the exit code
 // says so.
 TEST_F(SettingsTest, AStartThatCannotKeepOutASecondGameIsRefused) {
-  const std::string lockFolder = mDir / ("tmp/plix-" + std::to_string(getuid()));
-  Fs::MakeDirectory(mDir / "tmp");
-  Fs::MakeDirectory(mDir / "elsewhere");
-  ASSERT_EQ(::symlink((mDir / "elsewhere").c_str(), lockFolder.c_str()), 0);
-  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
-  ScopedEnv tmp("TMPDIR", mDir / "tmp");
+  // The lock lives in the data folder: here one other users may write in.
+  const std::string lockFolder = mDir / "data/TestCo/PlixTest";
+  Fs::MakeDirectory(mDir / "data");
+  Fs::MakeDirectory(mDir / "data/TestCo");
+  ASSERT_TRUE(Fs::MakeDirectory(lockFolder));
+  ASSERT_EQ(::chmod(lockFolder.c_str(), 0777), 0);
   Make();
   EXPECT_EQ(InitApp(), 1);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   const std::string text = WStringToString(mBackend.mBoxes[0].text);
   EXPECT_NE(text.find(lockFolder), std::string::npos) << text;
-  EXPECT_NE(text.find("symbolic link"), std::string::npos) << text;
-  EXPECT_TRUE(std::filesystem::is_empty(mDir / "elsewhere"));
+  EXPECT_NE(text.find("mode 777"), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::is_empty(lockFolder));
 }
 
 // The stored mute flag is the player's own mute: 0 or 1, never a depth; a

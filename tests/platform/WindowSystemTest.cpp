@@ -1,11 +1,14 @@
 #include "framework/platform/WindowSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "framework/platform/Clock.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/FakeWindowBackend.h"
+#include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "tests/support/TestSupport.h"
@@ -400,10 +404,12 @@ TEST_F(WindowSystemTest, ClipboardIsLatin1AndMayBeMissing) {
 TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  HANDLE first = CreateMutexW(L"Zovad Uda VodizMutex", true);
+  const std::vector<std::string> data{dir / "data"};
+  HANDLE first = CreateMutexW(L"Zovad Uda VodizMutex", true, data);
   EXPECT_EQ(GetLastError(), 0u);
-  HANDLE second = CreateMutexW(L"Zovad Uda VodizMutex", true);
+  HANDLE second = CreateMutexW(L"Zovad Uda VodizMutex", true, data);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(MutexHolder(), static_cast<long>(getpid()));
   // Another program tells the owner; a program never tells itself.
   BroadcastToOtherInstances(L"Zovad Uda VodizNotify");
   EXPECT_TRUE(PollInstanceBroadcasts().empty());
@@ -423,17 +429,59 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
+  // A second start calls the holder its lock file names, and learns that
+  // the call was taken.
+  const pid_t caller = fork();
+  if (caller == 0) {
+    CreateMutexW(L"Zovad Uda VodizMutex", true, data);
+    std::string why;
+    _exit(TellMutexHolder(L"Zovad Uda VodizNotify", 60000, &why) == HolderAnswer::kAnswered ? 0 : 1);
+  }
+  ASSERT_GT(caller, 0);
+  heard.clear();
+  const auto callBound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < callBound) {
+    for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(heard, (std::vector<std::wstring>{L"Zovad Uda VodizNotify"}));
   CloseHandle(second);
   CloseHandle(first);
-  HANDLE again = CreateMutexW(L"Zovad Uda VodizMutex", true);
+  HANDLE again = CreateMutexW(L"Zovad Uda VodizMutex", true, data);
   EXPECT_EQ(GetLastError(), 0u);
   CloseHandle(again);
 }
 
-// Whatever XDG_RUNTIME_DIR says, a second game of the same name is kept
-// out: an unusable one is passed over, named, for our own folder in
-// $TMPDIR; one that cannot hold the lock file makes the start refuse,
-// saying why. Never both games running on one settings file.
+// The lock is held on every folder given (the data's and the settings'),
+// each once: a second start that shares any one of them is kept out.
+TEST(Instance, EveryGuardedFolderKeepsASecondStartOut) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ASSERT_EQ(::mkdir((dir / "a").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((dir / "a").c_str(), (dir / "also-a").c_str()), 0);
+  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "a", dir / "also-a/", dir / "b"});
+  ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+  const struct {
+    std::vector<std::string> folders;
+    DWORD error;
+  } cases[] = {{{dir / "a"}, ERROR_ALREADY_EXISTS},
+               {{dir / "c", dir / "b"}, ERROR_ALREADY_EXISTS},
+               {{dir / "c", dir / "also-a"}, ERROR_ALREADY_EXISTS},
+               {{dir / "c"}, 0u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folders.back());
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, c.folders);
+    EXPECT_EQ(GetLastError(), c.error) << MutexProblem();
+    CloseHandle(second);
+  }
+  CloseHandle(first);
+}
+
+// Whatever XDG_RUNTIME_DIR says, a second game of the same name on the
+// same data is kept out: the runtime folder only holds the socket that
+// brings the first forward. An unusable one is passed over, named, for our
+// own folder in $TMPDIR.
 TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
   Testing::TempDir dir;
   Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
@@ -441,103 +489,229 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
   ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::mkdir((dir / "readonly").c_str(), 0500), 0);
-  ASSERT_EQ(::mkdir((dir / "blocked").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((dir / "blocked/plix-Guard_TestMutex.lock").c_str(), 0700), 0);
   Testing::WriteFile(dir / "file", "x");
-  const struct {
-    std::string runtime;
-    bool refused;  // else guarded, in the runtime folder or our own
-  } cases[] = {{dir / "missing", false}, {dir / "file", false},     {"relative/runtime", false},
-               {dir / "open", false},    {dir / "readonly", false}, {dir / "blocked", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.runtime);
-    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+  const std::string cases[] = {dir / "missing", dir / "file", "relative/runtime", dir / "open", dir / "readonly"};
+  for (const std::string& runtimeFolder : cases) {
+    SCOPED_TRACE(runtimeFolder);
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
     std::vector<std::string> told;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
-    HANDLE first = CreateMutexW(L"Guard TestMutex", true);
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD firstError = GetLastError();
-    const std::string why = MutexProblem();
-    HANDLE second = CreateMutexW(L"Guard TestMutex", true);
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD secondError = GetLastError();
     const std::string folder = InstanceFolder();
     SetPlayerOutputSink(nullptr);
     CloseHandle(second);
     CloseHandle(first);
-    if (c.refused) {
-      EXPECT_EQ(firstError, ERROR_LOCK_FAILED);
-      EXPECT_NE(why.find(c.runtime + "/plix-Guard_TestMutex.lock"), std::string::npos) << why;
-      EXPECT_NE(secondError, 0u);
-      continue;
-    }
     EXPECT_EQ(firstError, 0u) << MutexProblem();
     EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
     // Only root may write in the read-only folder: elsewhere, why it was
     // passed over is told.
-    if (folder != c.runtime) {
+    if (folder != runtimeFolder) {
       const std::string line = told.empty() ? "" : told[0];
-      EXPECT_NE(line.find("XDG_RUNTIME_DIR=" + c.runtime), std::string::npos) << line;
+      EXPECT_NE(line.find("XDG_RUNTIME_DIR=" + runtimeFolder), std::string::npos) << line;
       EXPECT_EQ(folder, dir / "tmp/plix-" + std::to_string(getuid()));
     }
   }
 }
 
-// Without XDG_RUNTIME_DIR the lock folder is ours, made 0700 in $TMPDIR;
-// one someone else made first (another owner, open to others, a link, a
-// file) is refused, named, and nothing is written in it.
-TEST(Instance, ALockFolderThatIsNotThePlayersOwnIsRefused) {
+// Without XDG_RUNTIME_DIR the socket's folder is ours, made 0700 in
+// $TMPDIR; one someone else made first (another owner, open to others, a
+// link, a file) is refused, named, and nothing is written in it: the game
+// still runs alone, but a second start cannot bring it forward.
+TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
   const std::string own = "/plix-" + std::to_string(getuid());
-  enum class Made { Nothing, Open, Link, File, OtherOwner };
+  enum class Made { Nothing, Open, OthersOnly, Link, File, OtherOwner, OtherOwnerSeen };
   const struct {
     Made made;
     const char* why;
   } cases[] = {{Made::Nothing, ""},
                {Made::Open, "mode 777"},
+               {Made::OthersOnly, "mode 703"},
                {Made::Link, "symbolic link"},
                {Made::File, "not a folder"},
-               {Made::OtherOwner, "belongs to user"}};
+               {Made::OtherOwner, "belongs to user 65534"},
+               {Made::OtherOwnerSeen, "belongs to user"}};
   int row = 0;
   for (const auto& c : cases) {
     // Another user can only be made to own the folder by root.
     if (c.made == Made::OtherOwner && getuid() != 0) continue;
     const std::string tmpdir = dir / ("tmp" + std::to_string(row++));
-    const std::string folder = tmpdir + own;
+    // As a user this program is not: the player's own folder is another's.
+    const long user = c.made == Made::OtherOwnerSeen ? static_cast<long>(getuid()) + 1 : -1;
+    const std::string folder = tmpdir + "/plix-" + std::to_string(user >= 0 ? user : static_cast<long>(getuid()));
     ASSERT_EQ(::mkdir(tmpdir.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((tmpdir + "/target").c_str(), 0700), 0);
     switch (c.made) {
       case Made::Nothing: break;
       case Made::Open:
-        ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+      case Made::OthersOnly: {
+        const mode_t mode = c.made == Made::Open ? 0777 : 0703;
+        ASSERT_EQ(::mkdir(folder.c_str(), mode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
         break;
+      }
       case Made::Link: ASSERT_EQ(::symlink((tmpdir + "/target").c_str(), folder.c_str()), 0); break;
       case Made::File: Testing::WriteFile(folder, "x"); break;
       case Made::OtherOwner:
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
         break;
+      case Made::OtherOwnerSeen: ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0); break;
     }
     SCOPED_TRACE(folder + " " + c.why);
     Testing::ScopedEnv tmp("TMPDIR", tmpdir);
-    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
-    const DWORD error = GetLastError();
-    const std::string why = MutexProblem();
-    CloseHandle(mutex);
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    OverrideInstanceUser(user);
+    // As another user, the data folder is not its own either: only where
+    // the socket would go is asked.
+    HANDLE mutex = user < 0 ? CreateMutexW(L"Guard TestMutex", true, {dir / ("data" + std::to_string(row))}) : nullptr;
+    const DWORD error = mutex ? GetLastError() : 0u;
+    const std::string folderSeen = InstanceFolder();
+    OverrideInstanceUser(-1);
+    SetPlayerOutputSink(nullptr);
+    if (mutex) CloseHandle(mutex);
     struct stat st {};
     if (c.made == Made::Nothing) {
-      EXPECT_EQ(error, 0u) << why;
+      EXPECT_EQ(error, 0u) << MutexProblem();
+      EXPECT_TRUE(told.empty()) << told[0];
       EXPECT_EQ(::lstat(folder.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       continue;
     }
-    EXPECT_EQ(error, ERROR_LOCK_FAILED);
-    EXPECT_NE(why.find(folder), std::string::npos) << why;
-    EXPECT_NE(why.find(c.why), std::string::npos) << why;
-    EXPECT_EQ(InstanceFolder(), "");
-    EXPECT_NE(::lstat((folder + "/plix-Guard_TestMutex.lock").c_str(), &st), 0);
-    EXPECT_NE(::lstat((tmpdir + "/target/plix-Guard_TestMutex.lock").c_str(), &st), 0);
+    EXPECT_EQ(error, 0u) << MutexProblem();
+    EXPECT_EQ(folderSeen, "");
+    if (mutex) {
+      const std::string line = told.empty() ? "" : told[0];
+      EXPECT_NE(line.find(folder), std::string::npos) << line;
+      EXPECT_NE(line.find(c.why), std::string::npos) << line;
+      EXPECT_NE(line.find("cannot bring this game to the front"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(Fs::FindFiles(folder + "/plix-*").empty());
+    EXPECT_TRUE(Fs::FindFiles(tmpdir + "/target/plix-*").empty());
   }
+}
+// The lock lives in the folders of the files it guards; one that cannot
+// hold it (not made, not a folder, not the player's, others may write in
+// it, read-only, the lock's name taken) refuses the start, naming the
+// folder and why, and no lock is written in it.
+TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ASSERT_EQ(::mkdir((dir / "target").c_str(), 0700), 0);
+  enum class Made { Nothing, Mode, Link, File, UnderFile, Blocked, Relative, OtherOwner, OtherOwnerSeen };
+  const struct {
+    const char* name;
+    Made made;
+    mode_t mode;
+    const char* why;  // empty: the lock is taken
+  } cases[] = {
+      {"made new", Made::Nothing, 0, ""},
+      {"the player's own", Made::Mode, 0755, ""},
+      {"a link to the player's own", Made::Link, 0, ""},
+      {"open to all", Made::Mode, 0777, "mode 777"},
+      {"the others' bits only", Made::Mode, 0703, "mode 703"},
+      {"the group may write", Made::Mode, 0770, "mode 770"},
+      {"read-only", Made::Mode, 0500, "Permission denied"},
+      {"a file", Made::File, 0, "not a folder"},
+      {"below a file", Made::UnderFile, 0, "Not a directory"},
+      {"the lock's name taken", Made::Blocked, 0, "plix-Guard_TestMutex.lock cannot be made"},
+      {"a relative path", Made::Relative, 0, "not an absolute path"},
+      {"another owner's", Made::OtherOwner, 0, "belongs to user 65534"},
+      {"another owner's, as this program sees it", Made::OtherOwnerSeen, 0, "not to this user"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    // Root may write anywhere, and only root can give a folder away.
+    const bool root = getuid() == 0;
+    if ((c.made == Made::OtherOwner && !root) || (c.mode == 0500 && root)) continue;
+    SCOPED_TRACE(c.name);
+    const std::string base = dir / ("data" + std::to_string(row++));
+    std::string folder = base;
+    long user = -1;
+    switch (c.made) {
+      case Made::Nothing: folder = base + "/new/folder"; break;
+      case Made::Mode:
+        ASSERT_EQ(::mkdir(base.c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
+        break;
+      case Made::Link: ASSERT_EQ(::symlink((dir / "target").c_str(), base.c_str()), 0); break;
+      case Made::File: Testing::WriteFile(base, "x"); break;
+      case Made::UnderFile:
+        Testing::WriteFile(base, "x");
+        folder = base + "/folder";
+        break;
+      case Made::Blocked:
+        ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((base + "/plix-Guard_TestMutex.lock").c_str(), 0700), 0);
+        break;
+      case Made::Relative: folder = "relative/data"; break;
+      case Made::OtherOwner:
+        ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(base.c_str(), 65534, 65534), 0);
+        break;
+      case Made::OtherOwnerSeen:
+        ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+        user = static_cast<long>(getuid()) + 1;
+        break;
+    }
+    OverrideInstanceUser(user);
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD firstError = GetLastError();
+    const std::string why = MutexProblem();
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD secondError = GetLastError();
+    const long holder = MutexHolder();
+    const std::string lock = folder + "/plix-Guard_TestMutex.lock";
+    const std::string held = Fs::IsFile(lock) ? Testing::ReadFile(lock) : "";
+    OverrideInstanceUser(-1);
+    CloseHandle(second);
+    CloseHandle(first);
+    if (*c.why == '\0') {
+      EXPECT_EQ(firstError, 0u) << why;
+      EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+      EXPECT_EQ(holder, static_cast<long>(getpid()));
+      EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+      continue;
+    }
+    EXPECT_EQ(firstError, ERROR_LOCK_FAILED);
+    EXPECT_NE(secondError, 0u);
+    EXPECT_NE(why.find("the folder " + folder + " cannot hold the lock"), std::string::npos) << why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    if (c.made != Made::Blocked) {
+      EXPECT_FALSE(Fs::Exists(lock));
+    }
+    ::chmod(base.c_str(), 0700);
+  }
+}
+
+// Each game's socket is named after its process: one left by a game that
+// died (nobody listens on it) goes at the next start, a live one stays.
+TEST(Instance, ASocketNobodyListensOnIsRemoved) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  auto bound = [](const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << path;
+    return fd;
+  };
+  const std::string dead = dir / "plix-1.sock", live = dir / "plix-2.sock";
+  ::close(bound(dead));
+  const int listening = bound(live);
+  ASSERT_EQ(listen(listening, 1), 0);
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
+  CloseHandle(mutex);
+  ::close(listening);
+  EXPECT_FALSE(Fs::Exists(dead));
+  EXPECT_TRUE(Fs::Exists(live));
 }
 
 // A lock taken without the socket beside it (a path too long for one)
@@ -550,13 +724,22 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
   std::vector<std::string> told;
   SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
-  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD error = GetLastError();
   SetPlayerOutputSink(nullptr);
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD secondError = GetLastError();
+  // A second start learns at once that it cannot call the game, not
+  // that it called it.
+  std::string why;
+  const HolderAnswer answer = TellMutexHolder(L"Guard TestNotify", 60000, &why);
+  CloseHandle(second);
   CloseHandle(mutex);
   EXPECT_EQ(error, 0u);
+  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(answer, HolderAnswer::kUnreachable) << why;
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(runtime + "/plix-Guard_TestMutex.sock"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(runtime + "/plix-" + std::to_string(getpid())), std::string::npos) << told[0];
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ window "$windowed" >/dev/null ||
 (cd "$run" && timeout 120 "$exe" >"$work/out-second.txt" 2>&1)
 [ $? = 0 ] || fail "second start did not end with 0"
 grep -q "Seconds" "$work/out-second.txt" && fail "second start ran a main loop"
-grep -q "is already running; it was brought to the front" "$work/out-second.txt" || fail "second start said nothing"
+grep -q "is already running (process [0-9]*); it was brought to the front" "$work/out-second.txt" || fail "second start said nothing"
 kill -0 "$pid" 2>/dev/null || fail "first program ended"
 
 close; code=$?
