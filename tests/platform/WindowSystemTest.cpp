@@ -540,23 +540,58 @@ TEST(Instance, ALockFolderThatIsNotThePlayersOwnIsRefused) {
   }
 }
 
-// A lock taken without the socket beside it (a path too long for one)
+// A lock taken without the socket beside it (a name too long for one)
 // still keeps a second game out, but that game cannot be brought forward:
 // told, not passed over.
 TEST(Instance, ALockWithoutItsSocketIsTold) {
+  Testing::TempDir dir;
+  const std::string runtime = dir / "r";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+  const std::wstring name = L"Guard " + std::wstring(120, L'n');
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  HANDLE mutex = CreateMutexW(name, true);
+  const DWORD error = GetLastError();
+  SetPlayerOutputSink(nullptr);
+  CloseHandle(mutex);
+  EXPECT_EQ(error, 0u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(runtime + "/plix-Guard_" + std::string(120, 'n') + ".sock"), std::string::npos)
+      << told[0];
+}
+
+// However long the path of the runtime folder (a long TMPDIR or
+// XDG_RUNTIME_DIR), the socket is made and a second start is heard:
+// nothing told.
+TEST(Instance, ALongFolderStillHoldsTheSocket) {
   Testing::TempDir dir;
   const std::string runtime = dir / std::string(120, 'r');
   ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
   Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
   std::vector<std::string> told;
   SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
-  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true);
-  const DWORD error = GetLastError();
+  HANDLE first = CreateMutexW(L"Guard TestMutex", true);
   SetPlayerOutputSink(nullptr);
-  CloseHandle(mutex);
-  EXPECT_EQ(error, 0u);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(runtime + "/plix-Guard_TestMutex.sock"), std::string::npos) << told[0];
+  EXPECT_EQ(GetLastError(), 0u);
+  ASSERT_TRUE(told.empty()) << told[0];
+  const pid_t child = fork();
+  if (child == 0) {
+    BroadcastToOtherInstances(L"Guard TestNotify");
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::wstring> heard;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  CloseHandle(first);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], L"Guard TestNotify");
+  struct stat st {};
+  EXPECT_NE(::lstat((runtime + "/plix-Guard_TestMutex.sock").c_str(), &st), 0) << "the socket is left";
 }
 
 }  // namespace
