@@ -24,3 +24,18 @@ case $folder in
     ;;
 esac
 echo "the killed process's folder $folder goes with its temporary folder"
+
+# Under a long TMPDIR (pam_tmpdir's /tmp/user/<uid>, or longer) the folder
+# is made in /tmp instead: its sockets' paths must fit an address, and
+# fontconfig leaks what it reads of a long XDG_CONFIG_HOME or HOME.
+long=$run/$(printf 'l%.0s' {1..60})
+mkdir -p "$long"
+status=0
+out=$(TMPDIR=$long "$probe") || status=$?
+folder=$(sed -n 1p <<<"$out")
+[ -n "$folder" ] && rm -rf -- "$folder"
+case $folder in
+  /tmp/plix-tests-??????) ;;
+  *) echo "FAIL: under TMPDIR=$long the folder is $folder, not a short one in /tmp"; exit 1 ;;
+esac
+echo "under a long TMPDIR the folder is $folder"

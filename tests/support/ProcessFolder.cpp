@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,8 @@ namespace {
 // which runs the test program anew, works in its parent's folder instead
 // of making one that its abrupt end would leave behind.
 constexpr const char* kMarker = "PLIX_TEST_FOLDER";
+
+constexpr size_t kLongestTmp = 24;
 
 struct Variable {
   const char* name;
@@ -47,8 +50,13 @@ public:
     const char* inherited = std::getenv(kMarker);
     std::error_code ec;
     if (inherited && *inherited && std::filesystem::is_directory(inherited, ec)) return;
+    // A long TMPDIR (pam_tmpdir's /tmp/user/<uid> is 11 bytes) would push
+    // the tests' socket paths past an address's 107 bytes, and makes
+    // libfontconfig 2.14 leak what it reads of an XDG_CONFIG_HOME or HOME
+    // past about 100 bytes: then the folder is made in /tmp.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/plix-tests-XXXXXX";
+    const std::string base = tmp && *tmp && std::strlen(tmp) <= kLongestTmp ? tmp : "/tmp";
+    std::string pattern = base + "/plix-tests-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
       std::perror(("cannot make the tests' folder " + pattern).c_str());
       std::abort();
