@@ -34,9 +34,12 @@ if [ "${PLIX_ISOLATED_INNER:-}" = "" ]; then
     if unshare -m --propagation private true 2>/dev/null; then
       _mode=ns
       _namespace=(unshare -m --propagation private)
-    elif unshare -c -m --propagation private true 2>/dev/null; then
+    elif unshare -r -m --propagation private true 2>/dev/null; then
+      # As root in a user namespace of its own to mount; the test itself
+      # runs as the user again (below).
       _mode=ns
-      _namespace=(unshare -c -m --propagation private)
+      _namespace=(unshare -r -m --propagation private)
+      export PLIX_ISOLATED_USER="$(id -u) $(id -g)"
     fi
   fi
   # X clients find the authority file through XAUTHORITY, else in the home:
@@ -126,7 +129,13 @@ unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
 # Passed on to the test, which ends when the launcher is asked to.
-"$@" &
+_as=()
+if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
+  read -r _uid _gid <<<"$PLIX_ISOLATED_USER"
+  _as=(unshare --map-user="$_uid" --map-group="$_gid")
+fi
+unset PLIX_ISOLATED_USER
+"${_as[@]}" "$@" &
 _child=$!
 trap 'kill -TERM "$_child" 2>/dev/null' TERM INT HUP
 _status=0
