@@ -99,5 +99,25 @@ exec 7>&-
 [ -d "$live" ] || fail "the folder of a live test was removed: $live"
 rm -rf -- "$dead" "$live"
 
+# A test whose launcher is killed (CTest's time limit kills only the
+# process it started) ends with it.
+bash "$launcher" bash -c 'echo $$; exec sleep 600' >"$outside/pid" 2>/dev/null &
+launched=$!
+end=$((SECONDS + 60))
+while [ ! -s "$outside/pid" ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
+test=$(cat "$outside/pid")
+if [ -z "$test" ]; then
+  fail "the launched test did not start"
+else
+  kill -9 "$launched"
+  wait "$launched" 2>/dev/null
+  end=$((SECONDS + 60))
+  while kill -0 "$test" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  if kill -0 "$test" 2>/dev/null; then
+    fail "the test $test goes on after its launcher was killed"
+    kill -9 "$test"
+  fi
+fi
+
 [ "$wrong" -eq 0 ] || exit 1
 echo "every write of the probe stayed in its own folders, or failed it naming the place"

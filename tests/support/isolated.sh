@@ -128,11 +128,13 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
-# Passed on to the test, which ends when the launcher is asked to.
-_as=()
+# Passed on to the test, which ends when the launcher is asked to, and is
+# killed when the launcher is (CTest's time limit kills only the process
+# it started).
+_as=(setpriv --pdeathsig KILL --)
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
   read -r _uid _gid <<<"$PLIX_ISOLATED_USER"
-  _as=(unshare --map-user="$_uid" --map-group="$_gid")
+  _as+=(unshare --map-user="$_uid" --map-group="$_gid")
 fi
 unset PLIX_ISOLATED_USER
 "${_as[@]}" "$@" &
