@@ -99,6 +99,25 @@ exec 7>&-
 [ -d "$live" ] || fail "the folder of a live test was removed: $live"
 rm -rf -- "$dead" "$live"
 
+# A test runs to its end as the launcher was when it started, whatever
+# happens to the launcher's file meanwhile (a checkout during a long test).
+cp "$launcher" "$outside/launcher.sh"
+mkfifo "$outside/go"
+exec 4<>"$outside/go"
+bash "$outside/launcher.sh" bash -c 'echo started; read -r _' <"$outside/go" >"$outside/out" 2>&1 &
+launched=$!
+end=$((SECONDS + 60))
+while ! grep -q '^started' "$outside/out" && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do
+  sleep 0.05
+done
+size=$(stat -c %s "$outside/launcher.sh")
+yes 'exit 9' | head -c "$size" >"$outside/launcher.sh"
+echo >&4
+status=0
+wait "$launched" || status=$?
+exec 4>&-
+[ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
+
 # A test whose launcher is killed (CTest's time limit kills only the
 # process it started) ends with it.
 bash "$launcher" bash -c 'echo $$; exec sleep 600' >"$outside/pid" 2>/dev/null &

@@ -23,6 +23,9 @@
 # reachable (the source and build folders, when they are in it).
 set -uo pipefail
 
+# One block, read whole before it runs: bash reads a script as it goes, and
+# a checkout or an edit during a long test would change what is left to read.
+{
 [ $# -ge 1 ] || { echo "usage: $0 <command> [arguments...]" >&2; exit 2; }
 
 # One line, first, on how the test is kept in.
@@ -137,7 +140,9 @@ if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
   _as+=(unshare --map-user="$_uid" --map-group="$_gid")
 fi
 unset PLIX_ISOLATED_USER
-"${_as[@]}" "$@" &
+# Its standard input is the launcher's (a command put in the background
+# would get /dev/null).
+"${_as[@]}" "$@" <&0 &
 _child=$!
 trap 'kill -TERM "$_child" 2>/dev/null' TERM INT HUP
 _status=0
@@ -175,3 +180,4 @@ if [ "$_left" -gt 0 ] && [ "$_status" -eq 0 ]; then
   _status=1
 fi
 exit "$_status"
+}
