@@ -76,31 +76,21 @@ if(PLIX_TESTS AND NOT TARGET plix_testmain)
   target_link_libraries(plix_test_names_check PRIVATE plix_options)
 endif()
 
-# plix_test_run(<test>...)
-# Every test runs after the snapshot of what the game has in the player's
-# folders and before the check that it is unchanged
-# (tests/support/home-check.sh), with per-user folders and a temporary
-# folder of the run's own: in a folder named for this build in the
-# temporary folder (short, for the sockets made in it), made by the
-# snapshot and removed whole by the check, with whatever the test
-# processes that died left there.
-if(PLIX_TESTS)
-  string(MD5 plix_run_key "$ENV{USER} ${PROJECT_BINARY_DIR}")
-  string(SUBSTRING "${plix_run_key}" 0 12 plix_run_key)
-  if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-    set(PLIX_TEST_RUN_FOLDER "$ENV{TMPDIR}/plix-tests-${plix_run_key}")
-  else()
-    set(PLIX_TEST_RUN_FOLDER "/tmp/plix-tests-${plix_run_key}")
+# plix_add_test(<name> <command> [arguments...])
+# Registers a test that runs where the player's files are out of its reach,
+# through tests/support/isolated.sh: a home, per-user folders, a temporary
+# folder and a working folder of its own, made for each run of it (two runs
+# in one build folder share nothing), and where the machine allows it a
+# mount namespace with its own /tmp and an empty home. A <command> that
+# names a target runs that target's file. The source and build folders stay
+# reachable.
+function(plix_add_test name command)
+  if(TARGET ${command})
+    set(command $<TARGET_FILE:${command}>)
   endif()
-endif()
-function(plix_test_run)
-  foreach(test ${ARGN})
-    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED home_check)
-    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-      XDG_CONFIG_HOME=${PLIX_TEST_RUN_FOLDER}/config XDG_DATA_HOME=${PLIX_TEST_RUN_FOLDER}/data
-      XDG_CACHE_HOME=${PLIX_TEST_RUN_FOLDER}/cache XDG_RUNTIME_DIR=${PLIX_TEST_RUN_FOLDER}/runtime
-      TMPDIR=${PLIX_TEST_RUN_FOLDER}/tmp)
-  endforeach()
+  add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/isolated.sh ${command} ${ARGN})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    PLIX_TEST_KEEP=${PROJECT_SOURCE_DIR}:${PROJECT_BINARY_DIR})
 endfunction()
 
 # plix_check_test_names(<target> <files...>)
@@ -132,7 +122,7 @@ endfunction()
 # cases by name. The cases SERIAL names (a GoogleTest filter) run in a
 # process of their own while no other test runs, split from the rest by
 # --plix_split (tests/support/TestMain.cpp), which leaves GTEST_FILTER its
-# meaning. Every test runs in the test run's own folders (plix_test_run).
+# meaning. Every test runs in folders of its own (plix_add_test).
 function(plix_add_gtest exe label)
   cmake_parse_arguments(A "" "SHARDS;COST;SERIAL" "" ${ARGN})
   if(NOT A_SHARDS)
@@ -144,10 +134,8 @@ function(plix_add_gtest exe label)
   set(args)
   if(A_SERIAL)
     set(args --plix_split=-${A_SERIAL})
-    add_test(NAME ${exe}/serial COMMAND ${exe} --plix_split=${A_SERIAL}
-             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    plix_add_test(${exe}/serial ${exe} --plix_split=${A_SERIAL})
     set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE)
-    plix_test_run(${exe}/serial)
   endif()
   math(EXPR last "${A_SHARDS} - 1")
   foreach(shard RANGE ${last})
@@ -156,15 +144,15 @@ function(plix_add_gtest exe label)
     else()
       set(name ${exe}/${shard})
     endif()
-    add_test(NAME ${name} COMMAND ${exe} ${args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    plix_add_test(${name} ${exe} ${args})
     # The time limit only has to outlast a busy two-core machine; a case
     # that hangs is named by the executables' own watchdog long before.
     set_tests_properties(${name} PROPERTIES
       LABELS ${label}
       TIMEOUT 1500
-      COST ${A_COST}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    plix_test_run(${name})
+      COST ${A_COST})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${shard})
   endforeach()
 endfunction()
 
@@ -254,10 +242,8 @@ function(plix_fuzz_target name)
   add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
   target_link_libraries(${name}_replay PRIVATE plix_options ${A_LIBS})
   if(PLIX_TESTS)
-    add_test(NAME fuzz_replay_${name}
-             COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    plix_add_test(fuzz_replay_${name} ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
-    plix_test_run(fuzz_replay_${name})
   endif()
   if(PLIX_FUZZ)
     add_executable(${name}_fuzz ${A_SOURCES})

@@ -12,11 +12,9 @@ foreach(reader Png Jpeg Gif Tga J2k)
 endforeach()
 # The scratch folder of the resource targets goes when the run ends.
 if(PLIX_TESTS)
-  add_test(NAME fuzz_scratch_folder_removed
-           COMMAND ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:xml_parser_replay>
-                   -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/xml_parser
-                   -DBASE=${CMAKE_CURRENT_BINARY_DIR}/scratch_check
-                   -P ${PROJECT_SOURCE_DIR}/fuzz/check/NoScratchLeft.cmake)
+  plix_add_test(fuzz_scratch_folder_removed ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:xml_parser_replay>
+                -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/xml_parser
+                -DBASE=${CMAKE_CURRENT_BINARY_DIR}/scratch_check
+                -P ${PROJECT_SOURCE_DIR}/fuzz/check/NoScratchLeft.cmake)
   set_tests_properties(fuzz_scratch_folder_removed PROPERTIES LABELS fuzz)
-  plix_test_run(fuzz_scratch_folder_removed)
 endif()

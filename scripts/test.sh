@@ -64,6 +64,8 @@ jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
+# How the tests are kept from the player's files, as each test will be.
+bash tests/support/isolated.sh true
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
 

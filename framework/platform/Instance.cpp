@@ -66,11 +66,24 @@ std::string FileStem(const std::wstring& name) {
   return stem.substr(0, kMaxNameBytes);
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& address) {
+// The address of the socket at `path`. A path longer than an address holds
+// (a long TMPDIR or XDG_RUNTIME_DIR) is reached through its folder, opened
+// and named by its descriptor: /proc/self/fd/<n>/<name>. `folder` keeps it
+// open until the address has been used, and is closed by the caller.
+bool MakeAddress(const std::string& path, sockaddr_un& address, int& folder) {
   std::memset(&address, 0, sizeof(address));
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  folder = -1;
+  std::string name = path;
+  if (name.size() >= sizeof(address.sun_path)) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    folder = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    name = "/proc/self/fd/" + std::to_string(folder) + path.substr(slash);
+    if (name.size() >= sizeof(address.sun_path)) return false;
+  }
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
   return true;
 }
 
@@ -80,29 +93,38 @@ void RemoveDeadSockets(const std::string& folder) {
   for (const Fs::DirEntry& e : Fs::FindFiles(folder + "/" + kPrefix + "*.sock")) {
     const std::string path = folder + "/" + e.name;
     sockaddr_un address;
-    const int fd = MakeAddress(path, address) ? socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
-    if (fd < 0) continue;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 && errno == ECONNREFUSED)
-      ::unlink(path.c_str());
-    ::close(fd);
+    int folder = -1;
+    const int fd =
+        MakeAddress(path, address, folder) ? socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+    if (fd >= 0) {
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 && errno == ECONNREFUSED)
+        ::unlink(path.c_str());
+      ::close(fd);
+    }
+    if (folder >= 0) ::close(folder);
   }
 }
 
 // The listening socket, or -1 with why in `why`.
 int Listen(const std::string& path, std::string& why) {
   sockaddr_un address;
-  if (!MakeAddress(path, address)) {
+  int folder = -1;
+  if (!MakeAddress(path, address, folder)) {
+    if (folder >= 0) ::close(folder);
     why = "the path is longer than a socket's " + std::to_string(sizeof(address.sun_path) - 1) + " bytes";
     return -1;
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     why = std::strerror(errno);
+    if (folder >= 0) ::close(folder);
     return -1;
   }
   ::unlink(path.c_str());  // a dead program's that had the same process id
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
-    why = std::strerror(errno);
+  const bool listening = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 8) == 0;
+  if (!listening) why = std::strerror(errno);
+  if (folder >= 0) ::close(folder);
+  if (!listening) {
     ::close(fd);
     return -1;
   }
@@ -337,15 +359,19 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
   }
   if (gLastHolder.pid == 0) return fail(HolderAnswer::kNoAnswer, "it has not named itself in " + gLastHolder.lockPath);
   if (gLastHolder.socketPath.empty()) return fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
   sockaddr_un address;
-  if (!MakeAddress(gLastHolder.socketPath, address))
+  Closer folder{-1};  // open while the address names it
+  if (!MakeAddress(gLastHolder.socketPath, address, folder.fd))
     return fail(HolderAnswer::kUnreachable, "its socket's path " + gLastHolder.socketPath + " is too long");
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(HolderAnswer::kUnreachable, std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  Closer closer{fd};
   // A full queue of callers makes the call wait: one that never answers
   // keeps it full.
   for (;;) {
@@ -393,13 +419,15 @@ void BroadcastToOtherInstances(const std::wstring& messageName) {
     bool mine = false;
     for (const std::string& o : own) mine = mine || o == path;
     sockaddr_un address;
-    if (mine || !MakeAddress(path, address)) continue;
-    // Without waiting: a program that takes no calls is passed over.
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) continue;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
-      (void)!send(fd, payload.data(), payload.size(), MSG_NOSIGNAL);
-    ::close(fd);
+    int folder = -1;
+    if (!mine && MakeAddress(path, address, folder)) {
+      // Without waiting: a program that takes no calls is passed over.
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        (void)!send(fd, payload.data(), payload.size(), MSG_NOSIGNAL);
+      if (fd >= 0) ::close(fd);
+    }
+    if (folder >= 0) ::close(folder);
   }
 }
 

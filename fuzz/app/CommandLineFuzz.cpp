@@ -19,6 +19,7 @@
 #include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/util/Utilities.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ struct Ended {
 struct Folder {
   std::string path;
   Folder() {
-    char pattern[] = "/tmp/plix_command_line_fuzz_XXXXXX";
-    const char* root = mkdtemp(pattern);
+    std::string pattern = Plix::Fuzz::ScratchFolder() + "folder-XXXXXX";
+    const char* root = mkdtemp(pattern.data());
     if (!root) std::abort();
     path = std::string(root) + "/";
     Plix::SetPlayerOutputSink([](const std::string&) {});

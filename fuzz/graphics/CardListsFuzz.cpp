@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/graphics/D3DTester.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace {
 struct Folder {
   std::string path;
   Folder() {
-    char pattern[] = "/tmp/plix_card_lists_fuzz_XXXXXX";
-    const char* root = mkdtemp(pattern);
+    std::string pattern = Plix::Fuzz::ScratchFolder() + "folder-XXXXXX";
+    const char* root = mkdtemp(pattern.data());
     if (!root) std::abort();
     path = root;
   }

@@ -7,7 +7,7 @@
 #include "fuzz/resources/ResourceFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = Plix::Fuzz::ScratchFolder() + "resources.xml";
+  std::string path = Plix::Fuzz::QuietScratchFolder() + "resources.xml";
   Plix::Fuzz::WriteFile(path, data, size);
   Plix::FakeResourceHost host;
   Plix::ResourceManager manager(&host);

@@ -1,7 +1,8 @@
 #pragma once
-// Scratch files for the resource targets, and the shared body of the image
-// reader targets: the input is written as a loose file and as an archive
-// entry, read from both, and the two results must agree pixel for pixel.
+// Scratch files for the resource targets (fuzz/FuzzScratch.h), and the
+// shared body of the image reader targets: the input is written as a loose
+// file and as an archive entry, read from both, and the two results must
+// agree pixel for pixel.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,29 +15,18 @@
 #include "framework/platform/Files.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace Plix::Fuzz {
 
-inline std::string ScratchFolder() {
-  // Never destroyed: the clean-up at exit still reads it.
-  static const std::string* folder = [] {
-    // Decoder warnings would flood the output and slow the campaign.
+// Decoder warnings would flood the output and slow the campaign.
+inline std::string QuietScratchFolder() {
+  static const bool quiet = [] {
     SetDebugOutputSink([](const std::string&) {});
-    const char* chosen = std::getenv("PLIX_FUZZ_SCRATCH");
-    std::string base = chosen && *chosen ? chosen : Fs::IsDirectory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string dir = base + "/plix-fuzz-" + std::to_string(::getpid());
-    Fs::MakeDirectory(dir);
-    // Gone again when the run ends; a finding stops the run without it and
-    // leaves the folder for a look.
-    std::atexit([] {
-      const std::string dir = ScratchFolder();
-      for (const Fs::DirEntry& e : Fs::FindFiles(dir + "*"))
-        if (!e.isDirectory) Fs::DeleteFile(dir + e.name);
-      Fs::RemoveDirectory(dir);
-    });
-    return new std::string(dir + "/");
+    return true;
   }();
-  return *folder;
+  (void)quiet;
+  return ScratchFolder();
 }
 
 inline void WriteFile(const std::string& path, const void* data, size_t size) {
@@ -52,7 +42,7 @@ inline void Put32(std::string& s, uint32_t v) {
 
 inline void CheckReader(const uint8_t* data, size_t size, const char* ext,
                         std::unique_ptr<ImageLib::Image> (*read)(const std::string&)) {
-  std::string dir = ScratchFolder();
+  std::string dir = QuietScratchFolder();
   std::string loose = dir + "input" + ext;
   WriteFile(loose, data, size);
   // A one-entry archive around the same bytes.

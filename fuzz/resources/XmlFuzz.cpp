@@ -6,7 +6,7 @@
 #include "fuzz/resources/ResourceFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = Plix::Fuzz::ScratchFolder() + "input.xml";
+  std::string path = Plix::Fuzz::QuietScratchFolder() + "input.xml";
   Plix::Fuzz::WriteFile(path, data, size);
   Plix::XMLParser parser;
   if (!parser.OpenFile(path)) std::abort();

@@ -2,14 +2,13 @@
 // with: loaded as an .ogg song, played looping and from an offset, faded,
 // and mixed as the audio thread would. Nothing crashes or hangs, whatever
 // the stream holds (a song with no frames must not loop forever).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "framework/platform/AudioMixer.h"
 #include "framework/sound/BassMusicInterface.h"
+#include "fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool offline = [] {
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)offline;
-  const std::string path = "/tmp/plix-song-fuzz-" + std::to_string(::getpid()) + ".ogg";
+  const std::string path = Plix::Fuzz::ScratchFolder() + "song.ogg";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

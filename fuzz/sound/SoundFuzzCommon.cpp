@@ -1,13 +1,12 @@
 #include "fuzz/sound/SoundFuzzCommon.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "framework/platform/AudioMixer.h"
 #include "framework/sound/DSoundManager.h"
 #include "framework/sound/SoundInstance.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace Plix {
 
@@ -16,7 +15,7 @@ int FuzzSoundReader(const uint8_t* data, size_t size, const char* extension) {
     SetOfflineAudioForTesting(true);
     return new DSoundManager(reinterpret_cast<HWND>(1), false);
   }();
-  const std::string base = "/tmp/plix-sound-fuzz-" + std::to_string(::getpid());
+  const std::string base = Fuzz::ScratchFolder() + "sound";
   const std::string path = base + "." + extension;
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

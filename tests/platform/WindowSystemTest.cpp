@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -714,14 +715,14 @@ TEST(Instance, ASocketNobodyListensOnIsRemoved) {
   EXPECT_TRUE(Fs::Exists(live));
 }
 
-// A lock taken without the socket beside it (a path too long for one)
+// A lock taken without the socket beside it (no folder can hold one)
 // still keeps a second game out, but that game cannot be brought forward:
 // told, not passed over.
 TEST(Instance, ALockWithoutItsSocketIsTold) {
   Testing::TempDir dir;
-  const std::string runtime = dir / std::string(120, 'r');
-  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-  Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir / "nowhere");
+  Testing::WriteFile(dir / "tmp", "a file, not a folder");
+  Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
   std::vector<std::string> told;
   SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
   HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
@@ -738,8 +739,45 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   EXPECT_EQ(error, 0u);
   EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
   EXPECT_EQ(answer, HolderAnswer::kUnreachable) << why;
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(runtime + "/plix-" + std::to_string(getpid())), std::string::npos) << told[0];
+  const auto cannot = std::count_if(told.begin(), told.end(), [&](const std::string& line) {
+    return line.find("A second start cannot bring this game to the front") != std::string::npos &&
+           line.find(dir / "tmp") != std::string::npos;
+  });
+  EXPECT_EQ(cannot, 1) << ::testing::PrintToString(told);
+}
+
+// However long the path of the runtime folder (a long TMPDIR or
+// XDG_RUNTIME_DIR), the socket is made and a second start is heard:
+// nothing told.
+TEST(Instance, ALongFolderStillHoldsTheSocket) {
+  Testing::TempDir dir;
+  const std::string runtime = dir / std::string(120, 'r');
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+  std::vector<std::string> told;
+  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  SetPlayerOutputSink(nullptr);
+  EXPECT_EQ(GetLastError(), 0u);
+  ASSERT_TRUE(told.empty()) << told[0];
+  const pid_t child = fork();
+  if (child == 0) {
+    BroadcastToOtherInstances(L"Guard TestNotify");
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::wstring> heard;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  CloseHandle(first);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], L"Guard TestNotify");
+  struct stat st {};
+  const std::string socket = runtime + "/plix-" + std::to_string(getpid()) + ".sock";
+  EXPECT_NE(::lstat(socket.c_str(), &st), 0) << "the socket is left";
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A test process killed outright (an abort, a time limit) leaves its folder
-# behind, but only inside the run's folder, which the run removes whole.
-# Usage: killed_test_test.sh <test_folder_probe> <the run's folder>
+# behind, but only inside the temporary folder it was given: under CTest the
+# test's own (tests/support/isolated.sh), which goes with the test.
+# Usage: killed_test_test.sh <test_folder_probe>
 set -euo pipefail
 probe=$1
-run=$2
+run=${TMPDIR:?the test is given a temporary folder of its own}
 status=0
 out=$("$probe") || status=$?
 [ "$status" -eq $((128 + 9)) ] || { echo "FAIL: the probe ended with $status, not killed"; exit 1; }
@@ -17,9 +18,24 @@ at_start=$(sed -n 2p <<<"$out")
 case $folder in
   "$run"/*) ;;
   *)
-    echo "FAIL: the killed process left its folder outside the run's folder $run: $folder"
+    echo "FAIL: the killed process left its folder outside its temporary folder $run: $folder"
     rm -rf -- "$folder"
     exit 1
     ;;
 esac
-echo "the killed process's folder $folder is the run's to remove"
+echo "the killed process's folder $folder goes with its temporary folder"
+
+# Under a long TMPDIR (pam_tmpdir's /tmp/user/<uid>, or longer) the folder
+# is made in /tmp instead: its sockets' paths must fit an address, and
+# fontconfig leaks what it reads of a long XDG_CONFIG_HOME or HOME.
+long=$run/$(printf 'l%.0s' {1..60})
+mkdir -p "$long"
+status=0
+out=$(TMPDIR=$long "$probe") || status=$?
+folder=$(sed -n 1p <<<"$out")
+[ -n "$folder" ] && rm -rf -- "$folder"
+case $folder in
+  /tmp/plix-tests-??????) ;;
+  *) echo "FAIL: under TMPDIR=$long the folder is $folder, not a short one in /tmp"; exit 1 ;;
+esac
+echo "under a long TMPDIR the folder is $folder"

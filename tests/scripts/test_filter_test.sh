@@ -22,6 +22,8 @@ wrong=0
 # The shards of an executable run one command: each command once.
 while IFS= read -r line; do
   mapfile -t command < <(xargs printf '%s\n' <<<"$line")
+  # What the launcher runs follows it (tests/support/isolated.sh).
+  [[ ${command[0]} == bash && ${command[1]:-} == */isolated.sh ]] && command=("${command[@]:2}")
   [[ ${command[0]} == *_tests ]] || continue
   processes=$((processes + 1))
   all=$(count "${command[@]}")

@@ -1,10 +1,11 @@
-// Every test process starts with the per-user folders and the temporary
-// folder pointed into one folder of its own, removed at its exit: whatever
-// a test forgets to give a folder of its own lands there, never in the
-// player's settings, data or cache, nor in a /tmp shared with other runs.
-// It is made in the temporary folder the process was given: under CTest,
-// the test run's, which the run removes whole, with the folders of
-// processes that died before their exit (plix_test_run in cmake/Plix.cmake).
+// Every test process starts with the home, the per-user folders and the
+// temporary folder pointed into one folder of its own, removed at its exit:
+// whatever a test forgets to give a folder of its own lands there, never in
+// the player's settings, data or cache, nor in a /tmp shared with other
+// runs, also when the executable is run by hand. It is made in the
+// temporary folder the process was given: under CTest, the test's own,
+// which goes with the test, with the folders of processes that died before
+// their exit (tests/support/isolated.sh).
 //
 // Linked whole into every test executable (tests/CMakeLists.txt), whatever
 // its main. A static object, not a step of main, made in the first round of
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -28,13 +30,17 @@ namespace {
 // of making one that its abrupt end would leave behind.
 constexpr const char* kMarker = "PLIX_TEST_FOLDER";
 
+constexpr size_t kLongestTmp = 24;
+
 struct Variable {
   const char* name;
   const char* folder;
 };
-constexpr Variable kVariables[] = {{"XDG_CONFIG_HOME", "config"},
+constexpr Variable kVariables[] = {{"HOME", "home"},
+                                   {"XDG_CONFIG_HOME", "config"},
                                    {"XDG_DATA_HOME", "data"},
                                    {"XDG_CACHE_HOME", "cache"},
+                                   {"XDG_STATE_HOME", "state"},
                                    {"XDG_RUNTIME_DIR", "runtime"},
                                    {"TMPDIR", "tmp"}};
 
@@ -44,14 +50,26 @@ public:
     const char* inherited = std::getenv(kMarker);
     std::error_code ec;
     if (inherited && *inherited && std::filesystem::is_directory(inherited, ec)) return;
+    // A long TMPDIR (pam_tmpdir's /tmp/user/<uid> is 11 bytes) would push
+    // the tests' socket paths past an address's 107 bytes, and makes
+    // libfontconfig 2.14 leak what it reads of an XDG_CONFIG_HOME or HOME
+    // past about 100 bytes: then the folder is made in /tmp.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/plix-tests-XXXXXX";
+    const std::string base = tmp && *tmp && std::strlen(tmp) <= kLongestTmp ? tmp : "/tmp";
+    std::string pattern = base + "/plix-tests-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
       std::perror(("cannot make the tests' folder " + pattern).c_str());
       std::abort();
     }
     mPath = pattern;
     mOwner = ::getpid();
+    // X clients look for their authority in the home unless told.
+    const char* home = std::getenv("HOME");
+    const char* authority = std::getenv("XAUTHORITY");
+    if ((!authority || !*authority) && home && *home) {
+      const std::string file = std::string(home) + "/.Xauthority";
+      if (::access(file.c_str(), R_OK) == 0) ::setenv("XAUTHORITY", file.c_str(), 1);
+    }
     for (const Variable& v : kVariables) {
       const std::string folder = mPath + "/" + v.folder;
       // 0700: what XDG_RUNTIME_DIR must be.

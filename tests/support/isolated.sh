@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Runs one test, its command and arguments, where the player's files are out
+# of its reach, rather than looking for its writes afterwards among other
+# work's: HOME, every XDG folder and TMPDIR point into a private folder of
+# the test's own, made anew for each run of it (two runs in one build folder
+# share nothing), and the test works in a folder inside it.
+#
+# Where the machine allows a mount namespace (root, or unprivileged user
+# namespaces: tried, not assumed), the test also gets a /tmp of its own (a
+# tmpfs, gone with the test) and an empty folder in place of the real home,
+# so a path written out in full lands there too. The X server beside the run
+# is still reached through its abstract socket, the authority file copied in.
+# Without a namespace only the environment is private: a fixed /tmp name or
+# the home's full path still reach the real ones.
+#
+# After the test, what it left in the private home and XDG folders (where a
+# player's settings, data and cache would be) is named and fails it; what it
+# left in its own /tmp and working folder is named only, and goes.
+#
+#   isolated.sh <command> [arguments...]
+# PLIX_TEST_ISOLATION=env keeps to the environment (for the launcher's test);
+# PLIX_TEST_KEEP lists, ':'-separated, folders inside the home that stay
+# reachable (the source and build folders, when they are in it).
+set -uo pipefail
+
+# One block, read whole before it runs: bash reads a script as it goes, and
+# a checkout or an edit during a long test would change what is left to read.
+{
+[ $# -ge 1 ] || { echo "usage: $0 <command> [arguments...]" >&2; exit 2; }
+
+# One line, first, on how the test is kept in.
+announce() { echo "isolation: $1" >&2; }
+
+if [ "${PLIX_ISOLATED_INNER:-}" = "" ]; then
+  _mode=env
+  if [ "${PLIX_TEST_ISOLATION:-}" != env ] && command -v unshare >/dev/null; then
+    if unshare -m --propagation private true 2>/dev/null; then
+      _mode=ns
+      _namespace=(unshare -m --propagation private)
+    elif unshare -r -m --propagation private true 2>/dev/null; then
+      # As root in a user namespace of its own to mount; the test itself
+      # runs as the user again (below).
+      _mode=ns
+      _namespace=(unshare -r -m --propagation private)
+      export PLIX_ISOLATED_USER="$(id -u) $(id -g)"
+    fi
+  fi
+  # X clients find the authority file through XAUTHORITY, else in the home:
+  # kept open across the new /tmp and home, and copied in.
+  _auth=${XAUTHORITY:-${HOME:+$HOME/.Xauthority}}
+  if [ -n "$_auth" ] && [ -r "$_auth" ]; then
+    exec 9<"$_auth"
+    export PLIX_ISOLATED_AUTH=1
+  else
+    export PLIX_ISOLATED_AUTH=
+  fi
+  if [ "$_mode" = ns ]; then
+    PLIX_ISOLATED_INNER=ns exec "${_namespace[@]}" bash "$0" "$@"
+  fi
+  export PLIX_ISOLATED_INNER=env
+fi
+_mode=$PLIX_ISOLATED_INNER
+unset PLIX_ISOLATED_INNER
+
+_masked=() _kept=() _above=()
+if [ "$_mode" = ns ]; then
+  # /tmp and the real homes (HOME's and the passwd entry's) become empty
+  # folders; the folders of PLIX_TEST_KEEP, where inside one of them, are
+  # put back (opened first, bound again after).
+  _hidden=(/tmp)
+  for _home in "${HOME:-}" "$(getent passwd "$(id -u)" | cut -d: -f6)"; do
+    _home=$(realpath -e -- "$_home" 2>/dev/null) || continue
+    [ "$_home" != / ] && [ -d "$_home" ] || continue
+    case $_home/ in /tmp/*) continue ;; esac  # hidden with /tmp
+    [[ " ${_hidden[*]} " == *" $_home "* ]] || _hidden+=("$_home")
+  done
+  _keep=() _fds=()
+  IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP:-}"
+  for _folder in "${_wanted[@]}"; do
+    _folder=$(realpath -e -- "$_folder" 2>/dev/null) || continue
+    for _top in "${_hidden[@]}"; do
+      case $_folder/ in "$_top"/*)
+        exec {_fd}<"$_folder" && _keep+=("$_folder") _fds+=("$_fd") ;;
+      esac
+    done
+  done
+  mount -t tmpfs -o mode=1777 plix-test-tmp /tmp || { echo "FAIL: cannot mount the test's /tmp" >&2; exit 1; }
+  for _home in "${_hidden[@]:1}"; do
+    mount -t tmpfs -o mode=700 plix-test-home "$_home" && _masked+=("$_home")
+  done
+  for _i in "${!_keep[@]}"; do
+    mkdir -p "${_keep[$_i]}" && mount -c --bind "/proc/self/fd/${_fds[$_i]}" "${_keep[$_i]}"
+    eval "exec ${_fds[$_i]}<&-"
+  done
+  # The kept folders and the folders made to hold them are not the test's
+  # writes.
+  _kept=() _above=()
+  for _folder in "${_keep[@]}"; do
+    _kept+=(-o -path "$_folder")
+    while _folder=${_folder%/*}; [ -n "$_folder" ]; do _above+=(-o -path "$_folder"); done
+  done
+  _private=/tmp/t
+  mkdir -m 700 "$_private"
+  announce "a mount namespace: /tmp and the home are the test's own"
+else
+  # Short, whatever TMPDIR is: sockets are made inside. Its lock is held
+  # by the launcher and every process of the test; "held" is made once it
+  # is taken. A folder with "held" whose lock nobody holds is of a test that
+  # is over (its launcher killed), and goes.
+  for _old in /tmp/plix-t.*; do
+    [ -d "$_old" ] && [ -O "$_old" ] && [ -f "$_old/held" ] || continue
+    { flock -n 8 && rm -rf -- "$_old"; } 8<"$_old/lock" 2>/dev/null
+  done
+  _private=$(mktemp -d /tmp/plix-t.XXXXXX) || { echo "FAIL: cannot make the test's folder in /tmp" >&2; exit 1; }
+  exec 8>"$_private/lock"
+  flock 8
+  : >"$_private/held"
+  trap 'rm -rf -- "$_private"' EXIT
+  announce "the environment only (no mount namespace here): HOME, XDG folders and TMPDIR are the test's own"
+fi
+_own=(home config data cache state runtime tmp work)
+for _folder in "${_own[@]}"; do mkdir -m 700 "$_private/$_folder"; done
+export HOME=$_private/home XDG_CONFIG_HOME=$_private/config XDG_DATA_HOME=$_private/data
+export XDG_CACHE_HOME=$_private/cache XDG_STATE_HOME=$_private/state XDG_RUNTIME_DIR=$_private/runtime
+export TMPDIR=$_private/tmp
+if [ -n "$PLIX_ISOLATED_AUTH" ]; then
+  cat <&9 >"$_private/Xauthority"
+  exec 9<&-
+  export XAUTHORITY=$_private/Xauthority
+fi
+unset PLIX_ISOLATED_AUTH
+cd "$_private/work"
+
+# Passed on to the test, which ends when the launcher is asked to, and is
+# killed when the launcher is (CTest's time limit kills only the process
+# it started).
+_as=(setpriv --pdeathsig KILL --)
+if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
+  read -r _uid _gid <<<"$PLIX_ISOLATED_USER"
+  _as+=(unshare --map-user="$_uid" --map-group="$_gid")
+fi
+unset PLIX_ISOLATED_USER
+# Its standard input is the launcher's (a command put in the background
+# would get /dev/null).
+"${_as[@]}" "$@" <&0 &
+_child=$!
+trap 'kill -TERM "$_child" 2>/dev/null' TERM INT HUP
+_status=0
+while :; do
+  wait "$_child"
+  _status=$?
+  # A signal that the trap passed on ends the wait early.
+  kill -0 "$_child" 2>/dev/null || break
+done
+trap - TERM INT HUP
+
+_left=0
+for _folder in home config data cache state runtime; do
+  while IFS= read -r _path; do
+    echo "FAIL: the test wrote where a player's files are: $_path"
+    _left=$((_left + 1))
+  done < <(find "$_private/$_folder" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
+done
+for _home in "${_masked[@]}"; do
+  while IFS= read -r _path; do
+    echo "FAIL: the test wrote into the real home: $_path (it landed in an empty folder of the test's own)"
+    _left=$((_left + 1))
+  done < <(find "$_home" -mindepth 1 -maxdepth 3 \( -false "${_kept[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \( -type d -empty -o ! -type d \) -print 2>/dev/null | sort)
+done
+if [ "$_mode" = ns ]; then
+  while IFS= read -r _path; do
+    echo "left in the test's own /tmp (gone with it): $_path"
+  done < <(find /tmp -mindepth 1 -maxdepth 1 \( -path /tmp/t "${_kept[@]}" "${_above[@]}" \) -prune -o -print 2>/dev/null | sort)
+fi
+while IFS= read -r _path; do
+  echo "left in the test's working folder (gone with it): $_path"
+done < <(find "$_private/work" -mindepth 1 -maxdepth 1 2>/dev/null | sort)
+if [ "$_left" -gt 0 ] && [ "$_status" -eq 0 ]; then
+  echo "FAIL: $_left entries where a player's files are, listed above"
+  _status=1
+fi
+exit "$_status"
+}
