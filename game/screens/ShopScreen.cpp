@@ -268,8 +268,10 @@ void ShopScreen::MouseDown(int x, int y, int clickCount) {
     if (!mBalloon->MouseDown()) return;
     // A press outside a blocking balloon closes it and goes on as a press.
     SetBalloon(nullptr);
-    MouseMove(x, y);
   }
+  // The button under the press, though the mouse may not have moved since
+  // the screen stopped ignoring moves.
+  MouseMove(x, y);
   if (!mHovered) return;
   mPressed = mHovered;
   mApp.PlaySound(SOUND_MOUSE_CLICK);
