@@ -304,5 +304,28 @@ TEST_F(StoreTest, APressWhereTheMouseRestedThroughThePauseActs) {
   }
 }
 
+// The same for the question's Yes: the press buys rather than closing the
+// question as a press beside it would.
+TEST_F(StoreTest, APressOnYesWhereTheMouseRestedThroughThePauseBuys) {
+  ShopScreen* store = Enter(kStore, 3, 100);
+  ASSERT_NE(store, nullptr);
+  Ask(Goods(Store::kCookies).at(0));
+  InfoBalloon* question = store->GetBalloon();
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(TickUntil([&] { return question->GetShown() > 0; }, 200));
+  const int price = store->GetPendingPrice();
+  ASSERT_GT(price, 0);
+  AlphaButton* yes = question->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(yes, nullptr);
+  const int x = yes->GetX() + yes->GetWidth() / 2, y = yes->GetY() + yes->GetHeight() / 2;
+  Move(1, 1);
+  Game().PauseCurrentScreen();
+  Move(x, y);
+  Game().ResumeCurrentScreen();
+  Widgets().MouseDown(x, y, 1);
+  Widgets().MouseUp(x, y, 1);
+  EXPECT_EQ(Player().GetCash(), 100 - price);
+}
+
 }  // namespace
 }  // namespace Plix::store_test
