@@ -310,8 +310,11 @@ void Hotel::MouseMove(int x, int y) {
   mBalloon->MouseMove(x, y, false);
 }
 
-void Hotel::MouseDown(int, int, int) {
+void Hotel::MouseDown(int x, int y, int) {
   if (mPauseCount > 0 || !mBalloon) return;
+  // The button under the press, though the mouse may not have moved since
+  // the hotel stopped ignoring moves.
+  mBalloon->MouseMove(x, y, false);
   mBalloon->MouseDown();
 }
 

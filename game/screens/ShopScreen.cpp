@@ -265,11 +265,14 @@ void ShopScreen::MouseDown(int x, int y, int clickCount) {
   GameScreen::MouseDown(x, y, clickCount);
   if (IsPaused()) return;
   if (mBalloon && !mHoverInfo) {
+    mBalloon->MouseMove(x, y, false);  // its button under the press, moved onto or not
     if (!mBalloon->MouseDown()) return;
     // A press outside a blocking balloon closes it and goes on as a press.
     SetBalloon(nullptr);
-    MouseMove(x, y);
   }
+  // The button under the press, though the mouse may not have moved since
+  // the screen stopped ignoring moves.
+  MouseMove(x, y);
   if (!mHovered) return;
   mPressed = mHovered;
   mApp.PlaySound(SOUND_MOUSE_CLICK);

@@ -196,6 +196,9 @@ void TrophyRoom::MouseMove(int x, int y) {
 void TrophyRoom::MouseDown(int x, int y, int clickCount) {
   GameScreen::MouseDown(x, y, clickCount);
   if (IgnoresMouse()) return;
+  // The exit under the press, though the mouse may not have moved since the
+  // room stopped ignoring moves.
+  MouseMove(x, y);
   mPressed = mHovered;
 }
 

@@ -272,5 +272,60 @@ TEST_F(StoreTest, APressEndsTheWelcomeAndAnotherGoodsTalkReplacesTheQuestion) {
   EXPECT_EQ(Player().GetStrawStock(), 0);
 }
 
+// Moves that came while the window had no focus are lost to the store; a
+// press where the mouse rests when it comes back acts on the button there.
+TEST_F(StoreTest, APressWhereTheMouseRestedThroughThePauseActs) {
+  ShopScreen* store = Enter(kStore, 3, 0);
+  ASSERT_NE(store, nullptr);
+  const struct {
+    const char* name;
+    int id;
+  } cases[] = {{"a good asks its question", Store::kCookies}, {"the exit leaves", ShopScreen::kExit}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlphaButton* button = c.id == ShopScreen::kExit ? store->FindButton(c.id) : Goods(c.id).at(0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(HitPoint(button, x, y));
+    Move(1, 1);
+    Game().PauseCurrentScreen();
+    Move(x, y);
+    Game().ResumeCurrentScreen();
+    Widgets().MouseDown(x, y, 1);
+    Widgets().MouseUp(x, y, 1);
+    if (c.id == ShopScreen::kExit) {
+      EXPECT_TRUE(TickUntil([&] { return Shop() == nullptr && TheMap() != nullptr; }, 400));
+    } else {
+      ASSERT_NE(store->GetBalloon(), nullptr);
+      EXPECT_EQ(store->GetBalloonItem(), c.id);
+      Tick();
+      Answer(InfoBalloon::kNo);
+      ASSERT_EQ(store->GetBalloon(), nullptr);
+    }
+  }
+}
+
+// The same for the question's Yes: the press buys rather than closing the
+// question as a press beside it would.
+TEST_F(StoreTest, APressOnYesWhereTheMouseRestedThroughThePauseBuys) {
+  ShopScreen* store = Enter(kStore, 3, 100);
+  ASSERT_NE(store, nullptr);
+  Ask(Goods(Store::kCookies).at(0));
+  InfoBalloon* question = store->GetBalloon();
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(TickUntil([&] { return question->GetShown() > 0; }, 200));
+  const int price = store->GetPendingPrice();
+  ASSERT_GT(price, 0);
+  AlphaButton* yes = question->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(yes, nullptr);
+  const int x = yes->GetX() + yes->GetWidth() / 2, y = yes->GetY() + yes->GetHeight() / 2;
+  Move(1, 1);
+  Game().PauseCurrentScreen();
+  Move(x, y);
+  Game().ResumeCurrentScreen();
+  Widgets().MouseDown(x, y, 1);
+  Widgets().MouseUp(x, y, 1);
+  EXPECT_EQ(Player().GetCash(), 100 - price);
+}
+
 }  // namespace
 }  // namespace Plix::store_test

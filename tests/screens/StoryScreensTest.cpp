@@ -497,6 +497,34 @@ TEST_F(StoryScreensTest, TheOpeningRunsOnEnterToTheFirstDay) {
   EXPECT_TRUE(player.GetFlag(Hotel::kOpening));
 }
 
+// Moves that came while the window had no focus are lost to the hotel; a
+// press on the balloon's button where the mouse rests when it comes back
+// answers it.
+TEST_F(StoryScreensTest, APressWhereTheMouseRestedThroughThePauseAnswersTheHotelBalloon) {
+  NewPlayer();
+  Game().MapToHotel();
+  InfoBalloon* b = nullptr;
+  AlphaButton* button = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        b = HotelBalloon();
+        button = b ? b->GetSlot(b->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+        return button && button->IsVisible() && b->GetShown() > 0;
+      },
+      3000));
+  const int serial = b->GetSerial(), page = b->GetCurrentPage();
+  const auto [x, y] = PointOn(*button);
+  Move(1, 1);
+  Game().PauseCurrentScreen();
+  Move(x, y);
+  Game().ResumeCurrentScreen();
+  Widgets().MouseDown(x, y, 1);
+  Widgets().MouseUp(x, y, 1);
+  Tick();
+  InfoBalloon* now = HotelBalloon();
+  EXPECT_TRUE(!now || now->GetSerial() != serial || now->GetCurrentPage() != page) << "page " << page;
+}
+
 TEST_F(StoryScreensTest, SkippingTheOpeningAtOnceStillLeadsToTheFirstDay) {
   PlayerProfile& player = NewPlayer();
   Game().MapToHotel();

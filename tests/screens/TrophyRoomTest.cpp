@@ -166,5 +166,22 @@ TEST_F(TrophyRoomTest, TheExitLeavesOnlyOnAClickThatStartsAndEndsOnIt) {
   EXPECT_EQ(stored->GetProfile(0)->GetReputationStars(), 5);
 }
 
+// Moves that came while the window had no focus are lost to the room; a
+// press on the exit where the mouse rests when it comes back leaves.
+TEST_F(TrophyRoomTest, APressWhereTheMouseRestedThroughThePauseLeaves) {
+  TrophyRoom* room = Enter(std::vector<int>(TrophyRoom::kTrophies, 0), 0);
+  ASSERT_NE(room, nullptr);
+  ScreenGame& g = Game();
+  const Place exit = OnExit();
+  Move(30, 30);
+  g.PauseCurrentScreen();
+  Move(exit.x, exit.y);
+  g.ResumeCurrentScreen();
+  Widgets().MouseDown(exit.x, exit.y, 1);
+  Widgets().MouseUp(exit.x, exit.y, 1);
+  EXPECT_TRUE(TickUntil([&] { return g.mTrophyRoom == nullptr; }, 400));
+  EXPECT_NE(g.mMap, nullptr);
+}
+
 }  // namespace
 }  // namespace Plix::trophy_room_test
