@@ -529,7 +529,11 @@ TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
     EXPECT_EQ(::lstat(c.file.c_str(), &after) == 0, there);
     if (!there) continue;
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    // The settings file itself is saved anew at every start (the mark of a
+    // run in progress), as a new file: its bytes tell that it was kept.
+    if (c.file != config + "registry.txt") {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
     if (S_ISREG(before.st_mode)) {
       EXPECT_EQ(ReadFile(c.file), bytes);
     }
