@@ -402,6 +402,25 @@ TEST_F(WindowSystemTest, ClipboardIsLatin1AndMayBeMissing) {
   EXPECT_EQ(text, "");
 }
 
+// What this process hears when another process tells the holder of a lock
+// `name`: the child sends and goes, and its message arrives as the system
+// passes it on (up to 60 s).
+std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
+  const pid_t child = fork();
+  if (child == 0) {
+    BroadcastToOtherInstances(name);
+    _exit(0);
+  }
+  std::vector<std::wstring> heard;
+  if (child < 0) return heard;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return heard;
+}
+
 TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
@@ -414,20 +433,7 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   // Another program tells the owner; a program never tells itself.
   BroadcastToOtherInstances(L"Zovad Uda VodizNotify");
   EXPECT_TRUE(PollInstanceBroadcasts().empty());
-  const pid_t child = fork();
-  if (child == 0) {
-    BroadcastToOtherInstances(L"Zovad Uda VodizNotify");
-    _exit(0);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  std::vector<std::wstring> heard;
-  // The child has sent and gone; its message arrives as the system passes
-  // it on (up to 60 s).
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Zovad Uda VodizNotify");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
   // A second start calls the holder its lock file names, and learns that
@@ -440,6 +446,7 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   }
   ASSERT_GT(caller, 0);
   heard.clear();
+  int status = 0;
   const auto callBound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < callBound) {
     for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
@@ -760,18 +767,7 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   SetPlayerOutputSink(nullptr);
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
-  const pid_t child = fork();
-  if (child == 0) {
-    BroadcastToOtherInstances(L"Guard TestNotify");
-    _exit(0);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  std::vector<std::wstring> heard;
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");
   CloseHandle(first);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Guard TestNotify");

@@ -60,6 +60,22 @@ protected:
   std::string ProfilePath() { return GetAppDataFolder() + "profdatavx.bin"; }
   // The same before start-up has set the application-data folder.
   std::string StoredPath() { return Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz") + "profdatavx.bin"; }
+  // Saves two players, Pemi and Ana, then damages Ana's name length in the
+  // stored file; `damaged` gets the file's bytes.
+  void WriteDamagedProfileFile(std::string& damaged) {
+    ProfileManager first;
+    first.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+    LevelTable none;
+    first.LoadProfiles(none);
+    first.CreateProfile(L"Pemi");
+    first.CreateProfile(L"Ana");
+    ASSERT_TRUE(first.SaveProfiles()) << first.GetError();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes));
+    damaged.assign(bytes.begin(), bytes.end());
+    damaged[4 + 2 + 4 + 784] = '\x7f';  // Ana's name length: beyond the limit
+    ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
+  }
 
   // Debug output lines holding `part`.
   int Count(const std::string& part) const {
@@ -311,20 +327,7 @@ TEST_F(GameAppTest, TheGameRefusesToRecordADemoOverItsPlayersFile) {
 TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   std::string damaged;
-  {
-    ProfileManager first;
-    first.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
-    LevelTable none;
-    first.LoadProfiles(none);
-    first.CreateProfile(L"Pemi");
-    first.CreateProfile(L"Ana");
-    ASSERT_TRUE(first.SaveProfiles()) << first.GetError();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes));
-    damaged.assign(bytes.begin(), bytes.end());
-    damaged[4 + 2 + 4 + 784] = '\x7f';  // Ana's name length: beyond the limit
-    ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
@@ -354,20 +357,7 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
 TEST_F(GameAppTest, APlaybackOverADamagedProfileFileSaysNothingWasCopied) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   std::string damaged;
-  {
-    ProfileManager first;
-    first.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
-    LevelTable none;
-    first.LoadProfiles(none);
-    first.CreateProfile(L"Pemi");
-    first.CreateProfile(L"Ana");
-    ASSERT_TRUE(first.SaveProfiles()) << first.GetError();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes));
-    damaged.assign(bytes.begin(), bytes.end());
-    damaged[4 + 2 + 4 + 784] = '\x7f';  // Ana's name length: beyond the limit
-    ASSERT_TRUE(Fs::WriteFileAtomic(StoredPath(), damaged.data(), damaged.size()));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
   const std::string demo = mDir / "damaged.dmo";
   SetCommandLineText("zovad -record \"-demofile=" + demo + "\"");
   TestGame& recording = Make<TestGame>();
