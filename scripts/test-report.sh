@@ -15,6 +15,16 @@ if ! grep -qE 'Test +#[0-9]+: ' "$log"; then
   echo "== no test ran: the arguments given to ctest selected none"
   exit 1
 fi
+# LastTest.log is the build folder's, not the run's: a second ctest in the
+# same folder (one test from an IDE) writes it over this run's. Its counts
+# are then another run's, and left out rather than told.
+ran=$(sed -nE 's/^.*tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log" | tail -n 1)
+logged=$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$detail" || true)
+if [ -n "$ran" ] && [ "$logged" -ne "$ran" ]; then
+  echo "== the case counts are left out: $detail holds $logged test processes, not this run's $ran (another ctest in this build folder wrote it)"
+  detail=/dev/null
+  foreign=1
+fi
 cases=$(grep -c '^\[       OK \] ' "$detail" || true)
 # GoogleTest names a failed case at its end and again in its process's
 # summary: each name counts once. A case that started and never ended
@@ -25,8 +35,8 @@ failed=$({
   sed -nE 's/^\[ RUN      \] ([^ ]+)$/\1/p' "$detail" | sort -u |
     comm -23 - <(sed -nE 's/^\[( +OK|  SKIPPED) \] ([^ ]+) .*/\2/p' "$detail" | sort -u)
 } | sort -u | wc -l)
-echo "== $cases test cases passed, $failed failed, in the test processes above"
-if [ -n "${GTEST_FILTER:-}" ] && [ "$cases" -eq 0 ] && [ "$failed" -eq 0 ]; then
+[ -n "${foreign:-}" ] || echo "== $cases test cases passed, $failed failed, in the test processes above"
+if [ -z "${foreign:-}" ] && [ -n "${GTEST_FILTER:-}" ] && [ "$cases" -eq 0 ] && [ "$failed" -eq 0 ]; then
   echo "== no test case matched GTEST_FILTER=$GTEST_FILTER"
   exit 1
 fi

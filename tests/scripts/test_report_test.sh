@@ -40,6 +40,8 @@ cases=(
   "every matched case crashed|$failed_line|[ RUN      ] A.Crash\n==7==ERROR: AddressSanitizer: heap-use-after-free\n|A.Crash|0|== 0 test cases passed, 1 failed"
   "every matched case was stopped|$failed_line|[ RUN      ] A.Hang\n\n[  TIMEOUT ] A.Hang ran for more than 600 seconds: stopped\n|A.Hang|0|== 0 test cases passed, 1 failed"
   "a skipped case|$passed_line|[ RUN      ] A.Skip\n[  SKIPPED ] A.Skip (0 ms)\n[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n||0|== 1 test cases passed, 0 failed"
+  "another run's log|$passed_line\n100% tests passed, 0 tests failed out of 1|2/2 Test: b_tests\n[       OK ] B.One (1 ms)\n3/3 Test: c_tests\n[       OK ] C.One (1 ms)\n|A.*|0|== the case counts are left out: $dir/case-LastTest.log holds 2 test processes, not this run's 1"
+  "its own log|$passed_line\n100% tests passed, 0 tests failed out of 1|1/1 Test: a_tests\n[       OK ] A.Good (1 ms)\n|A.*|0|== 1 test cases passed, 0 failed"
   "a crash after a pass|$failed_line|[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n[ RUN      ] A.Crash\nAborted\n||0|== 1 test cases passed, 1 failed"
 )
 wrong=0
