@@ -3,7 +3,7 @@
 // byte, the command line. Whatever both hold, parsing ends in a switch
 // applied or a clean refusal, a numbered demo's path stays in the data
 // folder, and no file is removed: "-recnum" makes room only once its
-// recording is saved.
+// recording is saved. Only the screen saver's error log may be added.
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     refused = true;
   }
 
-  if (folder.Names() != before) std::abort();
+  // No file is removed or made; a switch refused in screen-saver mode is
+  // logged to the error log in the data folder, its one file.
+  std::set<std::string> after = folder.Names();
+  if (!before.count("ScrError.txt")) after.erase("ScrError.txt");
+  if (after != before) std::abort();
   // A numbered demo is always one of the data folder's.
   if (!refused && app.mDemoFilePath != defaultPath && line.find("-demofile") == std::string::npos &&
       app.mDemoFilePath.rfind(folder.path, 0) != 0)
