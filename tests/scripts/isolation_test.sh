@@ -43,7 +43,9 @@ run() {
         bash "$launcher" bash -c "$probe" 2>&1) || status=$?
 }
 
-run "" 1
+# Which way this machine gives, asked without the absolute writes: without
+# a namespace they would reach this test's own home.
+run "" 0
 if grep -q "^isolation: a mount namespace" <<<"$out"; then
   modes=(ns env)
 else
