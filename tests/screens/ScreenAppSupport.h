@@ -89,6 +89,16 @@ protected:
   }
 
   void Move(int x, int y) { Widgets().MouseMove(x, y); }
+  // A click at (x, y) where the mouse came to rest while the screen was
+  // paused (its move ignored): the press comes with no move before it.
+  void ClickWhereTheMouseRestedThroughAPause(int x, int y) {
+    Move(1, 1);
+    Game().PauseCurrentScreen();
+    Move(x, y);
+    Game().ResumeCurrentScreen();
+    Widgets().MouseDown(x, y, 1);
+    Widgets().MouseUp(x, y, 1);
+  }
   void Click(int x, int y) {
     Widgets().MouseMove(x, y);
     Widgets().MouseDown(x, y, 1);

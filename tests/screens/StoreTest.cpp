@@ -286,12 +286,7 @@ TEST_F(StoreTest, APressWhereTheMouseRestedThroughThePauseActs) {
     AlphaButton* button = c.id == ShopScreen::kExit ? store->FindButton(c.id) : Goods(c.id).at(0);
     int x = 0, y = 0;
     ASSERT_TRUE(HitPoint(button, x, y));
-    Move(1, 1);
-    Game().PauseCurrentScreen();
-    Move(x, y);
-    Game().ResumeCurrentScreen();
-    Widgets().MouseDown(x, y, 1);
-    Widgets().MouseUp(x, y, 1);
+    ClickWhereTheMouseRestedThroughAPause(x, y);
     if (c.id == ShopScreen::kExit) {
       EXPECT_TRUE(TickUntil([&] { return Shop() == nullptr && TheMap() != nullptr; }, 400));
     } else {
@@ -318,12 +313,7 @@ TEST_F(StoreTest, APressOnYesWhereTheMouseRestedThroughThePauseBuys) {
   AlphaButton* yes = question->GetSlot(InfoBalloon::kYes);
   ASSERT_NE(yes, nullptr);
   const int x = yes->GetX() + yes->GetWidth() / 2, y = yes->GetY() + yes->GetHeight() / 2;
-  Move(1, 1);
-  Game().PauseCurrentScreen();
-  Move(x, y);
-  Game().ResumeCurrentScreen();
-  Widgets().MouseDown(x, y, 1);
-  Widgets().MouseUp(x, y, 1);
+  ClickWhereTheMouseRestedThroughAPause(x, y);
   EXPECT_EQ(Player().GetCash(), 100 - price);
 }
 

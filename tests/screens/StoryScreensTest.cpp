@@ -514,12 +514,7 @@ TEST_F(StoryScreensTest, APressWhereTheMouseRestedThroughThePauseAnswersTheHotel
       3000));
   const int serial = b->GetSerial(), page = b->GetCurrentPage();
   const auto [x, y] = PointOn(*button);
-  Move(1, 1);
-  Game().PauseCurrentScreen();
-  Move(x, y);
-  Game().ResumeCurrentScreen();
-  Widgets().MouseDown(x, y, 1);
-  Widgets().MouseUp(x, y, 1);
+  ClickWhereTheMouseRestedThroughAPause(x, y);
   Tick();
   InfoBalloon* now = HotelBalloon();
   EXPECT_TRUE(!now || now->GetSerial() != serial || now->GetCurrentPage() != page) << "page " << page;
