@@ -45,6 +45,17 @@ TEST(Utf8, SystemTextReadsAsWrittenAndABadByteStandsForItself) {
   EXPECT_EQ(FromUtf8(std::string_view("a\0\xC3\xA9", 4)), std::wstring(L"a") + L'\0' + L"\u00E9");
 }
 
+// No sequence starts with F5 to FF (it would be past U+10FFFF or no UTF-8
+// at all): each reads as its Latin-1 character, and what follows reads on.
+TEST(Utf8, ALeadByteFromF5OnStartsNoSequence) {
+  for (unsigned lead = 0xF5; lead <= 0xFF; ++lead) {
+    SCOPED_TRACE(testing::Message() << std::hex << lead);
+    const std::string bytes = {static_cast<char>(lead), '\x8F', '\xBF', '\xBF', '\xBF', 'x'};
+    const std::wstring wide = {static_cast<wchar_t>(lead), L'\uFFFD', L'\u00BF', L'\u00BF', L'\u00BF', L'x'};
+    EXPECT_EQ(FromUtf8(std::string_view(bytes)), wide);
+  }
+}
+
 TEST(Utf8, WideTextNarrowsToValidUtf8) {
   struct Narrow {
     const char* name;
