@@ -84,11 +84,17 @@ void PlixAppBase::ShowFatalErrorW(const std::wstring& text) {
 }
 
 void PlixAppBase::ShowFatalError(const std::string& text) {
+  const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
   if (mScreenSaverMode) {
-    LogScreenSaverError(WStringToUtf8(GetStringProperty("FATAL_ERROR", L"FATAL ERROR")) + ": " + text);
+    LogScreenSaverError(WStringToUtf8(caption) + ": " + text);
     return;
   }
-  ShowFatalErrorW(Utf8ToWString(text));
+  // Standard error gets the bytes as given: a path that is not UTF-8 is
+  // still that path, and only the box needs it read as text.
+  TellPlayer(WStringToUtf8(caption) + ": " + text);
+  EnterMessageBox();
+  if (!mShuttingDown) MessageBoxW(mMainWindow, Utf8ToWString(text), caption, MB_ICONERROR);
+  LeaveMessageBox();
 }
 
 void PlixAppBase::LogScreenSaverError(const std::string& text) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/platform/Utf8.h"
+
 namespace Plix {
 
 namespace {
@@ -45,7 +47,9 @@ void TellPlayer(const std::string& line) {
 
 bool WasJustTold(const std::string& line) {
   std::lock_guard<std::mutex> lock(gSinkMutex);
-  return gLastTold == line;
+  // A line told in the bytes of a path that is not UTF-8 is the same line
+  // once a box has read it as text.
+  return gLastTold == line || FromUtf8(gLastTold) == FromUtf8(line);
 }
 
 void SetPlayerOutputSink(std::function<void(const std::string&)> sink) {

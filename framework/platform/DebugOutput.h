@@ -22,8 +22,9 @@ void TellPlayer(const std::string& line);
 // Replaces where those lines go (tests); an empty function restores
 // standard error (or the debug sink, while one is set).
 void SetPlayerOutputSink(std::function<void(const std::string&)> sink);
-// Whether `line` is the last line told: a message box that cannot be shown
-// prints its text, unless its caller has just told it.
+// Whether `line` reads as the last line told (read as UTF-8, as a box reads
+// it): a message box that cannot be shown prints its text, unless its
+// caller has just told it.
 bool WasJustTold(const std::string& line);
 
 }  // namespace Plix

@@ -542,7 +542,7 @@ ReportWindowDesc LayOutBox(FontCache& fonts, const std::string& caption, const s
   // the display allows.
   int usual = kWidth;
   if (ReportFont* title = FindFont(fonts, kTitleBarFont)) {
-    const std::wstring wide(caption.begin(), caption.end());
+    const std::wstring wide = FromUtf8(caption);
     usual = std::max(usual, title->Width(wide, 0, wide.size()) + kTitleBarButtons);
   }
   usual = std::min(usual, mostWidth);

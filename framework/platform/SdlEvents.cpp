@@ -195,9 +195,17 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       if (!hwnd) return;
       mKeyboardWindow = id;
       Regain(id, true, out);
-      for (wchar_t unit : FromUtf8(e.text.text)) {
-        if (unit < 0x20 || unit == 0x7F) continue;  // sent with the key already
-        Char(hwnd, static_cast<uint32_t>(unit), out);
+      for (wchar_t c : FromUtf8(e.text.text)) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code < 0x20 || code == 0x7F) continue;  // sent with the key already
+        if (code > 0xFFFF) {
+          // A character message carries UTF-16, as the original platform's
+          // does (and as a demo records it): beyond 16 bits, its halves.
+          Char(hwnd, 0xD800 + ((code - 0x10000) >> 10), out);
+          Char(hwnd, 0xDC00 + ((code - 0x10000) & 0x3FF), out);
+        } else {
+          Char(hwnd, code, out);
+        }
       }
       return;
     }

@@ -8,15 +8,9 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void PutUnit(std::wstring& out, uint32_t u) {
-  if (u > 0xFFFF) {
-    u -= 0x10000;
-    out.push_back(static_cast<wchar_t>(0xD800 + (u >> 10)));
-    out.push_back(static_cast<wchar_t>(0xDC00 + (u & 0x3FF)));
-  } else {
-    out.push_back(static_cast<wchar_t>(u));
-  }
-}
+// A wide character holds any code point here: what lies beyond 16 bits
+// is one character, which the fonts and the narrowing take whole.
+static_assert(sizeof(wchar_t) == 4);
 
 // The length of the valid sequence at `at` and its code point; 0 when the
 // byte there starts none (a stray byte, a sequence cut short, overlong, a
@@ -59,6 +53,8 @@ std::string Utf8(const std::wstring& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t u = static_cast<uint32_t>(s[i]);
+    // Typed characters come in UTF-16 halves, as the original platform
+    // sends them: a pair of halves is the one character.
     if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size()) {
       const uint32_t low = static_cast<uint32_t>(s[i + 1]);
       if (low >= 0xDC00 && low < 0xE000) {
@@ -98,11 +94,11 @@ std::wstring FromUtf8(std::string_view text) {
       // A name written as Latin-1 still reads as itself; the C1 controls,
       // which show nothing, stand out as U+FFFD instead.
       const auto b = static_cast<unsigned char>(text[i]);
-      PutUnit(out, b >= 0xA0 ? b : kReplacement);
+      out.push_back(static_cast<wchar_t>(b >= 0xA0 ? b : kReplacement));
       ++i;
       continue;
     }
-    PutUnit(out, code);
+    out.push_back(static_cast<wchar_t>(code));
     i += n;
   }
   return out;

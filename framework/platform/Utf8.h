@@ -1,9 +1,10 @@
 #pragma once
-// Wide text (16-bit units, pairs of surrogates for what lies beyond) to and
-// from UTF-8, the system's narrow text (SDL's, file names, the command
-// line, the reasons the C library gives). A byte outside a valid sequence
-// reads as its Latin-1 character, or U+FFFD where that is a control, and
-// the rest reads on; a unit with no UTF-8 form narrows as U+FFFD.
+// Wide text (one character a code point; a pair of UTF-16 halves narrows
+// as its code point too) to and from UTF-8, the system's narrow text
+// (SDL's, file names, the command line, the reasons the C library gives).
+// A byte outside a valid sequence reads as its Latin-1 character, or
+// U+FFFD where that is a control, and the rest reads on; a character with
+// no UTF-8 form narrows as U+FFFD.
 #include <string>
 #include <string_view>
 

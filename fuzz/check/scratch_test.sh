@@ -3,7 +3,7 @@
 # is stopped: the replay takes one input, then waits on a FIFO (the second
 # input) while its scratch folder is looked at; stopped with SIGTERM it
 # removes it, killed outright it leaves it, and the next one to start
-# removes it.
+# removes it; one started beside a running one leaves the running one's.
 # Usage: scratch_test.sh <replay executable> <an input>
 set -uo pipefail
 replay=$1 input=$2
@@ -31,7 +31,14 @@ start() {
   while [ "$SECONDS" -lt "$end" ]; do
     # Blocked opening the FIFO, which waits for a writer: the first input
     # is done.
-    [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ] && return 0
+    case "$(cat "/proc/$pid/wchan" 2>/dev/null)" in
+      wait_for_partner) return 0 ;;
+      # Waiting for a lock a running target holds to its end: it never comes.
+      *lock_inode_wait)
+        fail "the replay waits for a lock another holds"
+        return
+        ;;
+    esac
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -56,6 +63,17 @@ start
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null
 [ -z "$(made)" ] || fail "the folder of the killed target is left: $(made)"
+
+# A target started beside a running one neither waits for it to end nor
+# takes its folder.
+start
+running=$pid
+held=$(made)
+start
+[ -n "$held" ] && [ -d "$held" ] || fail "a target started beside a running one removed its folder $held"
+kill -TERM "$pid" "$running"
+wait "$pid" "$running" 2>/dev/null
+[ -z "$(made)" ] || fail "two targets stopped with SIGTERM left $(made)"
 
 [ "$wrong" -eq 0 ] || exit 1
 echo "the scratch folder stays in TMPDIR and goes when the target is stopped"

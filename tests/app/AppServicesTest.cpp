@@ -381,8 +381,9 @@ TEST_F(AppServicesTest, ABoxDoesNotLeaveKeysDownOrCatchUpItsTime) {
 }
 
 // Text from the system (a path, a reason) in a message: the box shows it as
-// written, standard error gets it as UTF-8, and once: the line a box
-// without a display would print is the line already told.
+// written, standard error gets its bytes as given (a path that is not
+// UTF-8 is still that path), and once: the line a box without a display
+// would print reads as the line already told.
 TEST_F(AppServicesTest, SystemTextInAMessageReadsAsWrittenInTheBoxAndOnStandardError) {
   const struct {
     const char* name;
@@ -400,7 +401,12 @@ TEST_F(AppServicesTest, SystemTextInAMessageReadsAsWrittenInTheBoxAndOnStandardE
        "/home/\xE7\x8E\x8B/x: \xE6\x8B\x92\xE7\xBB\x9D"},
       {"a Latin-1 byte", "cannot write /srv/caf\xE9/p.bin: Read-only file system",
        L"cannot write /srv/caf\u00E9/p.bin: Read-only file system",
-       "cannot write /srv/caf\xC3\xA9/p.bin: Read-only file system"},
+       "cannot write /srv/caf\xE9/p.bin: Read-only file system"},
+      {"a control byte", "cannot write /srv/a\x85z/p.bin: No space left on device",
+       L"cannot write /srv/a\uFFFDz/p.bin: No space left on device",
+       "cannot write /srv/a\x85z/p.bin: No space left on device"},
+      {"a sequence cut short and a stray lead byte", "/srv/\xE2\x82x\xFF/p.bin: Permission denied",
+       L"/srv/\u00E2\uFFFDx\u00FF/p.bin: Permission denied", "/srv/\xE2\x82x\xFF/p.bin: Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

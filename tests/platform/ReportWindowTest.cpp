@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "framework/platform/Utf8.h"
 #include "framework/platform/WinMessages.h"
 #include "framework/platform/WindowSystem.h"
 #include "tests/support/SdlInput.h"
@@ -210,9 +211,15 @@ TEST(MessageBoxLayout, StaysOnTheScreenWithItsButtonsAndAllItsText) {
 
 // The title bar holds the caption whole beside its buttons and icon (the
 // hardware question's caption was cut at 320 pixels), as far as the display
-// allows; a display too narrow for it gets a box that still fits.
+// allows, and no wider; a display too narrow for it gets a box that still
+// fits. The caption is UTF-8, measured as the characters it holds.
 TEST(MessageBoxLayout, IsWideEnoughForItsCaptionAsTheDisplayAllows) {
-  const std::string caption = " Hardware Acceleration Confirmation";
+  const char* const captions[] = {
+      " Hardware Acceleration Confirmation",
+      " \xD0\x9F\xD0\xBE\xD0\xB4\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD0\xB6\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5 "
+      "\xD1\x83\xD1\x81\xD0\xBA\xD0\xBE\xD1\x80\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x8F",
+      " \xF0\x9D\x94\xB8\xF0\x9D\x94\xB8\xF0\x9D\x94\xB8 Acceleration \xF0\x9D\x94\xB8\xF0\x9D\x94\xB8\xF0\x9D\x94\xB8\xF0\x9D\x94\xB8",
+  };
   const std::wstring question = L"Hardware Acceleration was switched on during this session.\r\n"
                                 L"If this resulted in slower performance, it should be switched off.\r\n"
                                 L"Would you like to keep Hardware Acceleration switched on?";
@@ -224,16 +231,23 @@ TEST(MessageBoxLayout, IsWideEnoughForItsCaptionAsTheDisplayAllows) {
     int width, height;
     bool whole;  // the caption fits
   } displays[] = {{800, 600, true}, {1920, 1080, true}, {640, 480, true}, {352, 196, false}};
-  for (const auto& display : displays) {
-    SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-    const ReportWindowDesc box = LayOutMessageBox(caption, question, {"Yes", "No"}, display.width, display.height);
-    ASSERT_FALSE(box.controls.empty()) << "no font";
-    EXPECT_LE(box.width + 32, display.width);
-    EXPECT_LE(box.height + 48, display.height);
-    if (display.whole) {
-      EXPECT_EQ(WrappedTextHeight(titleFont, std::wstring(caption.begin(), caption.end()), box.width - titleButtons),
-                WrappedTextHeight(titleFont, L"x", 100))
-          << "the caption needs more than " << box.width << " pixels";
+  for (const char* caption : captions) {
+    for (const auto& display : displays) {
+      SCOPED_TRACE(std::string(caption) + " on " + std::to_string(display.width) + "x" +
+                   std::to_string(display.height));
+      const ReportWindowDesc box = LayOutMessageBox(caption, question, {"Yes", "No"}, display.width, display.height);
+      ASSERT_FALSE(box.controls.empty()) << "no font";
+      EXPECT_LE(box.width + 32, display.width);
+      EXPECT_LE(box.height + 48, display.height);
+      const int oneLine = WrappedTextHeight(titleFont, L"x", 100);
+      if (display.whole) {
+        EXPECT_EQ(WrappedTextHeight(titleFont, FromUtf8(caption), box.width - titleButtons), oneLine)
+            << "the caption needs more than " << box.width << " pixels";
+      }
+      if (box.width > 320) {
+        EXPECT_GT(WrappedTextHeight(titleFont, FromUtf8(caption), box.width - titleButtons - 16), oneLine)
+            << "the caption needs less than " << box.width << " pixels";
+      }
     }
   }
 }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "framework/platform/FontEngine.h"
 
 namespace Plix::utf8_test {
 namespace {
@@ -22,7 +27,7 @@ const Case kCases[] = {
     {"latin", "/home/Jos\xC3\xA9/profdatavx.bin", L"/home/Jos\u00E9/profdatavx.bin", true},
     {"cyrillic", "/home/\xD0\x94\xD0\xB8\xD0\xBC\xD0\xB0", L"/home/\u0414\u0438\u043C\u0430", true},
     {"cjk", "/home/\xE7\x8E\x8B\xE8\x8A\xB3/a", L"/home/\u738B\u82B3/a", true},
-    {"beyond 16 bits", "ice \xF0\x9F\x8D\xA6!", std::wstring(L"ice ") + wchar_t(0xD83C) + wchar_t(0xDF66) + L"!", true},
+    {"beyond 16 bits", "ice \xF0\x9F\x8D\xA6!", std::wstring(L"ice ") + wchar_t(0x1F366) + L"!", true},
     {"a Latin-1 name", "caf\xE9.dmo", L"caf\u00E9.dmo", false},
     {"a lone continuation", "a\x80z", L"a\uFFFDz", false},
     {"cut at the end", "ab\xC3", L"ab\u00C3", false},
@@ -43,6 +48,60 @@ TEST(Utf8, SystemTextReadsAsWrittenAndABadByteStandsForItself) {
   }
   // A NUL inside a counted text ends nothing.
   EXPECT_EQ(FromUtf8(std::string_view("a\0\xC3\xA9", 4)), std::wstring(L"a") + L'\0' + L"\u00E9");
+}
+
+// No sequence starts with F5 to FF (it would be past U+10FFFF or no UTF-8
+// at all): each reads as its Latin-1 character, and what follows reads on.
+TEST(Utf8, ALeadByteFromF5OnStartsNoSequence) {
+  for (unsigned lead = 0xF5; lead <= 0xFF; ++lead) {
+    SCOPED_TRACE(testing::Message() << std::hex << lead);
+    const std::string bytes = {static_cast<char>(lead), '\x8F', '\xBF', '\xBF', '\xBF', 'x'};
+    const std::wstring wide = {static_cast<wchar_t>(lead), L'\uFFFD', L'\u00BF', L'\u00BF', L'\u00BF', L'x'};
+    EXPECT_EQ(FromUtf8(std::string_view(bytes)), wide);
+  }
+}
+
+// On this platform a wide character holds any code point: one beyond 16
+// bits is one character, not two halves, and narrows back as written.
+TEST(Utf8, ACharacterBeyond16BitsIsOneWideCharacter) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t length;
+  } cases[] = {
+      {"double-struck A", "\xF0\x9D\x94\xB8", 1},
+      {"in a path", "/home/\xF0\x9D\x94\xB8\xF0\x9D\x94\xB9/p.bin", 14},
+      {"the first past 16 bits", "\xF0\x90\x80\x80", 1},
+      {"the last code point", "\xF4\x8F\xBF\xBF", 1},
+      {"beside the last of 16 bits", "\xEF\xBF\xBF\xF0\x9F\x8D\xA6", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring wide = FromUtf8(std::string_view(c.bytes));
+    EXPECT_EQ(wide.size(), c.length);
+    EXPECT_EQ(Utf8(wide), c.bytes);
+  }
+  EXPECT_EQ(FromUtf8("\xF0\x9D\x94\xB8"), std::wstring(1, wchar_t(0x1D538)));
+}
+
+// The boxes draw such a character from a message as the font's one glyph
+// for it, not as two fallback glyphs for halves.
+TEST(Utf8, ACharacterBeyond16BitsDrawsAsItsGlyph) {
+  PinFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");  // it has a double-struck A
+  const std::unique_ptr<FontFace> face = FontFace::Create("Tahoma", 16, false, false, false);
+  PinFontFile("");
+  ASSERT_NE(face, nullptr);
+  const auto draw = [&](const std::wstring& text) {
+    const int w = 64, h = face->Height();
+    std::vector<uint8_t> coverage(static_cast<size_t>(w * h), 0);
+    face->Render(text, 0, face->Ascent(), coverage.data(), w, h);
+    return coverage;
+  };
+  const std::wstring fromMessage = FromUtf8("\xF0\x9D\x94\xB8");
+  const std::wstring glyph(1, wchar_t(0x1D538));
+  EXPECT_EQ(face->StringWidth(fromMessage), face->StringWidth(glyph));
+  EXPECT_EQ(draw(fromMessage), draw(glyph));
+  EXPECT_NE(draw(glyph), draw(L""));
 }
 
 TEST(Utf8, WideTextNarrowsToValidUtf8) {

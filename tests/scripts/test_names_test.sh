@@ -144,4 +144,18 @@ grep -q "^macro/GirlDrawTest.cpp:3: the macro PLIX_KEPT is still defined" <<<"$o
 grep -q '^2 places where' <<<"$out"
 printf '#undef PLIX_TWICE\n#undef PLIX_KEPT\n' >>macro/GirlDrawTest.cpp
 "$check" macro/GirlDrawTest.cpp macro/GirlSupport.h
+
+# However the directive is spaced, one row each: "<before define>|<after
+# it>", "\t" a tab. Left defined, the macro is found; undefined, spaced the
+# same way, it is gone.
+spacings=('\t#| ' '  \t #|\t' '# | ' '#\t| ' '\t#  \t|  ' '#  | ')
+for row in "${spacings[@]}"; do
+  IFS='|' read -r lead gap <<<"$row"
+  printf '%bdefine%bPLIX_SPACED 1\nnamespace Plix::girl_draw_test {}\n' "$lead" "$gap" >macro/GirlDrawTest.cpp
+  out=$(breaches macro/GirlDrawTest.cpp) || { echo "spaced '$row': not found" >&2; exit 1; }
+  grep -q "^macro/GirlDrawTest.cpp:1: the macro PLIX_SPACED is still defined" <<<"$out" ||
+    { echo "spaced '$row': wanted PLIX_SPACED at line 1 in: $out" >&2; exit 1; }
+  printf '%bundef%bPLIX_SPACED\n' "$lead" "$gap" >>macro/GirlDrawTest.cpp
+  "$check" macro/GirlDrawTest.cpp || { echo "spaced '$row': its #undef was not seen" >&2; exit 1; }
+done
 echo "the check finds what can mix, and passes files that keep their names apart"

@@ -41,6 +41,7 @@ cases=(
   "every matched case was stopped|$failed_line|[ RUN      ] A.Hang\n\n[  TIMEOUT ] A.Hang ran for more than 600 seconds: stopped\n|A.Hang|0|== 0 test cases passed, 1 failed"
   "a skipped case|$passed_line|[ RUN      ] A.Skip\n[  SKIPPED ] A.Skip (0 ms)\n[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n||0|== 1 test cases passed, 0 failed"
   "another run's log|$passed_line\n100% tests passed, 0 tests failed out of 1|2/2 Test: b_tests\n[       OK ] B.One (1 ms)\n3/3 Test: c_tests\n[       OK ] C.One (1 ms)\n|A.*|0|== the case counts are left out: $dir/case-LastTest.log holds 2 test processes, not this run's 1"
+  "one test from an IDE wrote the log|$passed_line\n2/2 Test #2: b_tests ....   Passed   1.00 sec\n100% tests passed, 0 tests failed out of 2|1/1 Test: b_tests\n[       OK ] B.One (1 ms)\n||0|== the case counts are left out: $dir/case-LastTest.log holds 1 test processes, not this run's 2"
   "its own log|$passed_line\n100% tests passed, 0 tests failed out of 1|1/1 Test: a_tests\n[       OK ] A.Good (1 ms)\n|A.*|0|== 1 test cases passed, 0 failed"
   "a crash after a pass|$failed_line|[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n[ RUN      ] A.Crash\nAborted\n||0|== 1 test cases passed, 1 failed"
 )
