@@ -1,5 +1,6 @@
 #include "framework/platform/WindowSystem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,8 +499,11 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
   ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::mkdir((dir / "readonly").c_str(), 0500), 0);
+  ASSERT_EQ(::mkdir((dir / "readable").c_str(), 0705), 0);
+  ASSERT_EQ(::chmod((dir / "readable").c_str(), 0705), 0);
   Testing::WriteFile(dir / "file", "x");
-  const std::string cases[] = {dir / "missing", dir / "file", "relative/runtime", dir / "open", dir / "readonly"};
+  const std::string cases[] = {dir / "missing", dir / "file",     "relative/runtime",
+                               dir / "open",    dir / "readable", dir / "readonly"};
   for (const std::string& runtimeFolder : cases) {
     SCOPED_TRACE(runtimeFolder);
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
@@ -516,6 +521,9 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
     EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
     // Only root may write in the read-only folder: elsewhere, why it was
     // passed over is told.
+    if (runtimeFolder != dir / "readonly" || getuid() != 0) {
+      EXPECT_NE(folder, runtimeFolder);
+    }
     if (folder != runtimeFolder) {
       const std::string line = told.empty() ? "" : told[0];
       EXPECT_NE(line.find("XDG_RUNTIME_DIR=" + runtimeFolder), std::string::npos) << line;
@@ -532,13 +540,14 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
   const std::string own = "/plix-" + std::to_string(getuid());
-  enum class Made { Nothing, Open, OthersOnly, Link, File, OtherOwner, OtherOwnerSeen };
+  enum class Made { Nothing, Open, OthersOnly, Readable, Link, File, OtherOwner, OtherOwnerSeen };
   const struct {
     Made made;
     const char* why;
   } cases[] = {{Made::Nothing, ""},
                {Made::Open, "mode 777"},
                {Made::OthersOnly, "mode 703"},
+               {Made::Readable, "mode 705"},
                {Made::Link, "symbolic link"},
                {Made::File, "not a folder"},
                {Made::OtherOwner, "belongs to user 65534"},
@@ -556,8 +565,9 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     switch (c.made) {
       case Made::Nothing: break;
       case Made::Open:
-      case Made::OthersOnly: {
-        const mode_t mode = c.made == Made::Open ? 0777 : 0703;
+      case Made::OthersOnly:
+      case Made::Readable: {
+        const mode_t mode = c.made == Made::Open ? 0777 : c.made == Made::OthersOnly ? 0703 : 0705;
         ASSERT_EQ(::mkdir(folder.c_str(), mode), 0);
         ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
         break;
@@ -574,11 +584,16 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     Testing::ScopedEnv tmp("TMPDIR", tmpdir);
     std::vector<std::string> told;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    // As another user, the data folder must be that user's too: only root
+    // can give it away; elsewhere only where the socket would go is asked.
+    const std::string data = dir / ("data" + std::to_string(row));
+    if (user >= 0 && getuid() == 0) {
+      ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(data.c_str(), static_cast<uid_t>(user), getgid()), 0);
+    }
     OverrideInstanceUser(user);
-    // As another user, the data folder is not its own either: only where
-    // the socket would go is asked.
-    HANDLE mutex = user < 0 ? CreateMutexW(L"Guard TestMutex", true, {dir / ("data" + std::to_string(row))}) : nullptr;
-    const DWORD error = mutex ? GetLastError() : 0u;
+    HANDLE mutex = user < 0 || getuid() == 0 ? CreateMutexW(L"Guard TestMutex", true, {data}) : nullptr;
+    const DWORD error = mutex ? GetLastError() : ERROR_LOCK_FAILED;
     const std::string folderSeen = InstanceFolder();
     OverrideInstanceUser(-1);
     SetPlayerOutputSink(nullptr);
@@ -591,7 +606,9 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       continue;
     }
-    EXPECT_EQ(error, 0u) << MutexProblem();
+    if (mutex) {
+      EXPECT_EQ(error, 0u) << MutexProblem();
+    }
     EXPECT_EQ(folderSeen, "");
     if (mutex) {
       const std::string line = told.empty() ? "" : told[0];
@@ -753,9 +770,11 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   EXPECT_EQ(cannot, 1) << ::testing::PrintToString(told);
 }
 
+constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
+
 // However long the path of the runtime folder (a long TMPDIR or
-// XDG_RUNTIME_DIR), the socket is made and a second start is heard:
-// nothing told.
+// XDG_RUNTIME_DIR), the socket is made, a broadcast is heard and a second
+// start's call is answered: nothing told. The socket goes with the lock.
 TEST(Instance, ALongFolderStillHoldsTheSocket) {
   Testing::TempDir dir;
   const std::string runtime = dir / std::string(120, 'r');
@@ -768,12 +787,85 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
   const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");
+  const pid_t caller = fork();
+  if (caller == 0) {
+    CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call failed: %s\n", why.c_str());
+    _exit(answer == HolderAnswer::kAnswered ? 0 : 1);
+  }
+  ASSERT_GT(caller, 0);
+  std::vector<std::wstring> called;
+  int status = 0;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
+    for (const std::wstring& name : PollInstanceBroadcasts()) called.push_back(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The lock names the socket (its name counts the locks this process took).
+  const std::string record = Testing::ReadFile(dir / "data" + kLockName);
+  const std::string socket = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
+  struct stat st {};
+  EXPECT_EQ(::lstat(socket.c_str(), &st), 0) << socket;
   CloseHandle(first);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Guard TestNotify");
-  struct stat st {};
-  const std::string socket = runtime + "/plix-" + std::to_string(getpid()) + ".sock";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(called, (std::vector<std::wstring>{L"Guard TestCall"}));
+  EXPECT_EQ(socket.rfind(runtime + "/plix-" + std::to_string(getpid()), 0), 0u) << socket;
   EXPECT_NE(::lstat(socket.c_str(), &st), 0) << "the socket is left";
+}
+
+// The sockets of games that ended go at a start, whatever the length of
+// their path (an address holds 107 bytes and its end; a longer path is
+// reached through its folder); a live game's stays, also while its queue
+// of callers is full.
+TEST(Instance, ASocketGoesOnlyWhenNobodyListensOnIt) {
+  const struct {
+    const char* name;
+    size_t length;  // of the socket's path; 0: short
+    bool live;
+  } cases[] = {
+      {"ended, 107 bytes", 107, false}, {"ended, 108 bytes", 108, false}, {"ended, 109 bytes", 109, false},
+      {"ended, 200 bytes", 200, false}, {"live, its queue full", 0, true},
+  };
+  const std::string name = "/plix-1.sock";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    const size_t padding = c.length == 0 ? 1 : c.length - dir.Path().size() - 1 - name.size();
+    ASSERT_LT(padding, 200u);
+    const std::string runtime = dir / std::string(padding, 'r'), path = runtime + name;
+    ASSERT_TRUE(c.length == 0 || path.size() == c.length);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+    const int folder = ::open(runtime.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "/proc/self/fd/%d%s", folder, name.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    std::vector<int> callers;
+    if (c.live) {
+      ASSERT_EQ(listen(fd, 0), 0);
+      for (bool full = false; !full && callers.size() < 64;) {
+        callers.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        full = connect(callers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+        ASSERT_TRUE(!full || errno == EAGAIN) << std::strerror(errno);
+      }
+    } else {
+      ::close(fd);
+    }
+    ::close(folder);
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
+    CloseHandle(mutex);
+    EXPECT_EQ(Fs::Exists(path), c.live);
+    for (int caller : callers) ::close(caller);
+    if (c.live) ::close(fd);
+  }
 }
 
 }  // namespace
