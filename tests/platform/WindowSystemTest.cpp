@@ -770,7 +770,253 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   EXPECT_EQ(cannot, 1) << ::testing::PrintToString(told);
 }
 
+// A game holding the lock in a child process. Each byte sent is a
+// command: 'k' keeps the lock (answered '1', or '0' once another holds
+// it); the end of the pipe ends the game, its lock released.
+class HeldInChild {
+public:
+  HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    mPid = fork();
+    if (mPid == 0) {
+      ::close(toChild[1]);
+      ::close(toParent[0]);
+      HANDLE mutex = CreateMutexW(name, true, folders);
+      char answer = GetLastError() == 0 ? 'r' : 'n';
+      if (::write(toParent[1], &answer, 1) != 1) _exit(1);
+      for (char c = 0; ::read(toChild[0], &c, 1) == 1 && c == 'k';) {
+        answer = KeepMutex(mutex, nullptr) ? '1' : '0';
+        if (::write(toParent[1], &answer, 1) != 1) _exit(1);
+      }
+      CloseHandle(mutex);
+      _exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    mTo = toChild[1];
+    mFrom = toParent[0];
+    if (mPid > 0) mStarted = Answer();
+  }
+  ~HeldInChild() {
+    if (mTo >= 0) ::close(mTo);
+    if (mPid > 0) waitpid(mPid, nullptr, 0);
+    if (mFrom >= 0) ::close(mFrom);
+  }
+  HeldInChild(const HeldInChild&) = delete;
+  HeldInChild& operator=(const HeldInChild&) = delete;
+
+  bool Holds() const { return mStarted == 'r'; }
+  long Pid() const { return mPid; }
+  // '1' while it holds the lock, '0' once another does; 'x' when it died.
+  char Keep() {
+    const char c = 'k';
+    return ::write(mTo, &c, 1) == 1 ? Answer() : 'x';
+  }
+
+private:
+  char Answer() {
+    char c = 'x';
+    return ::read(mFrom, &c, 1) == 1 ? c : 'x';
+  }
+  pid_t mPid = -1;
+  int mTo = -1, mFrom = -1;
+  char mStarted = 'x';
+};
+
 constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
+
+// The lock is the file at the lock's name. Replaced by a copy (as a file
+// synchroniser does), removed, or moved away with its folder, it is taken
+// again where the name leads, by the running game at its next check or by
+// a second start: the one that comes second is kept out or ends, and never
+// do two games hold it. A hard link to the players' file put in its place
+// is locked by nobody, and nothing is written in it.
+TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
+  enum class Done { Copied, Removed, FolderMoved, LinkedToPlayers };
+  const struct {
+    const char* name;
+    Done done;
+    bool checkedFirst;  // the running game checks before the second start
+    DWORD secondError;
+    char kept;  // what the running game's check after the second start says
+  } cases[] = {
+      {"copied over, then checked", Done::Copied, true, ERROR_ALREADY_EXISTS, '1'},
+      {"copied over, a second start first", Done::Copied, false, ERROR_ALREADY_EXISTS, '1'},
+      {"removed, then checked", Done::Removed, true, ERROR_ALREADY_EXISTS, '1'},
+      {"removed, a second start first", Done::Removed, false, 0, '0'},
+      {"its folder moved, then checked", Done::FolderMoved, true, ERROR_ALREADY_EXISTS, '1'},
+      {"its folder moved, a second start first", Done::FolderMoved, false, 0, '0'},
+      {"a link to the players' file in its place, then checked", Done::LinkedToPlayers, true, ERROR_LOCK_FAILED,
+       '1'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    HeldInChild first(L"Guard TestMutex", folders);
+    ASSERT_TRUE(first.Holds());
+    for (const std::string& folder : folders) {
+      const std::string lock = folder + kLockName;
+      Testing::WriteFile(folder + "/players.dat", "the players");
+      switch (c.done) {
+        case Done::Copied:
+          Testing::WriteFile(lock + ".sync", Testing::ReadFile(lock));
+          ASSERT_EQ(::rename((lock + ".sync").c_str(), lock.c_str()), 0);
+          break;
+        case Done::Removed: ASSERT_EQ(::unlink(lock.c_str()), 0); break;
+        case Done::FolderMoved: ASSERT_EQ(::rename(folder.c_str(), (folder + ".old").c_str()), 0); break;
+        case Done::LinkedToPlayers:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          ASSERT_EQ(::link((folder + "/players.dat").c_str(), lock.c_str()), 0);
+          break;
+      }
+    }
+    if (c.checkedFirst) {
+      EXPECT_EQ(first.Keep(), '1');
+    }
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const std::string why = MutexProblem();
+    const long holder = MutexHolder();
+    const char kept = first.Keep();
+    HANDLE third = CreateMutexW(L"Guard TestMutex", true, folders);
+    EXPECT_EQ(GetLastError(), c.secondError == 0 ? ERROR_ALREADY_EXISTS : c.secondError) << MutexProblem();
+    CloseHandle(third);
+    CloseHandle(second);
+    EXPECT_EQ(secondError, c.secondError) << why;
+    if (c.secondError == ERROR_ALREADY_EXISTS) {
+      EXPECT_EQ(holder, first.Pid());
+    }
+    EXPECT_EQ(kept, c.kept);
+    for (const std::string& folder : folders) {
+      const std::string players = (c.done == Done::FolderMoved ? folder + ".old" : folder) + "/players.dat";
+      EXPECT_EQ(Testing::ReadFile(players), "the players");
+    }
+  }
+}
+
+// A lock file replaced between its open and its lock is taken again where
+// the name leads: the file locked is the one a second start finds.
+TEST(Instance, ALockFileReplacedAsItIsTakenIsTakenAgain) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::string lock = dir / "data" + kLockName;
+  int replaced = 0;
+  OverrideLockOpenedHook([&](const std::string& path) {
+    if (path != lock || replaced++ > 0) return;
+    Testing::WriteFile(lock + ".new", "");
+    ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
+  });
+  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD firstError = GetLastError();
+  OverrideLockOpenedHook(nullptr);
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD secondError = GetLastError();
+  const std::string held = Testing::ReadFile(lock);
+  CloseHandle(second);
+  CloseHandle(first);
+  EXPECT_EQ(replaced, 2);
+  EXPECT_EQ(firstError, 0u);
+  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+}
+
+// What stands at the lock's name and is no lock file of ours refuses the
+// start, named, and is left as it was: a hard link to the players' file, a
+// symbolic link (to the players' file, or to nothing: nothing is made at
+// its target), a FIFO.
+TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  enum class Made { HardLink, Link, DanglingLink, Fifo };
+  const struct {
+    const char* name;
+    Made made;
+    const char* why;
+  } cases[] = {
+      {"a hard link to the players' file", Made::HardLink, " has 2 links"},
+      {"a symbolic link to the players' file", Made::Link, " is a symbolic link"},
+      {"a symbolic link to nothing", Made::DanglingLink, " is a symbolic link"},
+      {"a FIFO", Made::Fifo, " is a FIFO, not a lock file"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir / ("data" + std::to_string(row++));
+    const std::string players = folder + "/players.dat", lock = folder + kLockName, nothing = folder + "/nothing";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    Testing::WriteFile(players, "the players");
+    switch (c.made) {
+      case Made::HardLink: ASSERT_EQ(::link(players.c_str(), lock.c_str()), 0); break;
+      case Made::Link: ASSERT_EQ(::symlink(players.c_str(), lock.c_str()), 0); break;
+      case Made::DanglingLink: ASSERT_EQ(::symlink(nothing.c_str(), lock.c_str()), 0); break;
+      case Made::Fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); break;
+    }
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    CloseHandle(mutex);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    EXPECT_NE(why.find(lock + c.why), std::string::npos) << why;
+    EXPECT_EQ(Testing::ReadFile(players), "the players");
+    EXPECT_FALSE(Fs::Exists(nothing));
+  }
+}
+
+// Starts beside what the player's tools leave in the folders: the two lock
+// files linked into one by a duplicate finder after a game ended. The
+// first start runs, holding the lock where the files are; a second is kept
+// out, naming it.
+TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
+  enum class Made { Linked };
+  const struct {
+    const char* name;
+    Made made;
+  } cases[] = {
+      {"the lock files linked into one", Made::Linked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    std::vector<std::string> folders{dir / "share/VARNOK/Zovad Uda Vodiz", dir / "config/VARNOK/Zovad Uda Vodiz"};
+    std::vector<std::string> locks{folders[0] + kLockName, folders[1] + kLockName};
+    switch (c.made) {
+      case Made::Linked: {
+        const pid_t ended = fork();
+        if (ended == 0) {
+          CreateMutexW(L"Guard TestMutex", true, folders);
+          _exit(GetLastError() == 0 ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(ended, &status, 0), ended);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(::unlink(locks[1].c_str()), 0);
+        ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
+        break;
+      }
+    }
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD firstError = GetLastError();
+    const std::string why = MutexProblem();
+    const long firstSeen = MutexHolder();
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const long holder = MutexHolder();
+    std::vector<std::string> held;
+    for (const std::string& lock : locks) held.push_back(Fs::IsFile(lock) ? Testing::ReadFile(lock) : "");
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(firstError, 0u) << why << " (process " << firstSeen << ")";
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+    for (const std::string& h : held) {
+      EXPECT_EQ(h.rfind(std::to_string(getpid()) + "\n", 0), 0u) << h;
+    }
+  }
+}
 
 // However long the path of the runtime folder (a long TMPDIR or
 // XDG_RUNTIME_DIR), the socket is made, a broadcast is heard and a second
