@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -286,6 +288,48 @@ bool Answers(const std::string& path) {
   return answers;
 }
 
+// Whether process `pid` holds the flock on the file `inode`, as the kernel
+// lists its locks: 1 yes, 0 no, -1 when the list shows no flock on it (no
+// /proc, another namespace's numbers).
+int HoldsLock(long pid, ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string owner = std::to_string(pid), file = ":" + std::to_string(inode);
+  bool listed = false;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, holder, where;
+    fields >> number >> kind >> advisory >> mode >> holder >> where;
+    // "->" marks a waiter, which holds nothing.
+    if (kind != "FLOCK" || where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0)
+      continue;
+    listed = true;
+    if (holder == owner) return 1;
+  }
+  return listed ? 0 : -1;
+}
+
+// The program that holds the lock file `lockPath` (the file `inode`). The
+// holder writes its record just after it took the lock, so a start that
+// found the lock held waits a few seconds at most for a record that names
+// the lock's holder: the one an ended game left, read before the new
+// holder wrote its own, names a process that holds nothing. Where the
+// kernel's list does not show the file, a live process is taken at its
+// word. Nobody is named when none comes.
+Holder AwaitHolder(const std::string& lockPath, ino_t inode) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    Holder holder = ReadHolder(lockPath);
+    const int held = holder.pid > 0 ? HoldsLock(holder.pid, inode) : 0;
+    if (held == 1 || (held < 0 && Alive(holder.pid))) return holder;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      holder.pid = 0;
+      holder.socketPath.clear();
+      return holder;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Why the file at `path`, as fstat saw it, is no lock file of ours; empty
 // when it is one.
 std::string NotALockFile(const std::string& path, const struct stat& st) {
@@ -407,7 +451,7 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     }
     if (taken == Taken::kBusy) {
       gLastError = ERROR_ALREADY_EXISTS;
-      gLastHolder = ReadHolder(lock.path);
+      gLastHolder = AwaitHolder(lock.path, st.st_ino);
       break;
     }
     if (!why.empty()) {
@@ -470,10 +514,7 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
 
 std::string MutexProblem() { return gLastProblem; }
 
-long MutexHolder() {
-  if (gLastHolder.pid == 0 && !gLastHolder.lockPath.empty()) gLastHolder = ReadHolder(gLastHolder.lockPath);
-  return gLastHolder.pid;
-}
+long MutexHolder() { return gLastHolder.pid; }
 
 DWORD GetLastError() { return gLastError; }
 
@@ -512,7 +553,7 @@ bool KeepMutex(HANDLE handle, std::string* why) {
     std::string problem;
     const Taken taken = TakeLockFile(*m, lock.path, fd, st, problem);
     if (taken == Taken::kBusy) {
-      const Holder other = ReadHolder(lock.path);
+      const Holder other = AwaitHolder(lock.path, st.st_ino);
       if (why)
         *why = "another program" + (other.pid > 0 ? " (process " + std::to_string(other.pid) + ")" : std::string()) +
                " holds the lock file " + lock.path;

@@ -1018,6 +1018,79 @@ TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
   }
 }
 
+// Fifty starts at one moment after a game has ended, as a double-click on
+// a launcher makes them: one runs, and every other names that one's
+// process, never the one the ended game's record names (dead, or by now
+// another program's that holds no lock).
+TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
+  for (const bool reused : {false, true}) {
+    SCOPED_TRACE(reused ? "its process number now another program's" : "the game ended");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const pid_t ended = fork();
+    if (ended == 0) {
+      CreateMutexW(L"Guard TestMutex", true, folders);
+      _exit(GetLastError() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    ASSERT_EQ(status, 0);
+    const long named = reused ? static_cast<long>(getpid()) : ended;
+    if (reused) {
+      for (const std::string& folder : folders)
+        Testing::WriteFile(folder + kLockName, std::to_string(named) + "\n" + (dir / "gone.sock") + "\n");
+    }
+    struct Seen {
+      long pid;
+      bool runs;
+      long holder;  // the process it names
+    };
+    constexpr int kStarts = 50;
+    int go[2], told[2], end[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(end), 0);
+    std::vector<pid_t> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        ::close(go[1]);
+        ::close(told[0]);
+        ::close(end[1]);
+        char byte = 0;
+        (void)!::read(go[0], &byte, 1);  // all go when the pipe closes
+        HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, folders);
+        const Seen seen{static_cast<long>(getpid()), GetLastError() == 0, GetLastError() == 0 ? 0 : MutexHolder()};
+        if (::write(told[1], &seen, sizeof(seen)) != sizeof(seen)) _exit(1);
+        if (seen.runs) (void)!::read(end[0], &byte, 1);  // held until all have told
+        CloseHandle(mutex);
+        _exit(0);
+      }
+      ASSERT_GT(child, 0);
+      starts.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(told[1]);
+    ::close(end[0]);
+    ::close(go[1]);
+    std::vector<Seen> seen;
+    for (Seen s{}; seen.size() < kStarts && ::read(told[0], &s, sizeof(s)) == sizeof(s);) seen.push_back(s);
+    ::close(end[1]);
+    ::close(told[0]);
+    for (pid_t child : starts) waitpid(child, nullptr, 0);
+    ASSERT_EQ(seen.size(), size_t{kStarts});
+    const auto runs = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.runs; });
+    ASSERT_EQ(runs, 1);
+    const long winner = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.runs; })->pid;
+    for (const Seen& s : seen) {
+      if (!s.runs) {
+        EXPECT_EQ(s.holder, winner) << "start " << s.pid << "; the old record named " << named;
+      }
+    }
+  }
+}
+
 // However long the path of the runtime folder (a long TMPDIR or
 // XDG_RUNTIME_DIR), the socket is made, a broadcast is heard and a second
 // start's call is answered: nothing told. The socket goes with the lock.
