@@ -1,7 +1,9 @@
 #include "framework/platform/Instance.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -167,10 +169,34 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
+// Whether the group `gid` lets nobody but the player in: the player's own
+// group (as Debian makes one for each user), which no other user has as a
+// member or as a primary group.
+bool OnlyThePlayersGroup(gid_t gid) {
+  static std::mutex lookups;  // the user and group databases are read in turn
+  std::lock_guard<std::mutex> hold(lookups);
+  std::vector<char> buffer(1 << 16);
+  passwd me {}, *found = nullptr;
+  if (getpwuid_r(User(), &me, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+  const std::string name = me.pw_name;
+  group g {}, *grp = nullptr;
+  if (getgrgid_r(gid, &g, buffer.data(), buffer.size(), &grp) != 0 || !grp) return false;
+  for (char** member = g.gr_mem; *member; ++member)
+    if (name != *member) return false;
+  bool alone = true;
+  setpwent();
+  for (passwd other {}, *entry = nullptr;
+       alone && getpwent_r(&other, buffer.data(), buffer.size(), &entry) == 0 && entry;)
+    alone = other.pw_gid != gid || other.pw_uid == User();
+  endpwent();
+  return alone;
+}
+
 // Why `path` may not hold our lock or socket; empty when it is our own
 // folder that nobody else may write in (nor, with `forbidden` 077, enter).
 // Another user's folder, or one others can write to, would let them take
-// our lock away or hold it and keep every game from starting.
+// our lock away or hold it and keep every game from starting. The player's
+// own group lets nobody else in (a folder made under umask 002).
 std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t forbidden) {
   struct stat st {};
   if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return std::strerror(errno);
@@ -178,6 +204,7 @@ std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t for
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != User())
     return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() + ")";
+  if ((st.st_mode & forbidden & 070) != 0 && OnlyThePlayersGroup(st.st_gid)) forbidden &= ~mode_t{070};
   if ((st.st_mode & forbidden) != 0)
     return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) + ")";
   if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);

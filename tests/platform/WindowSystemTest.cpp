@@ -1,7 +1,9 @@
 #include "framework/platform/WindowSystem.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -620,6 +623,44 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     EXPECT_TRUE(Fs::FindFiles(tmpdir + "/target/plix-*").empty());
   }
 }
+// A group that lets a user other than this one in (a member, or another
+// user's primary group) that this process may give a folder; -1 if none.
+long SharedGroup() {
+  const passwd* me = getpwuid(getuid());
+  const std::string myName = me ? me->pw_name : "";
+  std::vector<gid_t> mayGive;
+  if (getuid() != 0) {
+    mayGive.resize(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+    mayGive.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(mayGive.size()), mayGive.data()), 0)));
+    mayGive.push_back(getgid());
+  }
+  long found = -1;
+  setgrent();
+  for (const group* g; found < 0 && (g = getgrent()) != nullptr;) {
+    if (getuid() != 0 && std::find(mayGive.begin(), mayGive.end(), g->gr_gid) == mayGive.end()) continue;
+    for (char** m = g->gr_mem; found < 0 && *m; ++m)
+      if (myName != *m) found = g->gr_gid;
+  }
+  endgrent();
+  return found;
+}
+
+// The player's own group (no other member, no other user's primary
+// group): a folder it may write in is the player's.
+bool OwnGroupIsPrivate() {
+  const group* g = getgrgid(getgid());
+  if (!g) return false;
+  const passwd* me = getpwuid(getuid());
+  for (char** m = g->gr_mem; *m; ++m)
+    if (!me || std::strcmp(*m, me->pw_name) != 0) return false;
+  bool alone = true;
+  setpwent();
+  for (const passwd* p; (p = getpwent()) != nullptr;)
+    alone = alone && (p->pw_gid != getgid() || p->pw_uid == getuid());
+  endpwent();
+  return alone;
+}
+
 // The lock lives in the folders of the files it guards; one that cannot
 // hold it (not made, not a folder, not the player's, others may write in
 // it, read-only, the lock's name taken) refuses the start, naming the
@@ -628,7 +669,7 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ASSERT_EQ(::mkdir((dir / "target").c_str(), 0700), 0);
-  enum class Made { Nothing, Mode, Link, File, UnderFile, Blocked, Relative, OtherOwner, OtherOwnerSeen };
+  enum class Made { Nothing, Mode, SharedGroup, Link, File, UnderFile, Blocked, Relative, OtherOwner, OtherOwnerSeen };
   const struct {
     const char* name;
     Made made;
@@ -640,7 +681,8 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
       {"a link to the player's own", Made::Link, 0, ""},
       {"open to all", Made::Mode, 0777, "mode 777"},
       {"the others' bits only", Made::Mode, 0703, "mode 703"},
-      {"the group may write", Made::Mode, 0770, "mode 770"},
+      {"the player's own group may write", Made::Mode, 0770, ""},
+      {"a group with other users may write", Made::SharedGroup, 0770, "mode 770"},
       {"read-only", Made::Mode, 0500, "Permission denied"},
       {"a file", Made::File, 0, "not a folder"},
       {"below a file", Made::UnderFile, 0, "Not a directory"},
@@ -654,6 +696,11 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
     // Root may write anywhere, and only root can give a folder away.
     const bool root = getuid() == 0;
     if ((c.made == Made::OtherOwner && !root) || (c.mode == 0500 && root)) continue;
+    const long shared = SharedGroup();
+    if ((c.made == Made::SharedGroup && shared < 0) || (c.made == Made::Mode && c.mode == 0770 && !OwnGroupIsPrivate())) {
+      std::printf("skipped: %s: no such group here\n", c.name);
+      continue;
+    }
     SCOPED_TRACE(c.name);
     const std::string base = dir / ("data" + std::to_string(row++));
     std::string folder = base;
@@ -662,6 +709,11 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
       case Made::Nothing: folder = base + "/new/folder"; break;
       case Made::Mode:
         ASSERT_EQ(::mkdir(base.c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
+        break;
+      case Made::SharedGroup:
+        ASSERT_EQ(::mkdir(base.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(base.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(shared)), 0);
         ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
         break;
       case Made::Link: ASSERT_EQ(::symlink((dir / "target").c_str(), base.c_str()), 0); break;
@@ -965,25 +1017,37 @@ TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
   }
 }
 
-// Starts beside what the player's tools leave in the folders: the two lock
-// files linked into one by a duplicate finder after a game ended. The
-// first start runs, holding the lock where the files are; a second is kept
-// out, naming it.
+// Starts beside what the player's tools leave in the folders: folders made
+// under umask 002 (the player's own group may write), the two lock files
+// linked into one by a duplicate finder after a game ended. The first
+// start runs, holding the lock where the files are; a second is kept out,
+// naming it.
 TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
-  enum class Made { Linked };
+  enum class Made { Umask, Linked };
   const struct {
     const char* name;
     Made made;
   } cases[] = {
+      {"folders made under umask 002", Made::Umask},
       {"the lock files linked into one", Made::Linked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.made == Made::Umask && !OwnGroupIsPrivate()) {
+      std::printf("skipped: the user's group is not the user's own\n");
+      continue;
+    }
     Testing::TempDir dir;
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
     std::vector<std::string> folders{dir / "share/VARNOK/Zovad Uda Vodiz", dir / "config/VARNOK/Zovad Uda Vodiz"};
     std::vector<std::string> locks{folders[0] + kLockName, folders[1] + kLockName};
     switch (c.made) {
+      case Made::Umask: {
+        const mode_t old = ::umask(002);
+        for (const std::string& f : folders) ASSERT_TRUE(std::filesystem::create_directories(f));
+        ::umask(old);
+        break;
+      }
       case Made::Linked: {
         const pid_t ended = fork();
         if (ended == 0) {
