@@ -462,7 +462,9 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
   gLastHolder = Holder();
   const std::string stem = FileStem(name);
   for (const std::string& given : folders) {
-    std::string folder = given;
+    // Found as the program's files are, whatever the case of its name: a
+    // folder made beside the player's would hide it.
+    std::string folder = given.empty() || given[0] != '/' ? given : Fs::NativePath(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::string why = folder.empty() || folder[0] != '/' ? "it is not an absolute path" : MakeFolders(folder);
     if (why.empty()) why = NotOurOwnFolder(folder, true, 022);

@@ -1018,17 +1018,19 @@ TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
 }
 
 // Starts beside what the player's tools leave in the folders: folders made
-// under umask 002 (the player's own group may write), the two lock files
+// under umask 002 (the player's own group may write), a data folder whose
+// name differs in case (found, none made beside it), the two lock files
 // linked into one by a duplicate finder after a game ended. The first
 // start runs, holding the lock where the files are; a second is kept out,
 // naming it.
 TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
-  enum class Made { Umask, Linked };
+  enum class Made { Umask, Case, Linked };
   const struct {
     const char* name;
     Made made;
   } cases[] = {
       {"folders made under umask 002", Made::Umask},
+      {"a data folder whose name differs in case", Made::Case},
       {"the lock files linked into one", Made::Linked},
   };
   for (const auto& c : cases) {
@@ -1048,6 +1050,10 @@ TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
         ::umask(old);
         break;
       }
+      case Made::Case:
+        ASSERT_TRUE(std::filesystem::create_directories(dir / "share/varnok/zovad uda vodiz"));
+        locks[0] = dir / "share/varnok/zovad uda vodiz" + kLockName;
+        break;
       case Made::Linked: {
         const pid_t ended = fork();
         if (ended == 0) {
@@ -1079,6 +1085,8 @@ TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
     for (const std::string& h : held) {
       EXPECT_EQ(h.rfind(std::to_string(getpid()) + "\n", 0), 0u) << h;
     }
+    // Asked by the exact name: the program's own look-ups ignore case.
+    EXPECT_FALSE(c.made == Made::Case && std::filesystem::exists(dir / "share/VARNOK")) << "a folder made beside";
   }
 }
 
