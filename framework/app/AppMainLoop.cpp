@@ -285,6 +285,12 @@ bool PlixAppBase::RunUpdateTicks() {
 
 void PlixAppBase::UpdateTick() {
   ++mTicksDone;
+  // Once a second by the program's clock: a lock file replaced or removed
+  // is taken again before a second game can take it.
+  if (GetTickCount() - mLockCheckTime >= 1000) {
+    mLockCheckTime = GetTickCount();
+    KeepsTheLock();
+  }
   if (!mIsMinimised && mAppWidgets->UpdateTick()) ++mDirtyTicks;
   if (mMusicOutput) mMusicOutput->Update();
   SweepSharedImages();

@@ -363,6 +363,18 @@ void PlixAppBase::NotifyOtherInstance() {
   Exit(1);
 }
 
+bool PlixAppBase::KeepsTheLock() {
+  if (mLockLost) return false;
+  std::string why;
+  if (!mInstanceMutex || KeepMutex(mInstanceMutex, &why)) return true;
+  mLockLost = true;
+  mExitCode = 1;
+  ShowFatalError(mProductTitle + " ends without saving anything more: " + why +
+                 ", so another game now runs on the same files (this game's lock file was replaced or removed).");
+  AskToQuit();
+  return false;
+}
+
 // ------------------------------------------------------------------ dialogs
 
 Dialog* PlixAppBase::CreateDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,

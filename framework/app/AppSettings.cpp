@@ -33,7 +33,7 @@ bool PlixAppBase::WriteRegistryValue(const std::string& valueName, DWORD type, c
   if (mRegKeyPath.empty()) return false;
   bool answer = false;
   if (ReplayDemoFlag(DEMO_REGISTRY_WRITE, true, answer)) return answer;
-  const bool ok = StoreRegistryValue(valueName, type, data, length);
+  const bool ok = KeepsTheLock() && StoreRegistryValue(valueName, type, data, length);
   RecordDemoFlag(DEMO_REGISTRY_WRITE, ok);
   return ok;
 }

@@ -452,6 +452,11 @@ public:
   const std::string& StartFolder() const { return mStartFolder; }
   int ExitCode() const { return mExitCode; }
   void SetExitCode(int code) { mExitCode = code; }
+  // Whether this game still holds its one-game lock, asked about once a
+  // second and before each save of the players or the settings: a lock
+  // file replaced or removed is taken again. Once another game holds it,
+  // this one says so once, saves nothing more and ends with exit code 1.
+  bool KeepsTheLock();
   // What a program chooses before Init.
   bool DebugKeysEnabled() const { return mDebugKeysEnabled; }
   void EnableDebugKeys(bool enabled) { mDebugKeysEnabled = enabled; }
@@ -604,6 +609,8 @@ private:
   double mSavedSfxVolume = 0.0;
   bool mPreferFmod = false;
   HANDLE mInstanceMutex = nullptr;
+  bool mLockLost = false;
+  uint32_t mLockCheckTime = 0;
 
   // ------------------------------------------------------ windows and display
   bool mWindowHidden = false;

@@ -1,7 +1,10 @@
 #include "framework/platform/Instance.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,7 +17,9 @@
 #include <cstdlib>
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -30,9 +35,20 @@ namespace {
 constexpr const char* kPrefix = "plix-";
 constexpr size_t kMaxNameBytes = 200;
 
+// One lock file, held where its name leads.
+struct Lock {
+  std::string folder;
+  std::string path;
+  int fd = -1;  // -1: another lock of the mutex holds the same file
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 struct Mutex {
   pid_t owner = getpid();  // a forked child is another program
-  std::vector<int> lockFds;
+  std::vector<Lock> locks;
+  bool lost = false;  // another owner holds what a name now leads to
+  std::string record;  // "pid\nsocket\n", as written in each lock file
   int listenFd = -1;
   std::string socketPath;
   std::vector<int> clients;               // accepted, name not read yet
@@ -52,6 +68,7 @@ thread_local DWORD gLastError = 0;
 thread_local std::string gLastProblem;
 thread_local Holder gLastHolder;
 long gUserOverride = -1;
+std::function<void(const std::string&)> gLockOpenedHook;
 
 uid_t User() { return gUserOverride >= 0 ? static_cast<uid_t>(gUserOverride) : getuid(); }
 
@@ -138,8 +155,9 @@ void CloseMutex(Mutex& m) {
     ::close(m.listenFd);
     ::unlink(m.socketPath.c_str());
   }
-  for (int fd : m.lockFds) ::close(fd);  // closing releases the flock
-  m.lockFds.clear();
+  for (const Lock& lock : m.locks)
+    if (lock.fd >= 0) ::close(lock.fd);  // closing releases the flock
+  m.locks.clear();
   m.listenFd = -1;
 }
 
@@ -151,10 +169,34 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
+// Whether the group `gid` lets nobody but the player in: the player's own
+// group (as Debian makes one for each user), which no other user has as a
+// member or as a primary group.
+bool OnlyThePlayersGroup(gid_t gid) {
+  static std::mutex lookups;  // the user and group databases are read in turn
+  std::lock_guard<std::mutex> hold(lookups);
+  std::vector<char> buffer(1 << 16);
+  passwd me {}, *found = nullptr;
+  if (getpwuid_r(User(), &me, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+  const std::string name = me.pw_name;
+  group g {}, *grp = nullptr;
+  if (getgrgid_r(gid, &g, buffer.data(), buffer.size(), &grp) != 0 || !grp) return false;
+  for (char** member = g.gr_mem; *member; ++member)
+    if (name != *member) return false;
+  bool alone = true;
+  setpwent();
+  for (passwd other {}, *entry = nullptr;
+       alone && getpwent_r(&other, buffer.data(), buffer.size(), &entry) == 0 && entry;)
+    alone = other.pw_gid != gid || other.pw_uid == User();
+  endpwent();
+  return alone;
+}
+
 // Why `path` may not hold our lock or socket; empty when it is our own
 // folder that nobody else may write in (nor, with `forbidden` 077, enter).
 // Another user's folder, or one others can write to, would let them take
-// our lock away or hold it and keep every game from starting.
+// our lock away or hold it and keep every game from starting. The player's
+// own group lets nobody else in (a folder made under umask 002).
 std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t forbidden) {
   struct stat st {};
   if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return std::strerror(errno);
@@ -162,6 +204,7 @@ std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t for
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != User())
     return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() + ")";
+  if ((st.st_mode & forbidden & 070) != 0 && OnlyThePlayersGroup(st.st_gid)) forbidden &= ~mode_t{070};
   if ((st.st_mode & forbidden) != 0)
     return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) + ")";
   if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
@@ -221,15 +264,13 @@ SocketFolder FindSocketFolder() {
   return found;
 }
 
-// The holder's process id and socket, as it wrote them in its lock file.
-Holder ReadHolder(const std::string& lockPath) {
+// The holder's process id and socket, as it wrote them in the lock file
+// open as `fd`.
+Holder ReadHolderFrom(int fd, const std::string& lockPath) {
   Holder holder;
   holder.lockPath = lockPath;
-  const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return holder;
   char buffer[512];
-  const ssize_t n = ::read(fd, buffer, sizeof(buffer) - 1);
-  ::close(fd);
+  const ssize_t n = ::pread(fd, buffer, sizeof(buffer) - 1, 0);
   if (n <= 0) return holder;
   const std::string text(buffer, static_cast<size_t>(n));
   const size_t line = text.find('\n');
@@ -242,11 +283,177 @@ Holder ReadHolder(const std::string& lockPath) {
   return holder;
 }
 
+Holder ReadHolder(const std::string& lockPath) {
+  const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    Holder none;
+    none.lockPath = lockPath;
+    return none;
+  }
+  const Holder holder = ReadHolderFrom(fd, lockPath);
+  ::close(fd);
+  return holder;
+}
+
+bool Alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+// Whether a program listens on the socket at `path` (a full queue of
+// callers is a busy one's).
+bool Answers(const std::string& path) {
+  if (path.empty()) return false;
+  sockaddr_un address;
+  int folder = -1;
+  bool answers = false;
+  if (MakeAddress(path, address, folder)) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+      answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 || errno == EAGAIN;
+      ::close(fd);
+    }
+  }
+  if (folder >= 0) ::close(folder);
+  return answers;
+}
+
+// Whether process `pid` holds the flock on the file `inode`, as the kernel
+// lists its locks: 1 yes, 0 no, -1 when the list shows no flock on it (no
+// /proc, another namespace's numbers).
+int HoldsLock(long pid, ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string owner = std::to_string(pid), file = ":" + std::to_string(inode);
+  bool listed = false;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, holder, where;
+    fields >> number >> kind >> advisory >> mode >> holder >> where;
+    // "->" marks a waiter, which holds nothing.
+    if (kind != "FLOCK" || where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0)
+      continue;
+    listed = true;
+    if (holder == owner) return 1;
+  }
+  return listed ? 0 : -1;
+}
+
+// The program that holds the lock file `lockPath` (the file `inode`). The
+// holder writes its record just after it took the lock, so a start that
+// found the lock held waits a few seconds at most for a record that names
+// the lock's holder: the one an ended game left, read before the new
+// holder wrote its own, names a process that holds nothing. Where the
+// kernel's list does not show the file, a live process is taken at its
+// word. Nobody is named when none comes.
+Holder AwaitHolder(const std::string& lockPath, ino_t inode) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    Holder holder = ReadHolder(lockPath);
+    const int held = holder.pid > 0 ? HoldsLock(holder.pid, inode) : 0;
+    if (held == 1 || (held < 0 && Alive(holder.pid))) return holder;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      holder.pid = 0;
+      holder.socketPath.clear();
+      return holder;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Why the file at `path`, as fstat saw it, is no lock file of ours; empty
+// when it is one.
+std::string NotALockFile(const std::string& path, const struct stat& st) {
+  const std::string file = "the lock file " + path;
+  if (S_ISFIFO(st.st_mode)) return file + " is a FIFO, not a lock file";
+  if (!S_ISREG(st.st_mode)) return file + " is not a regular file";
+  if (st.st_uid != geteuid())
+    return file + " belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+           std::to_string(geteuid()) + ")";
+  return {};
+}
+
+enum class Taken { kYes, kHeldHere, kBusy, kFailed };
+
+// Opens the lock file at `path` (made when missing) and locks it, and
+// makes sure the file locked is still the one at that name: one replaced
+// or removed meanwhile is taken again where the name now leads. A name
+// that leads to a file another lock of `m` holds is that lock's
+// (kHeldHere): flock on a second descriptor of one file would fail
+// against our own. On kBusy `st` is the file another owner holds.
+Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat& st, std::string& why) {
+  fd = -1;
+  for (int tries = 0; tries < 100; ++tries) {
+    const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (opened < 0) {
+      const int error = errno;
+      struct stat named {};
+      if (error == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+        why = "the lock file " + path + " is a symbolic link";
+      else
+        why = "the lock file " + path + " cannot be made: " + std::strerror(error);
+      return Taken::kFailed;
+    }
+    if (::fstat(opened, &st) != 0) {
+      why = "the lock file " + path + " cannot be asked what it is: " + std::strerror(errno);
+      ::close(opened);
+      return Taken::kFailed;
+    }
+    why = NotALockFile(path, st);
+    if (!why.empty()) {
+      ::close(opened);
+      return Taken::kFailed;
+    }
+    for (const Lock& lock : m.locks) {
+      if (lock.device == st.st_dev && lock.inode == st.st_ino) {
+        ::close(opened);
+        return Taken::kHeldHere;
+      }
+    }
+    if (gLockOpenedHook) gLockOpenedHook(path);
+    const bool locked = flock(opened, LOCK_EX | LOCK_NB) == 0;
+    const int error = errno;
+    struct stat named {};
+    const bool same = ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    if (!same) {
+      ::close(opened);  // the name was given to another file meanwhile
+      continue;
+    }
+    if (!locked) {
+      ::close(opened);
+      if (error == EWOULDBLOCK) return Taken::kBusy;
+      why = "the lock file " + path + " cannot be locked: " + std::strerror(error);
+      return Taken::kFailed;
+    }
+    fd = opened;
+    return Taken::kYes;
+  }
+  why = "the lock file " + path + " is replaced as fast as it is taken";
+  return Taken::kFailed;
+}
+
+// Why a lock file of `m`, fstat'ed as `st`, has names that are not locks
+// of `m`: a name the lock file shares with another file (a hard link to the
+// players' file) would have that file written over.
+std::string ForeignLinks(const Mutex& m, const std::string& path, const struct stat& st) {
+  nlink_t ours = 0;
+  for (const Lock& lock : m.locks) {
+    struct stat named {};
+    ours += ::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+  }
+  if (st.st_nlink <= std::max<nlink_t>(ours, 1)) return {};
+  return "the lock file " + path + " has " + std::to_string(st.st_nlink) +
+         " links (another name leads to the same file), not one";
+}
+
+// Names this program in the lock file open as `fd`; false when it cannot.
+bool WriteRecord(int fd, const std::string& record) {
+  return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, record.data(), record.size(), 0) == ssize_t(record.size());
+}
+
 }  // namespace
 
 std::string InstanceFolder() { return FindSocketFolder().path; }
 
 void OverrideInstanceUser(long user) { gUserOverride = user; }
+
+void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLockOpenedHook = std::move(hook); }
 
 HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::string>& folders) {
   auto m = std::make_unique<Mutex>();
@@ -254,46 +461,59 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
   gLastProblem.clear();
   gLastHolder = Holder();
   const std::string stem = FileStem(name);
-  std::vector<std::pair<dev_t, ino_t>> taken;  // a folder named twice is locked once
   for (const std::string& given : folders) {
-    std::string folder = given;
+    // Found as the program's files are, whatever the case of its name: a
+    // folder made beside the player's would hide it.
+    std::string folder = given.empty() || given[0] != '/' ? given : Fs::NativePath(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::string why = folder.empty() || folder[0] != '/' ? "it is not an absolute path" : MakeFolders(folder);
     if (why.empty()) why = NotOurOwnFolder(folder, true, 022);
+    Lock lock;
+    lock.folder = folder;
+    lock.path = folder + "/" + stem + ".lock";
     struct stat st {};
-    if (why.empty() && ::stat(folder.c_str(), &st) == 0) {
-      bool again = false;
-      for (const auto& t : taken) again = again || (t.first == st.st_dev && t.second == st.st_ino);
-      if (again) continue;
-      taken.emplace_back(st.st_dev, st.st_ino);
-    }
-    const std::string lockPath = folder + "/" + stem + ".lock";
-    int fd = -1;
+    Taken taken = Taken::kFailed;
     if (why.empty()) {
-      fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-      if (fd < 0) why = "the lock file " + lockPath + " cannot be made: " + std::strerror(errno);
+      taken = TakeLockFile(*m, lock.path, lock.fd, st, why);
+      lock.device = st.st_dev;
+      lock.inode = st.st_ino;
     }
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) {
-        gLastError = ERROR_ALREADY_EXISTS;
-        gLastHolder = ReadHolder(lockPath);
-      } else {
-        why = "the lock file " + lockPath + " cannot be locked: " + std::strerror(errno);
-      }
-      ::close(fd);
-      fd = -1;
+    if (taken == Taken::kBusy) {
+      gLastError = ERROR_ALREADY_EXISTS;
+      gLastHolder = AwaitHolder(lock.path, st.st_ino);
+      break;
     }
     if (!why.empty()) {
       gLastProblem = "the folder " + folder + " cannot hold the lock that keeps a second game from starting: " + why +
                      ".";
       break;
     }
-    if (fd < 0) break;  // another program holds it
-    m->lockFds.push_back(fd);
+    m->locks.push_back(lock);
+  }
+  for (size_t i = 0; gLastError == 0 && gLastProblem.empty() && i < m->locks.size(); ++i) {
+    const Lock& lock = m->locks[i];
+    struct stat st {};
+    if (lock.fd < 0 || ::fstat(lock.fd, &st) != 0) continue;
+    const std::string why = ForeignLinks(*m, lock.path, st);
+    if (!why.empty())
+      gLastProblem = "the folder " + lock.folder + " cannot hold the lock that keeps a second game from starting: " +
+                     why + ".";
   }
   if (!gLastProblem.empty()) gLastError = ERROR_LOCK_FAILED;
+  // What was there before is read before this program writes its own: a
+  // game whose lock file was replaced (a copy, as a file synchroniser makes
+  // one) holds none of these files until its next check, but it lives and
+  // answers on its socket.
+  for (size_t i = 0; gLastError == 0 && i < m->locks.size(); ++i) {
+    if (m->locks[i].fd < 0) continue;
+    const Holder found = ReadHolderFrom(m->locks[i].fd, m->locks[i].path);
+    if (Alive(found.pid) && Answers(found.socketPath)) {
+      gLastError = ERROR_ALREADY_EXISTS;
+      gLastHolder = found;
+    }
+  }
   if (gLastError != 0) CloseMutex(*m);
-  if (gLastError == 0 && !m->lockFds.empty()) {
+  if (gLastError == 0 && !m->locks.empty()) {
     const SocketFolder socketFolder = FindSocketFolder();
     if (!socketFolder.warning.empty()) TellPlayer(socketFolder.warning);
     std::string why = socketFolder.error;
@@ -311,10 +531,9 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     if (m->listenFd < 0) TellPlayer("A second start cannot bring this game to the front: " + why);
     // Who holds the lock, and where a second start reaches it, whatever
     // that start's own environment.
-    const std::string holder =
-        std::to_string(getpid()) + "\n" + (m->listenFd >= 0 ? m->socketPath : std::string()) + "\n";
-    for (int fd : m->lockFds)
-      if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, holder.data(), holder.size(), 0) != ssize_t(holder.size()))
+    m->record = std::to_string(getpid()) + "\n" + (m->listenFd >= 0 ? m->socketPath : std::string()) + "\n";
+    for (const Lock& lock : m->locks)
+      if (lock.fd >= 0 && !WriteRecord(lock.fd, m->record))
         TellPlayer("A second start cannot name this game's process: " + std::string(std::strerror(errno)) + ".");
   }
   std::lock_guard<std::mutex> lock(gLock);
@@ -324,10 +543,7 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
 
 std::string MutexProblem() { return gLastProblem; }
 
-long MutexHolder() {
-  if (gLastHolder.pid == 0 && !gLastHolder.lockPath.empty()) gLastHolder = ReadHolder(gLastHolder.lockPath);
-  return gLastHolder.pid;
-}
+long MutexHolder() { return gLastHolder.pid; }
 
 DWORD GetLastError() { return gLastError; }
 
@@ -341,6 +557,50 @@ bool CloseHandle(HANDLE handle) {
     }
   }
   return false;
+}
+
+bool KeepMutex(HANDLE handle, std::string* why) {
+  std::lock_guard<std::mutex> hold(gLock);
+  Mutex* m = nullptr;
+  for (auto& each : gMutexes)
+    if (each.get() == handle) m = each.get();
+  if (m && m->lost) {
+    if (why) *why = "another program holds the lock";
+    return false;
+  }
+  if (!m || m->owner != getpid()) return true;
+  for (Lock& lock : m->locks) {
+    struct stat named {};
+    if (::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
+      continue;
+    // The name leads elsewhere or nowhere: what is there now is locked, or
+    // made. A folder that cannot hold it keeps every other start out too;
+    // it is tried again at the next check.
+    if (!MakeFolders(lock.folder).empty() || !NotOurOwnFolder(lock.folder, true, 022).empty()) continue;
+    int fd = -1;
+    struct stat st {};
+    std::string problem;
+    const Taken taken = TakeLockFile(*m, lock.path, fd, st, problem);
+    if (taken == Taken::kBusy) {
+      const Holder other = AwaitHolder(lock.path, st.st_ino);
+      if (why)
+        *why = "another program" + (other.pid > 0 ? " (process " + std::to_string(other.pid) + ")" : std::string()) +
+               " holds the lock file " + lock.path;
+      CloseMutex(*m);
+      m->lost = true;
+      return false;
+    }
+    if (taken == Taken::kFailed) continue;
+    if (taken == Taken::kYes && (!ForeignLinks(*m, lock.path, st).empty() || !WriteRecord(fd, m->record))) {
+      ::close(fd);
+      continue;
+    }
+    if (lock.fd >= 0) ::close(lock.fd);
+    lock.fd = fd;  // -1 when another lock of ours holds that file
+    lock.device = st.st_dev;
+    lock.inode = st.st_ino;
+  }
+  return true;
 }
 
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why) {

@@ -12,6 +12,7 @@
 // Posting a registered message to HWND_BROADCAST sends its name to every
 // socket of the runtime folder; the receiving program's message pump posts
 // it to its own windows (framework/platform/WindowSystem.h).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ long MutexHolder();
 DWORD GetLastError();
 // Releases the mutex (and its socket).
 bool CloseHandle(HANDLE handle);
+// Keeps an owned mutex the lock at its names: where a name now leads
+// elsewhere or nowhere (the file replaced by a copy, removed, its folder
+// moved away), what is there is locked, or made, and named this program's.
+// False, with why, once another owner holds it: this program then owns
+// nothing, and must save nothing more over the files the mutex guards.
+bool KeepMutex(HANDLE handle, std::string* why);
 
 enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };
 // Sends a registered message's name to the owner the last CreateMutexW on
@@ -58,5 +65,8 @@ std::string InstanceFolder();
 // Tests: the user whose folders the locks may use, as if the program ran
 // as `user`; -1 for the real one.
 void OverrideInstanceUser(long user);
+// Tests: called with a lock file's path between its open and its flock,
+// where another program may replace it; null for none.
+void OverrideLockOpenedHook(std::function<void(const std::string&)> hook);
 
 }  // namespace Plix

@@ -251,6 +251,8 @@ std::string GameApp::UnsavedProfileChange() const {
 }
 
 bool GameApp::SaveProfiles() {
+  // Another game holds the lock (it has been told): its players stay.
+  if (!KeepsTheLock()) return false;
   if (mProfiles.SaveProfiles()) return true;
   ReportSaveFailure(mProfiles.GetError());
   return false;

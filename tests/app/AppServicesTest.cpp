@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "framework/platform/Files.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/Registry.h"
 #include "framework/platform/Utf8.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/resources/PakInterface.h"
@@ -577,6 +579,122 @@ TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
   }
 }
 
+// The lock taken in a child process, as another game holds it, until the
+// end of the returned pipe is closed; -1 when it could not be taken.
+pid_t HoldLockInChild(TestApp& first, const std::vector<std::string>& folders, int& release) {
+  int ready[2], hold[2];
+  if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(hold[1]);
+    HANDLE mutex = CreateMutexW(StringToWString(first.ProductTitle()) + L"Mutex", true, folders);
+    const char taken = GetLastError() == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &taken, 1);
+    char byte = 0;
+    (void)!::read(hold[0], &byte, 1);
+    CloseHandle(mutex);
+    _exit(0);
+  }
+  ::close(ready[1]);
+  ::close(hold[0]);
+  char taken = 'n';
+  (void)!::read(ready[0], &taken, 1);
+  ::close(ready[0]);
+  release = hold[1];
+  return taken == 'y' ? child : -1;
+}
+
+// The running game's lock file replaced by a copy or removed: within a
+// second by the game's clock it holds the file at the lock's name again,
+// and a second start only brings it forward. Where another game took the
+// name's file first, the running one says so once (a box and standard
+// error), saves no settings any more and ends with exit code 1. The lock
+// is held in the data folder and in the settings file's.
+TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) {
+  enum class Done { Copied, Removed, TakenByAnother };
+  const struct {
+    const char* name;
+    Done done;
+  } cases[] = {
+      {"copied over", Done::Copied},
+      {"removed", Done::Removed},
+      {"removed, and another game took the name first", Done::TakenByAnother},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string settingsFolder = mDir / (std::string("settings") + std::to_string(int(c.done)));
+    RegistryStore settings(settingsFolder + "/settings.txt");
+    ScopedRegistryStore scopedSettings(settings);
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    const std::vector<std::string> folders{GetAppDataFolder(), settingsFolder + "/"};
+    std::vector<std::string> locks;
+    for (const std::string& folder : folders) {
+      const std::vector<Fs::DirEntry> found = Fs::FindFiles(folder + "plix-*.lock");
+      ASSERT_EQ(found.size(), 1u) << folder;
+      locks.push_back(folder + found[0].name);
+    }
+    for (const std::string& lock : locks) {
+      if (c.done == Done::Copied) {
+        WriteFile(lock + ".sync", ReadFile(lock));
+        ASSERT_EQ(::rename((lock + ".sync").c_str(), lock.c_str()), 0);
+      } else {
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+      }
+    }
+    const std::string lock = locks[0];
+    int release = -1;
+    const pid_t other = c.done == Done::TakenByAnother ? HoldLockInChild(first, folders, release) : 0;
+    ASSERT_GE(other, 0);
+    const int writes = GetRegistryStore().WriteCount();
+    // Two seconds of the game's loop, or until it ends.
+    const uint32_t end = mClock.Milliseconds() + 2000;
+    for (int i = 0; i < 100000 && !first.IsShuttingDown() && static_cast<int32_t>(mClock.Milliseconds() - end) < 0; ++i)
+      first.MainLoopStep(nullptr);
+    if (c.done != Done::TakenByAnother) {
+      EXPECT_FALSE(first.IsShuttingDown());
+      for (const std::string& held : locks) {
+        EXPECT_EQ(ReadFile(held).rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+      }
+      mBackend.mRaised.clear();
+      EXPECT_EQ(WaitPumping(StartSecond(first, false),
+                            [&] {
+                              mClock.Advance(20);
+                              Pump();
+                            }),
+                0);
+      for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
+        mClock.Advance(20);
+        Pump();
+      }
+      EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+      first.Shutdown();
+      EXPECT_EQ(first.ExitCode(), 0);
+    } else {
+      EXPECT_TRUE(first.IsShuttingDown());
+      first.Shutdown();
+      ::close(release);
+      waitpid(other, nullptr, 0);
+      EXPECT_EQ(first.ExitCode(), 1);
+      EXPECT_EQ(GetRegistryStore().WriteCount(), writes) << "the settings were saved over the other game's";
+      const std::string process = "(process " + std::to_string(other) + ")";
+      const auto tellings = std::count_if(told.begin(), told.end(), [&](const std::string& line) {
+        return line.find(process) != std::string::npos && line.find(lock) != std::string::npos;
+      });
+      EXPECT_EQ(tellings, 1) << ::testing::PrintToString(told);
+      const auto boxes = std::count_if(mBackend.mBoxes.begin(), mBackend.mBoxes.end(), [&](const auto& box) {
+        return WStringToUtf8(box.text).find(process) != std::string::npos;
+      });
+      EXPECT_EQ(boxes, 1);
+    }
+    SetPlayerOutputSink(nullptr);
+    mApp.reset();
+  }
+}
+
 // A first game that answers nothing (here never pumped, as one stopped or
 // hung) and twenty starts at once: each ends, says that the running game
 // does not answer and names its process, and exits non-zero.
@@ -585,7 +703,9 @@ TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
   ASSERT_EQ(InitApp(), -1);
   constexpr int kStarts = 20;
   std::vector<pid_t> children;
+  std::vector<std::chrono::steady_clock::time_point> started;
   for (int i = 0; i < kStarts; ++i) {
+    started.push_back(std::chrono::steady_clock::now());
     const std::string told = mDir / ("told" + std::to_string(i));
     children.push_back(StartSecond(first, false, [told] {
       SetPlayerOutputSink([told](const std::string& line) { std::ofstream(told, std::ios::app) << line << "\n"; });
@@ -595,11 +715,13 @@ TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
   // Far beyond the few seconds each start waits for an answer.
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   std::vector<int> codes(kStarts, -2);
+  std::vector<double> seconds(kStarts, 0.0);
   for (int left = kStarts; left > 0 && std::chrono::steady_clock::now() < bound;) {
     for (int i = 0; i < kStarts; ++i) {
       int status = 0;
       if (codes[i] != -2 || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
       codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started[i]).count();
       --left;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -613,6 +735,9 @@ TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
       continue;
     }
     EXPECT_EQ(codes[i], 1);
+    // Each waits five seconds for its answer: six times that is no longer
+    // a wait of five.
+    EXPECT_LT(seconds[i], 30.0);
     const std::string told = ReadFile(mDir / ("told" + std::to_string(i)));
     EXPECT_NE(told.find("does not answer"), std::string::npos) << told;
     EXPECT_NE(told.find("process " + std::to_string(getpid())), std::string::npos) << told;

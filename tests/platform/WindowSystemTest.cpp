@@ -1,6 +1,9 @@
 #include "framework/platform/WindowSystem.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,8 +502,11 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
   ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
   ASSERT_EQ(::mkdir((dir / "readonly").c_str(), 0500), 0);
+  ASSERT_EQ(::mkdir((dir / "readable").c_str(), 0705), 0);
+  ASSERT_EQ(::chmod((dir / "readable").c_str(), 0705), 0);
   Testing::WriteFile(dir / "file", "x");
-  const std::string cases[] = {dir / "missing", dir / "file", "relative/runtime", dir / "open", dir / "readonly"};
+  const std::string cases[] = {dir / "missing", dir / "file",     "relative/runtime",
+                               dir / "open",    dir / "readable", dir / "readonly"};
   for (const std::string& runtimeFolder : cases) {
     SCOPED_TRACE(runtimeFolder);
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
@@ -516,6 +524,9 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
     EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
     // Only root may write in the read-only folder: elsewhere, why it was
     // passed over is told.
+    if (runtimeFolder != dir / "readonly" || getuid() != 0) {
+      EXPECT_NE(folder, runtimeFolder);
+    }
     if (folder != runtimeFolder) {
       const std::string line = told.empty() ? "" : told[0];
       EXPECT_NE(line.find("XDG_RUNTIME_DIR=" + runtimeFolder), std::string::npos) << line;
@@ -532,13 +543,14 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
   const std::string own = "/plix-" + std::to_string(getuid());
-  enum class Made { Nothing, Open, OthersOnly, Link, File, OtherOwner, OtherOwnerSeen };
+  enum class Made { Nothing, Open, OthersOnly, Readable, Link, File, OtherOwner, OtherOwnerSeen };
   const struct {
     Made made;
     const char* why;
   } cases[] = {{Made::Nothing, ""},
                {Made::Open, "mode 777"},
                {Made::OthersOnly, "mode 703"},
+               {Made::Readable, "mode 705"},
                {Made::Link, "symbolic link"},
                {Made::File, "not a folder"},
                {Made::OtherOwner, "belongs to user 65534"},
@@ -556,8 +568,9 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     switch (c.made) {
       case Made::Nothing: break;
       case Made::Open:
-      case Made::OthersOnly: {
-        const mode_t mode = c.made == Made::Open ? 0777 : 0703;
+      case Made::OthersOnly:
+      case Made::Readable: {
+        const mode_t mode = c.made == Made::Open ? 0777 : c.made == Made::OthersOnly ? 0703 : 0705;
         ASSERT_EQ(::mkdir(folder.c_str(), mode), 0);
         ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
         break;
@@ -574,11 +587,16 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     Testing::ScopedEnv tmp("TMPDIR", tmpdir);
     std::vector<std::string> told;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    // As another user, the data folder must be that user's too: only root
+    // can give it away; elsewhere only where the socket would go is asked.
+    const std::string data = dir / ("data" + std::to_string(row));
+    if (user >= 0 && getuid() == 0) {
+      ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(data.c_str(), static_cast<uid_t>(user), getgid()), 0);
+    }
     OverrideInstanceUser(user);
-    // As another user, the data folder is not its own either: only where
-    // the socket would go is asked.
-    HANDLE mutex = user < 0 ? CreateMutexW(L"Guard TestMutex", true, {dir / ("data" + std::to_string(row))}) : nullptr;
-    const DWORD error = mutex ? GetLastError() : 0u;
+    HANDLE mutex = user < 0 || getuid() == 0 ? CreateMutexW(L"Guard TestMutex", true, {data}) : nullptr;
+    const DWORD error = mutex ? GetLastError() : ERROR_LOCK_FAILED;
     const std::string folderSeen = InstanceFolder();
     OverrideInstanceUser(-1);
     SetPlayerOutputSink(nullptr);
@@ -591,7 +609,9 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       continue;
     }
-    EXPECT_EQ(error, 0u) << MutexProblem();
+    if (mutex) {
+      EXPECT_EQ(error, 0u) << MutexProblem();
+    }
     EXPECT_EQ(folderSeen, "");
     if (mutex) {
       const std::string line = told.empty() ? "" : told[0];
@@ -603,6 +623,44 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     EXPECT_TRUE(Fs::FindFiles(tmpdir + "/target/plix-*").empty());
   }
 }
+// A group that lets a user other than this one in (a member, or another
+// user's primary group) that this process may give a folder; -1 if none.
+long SharedGroup() {
+  const passwd* me = getpwuid(getuid());
+  const std::string myName = me ? me->pw_name : "";
+  std::vector<gid_t> mayGive;
+  if (getuid() != 0) {
+    mayGive.resize(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+    mayGive.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(mayGive.size()), mayGive.data()), 0)));
+    mayGive.push_back(getgid());
+  }
+  long found = -1;
+  setgrent();
+  for (const group* g; found < 0 && (g = getgrent()) != nullptr;) {
+    if (getuid() != 0 && std::find(mayGive.begin(), mayGive.end(), g->gr_gid) == mayGive.end()) continue;
+    for (char** m = g->gr_mem; found < 0 && *m; ++m)
+      if (myName != *m) found = g->gr_gid;
+  }
+  endgrent();
+  return found;
+}
+
+// The player's own group (no other member, no other user's primary
+// group): a folder it may write in is the player's.
+bool OwnGroupIsPrivate() {
+  const group* g = getgrgid(getgid());
+  if (!g) return false;
+  const passwd* me = getpwuid(getuid());
+  for (char** m = g->gr_mem; *m; ++m)
+    if (!me || std::strcmp(*m, me->pw_name) != 0) return false;
+  bool alone = true;
+  setpwent();
+  for (const passwd* p; (p = getpwent()) != nullptr;)
+    alone = alone && (p->pw_gid != getgid() || p->pw_uid == getuid());
+  endpwent();
+  return alone;
+}
+
 // The lock lives in the folders of the files it guards; one that cannot
 // hold it (not made, not a folder, not the player's, others may write in
 // it, read-only, the lock's name taken) refuses the start, naming the
@@ -611,7 +669,7 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ASSERT_EQ(::mkdir((dir / "target").c_str(), 0700), 0);
-  enum class Made { Nothing, Mode, Link, File, UnderFile, Blocked, Relative, OtherOwner, OtherOwnerSeen };
+  enum class Made { Nothing, Mode, SharedGroup, Link, File, UnderFile, Blocked, Relative, OtherOwner, OtherOwnerSeen };
   const struct {
     const char* name;
     Made made;
@@ -623,7 +681,8 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
       {"a link to the player's own", Made::Link, 0, ""},
       {"open to all", Made::Mode, 0777, "mode 777"},
       {"the others' bits only", Made::Mode, 0703, "mode 703"},
-      {"the group may write", Made::Mode, 0770, "mode 770"},
+      {"the player's own group may write", Made::Mode, 0770, ""},
+      {"a group with other users may write", Made::SharedGroup, 0770, "mode 770"},
       {"read-only", Made::Mode, 0500, "Permission denied"},
       {"a file", Made::File, 0, "not a folder"},
       {"below a file", Made::UnderFile, 0, "Not a directory"},
@@ -637,6 +696,11 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
     // Root may write anywhere, and only root can give a folder away.
     const bool root = getuid() == 0;
     if ((c.made == Made::OtherOwner && !root) || (c.mode == 0500 && root)) continue;
+    const long shared = SharedGroup();
+    if ((c.made == Made::SharedGroup && shared < 0) || (c.made == Made::Mode && c.mode == 0770 && !OwnGroupIsPrivate())) {
+      std::printf("skipped: %s: no such group here\n", c.name);
+      continue;
+    }
     SCOPED_TRACE(c.name);
     const std::string base = dir / ("data" + std::to_string(row++));
     std::string folder = base;
@@ -645,6 +709,11 @@ TEST(Instance, ADataFolderThatCannotHoldTheLockRefusesTheStart) {
       case Made::Nothing: folder = base + "/new/folder"; break;
       case Made::Mode:
         ASSERT_EQ(::mkdir(base.c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
+        break;
+      case Made::SharedGroup:
+        ASSERT_EQ(::mkdir(base.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(base.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(shared)), 0);
         ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
         break;
       case Made::Link: ASSERT_EQ(::symlink((dir / "target").c_str(), base.c_str()), 0); break;
@@ -753,9 +822,350 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   EXPECT_EQ(cannot, 1) << ::testing::PrintToString(told);
 }
 
+// A game holding the lock in a child process. Each byte sent is a
+// command: 'k' keeps the lock (answered '1', or '0' once another holds
+// it); the end of the pipe ends the game, its lock released.
+class HeldInChild {
+public:
+  HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    mPid = fork();
+    if (mPid == 0) {
+      ::close(toChild[1]);
+      ::close(toParent[0]);
+      HANDLE mutex = CreateMutexW(name, true, folders);
+      char answer = GetLastError() == 0 ? 'r' : 'n';
+      if (::write(toParent[1], &answer, 1) != 1) _exit(1);
+      for (char c = 0; ::read(toChild[0], &c, 1) == 1 && c == 'k';) {
+        answer = KeepMutex(mutex, nullptr) ? '1' : '0';
+        if (::write(toParent[1], &answer, 1) != 1) _exit(1);
+      }
+      CloseHandle(mutex);
+      _exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    mTo = toChild[1];
+    mFrom = toParent[0];
+    if (mPid > 0) mStarted = Answer();
+  }
+  ~HeldInChild() {
+    if (mTo >= 0) ::close(mTo);
+    if (mPid > 0) waitpid(mPid, nullptr, 0);
+    if (mFrom >= 0) ::close(mFrom);
+  }
+  HeldInChild(const HeldInChild&) = delete;
+  HeldInChild& operator=(const HeldInChild&) = delete;
+
+  bool Holds() const { return mStarted == 'r'; }
+  long Pid() const { return mPid; }
+  // '1' while it holds the lock, '0' once another does; 'x' when it died.
+  char Keep() {
+    const char c = 'k';
+    return ::write(mTo, &c, 1) == 1 ? Answer() : 'x';
+  }
+
+private:
+  char Answer() {
+    char c = 'x';
+    return ::read(mFrom, &c, 1) == 1 ? c : 'x';
+  }
+  pid_t mPid = -1;
+  int mTo = -1, mFrom = -1;
+  char mStarted = 'x';
+};
+
+constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
+
+// The lock is the file at the lock's name. Replaced by a copy (as a file
+// synchroniser does), removed, or moved away with its folder, it is taken
+// again where the name leads, by the running game at its next check or by
+// a second start: the one that comes second is kept out or ends, and never
+// do two games hold it. A hard link to the players' file put in its place
+// is locked by nobody, and nothing is written in it.
+TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
+  enum class Done { Copied, Removed, FolderMoved, LinkedToPlayers };
+  const struct {
+    const char* name;
+    Done done;
+    bool checkedFirst;  // the running game checks before the second start
+    DWORD secondError;
+    char kept;  // what the running game's check after the second start says
+  } cases[] = {
+      {"copied over, then checked", Done::Copied, true, ERROR_ALREADY_EXISTS, '1'},
+      {"copied over, a second start first", Done::Copied, false, ERROR_ALREADY_EXISTS, '1'},
+      {"removed, then checked", Done::Removed, true, ERROR_ALREADY_EXISTS, '1'},
+      {"removed, a second start first", Done::Removed, false, 0, '0'},
+      {"its folder moved, then checked", Done::FolderMoved, true, ERROR_ALREADY_EXISTS, '1'},
+      {"its folder moved, a second start first", Done::FolderMoved, false, 0, '0'},
+      {"a link to the players' file in its place, then checked", Done::LinkedToPlayers, true, ERROR_LOCK_FAILED,
+       '1'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    HeldInChild first(L"Guard TestMutex", folders);
+    ASSERT_TRUE(first.Holds());
+    for (const std::string& folder : folders) {
+      const std::string lock = folder + kLockName;
+      Testing::WriteFile(folder + "/players.dat", "the players");
+      switch (c.done) {
+        case Done::Copied:
+          Testing::WriteFile(lock + ".sync", Testing::ReadFile(lock));
+          ASSERT_EQ(::rename((lock + ".sync").c_str(), lock.c_str()), 0);
+          break;
+        case Done::Removed: ASSERT_EQ(::unlink(lock.c_str()), 0); break;
+        case Done::FolderMoved: ASSERT_EQ(::rename(folder.c_str(), (folder + ".old").c_str()), 0); break;
+        case Done::LinkedToPlayers:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          ASSERT_EQ(::link((folder + "/players.dat").c_str(), lock.c_str()), 0);
+          break;
+      }
+    }
+    if (c.checkedFirst) {
+      EXPECT_EQ(first.Keep(), '1');
+    }
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const std::string why = MutexProblem();
+    const long holder = MutexHolder();
+    const char kept = first.Keep();
+    HANDLE third = CreateMutexW(L"Guard TestMutex", true, folders);
+    EXPECT_EQ(GetLastError(), c.secondError == 0 ? ERROR_ALREADY_EXISTS : c.secondError) << MutexProblem();
+    CloseHandle(third);
+    CloseHandle(second);
+    EXPECT_EQ(secondError, c.secondError) << why;
+    if (c.secondError == ERROR_ALREADY_EXISTS) {
+      EXPECT_EQ(holder, first.Pid());
+    }
+    EXPECT_EQ(kept, c.kept);
+    for (const std::string& folder : folders) {
+      const std::string players = (c.done == Done::FolderMoved ? folder + ".old" : folder) + "/players.dat";
+      EXPECT_EQ(Testing::ReadFile(players), "the players");
+    }
+  }
+}
+
+// A lock file replaced between its open and its lock is taken again where
+// the name leads: the file locked is the one a second start finds.
+TEST(Instance, ALockFileReplacedAsItIsTakenIsTakenAgain) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::string lock = dir / "data" + kLockName;
+  int replaced = 0;
+  OverrideLockOpenedHook([&](const std::string& path) {
+    if (path != lock || replaced++ > 0) return;
+    Testing::WriteFile(lock + ".new", "");
+    ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
+  });
+  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD firstError = GetLastError();
+  OverrideLockOpenedHook(nullptr);
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD secondError = GetLastError();
+  const std::string held = Testing::ReadFile(lock);
+  CloseHandle(second);
+  CloseHandle(first);
+  EXPECT_EQ(replaced, 2);
+  EXPECT_EQ(firstError, 0u);
+  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+}
+
+// What stands at the lock's name and is no lock file of ours refuses the
+// start, named, and is left as it was: a hard link to the players' file, a
+// symbolic link (to the players' file, or to nothing: nothing is made at
+// its target), a FIFO.
+TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  enum class Made { HardLink, Link, DanglingLink, Fifo };
+  const struct {
+    const char* name;
+    Made made;
+    const char* why;
+  } cases[] = {
+      {"a hard link to the players' file", Made::HardLink, " has 2 links"},
+      {"a symbolic link to the players' file", Made::Link, " is a symbolic link"},
+      {"a symbolic link to nothing", Made::DanglingLink, " is a symbolic link"},
+      {"a FIFO", Made::Fifo, " is a FIFO, not a lock file"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir / ("data" + std::to_string(row++));
+    const std::string players = folder + "/players.dat", lock = folder + kLockName, nothing = folder + "/nothing";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    Testing::WriteFile(players, "the players");
+    switch (c.made) {
+      case Made::HardLink: ASSERT_EQ(::link(players.c_str(), lock.c_str()), 0); break;
+      case Made::Link: ASSERT_EQ(::symlink(players.c_str(), lock.c_str()), 0); break;
+      case Made::DanglingLink: ASSERT_EQ(::symlink(nothing.c_str(), lock.c_str()), 0); break;
+      case Made::Fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); break;
+    }
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    CloseHandle(mutex);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    EXPECT_NE(why.find(lock + c.why), std::string::npos) << why;
+    EXPECT_EQ(Testing::ReadFile(players), "the players");
+    EXPECT_FALSE(Fs::Exists(nothing));
+  }
+}
+
+// Starts beside what the player's tools leave in the folders: folders made
+// under umask 002 (the player's own group may write), a data folder whose
+// name differs in case (found, none made beside it), the two lock files
+// linked into one by a duplicate finder after a game ended. The first
+// start runs, holding the lock where the files are; a second is kept out,
+// naming it.
+TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
+  enum class Made { Umask, Case, Linked };
+  const struct {
+    const char* name;
+    Made made;
+  } cases[] = {
+      {"folders made under umask 002", Made::Umask},
+      {"a data folder whose name differs in case", Made::Case},
+      {"the lock files linked into one", Made::Linked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.made == Made::Umask && !OwnGroupIsPrivate()) {
+      std::printf("skipped: the user's group is not the user's own\n");
+      continue;
+    }
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    std::vector<std::string> folders{dir / "share/VARNOK/Zovad Uda Vodiz", dir / "config/VARNOK/Zovad Uda Vodiz"};
+    std::vector<std::string> locks{folders[0] + kLockName, folders[1] + kLockName};
+    switch (c.made) {
+      case Made::Umask: {
+        const mode_t old = ::umask(002);
+        for (const std::string& f : folders) ASSERT_TRUE(std::filesystem::create_directories(f));
+        ::umask(old);
+        break;
+      }
+      case Made::Case:
+        ASSERT_TRUE(std::filesystem::create_directories(dir / "share/varnok/zovad uda vodiz"));
+        locks[0] = dir / "share/varnok/zovad uda vodiz" + kLockName;
+        break;
+      case Made::Linked: {
+        const pid_t ended = fork();
+        if (ended == 0) {
+          CreateMutexW(L"Guard TestMutex", true, folders);
+          _exit(GetLastError() == 0 ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(ended, &status, 0), ended);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(::unlink(locks[1].c_str()), 0);
+        ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
+        break;
+      }
+    }
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD firstError = GetLastError();
+    const std::string why = MutexProblem();
+    const long firstSeen = MutexHolder();
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const long holder = MutexHolder();
+    std::vector<std::string> held;
+    for (const std::string& lock : locks) held.push_back(Fs::IsFile(lock) ? Testing::ReadFile(lock) : "");
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(firstError, 0u) << why << " (process " << firstSeen << ")";
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+    for (const std::string& h : held) {
+      EXPECT_EQ(h.rfind(std::to_string(getpid()) + "\n", 0), 0u) << h;
+    }
+    // Asked by the exact name: the program's own look-ups ignore case.
+    EXPECT_FALSE(c.made == Made::Case && std::filesystem::exists(dir / "share/VARNOK")) << "a folder made beside";
+  }
+}
+
+// Fifty starts at one moment after a game has ended, as a double-click on
+// a launcher makes them: one runs, and every other names that one's
+// process, never the one the ended game's record names (dead, or by now
+// another program's that holds no lock).
+TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
+  for (const bool reused : {false, true}) {
+    SCOPED_TRACE(reused ? "its process number now another program's" : "the game ended");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const pid_t ended = fork();
+    if (ended == 0) {
+      CreateMutexW(L"Guard TestMutex", true, folders);
+      _exit(GetLastError() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    ASSERT_EQ(status, 0);
+    const long named = reused ? static_cast<long>(getpid()) : ended;
+    if (reused) {
+      for (const std::string& folder : folders)
+        Testing::WriteFile(folder + kLockName, std::to_string(named) + "\n" + (dir / "gone.sock") + "\n");
+    }
+    struct Seen {
+      long pid;
+      bool runs;
+      long holder;  // the process it names
+    };
+    constexpr int kStarts = 50;
+    int go[2], told[2], end[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(end), 0);
+    std::vector<pid_t> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        ::close(go[1]);
+        ::close(told[0]);
+        ::close(end[1]);
+        char byte = 0;
+        (void)!::read(go[0], &byte, 1);  // all go when the pipe closes
+        HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, folders);
+        const Seen seen{static_cast<long>(getpid()), GetLastError() == 0, GetLastError() == 0 ? 0 : MutexHolder()};
+        if (::write(told[1], &seen, sizeof(seen)) != sizeof(seen)) _exit(1);
+        if (seen.runs) (void)!::read(end[0], &byte, 1);  // held until all have told
+        CloseHandle(mutex);
+        _exit(0);
+      }
+      ASSERT_GT(child, 0);
+      starts.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(told[1]);
+    ::close(end[0]);
+    ::close(go[1]);
+    std::vector<Seen> seen;
+    for (Seen s{}; seen.size() < kStarts && ::read(told[0], &s, sizeof(s)) == sizeof(s);) seen.push_back(s);
+    ::close(end[1]);
+    ::close(told[0]);
+    for (pid_t child : starts) waitpid(child, nullptr, 0);
+    ASSERT_EQ(seen.size(), size_t{kStarts});
+    const auto runs = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.runs; });
+    ASSERT_EQ(runs, 1);
+    const long winner = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.runs; })->pid;
+    for (const Seen& s : seen) {
+      if (!s.runs) {
+        EXPECT_EQ(s.holder, winner) << "start " << s.pid << "; the old record named " << named;
+      }
+    }
+  }
+}
+
 // However long the path of the runtime folder (a long TMPDIR or
-// XDG_RUNTIME_DIR), the socket is made and a second start is heard:
-// nothing told.
+// XDG_RUNTIME_DIR), the socket is made, a broadcast is heard and a second
+// start's call is answered: nothing told. The socket goes with the lock.
 TEST(Instance, ALongFolderStillHoldsTheSocket) {
   Testing::TempDir dir;
   const std::string runtime = dir / std::string(120, 'r');
@@ -768,12 +1178,85 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
   const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");
+  const pid_t caller = fork();
+  if (caller == 0) {
+    CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call failed: %s\n", why.c_str());
+    _exit(answer == HolderAnswer::kAnswered ? 0 : 1);
+  }
+  ASSERT_GT(caller, 0);
+  std::vector<std::wstring> called;
+  int status = 0;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
+    for (const std::wstring& name : PollInstanceBroadcasts()) called.push_back(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The lock names the socket (its name counts the locks this process took).
+  const std::string record = Testing::ReadFile(dir / "data" + kLockName);
+  const std::string socket = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
+  struct stat st {};
+  EXPECT_EQ(::lstat(socket.c_str(), &st), 0) << socket;
   CloseHandle(first);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Guard TestNotify");
-  struct stat st {};
-  const std::string socket = runtime + "/plix-" + std::to_string(getpid()) + ".sock";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(called, (std::vector<std::wstring>{L"Guard TestCall"}));
+  EXPECT_EQ(socket.rfind(runtime + "/plix-" + std::to_string(getpid()), 0), 0u) << socket;
   EXPECT_NE(::lstat(socket.c_str(), &st), 0) << "the socket is left";
+}
+
+// The sockets of games that ended go at a start, whatever the length of
+// their path (an address holds 107 bytes and its end; a longer path is
+// reached through its folder); a live game's stays, also while its queue
+// of callers is full.
+TEST(Instance, ASocketGoesOnlyWhenNobodyListensOnIt) {
+  const struct {
+    const char* name;
+    size_t length;  // of the socket's path; 0: short
+    bool live;
+  } cases[] = {
+      {"ended, 107 bytes", 107, false}, {"ended, 108 bytes", 108, false}, {"ended, 109 bytes", 109, false},
+      {"ended, 200 bytes", 200, false}, {"live, its queue full", 0, true},
+  };
+  const std::string name = "/plix-1.sock";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    const size_t padding = c.length == 0 ? 1 : c.length - dir.Path().size() - 1 - name.size();
+    ASSERT_LT(padding, 200u);
+    const std::string runtime = dir / std::string(padding, 'r'), path = runtime + name;
+    ASSERT_TRUE(c.length == 0 || path.size() == c.length);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+    const int folder = ::open(runtime.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "/proc/self/fd/%d%s", folder, name.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    std::vector<int> callers;
+    if (c.live) {
+      ASSERT_EQ(listen(fd, 0), 0);
+      for (bool full = false; !full && callers.size() < 64;) {
+        callers.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        full = connect(callers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+        ASSERT_TRUE(!full || errno == EAGAIN) << std::strerror(errno);
+      }
+    } else {
+      ::close(fd);
+    }
+    ::close(folder);
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
+    CloseHandle(mutex);
+    EXPECT_EQ(Fs::Exists(path), c.live);
+    for (int caller : callers) ::close(caller);
+    if (c.live) ::close(fd);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "framework/app/Buffer.h"
 #include "framework/platform/CommandLine.h"
+#include "framework/graphics/DDInterface.h"
 #include "framework/platform/Files.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
@@ -428,6 +430,96 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   file.SetData(bytes.data(), static_cast<int>(bytes.size()));
   EXPECT_EQ(g.GetProfiles().DescribeDifference(file), "");
   EXPECT_EQ(g.ExitCode(), 0);
+}
+
+// The players' names in the stored file, in their slots' order.
+std::vector<std::wstring> StoredNames() {
+  ProfileManager stored;
+  stored.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  LevelTable none;
+  stored.LoadProfiles(none);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < ProfileManager::kProfileCount; ++i)
+    if (!stored.GetProfile(i)->GetName().empty()) names.push_back(stored.GetProfile(i)->GetName());
+  return names;
+}
+
+// Two games on one data folder after the lock file was removed: the second
+// takes the lock's name and saves a player. The first learns that it lost
+// the lock at its check once a second, or at its next save, whichever
+// comes first; it then saves nothing more and ends. The second game's
+// player is kept.
+TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  for (const bool savesFirst : {false, true}) {
+    SCOPED_TRACE(savesFirst ? "the first game saves a player first" : "the first game checks first");
+    ::unlink(StoredPath().c_str());  // each row starts without players
+    TestGame& first = Make<TestGame>();
+    ASSERT_EQ(InitApp(), -1);
+    first.SetCurrentProfile(first.CreateProfile(L"Ana"));
+    ASSERT_TRUE(first.SaveProfiles());
+    ASSERT_EQ(first.FinishBackgroundWrites(), "");
+    const std::vector<Fs::DirEntry> locks = Fs::FindFiles(GetAppDataFolder() + "plix-*.lock");
+    ASSERT_EQ(locks.size(), 1u);
+    ASSERT_EQ(::unlink((GetAppDataFolder() + locks[0].name).c_str()), 0);
+    int toSecond[2], fromSecond[2];
+    ASSERT_EQ(pipe(toSecond), 0);
+    ASSERT_EQ(pipe(fromSecond), 0);
+    const pid_t second = fork();
+    if (second == 0) {
+      ::close(toSecond[1]);
+      ::close(fromSecond[0]);
+      // The emulated display has one primary surface per process.
+      first.Display()->Cleanup();
+      int code = 2;
+      try {
+        TestGame game;
+        game.Init();
+        game.SetCurrentProfile(game.CreateProfile(L"Bob"));
+        code = game.SaveProfiles() && game.FinishBackgroundWrites().empty() ? 0 : 3;
+        char byte = 'r';
+        if (::write(fromSecond[1], &byte, 1) != 1) _exit(5);
+        (void)!::read(toSecond[0], &byte, 1);  // runs until the first game is done
+        game.Shutdown();
+        if (code == 0 && game.ExitCode() != 0) code = 4;
+      } catch (const Testing::ExitCalled& e) {
+        code = 10 + e.code;
+      }
+      _exit(code);
+    }
+    ASSERT_GT(second, 0);
+    ::close(toSecond[0]);
+    ::close(fromSecond[1]);
+    char ready = 'x';
+    const bool running = ::read(fromSecond[0], &ready, 1) == 1;
+    ::close(fromSecond[0]);
+    bool saved = false;
+    if (running && savesFirst) {
+      first.SetCurrentProfile(first.CreateProfile(L"Cid"));
+      saved = first.SaveProfiles();
+      first.FinishBackgroundWrites();
+    }
+    const std::vector<std::wstring> meanwhile = running ? StoredNames() : std::vector<std::wstring>{};
+    // Two seconds of the first game's loop, or until it ends.
+    const uint32_t end = mClock.Milliseconds() + 2000;
+    while (running && !first.IsShuttingDown() && static_cast<int32_t>(mClock.Milliseconds() - end) < 0 &&
+           first.MainLoopStep(nullptr)) {
+    }
+    const bool ended = first.IsShuttingDown();
+    ::close(toSecond[1]);
+    int status = -1;
+    waitpid(second, &status, 0);
+    first.Shutdown();
+    first.FinishBackgroundWrites();
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(meanwhile, (std::vector<std::wstring>{L"Ana", L"Bob"}));
+    EXPECT_TRUE(ended) << "the first game went on beside the second";
+    EXPECT_EQ(first.ExitCode(), 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Bob"}));
+    mApp.reset();
+  }
 }
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {
