@@ -1,8 +1,8 @@
 // A double-click as a player makes it: two presses on one spot, the second
 // reported as the first one's follow-up (click count 2). The click that
-// leaves a room has its follow-up land on whatever came under the mouse, a
-// button of the map, which may not take it; a click of its own, later,
-// acts as ever.
+// opens a question or leaves a room has its follow-up land on whatever came
+// under the mouse: the question's Yes, or a button of the map. Neither may
+// take it; a click of its own, later, acts as ever.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,6 +12,7 @@
 #include "game/app/InfoBalloon.h"
 #include "game/app/PlayerProfile.h"
 #include "game/screens/Map.h"
+#include "game/screens/Store.h"
 #include "game/screens/TrophyRoom.h"
 #include "tests/screens/ShopTestSupport.h"
 
@@ -21,8 +22,10 @@ namespace {
 using Testing::ScreenGame;
 using Testing::ShopTest;
 
-// Updates between a press and its release: 50 ms.
+// Updates between a press and its release, and from the first release to
+// the follow-up: 50 and 100 ms, a double-click at an ordinary pace.
 constexpr int kHeldTicks = 5;
+constexpr int kGapTicks = 10;
 // SDL's double-click time, in updates: a follow-up comes within it.
 constexpr int kDoubleClickTicks = 50;
 
@@ -67,6 +70,88 @@ protected:
     PressAndRelease(x, y, 1);
   }
 };
+
+// The machines of day 4 and day 24: the question about each opens where
+// its Yes covers the machine, clicked at once or once the seller talks
+// about it.
+struct MachineCase {
+  const char* name;
+  int days;  // completed
+  int id;
+  int level;  // once bought
+  bool talkFirst;
+};
+
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
+
+class MachineDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<MachineCase> {};
+
+TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
+  const MachineCase& c = GetParam();
+  ShopScreen* store = Enter(kStore, c.days, 1000);
+  ASSERT_NE(store, nullptr);
+  const int cash = Player().GetCash();
+  const int level = Player().GetIceCreamMachineLevel();
+  ASSERT_EQ(Goods(c.id).size(), 1u);
+  AlphaButton* machine = Goods(c.id).at(0);
+
+  // Where the question's Yes will stand.
+  ShopScreen::Offer offer;
+  ASSERT_TRUE(store->GetOffer(c.id, offer));
+  HitArea yesArea;
+  {
+    InfoBalloon probe(0, InfoBalloon::kLarge);
+    store->PlaceItemBalloon(&probe);
+    probe.AddPage(offer.info);
+    probe.AppendText(offer.question);
+    probe.SetYesText(L"Yes");
+    probe.SetNoText(L"No");
+    probe.LayoutButtons();
+    ASSERT_NE(probe.GetSlot(InfoBalloon::kYes), nullptr);
+    yesArea = HitArea::Of(probe.GetSlot(InfoBalloon::kYes));
+  }
+  int x = 0, y = 0;
+  ASSERT_TRUE(SpotOnBoth(machine, yesArea, x, y)) << "the question's Yes covers none of the machine";
+
+  Move(1, 1);
+  Move(x, y);
+  if (c.talkFirst) {
+    ASSERT_TRUE(TickUntil([&] { return store->IsShowingItemInfo(); }, 100));
+  }
+  Tick();
+  PressAndRelease(x, y, 1);
+  ASSERT_NE(store->GetBalloon(), nullptr);
+  ASSERT_EQ(store->GetBalloonItem(), c.id);
+  AlphaButton* yes = store->GetBalloon()->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(yes, nullptr);
+  ASSERT_TRUE(yes->Contains(x, y));
+  Tick(kGapTicks);
+  PressAndRelease(x, y, 2);
+  Tick(50);
+  EXPECT_EQ(Player().GetCash(), cash);
+  EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
+  ASSERT_NE(store->GetBalloon(), nullptr);
+  EXPECT_EQ(store->GetBalloonItem(), c.id);
+
+  // Asked, the player clicks Yes on purpose: it buys.
+  PressAndRelease(x, y, 1);
+  EXPECT_EQ(Player().GetCash(), cash - offer.price);
+  EXPECT_EQ(Player().GetIceCreamMachineLevel(), c.level);
+  Leave();
+  Game().Shutdown();
+  auto stored = ReadBackProfiles();
+  ASSERT_NE(stored->GetProfile(0), nullptr);
+  EXPECT_EQ(stored->GetProfile(0)->GetIceCreamMachineLevel(), c.level);
+  EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash - offer.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineDoubleClickTest,
+                         ::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2, false},
+                                           MachineCase{"FastestOnDay24", 23, Store::kFastestMachine, 3, false},
+                                           MachineCase{"FasterOnDay4AfterItsTalk", 3, Store::kFasterMachine, 2, true},
+                                           MachineCase{"FastestOnDay24AfterItsTalk", 23, Store::kFastestMachine, 3,
+                                                       true}),
+                         [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
 
 // A room's exit and the button of the map that comes under it.
 struct ExitCase {
