@@ -66,6 +66,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
   // What it drew before it left is no longer on the screen.
   if (widget->mRecorder) widget->mRecorder->Forget();
   if (mWidgetManager != nullptr) {
+    mWidgetManager->EndClick();
     widget->OnAddedToManager(mWidgetManager);
     widget->MarkDirtyWithOverlaps();
     mWidgetManager->RehupMouse();
@@ -75,6 +76,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
 
 void WidgetContainer::RemoveWidget(Widget* widget) {
   if (!HasWidget(widget)) return;
+  if (widget->mWidgetManager != nullptr) widget->mWidgetManager->EndClick();
   widget->RemovedFromTree();
   widget->mParent = nullptr;
   // Leaving may have changed the list; find the widget again.

@@ -176,11 +176,22 @@ bool WidgetManager::MouseMove(int x, int y) {
   return true;
 }
 
+bool WidgetManager::CountPress(int clickCount) {
+  const int bit = ButtonBit(clickCount);
+  uint32_t& click = mClickOf[bit == 1 ? 0 : bit == 2 ? 1 : 2];
+  ++mLastPress;
+  // A follow-up with no click before it begins one of its own.
+  if ((clickCount != 2 && clickCount != -2) || click == 0) click = mLastPress;
+  return click > mClickEndedAt;
+}
+
 bool WidgetManager::MouseDown(int x, int y, int clickCount) {
   mLastInputUpdateCnt = mUpdateCnt;
   int bit = ButtonBit(clickCount);
   mActualDownButtons |= bit;
+  const bool delivered = CountPress(clickCount);
   SetMousePosition(x, y);
+  if (!delivered) return true;
 
   if (mPopupCommandWidget != nullptr && !mPopupCommandWidget->Contains(x, y)) {
     Widget* popup = mPopupCommandWidget;

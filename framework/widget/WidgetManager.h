@@ -58,6 +58,9 @@ public:
   Point GetPictureOffset() const { return Point(mMouseDestRect.mX, mMouseDestRect.mY); }
 
   bool MouseMove(int x, int y);
+  // A press whose click began before the click was ended (EndClick) is
+  // delivered nowhere, neither it nor its release: the second press of a
+  // double-click whose first press put something new under the mouse.
   bool MouseDown(int x, int y, int clickCount);
   bool MouseUp(int x, int y, int clickCount);
   bool MouseExit();
@@ -70,6 +73,11 @@ public:
   void GotFocus();
   void LostFocus();
   void ReleaseMouseCapture();
+  // What lies under the mouse is no longer what the click in progress was
+  // aimed at: a widget came or went (the tree calls it), or the program put
+  // up something new there. The click's follow-ups go nowhere; a new click
+  // is delivered.
+  void EndClick() { mClickEndedAt = mLastPress; }
 
   void PushModalBase(Widget* widget);
   void PushModalBaseWithModifiers(Widget* widget, const FlagsMod& belowFlagsMod);
@@ -117,6 +125,8 @@ private:
   void EnterWidget(Widget* widget);
   void LeaveWidget(Widget* widget);
   void ReleaseHeldButtons(Widget* widget, int buttons);
+  // Numbers the press; false when its click was ended.
+  bool CountPress(int clickCount);
 
   FlagsMod mLostFocusFlagsMod;
   FlagsMod mBelowModalFlagsMod;
@@ -125,6 +135,11 @@ private:
   Rect mMouseSourceRect;
   int32_t mActualDownButtons = 0;  // physically down as far as the manager knows
   int32_t mLastInputUpdateCnt = 0;
+  // Presses are numbered from 1. A click is known by its first press; a
+  // follow-up (click count 2) belongs to its button's last click.
+  uint32_t mLastPress = 0;
+  uint32_t mClickOf[3] = {};  // left, right, middle
+  uint32_t mClickEndedAt = 0;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
   std::unique_ptr<Repainter> mRepainter;
 };

@@ -46,6 +46,9 @@ public:
   // GameHost
   void PlaySound(int soundId) override { mApp.PlaySound(soundId); }
   void AddParticle(Particle* particle) override { mApp.AddParticle(particle); }
+  void EndClick() override {
+    if (mApp.Widgets()) mApp.Widgets()->EndClick();
+  }
 
   // ProfileHost
   void PrepareDayFromProfile(PlayerProfile& profile) override {

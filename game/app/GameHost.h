@@ -22,6 +22,9 @@ public:
   virtual void SetCursor(int cursorNum) {}
   // The particle list takes the particle over.
   virtual void AddParticle(Particle* particle);
+  // Something new came under the mouse: the click in progress is over,
+  // and its follow-up (a double-click's second press) goes nowhere.
+  virtual void EndClick() {}
 };
 
 // Never null: the do-nothing host until the application sets itself.

@@ -208,9 +208,21 @@ void InfoBalloon::Layout(bool restartTyping) {
   }
 }
 
-void InfoBalloon::LayoutPage() { Layout(true); }
+void InfoBalloon::EndClickUnderButtons() {
+  // A question is answered only by a click begun once it is shown, not by
+  // the second press of the click that brought it up where its Yes stands.
+  if (mDelay == 0 && HasButtons()) GetGameHost()->EndClick();
+}
 
-void InfoBalloon::LayoutButtons() { Layout(false); }
+void InfoBalloon::LayoutPage() {
+  Layout(true);
+  EndClickUnderButtons();
+}
+
+void InfoBalloon::LayoutButtons() {
+  Layout(false);
+  EndClickUnderButtons();
+}
 
 bool InfoBalloon::HasButtons() const { return mButtons[kNext] || mButtons[kYes] || mButtons[kNo]; }
 
@@ -221,7 +233,9 @@ void InfoBalloon::TurnPage() {
 
 int InfoBalloon::Update() {
   if (mDelay > 0) {
-    if (--mDelay == 0 && mSound != -1) GetGameHost()->PlaySound(mSound);
+    if (--mDelay > 0) return 0;
+    if (mSound != -1) GetGameHost()->PlaySound(mSound);
+    EndClickUnderButtons();
     return 0;
   }
   int result = 0;

@@ -112,6 +112,7 @@ public:
 private:
   const std::wstring& PageText() const;
   void Layout(bool restartTyping);
+  void EndClickUnderButtons();
   void TurnPage();
   AlphaButton* Put(int slot, int x, int y);
 

@@ -22,10 +22,12 @@ public:
   void PlaySound(int soundId) override { mSounds.push_back(soundId); }
   void SetCursor(int cursorNum) override { mCursors.push_back(cursorNum); }
   void AddParticle(Particle* particle) override { mParticles.AddParticle(particle); }
+  void EndClick() override { ++mClicksEnded; }
 
   std::vector<int> mSounds;
   std::vector<int> mCursors;
   ParticleList mParticles;
+  int mClicksEnded = 0;
 };
 
 // An image that is only a size and a cel grid.

@@ -318,6 +318,64 @@ TEST_F(Balloon, YesAndNo) {
   EXPECT_EQ(b.MouseUp(x, y), 2);
 }
 
+// Buttons that come up under the mouse end the click in progress (the
+// host passes it on to the widget manager), so the second press of the
+// click that brought them up cannot answer: once the delay has run out, at
+// once on a balloon already shown, and again on every page turned. A talk
+// without buttons leaves the click alone.
+TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
+  struct Case {
+    const char* name;
+    int pages;
+    bool yes, no;
+    int ended;
+  };
+  const Case cases[] = {{"a question", 1, true, true, 1},
+                        {"a notice with its OK", 1, true, false, 1},
+                        {"pages to turn", 2, false, false, 1},
+                        {"a talk without buttons", 1, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.mClicksEnded = 0;
+    InfoBalloon b(1, InfoBalloon::kNormal);
+    for (int i = 0; i < c.pages; ++i) b.AddPage(L"Page");
+    if (c.yes) b.SetYesText(L"Yes");
+    if (c.no) b.SetNoText(L"No");
+    b.Place(3, 400, 300);
+    b.LayoutPage();
+    EXPECT_EQ(host.mClicksEnded, 0);  // not shown yet
+    PastDelay(b);
+    EXPECT_EQ(host.mClicksEnded, c.ended);
+    b.Update();
+    EXPECT_EQ(host.mClicksEnded, c.ended);
+  }
+
+  host.mClicksEnded = 0;
+  InfoBalloon talk(1, InfoBalloon::kLarge);
+  talk.AddPage(L"A fine machine!");
+  talk.Place(3, 357, 271);
+  talk.LayoutPage();
+  PastDelay(talk);
+  EXPECT_EQ(host.mClicksEnded, 0);
+  talk.AppendText(L" Buy it?");
+  talk.SetYesText(L"Yes");
+  talk.SetNoText(L"No");
+  talk.LayoutButtons();
+  EXPECT_EQ(host.mClicksEnded, 1);
+
+  host.mClicksEnded = 0;
+  InfoBalloon pages(1, InfoBalloon::kSmall);
+  pages.AddPage(L"one");
+  pages.AddPage(L"two");
+  pages.SetYesText(L"OK");
+  pages.Place(2, 400, 300);
+  pages.LayoutPage();
+  PastDelay(pages);
+  EXPECT_EQ(host.mClicksEnded, 1);
+  EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
+  EXPECT_EQ(host.mClicksEnded, 2);
+}
+
 TEST_F(Balloon, NumberChooser) {
   struct Range {
     int maximum, value, number;

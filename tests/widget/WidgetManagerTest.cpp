@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/widget/WidgetHost.h"
 #include "tests/widget/RecordingWidget.h"
@@ -332,6 +334,62 @@ TEST_F(WidgetManagerTest, AddingAWidgetUnderTheMouseEntersIt) {
   EXPECT_EQ(Take(), (EventLog{"F.leave"}));
   mManager.MouseMove(10, 10);
   EXPECT_EQ(Take(), (EventLog{"A.enter", "A.move 10 10"}));
+}
+
+// A widget that comes or goes under the mouse ends the click in progress:
+// the click's follow-up (the second press of a double-click) is delivered
+// nowhere, neither its press nor its release. A click begun afterwards, and
+// a double-click on what was there all along, are delivered as ever.
+TEST_F(WidgetManagerTest, TheFollowUpOfAClickThatChangedTheTreeGoesNowhere) {
+  constexpr int kCovered = 100;    // C comes over A
+  constexpr int kUncovered = 101;  // C goes
+  struct Case {
+    const char* name;
+    std::vector<int> script;  // click counts pressed and released at (10, 10), or a change
+    EventLog expected;
+  };
+  const Case cases[] = {
+      {"a double-click on what was there",
+       {1, 2},
+       {"A.down 10 10 0 1", "A.up 10 10 0 1", "A.down 10 10 0 2", "A.up 10 10 0 1"}},
+      {"the follow-up of the click that brought C", {1, kCovered, 2}, {"A.down 10 10 0 1", "A.up 10 10 0 1"}},
+      {"a click of its own once C came, and its follow-up",
+       {1, kCovered, 1, 2},
+       {"A.down 10 10 0 1", "A.up 10 10 0 1", "C.down 10 10 0 1", "C.up 10 10 0 1", "C.down 10 10 0 2",
+        "C.up 10 10 0 1"}},
+      {"the follow-up of the click that took C away",
+       {kCovered, 1, kUncovered, 2},
+       {"C.down 10 10 0 1", "C.up 10 10 0 1"}},
+      {"a follow-up with no click before it", {kCovered, 2}, {"C.down 10 10 0 2", "C.up 10 10 0 1"}},
+      {"the right button's follow-up", {-1, kCovered, -2}, {"A.down 10 10 1 1", "A.up 10 10 1 1"}},
+      {"a right click between leaves the left follow-up with its click",
+       {1, kCovered, -1, 2},
+       {"A.down 10 10 0 1", "A.up 10 10 0 1", "C.down 10 10 1 1", "C.up 10 10 1 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventLog log;
+    WidgetManager manager;
+    Testing::SizeManager(manager);
+    RecordingWidget a(&log, "A", 0, 0, 100, 100), cover(&log, "C", 0, 0, 100, 100);
+    manager.AddWidget(&a);
+    manager.MouseMove(10, 10);
+    for (int step : c.script) {
+      if (step == kCovered) {
+        manager.AddWidget(&cover);
+      } else if (step == kUncovered) {
+        manager.RemoveWidget(&cover);
+      } else {
+        manager.MouseDown(10, 10, step);
+        manager.MouseUp(10, 10, step < 0 ? -1 : 1);
+      }
+    }
+    manager.RemoveWidget(&cover);
+    EventLog presses;
+    for (const std::string& line : log)
+      if (line.find(".down") != std::string::npos || line.find(".up") != std::string::npos) presses.push_back(line);
+    EXPECT_EQ(presses, c.expected);
+  }
 }
 
 }  // namespace

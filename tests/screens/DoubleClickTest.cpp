@@ -1,0 +1,226 @@
+// A double-click as a player makes it: two presses on one spot, the second
+// reported as the first one's follow-up (click count 2). The click that
+// opens a question or leaves a room has its follow-up land on whatever came
+// under the mouse: the question's Yes, or a button of the map. Neither may
+// take it; a click of its own, later, acts as ever.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "game/app/AlphaButton.h"
+#include "game/app/InfoBalloon.h"
+#include "game/app/PlayerProfile.h"
+#include "game/screens/Map.h"
+#include "game/screens/Store.h"
+#include "game/screens/TrophyRoom.h"
+#include "tests/screens/ShopTestSupport.h"
+
+namespace Plix::double_click_test {
+namespace {
+
+using Testing::ScreenGame;
+using Testing::ShopTest;
+
+// Updates between a press and its release, and from the first release to
+// the follow-up: 50 and 100 ms, a double-click at an ordinary pace.
+constexpr int kHeldTicks = 5;
+constexpr int kGapTicks = 10;
+// SDL's double-click time, in updates: a follow-up comes within it.
+constexpr int kDoubleClickTicks = 50;
+
+// Where a button takes the mouse, kept past the button's screen.
+struct HitArea {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<bool> hit;
+
+  static HitArea Of(const AlphaButton* b) {
+    HitArea a{b->GetX(), b->GetY(), b->GetWidth(), b->GetHeight(), {}};
+    a.hit.resize(static_cast<size_t>(a.w * a.h));
+    for (int j = 0; j < a.h; ++j)
+      for (int i = 0; i < a.w; ++i) a.hit[static_cast<size_t>(j * a.w + i)] = b->Contains(a.x + i, a.y + j);
+    return a;
+  }
+  bool Contains(int px, int py) const {
+    return px >= x && px < x + w && py >= y && py < y + h && hit[static_cast<size_t>((py - y) * w + (px - x))];
+  }
+};
+
+// A spot on the button that the area covers too.
+bool SpotOnBoth(const AlphaButton* b, const HitArea& area, int& x, int& y) {
+  for (y = b->GetY(); y < b->GetY() + b->GetHeight(); ++y)
+    for (x = b->GetX(); x < b->GetX() + b->GetWidth(); ++x)
+      if (b->Contains(x, y) && area.Contains(x, y)) return true;
+  return false;
+}
+
+class DoubleClickTest : public ShopTest {
+protected:
+  // A left press; its release comes as the application hands it on.
+  void PressAndRelease(int x, int y, int clickCount) {
+    Widgets().MouseDown(x, y, clickCount);
+    Tick(kHeldTicks);
+    Widgets().MouseUp(x, y, 1);
+  }
+  // The mouse comes onto the spot and its first click is made.
+  void FirstClick(int x, int y) {
+    Move(1, 1);
+    Move(x, y);
+    Tick();
+    PressAndRelease(x, y, 1);
+  }
+};
+
+// The machines of day 4 and day 24: the question about each opens where
+// its Yes covers the machine, clicked at once or once the seller talks
+// about it.
+struct MachineCase {
+  const char* name;
+  int days;  // completed
+  int id;
+  int level;  // once bought
+  bool talkFirst;
+};
+
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
+
+class MachineDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<MachineCase> {};
+
+TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
+  const MachineCase& c = GetParam();
+  ShopScreen* store = Enter(kStore, c.days, 1000);
+  ASSERT_NE(store, nullptr);
+  const int cash = Player().GetCash();
+  const int level = Player().GetIceCreamMachineLevel();
+  ASSERT_EQ(Goods(c.id).size(), 1u);
+  AlphaButton* machine = Goods(c.id).at(0);
+
+  // Where the question's Yes will stand.
+  ShopScreen::Offer offer;
+  ASSERT_TRUE(store->GetOffer(c.id, offer));
+  HitArea yesArea;
+  {
+    InfoBalloon probe(0, InfoBalloon::kLarge);
+    store->PlaceItemBalloon(&probe);
+    probe.AddPage(offer.info);
+    probe.AppendText(offer.question);
+    probe.SetYesText(L"Yes");
+    probe.SetNoText(L"No");
+    probe.LayoutButtons();
+    ASSERT_NE(probe.GetSlot(InfoBalloon::kYes), nullptr);
+    yesArea = HitArea::Of(probe.GetSlot(InfoBalloon::kYes));
+  }
+  int x = 0, y = 0;
+  ASSERT_TRUE(SpotOnBoth(machine, yesArea, x, y)) << "the question's Yes covers none of the machine";
+
+  Move(1, 1);
+  Move(x, y);
+  if (c.talkFirst) {
+    ASSERT_TRUE(TickUntil([&] { return store->IsShowingItemInfo(); }, 100));
+  }
+  Tick();
+  PressAndRelease(x, y, 1);
+  ASSERT_NE(store->GetBalloon(), nullptr);
+  ASSERT_EQ(store->GetBalloonItem(), c.id);
+  AlphaButton* yes = store->GetBalloon()->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(yes, nullptr);
+  ASSERT_TRUE(yes->Contains(x, y));
+  Tick(kGapTicks);
+  PressAndRelease(x, y, 2);
+  Tick(50);
+  EXPECT_EQ(Player().GetCash(), cash);
+  EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
+  ASSERT_NE(store->GetBalloon(), nullptr);
+  EXPECT_EQ(store->GetBalloonItem(), c.id);
+
+  // Asked, the player clicks Yes on purpose: it buys.
+  PressAndRelease(x, y, 1);
+  EXPECT_EQ(Player().GetCash(), cash - offer.price);
+  EXPECT_EQ(Player().GetIceCreamMachineLevel(), c.level);
+  Leave();
+  Game().Shutdown();
+  auto stored = ReadBackProfiles();
+  ASSERT_NE(stored->GetProfile(0), nullptr);
+  EXPECT_EQ(stored->GetProfile(0)->GetIceCreamMachineLevel(), c.level);
+  EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash - offer.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineDoubleClickTest,
+                         ::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2, false},
+                                           MachineCase{"FastestOnDay24", 23, Store::kFastestMachine, 3, false},
+                                           MachineCase{"FasterOnDay4AfterItsTalk", 3, Store::kFasterMachine, 2, true},
+                                           MachineCase{"FastestOnDay24AfterItsTalk", 23, Store::kFastestMachine, 3,
+                                                       true}),
+                         [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
+
+// A room's exit and the button of the map that comes under it.
+struct ExitCase {
+  const char* name;
+  int building;  // on the map
+  int behind;    // the map's button under the exit
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<ExitCase> {
+protected:
+  ScreenFrame* Room() {
+    GameScreen* s = Game().mTrophyRoom ? Game().mTrophyRoom : Game().mStore ? Game().mStore : Game().mCircus;
+    return dynamic_cast<ScreenFrame*>(s);
+  }
+  // Where the press on the map's button led: a day or the main menu.
+  bool LeftTheMap() { return Game().mBoard != nullptr || Game().mMainMenu != nullptr; }
+};
+
+TEST_P(ExitDoubleClickTest, LeavesAndTheFollowUpActsNotOnTheMap) {
+  const ExitCase& c = GetParam();
+  Boot();
+  ScreenGame& g = Game();
+  const int index = g.CreateProfile(L"Pemi");
+  PlayerProfile& p = *g.GetProfile(index);
+  p.SetStoryDays(10);  // the store and the circus are open
+  p.SetTrophyGrade(0, 1);  // and the trophy room
+  for (int f = 33; f <= 66; ++f) p.SetFlag(f, true);  // nothing left to tell on the map
+  g.SetCurrentProfile(index);
+  ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr && g.GetFadeState() == 0; }, 400));
+  ASSERT_NE(TheMap()->FindButton(c.behind), nullptr);
+  const HitArea behind = HitArea::Of(TheMap()->FindButton(c.behind));
+
+  Press(TheMap(), c.building);
+  ASSERT_TRUE(TickUntil([&] { return Room() != nullptr && g.GetFadeState() == 0; }, 400));
+  if (Shop()) {  // the welcome answered
+    ASSERT_TRUE(TickUntil([&] { return Shop()->GetBalloon() && Shop()->GetBalloon()->GetShown() > 0; }, 200));
+    Answer(InfoBalloon::kYes);
+    ASSERT_EQ(Shop()->GetBalloon(), nullptr);
+  }
+  ASSERT_NE(Room(), nullptr);
+  int x = 0, y = 0;
+  const int exit = g.mTrophyRoom ? TrophyRoom::kExit : ShopScreen::kExit;
+  ASSERT_TRUE(SpotOnBoth(Room()->FindButton(exit), behind, x, y))
+      << "the exit covers none of the map's button";
+
+  FirstClick(x, y);
+  int ticks = kHeldTicks;
+  for (; TheMap() == nullptr && ticks < 200; ++ticks) Tick();
+  ASSERT_NE(TheMap(), nullptr);
+  Map* map = TheMap();
+  ASSERT_LT(ticks, kDoubleClickTicks) << "the map comes too late for a double-click's follow-up";
+  PressAndRelease(x, y, 2);
+  EXPECT_FALSE(TickUntil([&] { return LeftTheMap() || g.GetFadeState() == 2; }, 100));
+  EXPECT_EQ(TheMap(), map);
+
+  // A click of its own on the map's button acts.
+  PressAndRelease(x, y, 1);
+  EXPECT_TRUE(TickUntil([&] { return LeftTheMap(); }, 400));
+  EXPECT_EQ(g.mBoard != nullptr, c.behind == Map::kPlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, ExitDoubleClickTest,
+                         ::testing::Values(ExitCase{"TrophyRoomOverPlay", Map::kHotel, Map::kPlay},
+                                           ExitCase{"StoreOverMenu", Map::kStore, Map::kBack},
+                                           ExitCase{"CircusOverMenu", Map::kCircus, Map::kBack}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace Plix::double_click_test
