@@ -130,8 +130,54 @@ bool IsReadOnlyMode(const char* mode) {
 }
 }  // namespace
 
+namespace {
+// A file opened to be written is the game's own: never reached through a
+// link, never another kind of file. Written anew, it is made new (what was
+// there loses only its name); added to or changed in place, only a regular
+// file there is opened.
+int OpenForWriting(const std::string& native, const char* mode) {
+  const bool append = mode[0] == 'a', inPlace = mode[0] == 'r';
+  const int access = std::strchr(mode, '+') ? O_RDWR : O_WRONLY;
+  const int flags = access | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : 0);
+  if (append || inPlace) {
+    const int fd = ::open(native.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+      }
+      ::close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    if (errno != ENOENT || inPlace) return -1;
+  } else {
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+      }
+      if (::unlink(native.c_str()) != 0) return -1;
+    }
+  }
+  return ::open(native.c_str(), flags | O_CREAT | O_EXCL, 0644);
+}
+}  // namespace
+
 FILE* OpenFile(const std::string& path, const char* mode) {
-  if (!IsReadOnlyMode(mode)) return std::fopen(NativePath(path).c_str(), mode);
+  if (!IsReadOnlyMode(mode)) {
+    const int fd = OpenForWriting(NativePath(path), mode);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+  }
   struct stat st {};
   const int fd = OpenRegularFile(path, st, nullptr);
   if (fd < 0) return nullptr;
@@ -292,8 +338,26 @@ long TemporaryFileWriter(std::string rest) {
     const size_t dot = rest.find('.');
     if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
   }
-  if (rest.compare(0, 3, "tmp") != 0 || !digits(rest.substr(3))) return 0;
-  return std::atol(rest.c_str() + 3);
+  if (rest.compare(0, 3, "tmp") != 0) return 0;
+  rest.erase(0, 3);
+  // "<pid>.<n>": a further name, the first one taken.
+  const size_t dot = rest.find('.');
+  if (dot != std::string::npos && !digits(rest.substr(dot + 1))) return 0;
+  if (!digits(rest.substr(0, dot))) return 0;
+  return std::atol(rest.c_str());
+}
+
+// A file of the writer's own beside `base`, made new: "<base>.tmp<pid>",
+// or "<base>.tmp<pid>.<n>" when that name is taken (by anything, a link
+// included: nothing there is opened). -1 with errno when none can be made.
+int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
+  const std::string first = base + ".tmp" + std::to_string(::getpid());
+  for (int n = 1; n <= 999; ++n) {
+    name = n == 1 ? first : first + "." + std::to_string(n);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 }  // namespace
 
@@ -378,9 +442,9 @@ bool CanWriteFile(const std::string& path, std::string* why) {
     }
     if (!S_ISDIR(st.st_mode)) return refuse(folder + " is not a folder");
   }
-  // The temporary file WriteFileAtomic would make, made and removed.
-  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file as WriteFileAtomic makes one, made new and removed.
+  std::string tmp;
+  const int fd = MakeTemporaryFile(target, 0600, tmp);
   if (fd < 0) return refuse(std::strerror(errno));
   ::close(fd);
   ::unlink(tmp.c_str());
@@ -484,9 +548,17 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   // A file kept as a link (into a synced folder, say) stays one: the new
   // file is made beside the link's target and renamed over it.
   std::string target = FollowLinks(path);
-  std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  int fd = MakeTemporaryFile(target, 0644, tmp);
   if (fd < 0) return fail("cannot create", errno);
+  // Who may read the file stays as the player left it.
+  if (struct stat old {}; ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+                          ::fchmod(fd, old.st_mode & 07777) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot set the mode of", err);
+  }
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {
