@@ -97,7 +97,7 @@ bool PlixAppBase::WriteDemoFile() {
   // A file may have come under its name during play: what is no demo is
   // kept, and the recording goes beside it (a folder there fails the save).
   std::string path = mDemoFilePath, refused, error;
-  if (!Fs::IsDirectory(path) && !Fs::MayReplace(path, DemoMark(), "a demo", &refused)) {
+  if (!Fs::NothingAt(path) && !Fs::IsDirectory(path) && !Fs::MayReplace(path, DemoMark(), "a demo", &refused)) {
     path = Fs::FreeNameBeside(mDemoFilePath);
     if (path.empty()) error = mDemoFilePath + ": " + refused + ", and no name beside it is free";
   }

@@ -157,6 +157,7 @@ protected:
     mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
     auto& app = Make<SessionApp>();
     app.mLoadMs = loadMs;
+    app.mPlayersFile = mPlayersFile;
     SetCommandLineText(std::string("app ") + (play ? "-play" : "-record") + " \"-demofile=" +
                        (demoFile.empty() ? mDir / "session.dmo" : demoFile) + "\"");
     // A start refused ends here: its loop would never end.
@@ -177,6 +178,7 @@ protected:
     app.Start();
     // What main hands back: read before the application is deleted.
     mExitCodeAfterRun = app.ExitCode();
+    mDemoFileAfterRun = app.mDemoFilePath;
     Log log = app.mLog;
     EndRun();
     return log;
@@ -216,6 +218,8 @@ protected:
   std::unique_ptr<SessionWidget> mWidget;
   std::string mRegistryAfterInit;
   int mExitCodeAfterRun = -1;
+  std::string mDemoFileAfterRun;  // where the application last had its demo
+  std::string mPlayersFile;       // the players' file of the next run's application
 };
 
 TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
@@ -540,6 +544,119 @@ TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
   }
   // The settings were saved beside the demo of the other case.
   EXPECT_EQ(ReadFile(config + "registry.txt").find(oldDemo.substr(0, 4)), std::string::npos);
+}
+
+// A demo file is reached only as the system itself follows links: a way it
+// refuses (a loop, more links than it follows, another user's link in a
+// shared sticky folder while the system protects those) is refused before
+// play, naming the file and the system's reason, with exit code 1; a way it
+// follows is recorded through. The players' file at the end of any of them
+// keeps its bytes.
+TEST_F(DemoSessionTest, ADemoFileIsReachedOnlyAsTheSystemFollowsLinks) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  MkDir(data);
+  const std::string players = data + "players.bin";
+  WriteFile(players, "players");
+  const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
+  const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  const std::string loop = "Too many levels of symbolic links";
+  auto chain = [&](const std::string& name, int links, const std::string& to) {
+    std::string next = to;
+    for (int i = 1; i <= links; ++i) {
+      const std::string link = mDir / (name + std::to_string(i));
+      EXPECT_EQ(::symlink(next.c_str(), link.c_str()), 0) << link;
+      next = link;
+    }
+    return next;
+  };
+  // A folder anyone may write in, kept to their own names (/tmp's kind),
+  // holding a link another user made.
+  auto othersLink = [&](const std::string& to) {
+    const std::string shared = mDir / "shared";
+    MkDir(shared);
+    EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/run.dmo";
+    EXPECT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+    EXPECT_EQ(::lchown(link.c_str(), 4321, 4321), 0);
+    return link;
+  };
+  std::string protectedLinks = ReadFile("/proc/sys/fs/protected_symlinks");
+  protectedLinks = protectedLinks.substr(0, protectedLinks.find('\n'));
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* way;
+    std::function<std::string()> make;  // the -demofile it gives
+    std::string why;                    // empty: recorded, at `recordedTo`
+    std::string recordedTo;
+    std::string unlessSetUp;            // why the machine cannot give this way
+  } cases[] = {
+      {"a loop", [&] {
+         EXPECT_EQ(::symlink((mDir / "loop-b").c_str(), (mDir / "loop-a").c_str()), 0);
+         EXPECT_EQ(::symlink((mDir / "loop-a").c_str(), (mDir / "loop-b").c_str()), 0);
+         return mDir / "loop-a";
+       }, loop, "", ""},
+      {"41 links to the players' file", [&] { return chain("far", 41, players); }, loop, "", ""},
+      {"a folder that loops", [&] {
+         EXPECT_EQ(::symlink((mDir / "dir-b").c_str(), (mDir / "dir-a").c_str()), 0);
+         EXPECT_EQ(::symlink((mDir / "dir-a").c_str(), (mDir / "dir-b").c_str()), 0);
+         return mDir / "dir-a/run.dmo";
+       }, mDir / "dir-a: " + loop, "", ""},
+      {"40 links to a demo", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return chain("near", 40, mDir / "old.dmo");
+       }, "", mDir / "old.dmo", ""},
+      {"another user's link in a sticky folder, protected", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return othersLink(mDir / "old.dmo");
+       }, "Permission denied", "",
+       !root ? "only root can give a link to another user"
+       : protectedLinks != "1" ? "fs.protected_symlinks is " + protectedLinks + " here, not 1" : ""},
+      {"another user's link in a sticky folder, unprotected", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return othersLink(mDir / "old.dmo");
+       }, "", mDir / "old.dmo",
+       !root ? "only root can give a link to another user"
+       : protectedLinks != "0" ? "fs.protected_symlinks is " + protectedLinks + " here, not 0" : ""},
+      {"a link at the temporary file's name", [&] {
+         const std::string tmp = data + "run.dmo.tmp" + std::to_string(::getpid());
+         EXPECT_EQ(::symlink(players.c_str(), tmp.c_str()), 0);
+         return data + "run.dmo";
+       }, "", data + "run.dmo", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (!c.unlessSetUp.empty()) {
+      std::printf("Not tried here, %s: %s.\n", c.way, c.unlessSetUp.c_str());
+      continue;
+    }
+    const std::string asked = c.make();
+    if (c.why.empty()) {
+      Run(false, 0, {Msg(100, WM_CLOSE)}, asked);
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      std::vector<uint8_t> saved;
+      std::string error;
+      EXPECT_TRUE(ReadDemoFileBytes(c.recordedTo, saved, error)) << error;
+      EXPECT_NE(saved, demoBytes);
+    } else {
+      mBackend.mBoxes.clear();
+      auto& app = Make();
+      app.mPlayersFile = players;
+      SetCommandLineText("app -record \"-demofile=" + asked + "\"");
+      EXPECT_EQ(InitApp(), 1);
+      EXPECT_FALSE(app.mDemoRecording);
+      EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+                StringToWString("The demo cannot be recorded to " + asked + ": " + c.why + "."));
+      mApp.reset();
+    }
+    EXPECT_EQ(ReadFile(players), "players");
+    DeleteTree(mDir / "shared");
+    for (const char* name : {"loop-a", "loop-b", "dir-a", "dir-b", "old.dmo"}) std::remove((mDir / name).c_str());
+    for (int i = 1; i <= 41; ++i) {
+      std::remove((mDir / ("far" + std::to_string(i))).c_str());
+      std::remove((mDir / ("near" + std::to_string(i))).c_str());
+    }
+  }
+  EXPECT_EQ(Fs::FindFiles(data + "*.tmp*").size(), 1u) << "only the link planted";
 }
 
 // A file that appears under the demo's name while it is recorded is not

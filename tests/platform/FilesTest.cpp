@@ -221,6 +221,62 @@ TEST(Files, AFileOpenedForWritingIsNeverReachedThroughALink) {
   }
 }
 
+// A path is followed only as the system follows it: where it refuses (a
+// loop, more links than it follows, a folder on the way that loops), a save
+// is refused, and so is the question whether it could be written or
+// replaced, each naming the system's reason; the file at the far end keeps
+// its bytes. Where it follows, the save goes through to the last target.
+TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
+  const std::string loop = "Too many levels of symbolic links";
+  const struct {
+    const char* way;
+    int links;           // a chain of this many to the file; 0: a loop
+    const char* inside;  // what is asked inside the last link, as a folder
+    bool followed;
+  } cases[] = {
+      {"a loop", 0, "", false},
+      {"41 links", 41, "", false},
+      {"40 links", 40, "", true},
+      {"a folder that loops", 0, "/file", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    Testing::TempDir dir;
+    const std::string file = dir / "players.bin";
+    Testing::WriteFile(file, "players");
+    std::string next = file;
+    if (c.links == 0) {
+      ASSERT_EQ(::symlink((dir / "b").c_str(), (dir / "a").c_str()), 0);
+      ASSERT_EQ(::symlink((dir / "a").c_str(), (dir / "b").c_str()), 0);
+      next = dir / "a";
+    }
+    for (int i = 1; i <= c.links; ++i) {
+      const std::string link = dir / ("link" + std::to_string(i));
+      ASSERT_EQ(::symlink(next.c_str(), link.c_str()), 0);
+      next = link;
+    }
+    const std::string asked = next + c.inside;
+    std::string error, why, replace;
+    EXPECT_EQ(Fs::CanWriteFile(asked, &why), c.followed) << why;
+    EXPECT_EQ(Fs::MayReplace(asked, "play", "a demo", &replace), c.followed) << replace;
+    EXPECT_EQ(Fs::WriteFileAtomic(asked, "new", 3, &error), c.followed) << error;
+    if (c.followed) {
+      EXPECT_EQ(Testing::ReadFile(file), "new");
+      struct stat st {};
+      EXPECT_EQ(::lstat(asked.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      continue;
+    }
+    const std::string refused = c.inside[0] ? next + ": " + loop : loop;
+    EXPECT_EQ(why, refused);
+    EXPECT_EQ(replace, refused);
+    EXPECT_NE(error.find(asked), std::string::npos) << error;
+    EXPECT_NE(error.find(refused), std::string::npos) << error;
+    EXPECT_EQ(Testing::ReadFile(file), "players");
+    EXPECT_EQ(Fs::FindFiles(dir / "*.tmp*").size(), 0u);
+  }
+}
+
 // One file, however its path is spelt: through "..", a link to it or to
 // its folder, a hard link, other case; and for a file not made yet, the
 // same name in the same real folder, ".." taken by name in folders not made
