@@ -621,7 +621,12 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   const std::string& target = place.file;
   std::string tmp;
   int fd = MakeTemporaryFile(target, 0644, tmp);
-  if (fd < 0) return fail("cannot create", std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    // Through a link, the folder that refused is its target's.
+    return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
+                                                                        : place.folder + ": " + std::strerror(err));
+  }
   // Who may read the file stays as the player left it.
   if (place.there && S_ISREG(place.st.st_mode) && ::fchmod(fd, place.st.st_mode & 07777) != 0) {
     int err = errno;

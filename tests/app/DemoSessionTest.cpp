@@ -659,30 +659,98 @@ TEST_F(DemoSessionTest, ADemoFileIsReachedOnlyAsTheSystemFollowsLinks) {
   EXPECT_EQ(Fs::FindFiles(data + "*.tmp*").size(), 1u) << "only the link planted";
 }
 
+// What stands at a name, as a test reads it back: a link and where it
+// points, or a file and its bytes.
+std::string WhatIsAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "nothing";
+  if (!S_ISLNK(st.st_mode)) return "a file holding " + ReadFile(path);
+  char to[4096];
+  const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+  return "a link to " + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// A link to nothing is judged where it leads, as a write through it would
+// go: to where the players' file will be, it is the players' file; into a
+// folder not there, it can never be written; else the demo is made there.
+TEST_F(DemoSessionTest, ALinkToNothingIsJudgedWhereItLeads) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  MkDir(data);
+  const std::string players = data + "players.bin";  // not there yet
+  const struct {
+    std::string to;
+    std::string why;  // empty: recorded there
+  } cases[] = {
+      {players, "it is the players' file, " + players},
+      {mDir / "gone/run.dmo", "the folder " + mDir / "gone" + " does not exist"},
+      {mDir / "new.dmo", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const std::string link = mDir / "link.dmo";
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(c.to.c_str(), link.c_str()), 0);
+    if (c.why.empty()) {
+      Run(false, 0, {Msg(100, WM_CLOSE)}, link);
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      std::vector<uint8_t> saved;
+      std::string error;
+      EXPECT_TRUE(ReadDemoFileBytes(c.to, saved, error)) << error;
+      EXPECT_EQ(WhatIsAt(link), "a link to " + c.to);
+      continue;
+    }
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    app.mPlayersFile = players;
+    SetCommandLineText("app -record \"-demofile=" + link + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+              StringToWString("The demo cannot be recorded to " + link + ": " + c.why + "."));
+    mApp.reset();
+    EXPECT_FALSE(Fs::Exists(c.to));
+  }
+}
+
 // A file that appears under the demo's name while it is recorded is not
 // replaced unless it is a demo or empty: the recording is kept under a free
-// name beside it, and the player is told where.
+// name beside it (not one a link to nothing holds), and the player is told
+// where and why. A link that came is kept as well when the system will not
+// follow it, when it leads to a folder not there, or to the players' file.
 TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
   const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
   const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  mPlayersFile = mDir / "players.bin";
+  WriteFile(mPlayersFile, "players");
   WriteFile(mDir / "take-2.dmo", "taken\n");
+  ASSERT_EQ(::symlink("elsewhere.dmo", (mDir / "take-3.dmo").c_str()), 0);
+  const std::string file = mDir / "take.dmo";
+  const std::string onlyThose = "it is neither a demo nor empty, and only those are replaced";
   const struct {
-    std::string made;  // what appears during the recording
-    std::string keptAs;  // empty: the recording replaces it
+    const char* what;
+    std::function<void()> make;  // what appears during the recording
+    std::string why;             // empty: the recording replaces it
   } cases[] = {
-      {"my notes\n", mDir / "take-3.dmo"},
-      {oldDemo, ""},
-      {"", ""},
+      {"notes", [&] { WriteFile(file, "my notes\n"); }, onlyThose},
+      {"a demo", [&] { WriteFile(file, oldDemo); }, ""},
+      {"an empty file", [&] { WriteFile(file, ""); }, ""},
+      {"a link to nothing in a folder not there",
+       [&] { EXPECT_EQ(::symlink((mDir / "l/d.dmo").c_str(), file.c_str()), 0); },
+       "the folder " + mDir / "l" + " does not exist"},
+      {"a loop", [&] { EXPECT_EQ(::symlink("take.dmo", file.c_str()), 0); }, "Too many levels of symbolic links"},
+      {"a link to the players' file", [&] { EXPECT_EQ(::symlink(mPlayersFile.c_str(), file.c_str()), 0); },
+       "it is the players' file, " + mPlayersFile},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.made);
-    const std::string file = mDir / "take.dmo";
+    SCOPED_TRACE(c.what);
     std::vector<std::string> told;
+    std::string made;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
     Run(false, 0,
         {{100,
           [&] {
-            WriteFile(file, c.made);
+            c.make();
+            made = WhatIsAt(file);
             return true;
           }},
          Msg(200, WM_CLOSE)},
@@ -690,21 +758,28 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
     SetPlayerOutputSink(nullptr);
     std::vector<uint8_t> saved;
     std::string error;
-    if (c.keptAs.empty()) {
+    if (c.why.empty()) {
       EXPECT_EQ(mExitCodeAfterRun, 0);
       EXPECT_TRUE(told.empty());
       EXPECT_TRUE(ReadDemoFileBytes(file, saved, error)) << error;
+      EXPECT_EQ(mDemoFileAfterRun, file);
+      Fs::DeleteFile(file);
       continue;
     }
+    const std::string keptAs = mDir / "take-4.dmo";
     EXPECT_EQ(mExitCodeAfterRun, 1);
-    EXPECT_EQ(ReadFile(file), c.made);
+    EXPECT_EQ(WhatIsAt(file), made);
     EXPECT_EQ(ReadFile(mDir / "take-2.dmo"), "taken\n");
-    EXPECT_TRUE(ReadDemoFileBytes(c.keptAs, saved, error)) << error;
+    EXPECT_EQ(WhatIsAt(mDir / "take-3.dmo"), "a link to elsewhere.dmo");
+    EXPECT_FALSE(Fs::Exists(mDir / "elsewhere.dmo"));
+    EXPECT_EQ(ReadFile(mPlayersFile), "players");
+    EXPECT_TRUE(ReadDemoFileBytes(keptAs, saved, error)) << error;
+    // Where the recording now is, for a crash report to attach.
+    EXPECT_EQ(mDemoFileAfterRun, keptAs);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "The demo was not saved as " + file + ": " +
-                           "it is neither a demo nor empty, and only those are replaced; it was saved as " +
-                           c.keptAs + ".");
+    EXPECT_EQ(told[0], "The demo was not saved as " + file + ": " + c.why + "; it was saved as " + keptAs + ".");
     Fs::DeleteFile(file);
+    Fs::DeleteFile(keptAs);
   }
 }
 

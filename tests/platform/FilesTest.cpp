@@ -277,6 +277,39 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
   }
 }
 
+// A save through a link that its target's folder refuses names that
+// folder, not the link's own, which may well take files.
+TEST(Files, ASaveThroughALinkNamesTheFolderThatRefused) {
+  const struct {
+    const char* way;
+    std::string name;  // the target's name in its folder
+    mode_t folderMode;
+    bool onlyUnprivileged;  // root writes in any folder
+  } cases[] = {
+      {"a folder no one may write in", "run.dmo", 0555, true},
+      {"a name too long for a new file beside it", std::string(250, 'n'), 0755, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (c.onlyUnprivileged && ::geteuid() == 0) {
+      std::printf("Not tried as root, whom %s does not refuse.\n", c.way);
+      continue;
+    }
+    Testing::TempDir dir;
+    Testing::WriteFile(dir / "data/other", "");
+    Testing::WriteFile(dir / "locked/other", "");
+    const std::string target = dir / ("locked/" + c.name);
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "data/run.dmo").c_str()), 0);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), c.folderMode), 0);
+    std::string error;
+    EXPECT_FALSE(Fs::WriteFileAtomic(dir / "data/run.dmo", "x", 1, &error));
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_NE(error.find(dir / "data/run.dmo"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir / "locked:"), std::string::npos) << error;
+    EXPECT_FALSE(Fs::Exists(target));
+  }
+}
+
 // One file, however its path is spelt: through "..", a link to it or to
 // its folder, a hard link, other case; and for a file not made yet, the
 // same name in the same real folder, ".." taken by name in folders not made
