@@ -260,11 +260,15 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
   return out;
 }
 
-std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                                bool sameCase) {
   std::set<int64_t> numbers;
   for (const DirEntry& entry : FindFiles(folder + prefix + "*" + suffix)) {
     if (entry.name.size() < prefix.size() + suffix.size() ||
         ::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0)
+      continue;
+    if (sameCase && (entry.name.compare(0, prefix.size(), prefix) != 0 ||
+                     entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) != 0))
       continue;
     // Only a name the program writes itself: a renamed copy is the
     // player's, never counted, never removed.

@@ -46,9 +46,11 @@ struct DirEntry {
 // The numbers of the files in `folder` (ending in a separator) named
 // exactly `prefix`, a number and `suffix`, the number written as the
 // program writes it: decimal digits from 1, no sign, blank or leading zero.
-// Names match without regard to case, as paths are found. A number too
-// large for 64 bits numbers no file.
-std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix);
+// Names match without regard to case, as paths are found, unless
+// `sameCase` asks for the names exactly as the program writes them. A
+// number too large for 64 bits numbers no file.
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                                bool sameCase = false);
 
 // Lists a directory with a wildcard pattern in its last component, as the
 // original's FindFirstFile: "dir\\*.dmo", "image*.png", "*.*" (everything).
