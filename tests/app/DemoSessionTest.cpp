@@ -131,6 +131,11 @@ public:
              std::to_string(mApp->FileExists("data/missing.txt")));
         break;
       case 's': Note("saved " + std::to_string(mApp->WriteBytesToFile(GetAppDataFolder() + "save.bin", "ok", 2))); break;
+      case 'l': {
+        Buffer read;
+        Note("loaded " + std::to_string(mApp->ReadBufferFromFile(GetAppDataFolder() + "missing.bin", read, 100)));
+        break;
+      }
       case 'c': Note("clipboard " + mApp->GetClipboardText()); break;
       default: break;
     }
@@ -256,6 +261,7 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
       Char(610, 'r'),
       Char(620, 'f'),
       Char(630, 's'),
+      Char(635, 'l'),
       Char(640, 'c'),
       Char(650, 0x20AC),
       Msg(700, WM_ACTIVATEAPP, 0),
@@ -307,7 +313,7 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
   std::string all;
   for (const std::string& line : recorded) all += line + "\n";
   for (const char* what : {"move 110,95", "down 1", "down 2", "down -1", "down 3", "drag -30,-40", "up 1 at -30,-40",
-                           "wheel -2", "key down 65", "char 97", "write 1", "read 1 as written", "files 10", "saved 1",
+                           "wheel -2", "key down 65", "char 97", "write 1", "read 1 as written", "files 10", "saved 1", "loaded 0",
                            "clipboard pasted", "char 8364", "app lost focus, muted 1", "app focus, muted 0", "leave",
                            "loaded, file 1, stored 1", "draw "}) {
     EXPECT_NE(all.find(what), std::string::npos) << what << "\n" << all;

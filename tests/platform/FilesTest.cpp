@@ -485,6 +485,20 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
   for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
 }
 
+// Kept as a link, the file is written beside its target: what a killed
+// write left is found there, and beside the link its copies' leftovers.
+TEST(Files, StaleTemporaryFilesBesideALinksTargetAreRemoved) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "synced/players.bin", "p");
+  Testing::WriteFile(dir / "synced/players.bin.tmp999999999", "x");
+  Testing::WriteFile(dir / "data/players.bin.broken.tmp999999999", "x");
+  ASSERT_EQ(::symlink("../synced/players.bin", (dir / "data/players.bin").c_str()), 0);
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "data/players.bin"), 2);
+  EXPECT_FALSE(Fs::Exists(dir / "synced/players.bin.tmp999999999"));
+  EXPECT_FALSE(Fs::Exists(dir / "data/players.bin.broken.tmp999999999"));
+  EXPECT_EQ(Testing::ReadFile(dir / "data/players.bin"), "p");
+}
+
 // Whole files are read up to a cap and only when regular: nothing is read
 // to the end of an endless device or waited for on a FIFO.
 TEST(Files, WholeFilesAreReadUpToACapAndOnlyWhenRegular) {
