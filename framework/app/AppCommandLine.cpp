@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -174,12 +175,15 @@ int64_t PlixAppBase::FindLastDemoNumber(const std::string& prefix) {
 
 void PlixAppBase::RemoveOldestDemo(const std::string& prefix, int keep) {
   const std::string folder = GetAppDataFolder();
-  const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo");
+  // Only a name exactly as the game writes it: a copy in another case is
+  // the player's, and it is removed by that name alone, never found again
+  // without regard to case.
+  const std::set<int64_t> numbers = Fs::NumberedFiles(folder, prefix, ".dmo", true);
   // However many were left before (a smaller limit, copies put back), the
   // newest `keep` stay.
   int64_t over = static_cast<int64_t>(numbers.size()) - int64_t{keep};
   for (auto it = numbers.begin(); over > 0; ++it, --over)
-    Fs::DeleteFile(folder + prefix + std::to_string(*it) + ".dmo");
+    std::remove((folder + prefix + std::to_string(*it) + ".dmo").c_str());
 }
 
 }  // namespace Plix

@@ -53,6 +53,16 @@ const char* RecordName(int type) {
   }
 }
 
+// Why `path` is never recorded over when it is the players' or the
+// settings file, however it is reached; empty otherwise.
+std::string KeptFileAt(PlixAppBase& app, const std::string& path) {
+  const std::pair<const char*, std::string> kept[] = {{"the players' file", app.GetPlayersFilePath()},
+                                                      {"the settings file", GetRegistryStore().Path()}};
+  for (const auto& [what, file] : kept)
+    if (!file.empty() && Fs::SameFile(path, file)) return "it is " + std::string(what) + ", " + Fs::NativePath(file);
+  return {};
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- the file
@@ -94,10 +104,14 @@ bool PlixAppBase::WriteDemoFile() {
   if (!folder.empty()) MkDir(folder);
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
-  // A file may have come under its name during play: what is no demo is
-  // kept, and the recording goes beside it (a folder there fails the save).
-  std::string path = mDemoFilePath, refused, error;
-  if (!Fs::IsDirectory(path) && !Fs::MayReplace(path, DemoMark(), "a demo", &refused)) {
+  // A file may have come under its name during play: what is no demo, or
+  // a link that cannot be written through, is kept, and the recording goes
+  // beside it (a folder there fails the save).
+  std::string path = mDemoFilePath, error;
+  std::string refused = KeptFileAt(*this, path);
+  if (!Fs::NothingAt(path) && !Fs::IsDirectory(path) &&
+      (!refused.empty() || !Fs::MayReplace(path, DemoMark(), "a demo", &refused) ||
+       !Fs::CanWriteFile(path, &refused))) {
     path = Fs::FreeNameBeside(mDemoFilePath);
     if (path.empty()) error = mDemoFilePath + ": " + refused + ", and no name beside it is free";
   }
@@ -133,13 +147,9 @@ void PlixAppBase::StartDemo() {
   } else if (mDemoRecording) {
     // Named plainly when it is the players' or the settings file (what is
     // no demo is refused below whatever it is).
-    const std::pair<const char*, std::string> kept[] = {{"the players' file", GetPlayersFilePath()},
-                                                        {"the settings file", GetRegistryStore().Path()}};
-    for (const auto& [what, path] : kept) {
-      if (path.empty() || !Fs::SameFile(mDemoFilePath, path)) continue;
+    if (const std::string kept = KeptFileAt(*this, mDemoFilePath); !kept.empty()) {
       mDemoRecording = false;
-      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": it is " + what + ", " +
-                     Fs::NativePath(path) + ".");
+      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + kept + ".");
       Exit(1);
     }
     // A file that can never be written, or that is no demo, is refused

@@ -130,8 +130,54 @@ bool IsReadOnlyMode(const char* mode) {
 }
 }  // namespace
 
+namespace {
+// A file opened to be written is the game's own: never reached through a
+// link, never another kind of file. Written anew, it is made new (what was
+// there loses only its name); added to or changed in place, only a regular
+// file there is opened.
+int OpenForWriting(const std::string& native, const char* mode) {
+  const bool append = mode[0] == 'a', inPlace = mode[0] == 'r';
+  const int access = std::strchr(mode, '+') ? O_RDWR : O_WRONLY;
+  const int flags = access | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : 0);
+  if (append || inPlace) {
+    const int fd = ::open(native.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+      }
+      ::close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    if (errno != ENOENT || inPlace) return -1;
+  } else {
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+      }
+      if (::unlink(native.c_str()) != 0) return -1;
+    }
+  }
+  return ::open(native.c_str(), flags | O_CREAT | O_EXCL, 0644);
+}
+}  // namespace
+
 FILE* OpenFile(const std::string& path, const char* mode) {
-  if (!IsReadOnlyMode(mode)) return std::fopen(NativePath(path).c_str(), mode);
+  if (!IsReadOnlyMode(mode)) {
+    const int fd = OpenForWriting(NativePath(path), mode);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+  }
   struct stat st {};
   const int fd = OpenRegularFile(path, st, nullptr);
   if (fd < 0) return nullptr;
@@ -214,11 +260,15 @@ std::vector<DirEntry> FindFiles(const std::string& pattern) {
   return out;
 }
 
-std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                                bool sameCase) {
   std::set<int64_t> numbers;
   for (const DirEntry& entry : FindFiles(folder + prefix + "*" + suffix)) {
     if (entry.name.size() < prefix.size() + suffix.size() ||
         ::strncasecmp(entry.name.c_str(), prefix.c_str(), prefix.size()) != 0)
+      continue;
+    if (sameCase && (entry.name.compare(0, prefix.size(), prefix) != 0 ||
+                     entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) != 0))
       continue;
     // Only a name the program writes itself: a renamed copy is the
     // player's, never counted, never removed.
@@ -292,8 +342,26 @@ long TemporaryFileWriter(std::string rest) {
     const size_t dot = rest.find('.');
     if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
   }
-  if (rest.compare(0, 3, "tmp") != 0 || !digits(rest.substr(3))) return 0;
-  return std::atol(rest.c_str() + 3);
+  if (rest.compare(0, 3, "tmp") != 0) return 0;
+  rest.erase(0, 3);
+  // "<pid>.<n>": a further name, the first one taken.
+  const size_t dot = rest.find('.');
+  if (dot != std::string::npos && !digits(rest.substr(dot + 1))) return 0;
+  if (!digits(rest.substr(0, dot))) return 0;
+  return std::atol(rest.c_str());
+}
+
+// A file of the writer's own beside `base`, made new: "<base>.tmp<pid>",
+// or "<base>.tmp<pid>.<n>" when that name is taken (by anything, a link
+// included: nothing there is opened). -1 with errno when none can be made.
+int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
+  const std::string first = base + ".tmp" + std::to_string(::getpid());
+  for (int n = 1; n <= 999; ++n) {
+    name = n == 1 ? first : first + "." + std::to_string(n);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 }  // namespace
 
@@ -307,27 +375,6 @@ std::string FreeBrokenCopyName(const std::string& path, const std::function<bool
     *why = "every name for a copy of it, " + path + ".broken to .broken." + std::to_string(kMaxBrokenCopies) +
            ", is taken";
   return {};
-}
-
-namespace {
-std::string ResolvedFolder(const std::string& native);
-}  // namespace
-
-std::string FollowLinks(const std::string& path) {
-  std::string p = NativePath(path);
-  for (int hops = 0; hops < 40; ++hops) {
-    char to[PATH_MAX];
-    const ssize_t n = ::readlink(p.c_str(), to, sizeof to);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) break;
-    const std::string next(to, static_cast<size_t>(n));
-    const size_t slash = p.rfind('/');
-    // A relative link is read from its own folder; the target is named as
-    // the messages about it should name it, without the way there.
-    p = next[0] == '/' || slash == std::string::npos ? next : p.substr(0, slash + 1) + next;
-    const std::string folder = ResolvedFolder(p);
-    p = (folder == "/" ? "" : folder) + "/" + p.substr(p.rfind('/') + 1);
-  }
-  return p;
 }
 
 namespace {
@@ -354,6 +401,139 @@ int RemoveStaleTemporaryFilesOf(const std::string& target) {
 }
 }  // namespace
 
+namespace {
+// As many links as the system follows in one path.
+constexpr int kMostLinks = 40;
+
+std::string FolderOf(const std::string& p) {
+  const size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+}
+std::string NameOf(const std::string& p) { return p.substr(p.find_last_of('/') + 1); }
+std::string Join(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+// Where the system's lookup of an open descriptor led.
+std::string DescriptorPath(int fd) {
+  char to[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), to, sizeof to);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof to || to[0] != '/') return {};
+  return std::string(to, static_cast<size_t>(n));
+}
+
+// What a lookup found. A path is followed only as the system follows it
+// (its limit on links, its protection of links in shared folders, its
+// permissions): the system walks it, and only a name that is not there at
+// all is "nothing there". Any other failure refuses the path.
+struct Place {
+  std::string refused;    // why, when the system refused the way
+  std::string notFolder;  // a folder on the way that is something else
+  bool there = false;     // something is there; `st` says what
+  struct stat st {};
+  std::string file;    // where it is, or would be made: its folders' real path
+  std::string folder;  // the folder of `file`
+  bool folderThere = false;
+  std::string missing;  // when not: the folder, as the path names it
+};
+
+struct FolderPlace {
+  std::string refused, notFolder;
+  std::string real;  // the real path; past a part not made yet, by name
+  bool there = false;
+};
+
+FolderPlace LocateFolder(const std::string& folder) {
+  FolderPlace f;
+  const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    f.real = DescriptorPath(fd);
+    ::close(fd);
+    f.there = !f.real.empty();
+    if (!f.there) f.refused = folder + ": where it leads cannot be told";
+    return f;
+  }
+  const int err = errno;
+  if (err == ENOTDIR) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) f.notFolder = folder;
+  }
+  if (err != ENOENT || folder == "/" || folder == ".") {
+    f.refused = folder + ": " + std::strerror(err);
+    return f;
+  }
+  // Not made yet: its "." and ".." go by name, as they will once made.
+  const FolderPlace parent = LocateFolder(FolderOf(folder));
+  if (!parent.refused.empty()) return parent;
+  const std::string last = NameOf(folder);
+  f.real = last == ".." ? FolderOf(parent.real) : last.empty() || last == "." ? parent.real : Join(parent.real, last);
+  return f;
+}
+
+Place Locate(const std::string& native, int links = 0) {
+  Place p;
+  const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    p.file = DescriptorPath(fd);
+    const bool known = !p.file.empty() && ::fstat(fd, &p.st) == 0;
+    ::close(fd);
+    if (!known) {
+      p.refused = "where it leads cannot be told";
+      return p;
+    }
+    p.there = p.folderThere = true;
+    p.folder = FolderOf(p.file);
+    return p;
+  }
+  const int err = errno;
+  const std::string name = NameOf(native);
+  // Its folder may be what refused; named then.
+  const FolderPlace f = LocateFolder(FolderOf(native));
+  p.notFolder = f.notFolder;
+  if (!f.refused.empty()) {
+    p.refused = f.refused;
+    return p;
+  }
+  if (err != ENOENT) {
+    p.refused = std::strerror(err);
+    return p;
+  }
+  p.folder = f.real;
+  p.folderThere = f.there;
+  p.file = Join(f.real, name);
+  if (!f.there) {
+    p.missing = FolderOf(native);
+    return p;
+  }
+  struct stat st {};
+  if (::lstat(p.file.c_str(), &st) != 0) {
+    if (errno != ENOENT) p.refused = std::strerror(errno);
+    return p;
+  }
+  // A link to nothing: where its target would be made, looked up the same
+  // way (the system followed it that far).
+  char to[PATH_MAX];
+  const ssize_t n = S_ISLNK(st.st_mode) ? ::readlink(p.file.c_str(), to, sizeof to) : -1;
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof to || links >= kMostLinks) {
+    p.refused = std::strerror(S_ISLNK(st.st_mode) && links >= kMostLinks ? ELOOP : ENOENT);
+    return p;
+  }
+  const std::string target(to, static_cast<size_t>(n));
+  return Locate(target[0] == '/' ? target : Join(f.real, target), links + 1);
+}
+
+// Why a lookup was refused, as a question about the path says it.
+std::string Refusal(const Place& p) { return p.notFolder.empty() ? p.refused : p.notFolder + " is not a folder"; }
+}  // namespace
+
+std::string FollowLinks(const std::string& path) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native;
+  const Place p = Locate(native);
+  return p.refused.empty() ? p.file : native;
+}
+
 int RemoveStaleTemporaryFiles(const std::string& path) {
   // Beside a link its copies aside; beside its target the file's own.
   const std::string native = NativePath(path), target = FollowLinks(path);
@@ -365,23 +545,15 @@ bool CanWriteFile(const std::string& path, std::string* why) {
     if (why) *why = reason;
     return false;
   };
-  // The write goes through links to the last one's target.
-  const std::string target = FollowLinks(path);
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("it is a folder");
-  const size_t slash = target.rfind('/');
-  if (slash != std::string::npos && slash > 0) {
-    const std::string folder = target.substr(0, slash);
-    if (::stat(NativePath(folder).c_str(), &st) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return refuse("the folder " + folder + " does not exist");
-      return refuse(folder + ": " + std::strerror(errno));
-    }
-    if (!S_ISDIR(st.st_mode)) return refuse(folder + " is not a folder");
-  }
-  // The temporary file WriteFileAtomic would make, made and removed.
-  const std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return refuse(std::strerror(errno));
+  // The write goes where the system leads the path.
+  const Place p = Locate(NativePath(path));
+  if (!p.refused.empty()) return refuse(Refusal(p));
+  if (p.there && S_ISDIR(p.st.st_mode)) return refuse("it is a folder");
+  if (!p.folderThere) return refuse("the folder " + p.missing + " does not exist");
+  // A temporary file as WriteFileAtomic makes one, made new and removed.
+  std::string tmp;
+  const int fd = MakeTemporaryFile(p.file, 0600, tmp);
+  if (fd < 0) return refuse(p.folder + ": " + std::strerror(errno));
   ::close(fd);
   ::unlink(tmp.c_str());
   return true;
@@ -392,16 +564,17 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
     if (why) *why = reason;
     return false;
   };
-  // Through links, as the write goes; nothing there is nothing to lose.
-  const std::string target = NativePath(path);
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return true;
+  // Where the write would go; nothing there is nothing to lose.
+  const Place p = Locate(NativePath(path));
+  if (!p.refused.empty()) return refuse(Refusal(p));
+  if (!p.there) return true;
+  const struct stat& st = p.st;
   if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
   if (S_ISFIFO(st.st_mode)) return refuse("it is a FIFO, not " + kind);
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("it is a device, not " + kind);
   if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file, nor " + kind);
   if (st.st_size == 0) return true;
-  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(p.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return refuse("what it holds cannot be told (" + std::string(std::strerror(errno)) + ")");
   std::string head(mark.size(), '\0');
   const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
@@ -417,76 +590,54 @@ std::string FreeNameBeside(const std::string& path) {
   const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : native.size();
   for (int n = 2; n <= kMaxBrokenCopies; ++n) {
     const std::string name = native.substr(0, cut) + "-" + std::to_string(n) + native.substr(cut);
-    struct stat st {};
-    // Not even a link to nothing: a write through it would land elsewhere.
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    if (NothingAt(name)) return name;
   }
   return {};
 }
 
-namespace {
-// Where a file named `path` is or would be made: the real path of the
-// longest part of its folder that exists, then the rest as given.
-std::string ResolvedFolder(const std::string& native) {
-  std::string folder = native;
-  const size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  std::string out, rest;
-  for (;;) {
-    if (char* real = ::realpath(folder.c_str(), nullptr)) {
-      out = real;
-      std::free(real);
-      break;
-    }
-    const size_t cut = folder.find_last_of('/');
-    if (cut == std::string::npos) {
-      out = CurrentDirectory();
-      rest = "/" + folder + rest;
-      break;
-    }
-    rest = folder.substr(cut) + rest;
-    folder = cut == 0 ? "/" : folder.substr(0, cut);
-  }
-  // Folders not made yet hold no link: their "." and ".." go by name, as
-  // they will once made.
-  for (size_t from = 0; from < rest.size();) {
-    const size_t next = std::min(rest.find('/', from + 1), rest.size());
-    const std::string part = rest.substr(from + 1, next - from - 1);
-    if (part == "..")
-      out.erase(std::max<size_t>(out.find_last_of('/'), 1));
-    else if (!part.empty() && part != ".")
-      out += (out == "/" ? "" : "/") + part;
-    from = next;
-  }
-  return out;
+bool NothingAt(const std::string& path) {
+  struct stat st {};
+  // Not even a link to nothing: a write through it would land elsewhere.
+  return ::lstat(NativePath(path).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
-}  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
-  const std::string na = NativePath(a), nb = NativePath(b);
-  struct stat sa {}, sb {};
+  const Place pa = Locate(NativePath(a)), pb = Locate(NativePath(b));
+  // A way the system refuses leads to no file.
+  if (!pa.refused.empty() || !pb.refused.empty()) return false;
   // Two files that are there are one only when they are one file, whatever
   // their names: two whose names differ only in case are two.
-  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (pa.there && pb.there) return pa.st.st_dev == pb.st.st_dev && pa.st.st_ino == pb.st.st_ino;
   // The name as NativePath finds it: a name that differs only in case
   // comes to the same file once either is made.
-  auto name = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };
-  const std::string fa = ResolvedFolder(na), fb = ResolvedFolder(nb);
-  return ::strcasecmp(fa.c_str(), fb.c_str()) == 0 && ::strcasecmp(name(na).c_str(), name(nb).c_str()) == 0;
+  return ::strcasecmp(pa.file.c_str(), pb.file.c_str()) == 0;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
-  auto fail = [&](const char* what, int err) {
-    if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);
+  auto fail = [&](const char* what, const std::string& why) {
+    if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
   };
   // A file kept as a link (into a synced folder, say) stays one: the new
   // file is made beside the link's target and renamed over it.
-  std::string target = FollowLinks(path);
-  std::string tmp = target + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create", errno);
+  const Place place = Locate(NativePath(path));
+  if (!place.refused.empty()) return fail("cannot write", place.refused);
+  const std::string& target = place.file;
+  std::string tmp;
+  int fd = MakeTemporaryFile(target, 0644, tmp);
+  if (fd < 0) {
+    const int err = errno;
+    // Through a link, the folder that refused is its target's.
+    return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
+                                                                        : place.folder + ": " + std::strerror(err));
+  }
+  // Who may read the file stays as the player left it.
+  if (place.there && S_ISREG(place.st.st_mode) && ::fchmod(fd, place.st.st_mode & 07777) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot set the mode of", std::strerror(err));
+  }
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {
@@ -496,7 +647,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
       int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return fail("cannot write", err);
+      return fail("cannot write", std::strerror(err));
     }
     p += n;
     left -= static_cast<size_t>(n);
@@ -505,22 +656,20 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
-    return fail("cannot flush", err);
+    return fail("cannot flush", std::strerror(err));
   }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return fail("cannot close", err);
+    return fail("cannot close", std::strerror(err));
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return fail("cannot replace", err);
+    return fail("cannot replace", std::strerror(err));
   }
   // Make the rename itself durable.
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

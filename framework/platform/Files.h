@@ -46,9 +46,11 @@ struct DirEntry {
 // The numbers of the files in `folder` (ending in a separator) named
 // exactly `prefix`, a number and `suffix`, the number written as the
 // program writes it: decimal digits from 1, no sign, blank or leading zero.
-// Names match without regard to case, as paths are found. A number too
-// large for 64 bits numbers no file.
-std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix);
+// Names match without regard to case, as paths are found, unless
+// `sameCase` asks for the names exactly as the program writes them. A
+// number too large for 64 bits numbers no file.
+std::set<int64_t> NumberedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                                bool sameCase = false);
 
 // Lists a directory with a wildcard pattern in its last component, as the
 // original's FindFirstFile: "dir\\*.dmo", "image*.png", "*.*" (everything).
@@ -64,33 +66,40 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
                    std::string* why = nullptr);
 
+// Paths are followed only as the system follows them (its limit on links,
+// its protection of links in shared folders, its permissions): a lookup
+// that fails for any reason but "not there" refuses the path, with the
+// system's reason; a link to nothing leads where its target would be made.
+
 // Writes a file that a player would miss if it were damaged: a temporary
-// file in the same folder, flushed with fsync, renamed over the old one.
-// Through links: the file written is the last link's target (made when it
-// does not exist), and every link stays as it was.
-// On failure the old file is untouched and `error` (when given) says why.
+// file made new in the same folder, flushed with fsync, renamed over the
+// old one, whose mode it keeps. Through links: the file written is the last
+// link's target (made when it does not exist), and every link stays as it
+// was. On failure the old file is untouched and `error` (when given) says
+// why.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
 // Whether WriteFileAtomic could write `path` now, found without touching
-// it: `path` (its links followed) is no folder, and its folder takes a new
-// file. False otherwise
-// with why (when given): "it is a folder", "the folder F does not exist",
-// "F is not a folder" or the system's reason.
+// it: where `path` leads is no folder, and its folder takes a new file.
+// False otherwise with why (when given): "it is a folder", "the folder F
+// does not exist", "F is not a folder" or the system's reason.
 bool CanWriteFile(const std::string& path, std::string* why = nullptr);
 // Whether a file that starts with `mark` (a kind of file, named `kind` as
-// in "a demo") may be written over what `path` is now, its links followed:
-// nothing, or a regular file that is empty or starts with `mark`. False
-// otherwise, with why (when given): "it is a folder", "it is a FIFO, not
-// <kind>", "it is a device, not <kind>", "it is neither <kind> nor empty,
-// and only those are replaced", ...
+// in "a demo") may be written over what `path` leads to now: nothing, or a
+// regular file that is empty or starts with `mark`. False otherwise, with
+// why (when given): "it is a folder", "it is a FIFO, not <kind>", "it is a
+// device, not <kind>", "it is neither <kind> nor empty, and only those are
+// replaced", the system's reason for refusing the way, ...
 bool MayReplace(const std::string& path, const std::string& mark, const std::string& kind,
                 std::string* why = nullptr);
 // A name beside `path` where nothing is, not even a link: "<stem>-2<ext>",
 // then -3 and on to -999 ("run.dmo": "run-2.dmo"). Empty when all are taken.
 std::string FreeNameBeside(const std::string& path);
+// Whether nothing at all is at `path`, not even a link to nothing.
+bool NothingAt(const std::string& path);
 // Whether `a` and `b` are one file, whatever their spelling ("..", links,
 // case as NativePath finds names): where both exist, one file (device and
-// inode); else the same name in the same real folder ("." and ".." of
+// inode); a way the system refuses leads to none; else the same name in the same real folder ("." and ".." of
 // folders not made yet taken by name), a name that would be made there
 // matched without regard to case.
 bool SameFile(const std::string& a, const std::string& b);
@@ -103,8 +112,8 @@ constexpr int kMaxBrokenCopies = 999;
 // kept earlier is never replaced.
 std::string FreeBrokenCopyName(const std::string& path, const std::function<bool(const std::string&)>& taken = {},
                                std::string* why = nullptr);
-// `path` (as NativePath finds it) with its links followed to the last
-// one's target, which may not exist; `path` itself when it is no link.
+// Where the link `path` (as NativePath finds it) leads, which may not
+// exist yet; `path` itself when it is no link or the way is refused.
 std::string FollowLinks(const std::string& path);
 // Deletes the temporary files that writes of `path`, and of the copies kept
 // aside of it ("<path>.broken", "<path>.broken.<n>"), by processes no longer

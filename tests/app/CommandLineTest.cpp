@@ -265,6 +265,11 @@ TEST_F(NumberedDemoTest, ASavedRecordingLeavesTheNewestNumberedDemos) {
         "plixapp5.dmo"}},
       {"app -recnum=3", {"plixapp1.dmo", "plixapp2.dmo"}, "plixapp3.dmo",
        {"plixapp1.dmo", "plixapp2.dmo", "plixapp3.dmo"}},
+      // Copies named in another case hold their numbers, and stay.
+      {"app -recnum=1", {"PLIXAPP3.DMO", "plixapp4.dmo", "PlixApp5.Dmo"}, "plixapp6.dmo",
+       {"PLIXAPP3.DMO", "PlixApp5.Dmo", "plixapp6.dmo"}},
+      {"app -recnum=2", {"plixapp1.dmo", "plixapp2.dmo", "PLIXAPP3.DMO", "plixapp4.dmo"}, "plixapp5.dmo",
+       {"PLIXAPP3.DMO", "plixapp4.dmo", "plixapp5.dmo"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -131,6 +131,11 @@ public:
              std::to_string(mApp->FileExists("data/missing.txt")));
         break;
       case 's': Note("saved " + std::to_string(mApp->WriteBytesToFile(GetAppDataFolder() + "save.bin", "ok", 2))); break;
+      case 'l': {
+        Buffer read;
+        Note("loaded " + std::to_string(mApp->ReadBufferFromFile(GetAppDataFolder() + "missing.bin", read, 100)));
+        break;
+      }
       case 'c': Note("clipboard " + mApp->GetClipboardText()); break;
       default: break;
     }
@@ -157,6 +162,7 @@ protected:
     mScope = std::make_unique<ScopedWindowBackend>(*mBackend2);
     auto& app = Make<SessionApp>();
     app.mLoadMs = loadMs;
+    app.mPlayersFile = mPlayersFile;
     SetCommandLineText(std::string("app ") + (play ? "-play" : "-record") + " \"-demofile=" +
                        (demoFile.empty() ? mDir / "session.dmo" : demoFile) + "\"");
     // A start refused ends here: its loop would never end.
@@ -177,6 +183,7 @@ protected:
     app.Start();
     // What main hands back: read before the application is deleted.
     mExitCodeAfterRun = app.ExitCode();
+    mDemoFileAfterRun = app.mDemoFilePath;
     Log log = app.mLog;
     EndRun();
     return log;
@@ -216,6 +223,8 @@ protected:
   std::unique_ptr<SessionWidget> mWidget;
   std::string mRegistryAfterInit;
   int mExitCodeAfterRun = -1;
+  std::string mDemoFileAfterRun;  // where the application last had its demo
+  std::string mPlayersFile;       // the players' file of the next run's application
 };
 
 TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
@@ -252,6 +261,7 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
       Char(610, 'r'),
       Char(620, 'f'),
       Char(630, 's'),
+      Char(635, 'l'),
       Char(640, 'c'),
       Char(650, 0x20AC),
       Msg(700, WM_ACTIVATEAPP, 0),
@@ -303,7 +313,7 @@ TEST_F(DemoSessionTest, ARecordedSessionReplaysUpdateForUpdate) {
   std::string all;
   for (const std::string& line : recorded) all += line + "\n";
   for (const char* what : {"move 110,95", "down 1", "down 2", "down -1", "down 3", "drag -30,-40", "up 1 at -30,-40",
-                           "wheel -2", "key down 65", "char 97", "write 1", "read 1 as written", "files 10", "saved 1",
+                           "wheel -2", "key down 65", "char 97", "write 1", "read 1 as written", "files 10", "saved 1", "loaded 0",
                            "clipboard pasted", "char 8364", "app lost focus, muted 1", "app focus, muted 0", "leave",
                            "loaded, file 1, stored 1", "draw "}) {
     EXPECT_NE(all.find(what), std::string::npos) << what << "\n" << all;
@@ -542,30 +552,211 @@ TEST_F(DemoSessionTest, ARecordingReplacesOnlyADemoOrAnEmptyFile) {
   EXPECT_EQ(ReadFile(config + "registry.txt").find(oldDemo.substr(0, 4)), std::string::npos);
 }
 
+// A demo file is reached only as the system itself follows links: a way it
+// refuses (a loop, more links than it follows, another user's link in a
+// shared sticky folder while the system protects those) is refused before
+// play, naming the file and the system's reason, with exit code 1; a way it
+// follows is recorded through. The players' file at the end of any of them
+// keeps its bytes.
+TEST_F(DemoSessionTest, ADemoFileIsReachedOnlyAsTheSystemFollowsLinks) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  MkDir(data);
+  const std::string players = data + "players.bin";
+  WriteFile(players, "players");
+  const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
+  const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  const std::string loop = "Too many levels of symbolic links";
+  auto chain = [&](const std::string& name, int links, const std::string& to) {
+    std::string next = to;
+    for (int i = 1; i <= links; ++i) {
+      const std::string link = mDir / (name + std::to_string(i));
+      EXPECT_EQ(::symlink(next.c_str(), link.c_str()), 0) << link;
+      next = link;
+    }
+    return next;
+  };
+  // A folder anyone may write in, kept to their own names (/tmp's kind),
+  // holding a link another user made.
+  auto othersLink = [&](const std::string& to) {
+    const std::string shared = mDir / "shared";
+    MkDir(shared);
+    EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/run.dmo";
+    EXPECT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+    EXPECT_EQ(::lchown(link.c_str(), 4321, 4321), 0);
+    return link;
+  };
+  std::string protectedLinks = ReadFile("/proc/sys/fs/protected_symlinks");
+  protectedLinks = protectedLinks.substr(0, protectedLinks.find('\n'));
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* way;
+    std::function<std::string()> make;  // the -demofile it gives
+    std::string why;                    // empty: recorded, at `recordedTo`
+    std::string recordedTo;
+    std::string unlessSetUp;            // why the machine cannot give this way
+  } cases[] = {
+      {"a loop", [&] {
+         EXPECT_EQ(::symlink((mDir / "loop-b").c_str(), (mDir / "loop-a").c_str()), 0);
+         EXPECT_EQ(::symlink((mDir / "loop-a").c_str(), (mDir / "loop-b").c_str()), 0);
+         return mDir / "loop-a";
+       }, loop, "", ""},
+      {"41 links to the players' file", [&] { return chain("far", 41, players); }, loop, "", ""},
+      {"a folder that loops", [&] {
+         EXPECT_EQ(::symlink((mDir / "dir-b").c_str(), (mDir / "dir-a").c_str()), 0);
+         EXPECT_EQ(::symlink((mDir / "dir-a").c_str(), (mDir / "dir-b").c_str()), 0);
+         return mDir / "dir-a/run.dmo";
+       }, mDir / "dir-a: " + loop, "", ""},
+      {"40 links to a demo", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return chain("near", 40, mDir / "old.dmo");
+       }, "", mDir / "old.dmo", ""},
+      {"another user's link in a sticky folder, protected", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return othersLink(mDir / "old.dmo");
+       }, "Permission denied", "",
+       !root ? "only root can give a link to another user"
+       : protectedLinks != "1" ? "fs.protected_symlinks is " + protectedLinks + " here, not 1" : ""},
+      {"another user's link in a sticky folder, unprotected", [&] {
+         WriteFile(mDir / "old.dmo", oldDemo);
+         return othersLink(mDir / "old.dmo");
+       }, "", mDir / "old.dmo",
+       !root ? "only root can give a link to another user"
+       : protectedLinks != "0" ? "fs.protected_symlinks is " + protectedLinks + " here, not 0" : ""},
+      {"a link at the temporary file's name", [&] {
+         const std::string tmp = data + "run.dmo.tmp" + std::to_string(::getpid());
+         EXPECT_EQ(::symlink(players.c_str(), tmp.c_str()), 0);
+         return data + "run.dmo";
+       }, "", data + "run.dmo", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (!c.unlessSetUp.empty()) {
+      std::printf("Not tried here, %s: %s.\n", c.way, c.unlessSetUp.c_str());
+      continue;
+    }
+    const std::string asked = c.make();
+    if (c.why.empty()) {
+      Run(false, 0, {Msg(100, WM_CLOSE)}, asked);
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      std::vector<uint8_t> saved;
+      std::string error;
+      EXPECT_TRUE(ReadDemoFileBytes(c.recordedTo, saved, error)) << error;
+      EXPECT_NE(saved, demoBytes);
+    } else {
+      mBackend.mBoxes.clear();
+      auto& app = Make();
+      app.mPlayersFile = players;
+      SetCommandLineText("app -record \"-demofile=" + asked + "\"");
+      EXPECT_EQ(InitApp(), 1);
+      EXPECT_FALSE(app.mDemoRecording);
+      EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+                StringToWString("The demo cannot be recorded to " + asked + ": " + c.why + "."));
+      mApp.reset();
+    }
+    EXPECT_EQ(ReadFile(players), "players");
+    DeleteTree(mDir / "shared");
+    for (const char* name : {"loop-a", "loop-b", "dir-a", "dir-b", "old.dmo"}) std::remove((mDir / name).c_str());
+    for (int i = 1; i <= 41; ++i) {
+      std::remove((mDir / ("far" + std::to_string(i))).c_str());
+      std::remove((mDir / ("near" + std::to_string(i))).c_str());
+    }
+  }
+  EXPECT_EQ(Fs::FindFiles(data + "*.tmp*").size(), 1u) << "only the link planted";
+}
+
+// What stands at a name, as a test reads it back: a link and where it
+// points, or a file and its bytes.
+std::string WhatIsAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "nothing";
+  if (!S_ISLNK(st.st_mode)) return "a file holding " + ReadFile(path);
+  char to[4096];
+  const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+  return "a link to " + std::string(to, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// A link to nothing is judged where it leads, as a write through it would
+// go: to where the players' file will be, it is the players' file; into a
+// folder not there, it can never be written; else the demo is made there.
+TEST_F(DemoSessionTest, ALinkToNothingIsJudgedWhereItLeads) {
+  const std::string data = Fs::UserDataFolder("TestCo", "PlixTest");
+  MkDir(data);
+  const std::string players = data + "players.bin";  // not there yet
+  const struct {
+    std::string to;
+    std::string why;  // empty: recorded there
+  } cases[] = {
+      {players, "it is the players' file, " + players},
+      {mDir / "gone/run.dmo", "the folder " + mDir / "gone" + " does not exist"},
+      {mDir / "new.dmo", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const std::string link = mDir / "link.dmo";
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(c.to.c_str(), link.c_str()), 0);
+    if (c.why.empty()) {
+      Run(false, 0, {Msg(100, WM_CLOSE)}, link);
+      EXPECT_EQ(mExitCodeAfterRun, 0);
+      std::vector<uint8_t> saved;
+      std::string error;
+      EXPECT_TRUE(ReadDemoFileBytes(c.to, saved, error)) << error;
+      EXPECT_EQ(WhatIsAt(link), "a link to " + c.to);
+      continue;
+    }
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    app.mPlayersFile = players;
+    SetCommandLineText("app -record \"-demofile=" + link + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+              StringToWString("The demo cannot be recorded to " + link + ": " + c.why + "."));
+    mApp.reset();
+    EXPECT_FALSE(Fs::Exists(c.to));
+  }
+}
+
 // A file that appears under the demo's name while it is recorded is not
 // replaced unless it is a demo or empty: the recording is kept under a free
-// name beside it, and the player is told where.
+// name beside it (not one a link to nothing holds), and the player is told
+// where and why. A link that came is kept as well when the system will not
+// follow it, when it leads to a folder not there, or to the players' file.
 TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
   const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
   const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  mPlayersFile = mDir / "players.bin";
+  WriteFile(mPlayersFile, "players");
   WriteFile(mDir / "take-2.dmo", "taken\n");
+  ASSERT_EQ(::symlink("elsewhere.dmo", (mDir / "take-3.dmo").c_str()), 0);
+  const std::string file = mDir / "take.dmo";
+  const std::string onlyThose = "it is neither a demo nor empty, and only those are replaced";
   const struct {
-    std::string made;  // what appears during the recording
-    std::string keptAs;  // empty: the recording replaces it
+    const char* what;
+    std::function<void()> make;  // what appears during the recording
+    std::string why;             // empty: the recording replaces it
   } cases[] = {
-      {"my notes\n", mDir / "take-3.dmo"},
-      {oldDemo, ""},
-      {"", ""},
+      {"notes", [&] { WriteFile(file, "my notes\n"); }, onlyThose},
+      {"a demo", [&] { WriteFile(file, oldDemo); }, ""},
+      {"an empty file", [&] { WriteFile(file, ""); }, ""},
+      {"a link to nothing in a folder not there",
+       [&] { EXPECT_EQ(::symlink((mDir / "l/d.dmo").c_str(), file.c_str()), 0); },
+       "the folder " + mDir / "l" + " does not exist"},
+      {"a loop", [&] { EXPECT_EQ(::symlink("take.dmo", file.c_str()), 0); }, "Too many levels of symbolic links"},
+      {"a link to the players' file", [&] { EXPECT_EQ(::symlink(mPlayersFile.c_str(), file.c_str()), 0); },
+       "it is the players' file, " + mPlayersFile},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.made);
-    const std::string file = mDir / "take.dmo";
+    SCOPED_TRACE(c.what);
     std::vector<std::string> told;
+    std::string made;
     SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
     Run(false, 0,
         {{100,
           [&] {
-            WriteFile(file, c.made);
+            c.make();
+            made = WhatIsAt(file);
             return true;
           }},
          Msg(200, WM_CLOSE)},
@@ -573,21 +764,28 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
     SetPlayerOutputSink(nullptr);
     std::vector<uint8_t> saved;
     std::string error;
-    if (c.keptAs.empty()) {
+    if (c.why.empty()) {
       EXPECT_EQ(mExitCodeAfterRun, 0);
       EXPECT_TRUE(told.empty());
       EXPECT_TRUE(ReadDemoFileBytes(file, saved, error)) << error;
+      EXPECT_EQ(mDemoFileAfterRun, file);
+      Fs::DeleteFile(file);
       continue;
     }
+    const std::string keptAs = mDir / "take-4.dmo";
     EXPECT_EQ(mExitCodeAfterRun, 1);
-    EXPECT_EQ(ReadFile(file), c.made);
+    EXPECT_EQ(WhatIsAt(file), made);
     EXPECT_EQ(ReadFile(mDir / "take-2.dmo"), "taken\n");
-    EXPECT_TRUE(ReadDemoFileBytes(c.keptAs, saved, error)) << error;
+    EXPECT_EQ(WhatIsAt(mDir / "take-3.dmo"), "a link to elsewhere.dmo");
+    EXPECT_FALSE(Fs::Exists(mDir / "elsewhere.dmo"));
+    EXPECT_EQ(ReadFile(mPlayersFile), "players");
+    EXPECT_TRUE(ReadDemoFileBytes(keptAs, saved, error)) << error;
+    // Where the recording now is, for a crash report to attach.
+    EXPECT_EQ(mDemoFileAfterRun, keptAs);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "The demo was not saved as " + file + ": " +
-                           "it is neither a demo nor empty, and only those are replaced; it was saved as " +
-                           c.keptAs + ".");
+    EXPECT_EQ(told[0], "The demo was not saved as " + file + ": " + c.why + "; it was saved as " + keptAs + ".");
     Fs::DeleteFile(file);
+    Fs::DeleteFile(keptAs);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -115,6 +117,197 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_NE(err.find("no/such/file"), std::string::npos);
   auto left = Fs::FindFiles(dir / "*.*");
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
+}
+
+// Whatever stands at the temporary name a save or the question whether a
+// place can be written would use is left as it is: the file a link there
+// names keeps its bytes, nothing is made where a link to nothing points,
+// and the save still lands, under another temporary name.
+TEST(Files, TheTemporaryFileIsMadeNewWhateverStandsAtItsName) {
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& path)> act;
+    const char* after;  // what the file holds after it
+  } acts[] = {
+      {"save", [](const std::string& path) { return Fs::WriteFileAtomic(path, "new", 3); }, "new"},
+      {"asking", [](const std::string& path) { return Fs::CanWriteFile(path); }, "old"},
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string& at, const std::string& victim)> plant;
+  } planted[] = {
+      {"a link to another file", [](const std::string& at, const std::string& victim) {
+         ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+       }},
+      {"a link to nothing", [](const std::string& at, const std::string& victim) {
+         ASSERT_EQ(::symlink((victim + ".made").c_str(), at.c_str()), 0);
+       }},
+      {"a file", [](const std::string& at, const std::string&) { Testing::WriteFile(at, "someone's"); }},
+  };
+  for (const auto& a : acts) {
+    for (const auto& p : planted) {
+      SCOPED_TRACE(std::string(a.name) + " beside " + p.name);
+      Testing::TempDir dir;
+      const std::string file = dir / "shared/run.dmo", victim = dir / "victim";
+      Testing::WriteFile(file, "old");
+      Testing::WriteFile(victim, "the victim's bytes");
+      const std::string at = file + ".tmp" + std::to_string(::getpid());
+      p.plant(at, victim);
+      struct stat before {};
+      ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+      EXPECT_TRUE(a.act(file));
+      EXPECT_EQ(Testing::ReadFile(file), a.after);
+      EXPECT_EQ(Testing::ReadFile(victim), "the victim's bytes");
+      EXPECT_FALSE(Fs::Exists(victim + ".made"));
+      struct stat after {};
+      EXPECT_EQ(::lstat(at.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_size, before.st_size);
+      // Nothing more than the file and what was planted.
+      EXPECT_EQ(Fs::FindFiles(dir / "shared/*").size(), 4u);
+    }
+  }
+}
+
+// A save keeps who may read the file it replaces: a file made private
+// stays private.
+TEST(Files, ASaveKeepsTheModeOfTheFileItReplaces) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    SCOPED_TRACE(mode);
+    Testing::TempDir dir;
+    const std::string file = dir / "players.bin";
+    Testing::WriteFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(Fs::WriteFileAtomic(file, "new", 3));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(Testing::ReadFile(file), "new");
+  }
+}
+
+// A file opened to be written is the game's own: a link at its name is not
+// followed (the file it names keeps its bytes); a file there is written
+// anew, or added to.
+TEST(Files, AFileOpenedForWritingIsNeverReachedThroughALink) {
+  const struct {
+    const char* mode;
+    const char* old;  // what a file at the name holds after "x" is written
+  } modes[] = {{"w", "x"}, {"wb", "x"}, {"wt", "x"}, {"a", "oldx"}, {"ab", "oldx"}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    Testing::TempDir dir;
+    Testing::WriteFile(dir / "victim", "the victim's bytes");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "made").c_str(), (dir / "dangling.txt").c_str()), 0);
+    for (const char* name : {"link.txt", "dangling.txt"}) {
+      errno = 0;
+      FILE* f = Fs::OpenFile(dir / name, m.mode);
+      EXPECT_EQ(f, nullptr) << name;
+      if (f) std::fclose(f);
+      EXPECT_EQ(errno, ELOOP) << name;
+    }
+    EXPECT_EQ(Testing::ReadFile(dir / "victim"), "the victim's bytes");
+    EXPECT_FALSE(Fs::Exists(dir / "made"));
+    Testing::WriteFile(dir / "old.txt", "old");
+    for (const char* name : {"old.txt", "new.txt"}) {
+      FILE* f = Fs::OpenFile(dir / name, m.mode);
+      ASSERT_NE(f, nullptr) << name;
+      std::fputs("x", f);
+      std::fclose(f);
+    }
+    EXPECT_EQ(Testing::ReadFile(dir / "old.txt"), m.old);
+    EXPECT_EQ(Testing::ReadFile(dir / "new.txt"), "x");
+  }
+}
+
+// A path is followed only as the system follows it: where it refuses (a
+// loop, more links than it follows, a folder on the way that loops), a save
+// is refused, and so is the question whether it could be written or
+// replaced, each naming the system's reason; the file at the far end keeps
+// its bytes. Where it follows, the save goes through to the last target.
+TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
+  const std::string loop = "Too many levels of symbolic links";
+  const struct {
+    const char* way;
+    int links;           // a chain of this many to the file; 0: a loop
+    const char* inside;  // what is asked inside the last link, as a folder
+    bool followed;
+  } cases[] = {
+      {"a loop", 0, "", false},
+      {"41 links", 41, "", false},
+      {"40 links", 40, "", true},
+      {"a folder that loops", 0, "/file", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    Testing::TempDir dir;
+    const std::string file = dir / "players.bin";
+    Testing::WriteFile(file, "players");
+    std::string next = file;
+    if (c.links == 0) {
+      ASSERT_EQ(::symlink((dir / "b").c_str(), (dir / "a").c_str()), 0);
+      ASSERT_EQ(::symlink((dir / "a").c_str(), (dir / "b").c_str()), 0);
+      next = dir / "a";
+    }
+    for (int i = 1; i <= c.links; ++i) {
+      const std::string link = dir / ("link" + std::to_string(i));
+      ASSERT_EQ(::symlink(next.c_str(), link.c_str()), 0);
+      next = link;
+    }
+    const std::string asked = next + c.inside;
+    std::string error, why, replace;
+    EXPECT_EQ(Fs::CanWriteFile(asked, &why), c.followed) << why;
+    EXPECT_EQ(Fs::MayReplace(asked, "play", "a demo", &replace), c.followed) << replace;
+    EXPECT_EQ(Fs::WriteFileAtomic(asked, "new", 3, &error), c.followed) << error;
+    if (c.followed) {
+      EXPECT_EQ(Testing::ReadFile(file), "new");
+      struct stat st {};
+      EXPECT_EQ(::lstat(asked.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      continue;
+    }
+    const std::string refused = c.inside[0] ? next + ": " + loop : loop;
+    EXPECT_EQ(why, refused);
+    EXPECT_EQ(replace, refused);
+    EXPECT_NE(error.find(asked), std::string::npos) << error;
+    EXPECT_NE(error.find(refused), std::string::npos) << error;
+    EXPECT_EQ(Testing::ReadFile(file), "players");
+    EXPECT_EQ(Fs::FindFiles(dir / "*.tmp*").size(), 0u);
+  }
+}
+
+// A save through a link that its target's folder refuses names that
+// folder, not the link's own, which may well take files.
+TEST(Files, ASaveThroughALinkNamesTheFolderThatRefused) {
+  const struct {
+    const char* way;
+    std::string name;  // the target's name in its folder
+    mode_t folderMode;
+    bool onlyUnprivileged;  // root writes in any folder
+  } cases[] = {
+      {"a folder no one may write in", "run.dmo", 0555, true},
+      {"a name too long for a new file beside it", std::string(250, 'n'), 0755, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (c.onlyUnprivileged && ::geteuid() == 0) {
+      std::printf("Not tried as root, whom %s does not refuse.\n", c.way);
+      continue;
+    }
+    Testing::TempDir dir;
+    Testing::WriteFile(dir / "data/other", "");
+    Testing::WriteFile(dir / "locked/other", "");
+    const std::string target = dir / ("locked/" + c.name);
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "data/run.dmo").c_str()), 0);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), c.folderMode), 0);
+    std::string error;
+    EXPECT_FALSE(Fs::WriteFileAtomic(dir / "data/run.dmo", "x", 1, &error));
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_NE(error.find(dir / "data/run.dmo"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir / "locked:"), std::string::npos) << error;
+    EXPECT_FALSE(Fs::Exists(target));
+  }
 }
 
 // One file, however its path is spelt: through "..", a link to it or to
@@ -272,7 +465,12 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"players.bin.broken.tmp999999999", true},
       {"players.bin.broken.2.tmp999999999", true},
       {"players.bin.broken.37.tmp999999999", true},
+      {"players.bin.tmp999999999.2", true},  // a second name, the first taken
+      {"players.bin.broken.tmp999999999.17", true},
       {"players.bin.tmp" + self, false},  // its writer still runs
+      {"players.bin.tmp" + self + ".2", false},
+      {"players.bin.tmp999999999.", false},
+      {"players.bin.tmp999999999.x", false},
       {"players.bin.broken.tmp" + self, false},
       {"players.bin.broken", false},  // a kept copy
       {"players.bin.broken.2", false},
@@ -283,8 +481,22 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"other.bin.broken.tmp999999999", false},
   };
   for (const Case& c : cases) Testing::WriteFile(dir / c.name, "x");
-  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 4);
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 6);
   for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
+}
+
+// Kept as a link, the file is written beside its target: what a killed
+// write left is found there, and beside the link its copies' leftovers.
+TEST(Files, StaleTemporaryFilesBesideALinksTargetAreRemoved) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "synced/players.bin", "p");
+  Testing::WriteFile(dir / "synced/players.bin.tmp999999999", "x");
+  Testing::WriteFile(dir / "data/players.bin.broken.tmp999999999", "x");
+  ASSERT_EQ(::symlink("../synced/players.bin", (dir / "data/players.bin").c_str()), 0);
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "data/players.bin"), 2);
+  EXPECT_FALSE(Fs::Exists(dir / "synced/players.bin.tmp999999999"));
+  EXPECT_FALSE(Fs::Exists(dir / "data/players.bin.broken.tmp999999999"));
+  EXPECT_EQ(Testing::ReadFile(dir / "data/players.bin"), "p");
 }
 
 // Whole files are read up to a cap and only when regular: nothing is read

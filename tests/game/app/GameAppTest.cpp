@@ -393,6 +393,41 @@ TEST_F(GameAppTest, APlaybackOverADamagedProfileFileSaysNothingWasCopied) {
   EXPECT_FALSE(Fs::Exists(StoredPath() + ".broken"));
 }
 
+// A damaged players' file the recording could not copy aside was never
+// saved over; its playback, answered that the copy failed, saves no more
+// than the recording did, so it keeps in step and leaves the file as it is.
+TEST_F(GameAppTest, APlaybackOverAFileThatCouldNotBeCopiedAsideKeepsInStep) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  std::string damaged;
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
+  // Where its copy would go, a loop: no copy can be made.
+  const std::string aside = StoredPath() + ".broken";
+  ASSERT_EQ(::symlink(aside.c_str(), aside.c_str()), 0);
+  const std::string demo = mDir / "uncopied.dmo";
+  SetCommandLineText("zovad -record \"-demofile=" + demo + "\"");
+  TestGame& recording = Make<TestGame>();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  recording.Shutdown();
+  const int recordedExit = recording.ExitCode();
+  mApp.reset();
+  ASSERT_TRUE(Fs::IsFile(demo));
+
+  mBackend.mBoxes.clear();
+  SetCommandLineText("zovad -play \"-demofile=" + demo + "\"");
+  TestGame& playback = Make<TestGame>();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_TRUE(playback.mDemoPlaying);
+  playback.Shutdown();
+  EXPECT_EQ(Count("out of step"), 0);
+  EXPECT_EQ(playback.ExitCode(), recordedExit);
+  mApp.reset();
+  std::vector<uint8_t> left;
+  ASSERT_TRUE(Fs::ReadWholeFile(StoredPath(), left, ProfileManager::kMaxFileBytes));
+  EXPECT_EQ(std::string(left.begin(), left.end()), damaged);
+  ::unlink(aside.c_str());
+}
+
 // The players' file goes to the file writer: a save returns while the disk
 // still holds every write, and the exit waits for the last snapshot, which
 // is then what the file holds.
