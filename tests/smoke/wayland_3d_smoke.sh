@@ -3,9 +3,10 @@
 # switched on during a full-screen run, then Alt+Enter to a window and back
 # without a crash, and at the end the question whether to keep hardware
 # acceleration shown where the player sees it, its answer kept. One run per
-# way of switching 3D on: the options' checkbox (the game's own warning, no
-# box of the platform's). Exit code 77 (skipped) when weston is not
-# installed or cannot start here, with the reason.
+# way of switching 3D on: the debug key, whose "Mode Switch" box is answered
+# and the game clicked again first, and the options' checkbox (the game's
+# own warning, no box of the platform's). Exit code 77 (skipped) when weston
+# is not installed or cannot start here, with the reason.
 set -uo pipefail
 exe=$1
 run=$(dirname "$exe")
@@ -57,6 +58,7 @@ warningShade=ff62594a
 # way, the answer to the question at the end (its key), Is3D stored after.
 cases=(
   "options Escape none"
+  "debug-key Return dword:1"
 )
 for c in "${cases[@]}"; do
   read -r way answer stored <<<"$c"
@@ -66,6 +68,15 @@ for c in "${cases[@]}"; do
   shows full || fail "$way: no full-screen picture"
   xdotool mousemove 1000 700
   case $way in
+    debug-key)
+      xdotool key ctrl+alt+d
+      xdotool key shift+F8
+      box shown || fail "$way: no Mode Switch box"
+      xdotool key Return
+      box gone || fail "$way: the Mode Switch box stayed"
+      # The keyboard back to the game: a click on the menu's sand.
+      xdotool mousemove 300 720 click 1
+      ;;
     options)
       xdotool mousemove 620 490 click 1
       pixels "$optionsFrame" more 50000 || fail "$way: no options dialog"
