@@ -56,22 +56,22 @@ bool FindFaceFile(const std::string& family, bool bold, bool italic, FaceFile* o
     out->synthItalic = italic;
     return true;
   }
-  static bool fcReady = [] {
-    if (FcInit() != FcTrue) return false;
-    std::atexit([] { FcFini(); });  // its caches would otherwise read as leaks
-    return true;
-  }();
-  if (!fcReady) return false;
+  // A configuration of our own, released at exit (its caches would otherwise
+  // read as leaks). The library's own may still be held then by another user
+  // (libdecor's title text under Wayland), and FcFini aborts on that.
+  static FcConfig* const config = FcInitLoadConfigAndFonts();
+  static const bool released = config && std::atexit([] { FcConfigDestroy(config); }) == 0;
+  if (!released) return false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return false;
   bool found = false;

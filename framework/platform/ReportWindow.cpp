@@ -168,12 +168,48 @@ ReportFont* FindFont(FontCache& fonts, const ReportFontSpec& spec) {
   return font.get();
 }
 
+// SDL's Wayland driver (2.26) leaves the decorations of a window that was
+// shown alive when the window is destroyed, and the compositor's next
+// configure of them (once another window takes the focus) calls into the
+// window's freed data. Under Wayland a shown window is therefore hidden and
+// kept for the next one instead.
+std::vector<SDL_Window*>& KeptWindows() {
+  static std::vector<SDL_Window*> kept;
+  return kept;
+}
+
+bool KeepsShownWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+SDL_Window* MakeWindow(const std::string& title, int x, int y, int width, int height) {
+  std::vector<SDL_Window*>& kept = KeptWindows();
+  if (kept.empty() || !KeepsShownWindows())
+    return SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_HIDDEN);
+  SDL_Window* window = kept.back();
+  kept.pop_back();
+  SDL_SetWindowTitle(window, title.c_str());
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, x, y);
+  return window;
+}
+
+void DropWindow(SDL_Window* window, bool shown) {
+  if (!shown || !KeepsShownWindows()) {
+    SDL_DestroyWindow(window);
+    return;
+  }
+  SDL_HideWindow(window);
+  KeptWindows().push_back(window);
+}
+
 class SdlReportWindow : public ReportWindow {
 public:
   SdlReportWindow(const ReportWindowDesc& desc, FontCache& fonts) : mDesc(desc) {
     int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
     int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
-    mWindow = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, SDL_WINDOW_HIDDEN);
+    mWindow = MakeWindow(desc.title, x, y, desc.width, desc.height);
     if (mWindow != nullptr) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (mRenderer != nullptr) {
       mTexture =
@@ -200,7 +236,7 @@ public:
   ~SdlReportWindow() override {
     if (mTexture != nullptr) SDL_DestroyTexture(mTexture);
     if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
-    if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
+    if (mWindow != nullptr) DropWindow(mWindow, mShown);
   }
 
   bool Ready() const {
@@ -211,6 +247,7 @@ public:
   uint32_t NativeWindowId() const override { return SDL_GetWindowID(mWindow); }
 
   void Run(const std::function<bool(const ReportEvent&)>& handler) override {
+    mShown = true;
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
     SDL_StartTextInput();
@@ -524,6 +561,7 @@ private:
   int mPressed = -1;
   bool mQuitSeen = false;
   bool mDirty = true;
+  bool mShown = false;
 };
 
 ReportWindowDesc LayOutBox(FontCache& fonts, const std::string& caption, const std::wstring& text,

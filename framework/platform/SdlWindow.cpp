@@ -385,6 +385,18 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Hide() {
+  if (!WindowImageOfItsOwn() && mVisible && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)) {
+    // A compositor (weston) keeps a full-screen window's black backdrop over
+    // the desktop after the window is unmapped, hiding any box shown next:
+    // out of full screen first, taken with a frame, then unmapped.
+    SDL_SetWindowFullscreen(mWindow, 0);
+    if (mUseSurface) {
+      if (SDL_GetWindowSurface(mWindow)) SDL_UpdateWindowSurface(mWindow);
+    } else if (mRenderer) {
+      DrawLastFrame();
+      SDL_RenderPresent(mRenderer);
+    }
+  }
   SDL_HideWindow(mWindow);
   mVisible = false;
 }

@@ -81,6 +81,7 @@ public:
   static SdlWindow* FromWindowId(uint32_t sdlWindowId);
 
   void Show();
+  // Under Wayland a full-screen window leaves full screen as it hides.
   void Hide();
   bool IsVisible() const { return mVisible; }
   void SetTitle(const std::string& title);

@@ -3,10 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace Plix::font_engine_test {
 namespace {
+
+// Another user of fontconfig in the process (libdecor's title text under
+// Wayland), which takes a reference to the library's configuration; what it
+// allocates is its own to release, left out of the sanitizer build's leak
+// check (the functions are absent from a plain build).
+extern "C" void* FcConfigReference(void* config);
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
+TEST(FontEngine, TheProgramEndsCleanlyWhileAnotherLibraryHoldsFontconfig) {
+  EXPECT_EXIT(
+      {
+        if (__lsan_disable) __lsan_disable();
+        FcConfigReference(nullptr);
+        if (__lsan_enable) __lsan_enable();
+        const bool found = FontFace::Create("Tahoma", 11, false, false, false) != nullptr;
+        std::exit(found ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(FontEngine, FaceNamesMapToFreeFaces) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Under Wayland (weston on an Xvfb of its own, as wayland_smoke.sh): 3D
+# switched on during a full-screen run, then Alt+Enter to a window and back
+# without a crash, and at the end the question whether to keep hardware
+# acceleration shown where the player sees it, its answer kept. One run per
+# way of switching 3D on: the debug key, whose "Mode Switch" box is answered
+# and the game clicked again first, and the options' checkbox (the game's
+# own warning, no box of the platform's). Exit code 77 (skipped) when weston
+# is not installed or cannot start here, with the reason.
+set -uo pipefail
+exe=$1
+run=$(dirname "$exe")
+source "$(dirname "$0")/smoke_env.sh"
+source "$(dirname "$0")/weston_env.sh"
+registry="$XDG_CONFIG_HOME/VARNOK/Zovad Uda Vodiz/registry.txt"
+
+start_weston "weston" --backend=x11-backend.so --use-pixman --width=1024 --height=768
+command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
+desktop_baseline
+
+# Waits (up to 120 s) until the screen has more ($2 = more) or fewer ($2 =
+# fewer) than $3 pixels of the colour $1 (as colours prints it): how the
+# game's own dialogs are told apart.
+pixels() {
+  local n=0
+  local end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    if colours >"$work/now.txt"; then
+      n=$(awk -v c="$1" '$2 == c { print $1 }' "$work/now.txt")
+      n=${n:-0}
+      [ "$2" = more ] && [ "$n" -gt "$3" ] && return 0
+      [ "$2" = fewer ] && [ "$n" -lt "$3" ] && return 0
+    fi
+    sleep 0.2
+  done
+  echo "($n pixels of $1)"
+  return 1
+}
+
+# Waits (up to 120 s) until the display was made $1 times (the debug lines
+# of each start of it).
+displays() {
+  local end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
+    [ "$(grep -c '^Application requests' "$work/out.txt")" -ge "$1" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# On the 1024 x 768 screen: the options dialog's frame and the warning's
+# shadow over it, each the most frequent colour of its dialog.
+optionsFrame=ffa49573
+warningShade=ff62594a
+
+# way, the answer to the question at the end (its key), Is3D stored after.
+cases=(
+  "options Escape none"
+  "debug-key Return dword:1"
+)
+for c in "${cases[@]}"; do
+  read -r way answer stored <<<"$c"
+  (cd "$run" && env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
+  pid=$!
+  loaded "$work/out.txt" || fail "$way: the program never finished loading"
+  shows full || fail "$way: no full-screen picture"
+  xdotool mousemove 1000 700
+  case $way in
+    debug-key)
+      xdotool key ctrl+alt+d
+      xdotool key shift+F8
+      box shown || fail "$way: no Mode Switch box"
+      xdotool key Return
+      box gone || fail "$way: the Mode Switch box stayed"
+      # The keyboard back to the game: a click on the menu's sand.
+      xdotool mousemove 300 720 click 1
+      ;;
+    options)
+      xdotool mousemove 620 490 click 1
+      pixels "$optionsFrame" more 50000 || fail "$way: no options dialog"
+      xdotool mousemove 348 332 click 1  # 3D Acceleration
+      pixels "$warningShade" more 50000 || fail "$way: no warning about the video card"
+      xdotool mousemove 506 468 click 1  # its OK
+      pixels "$warningShade" fewer 1000 || fail "$way: the warning stayed"
+      xdotool mousemove 657 617 click 1  # the options' OK
+      pixels "$optionsFrame" fewer 1000 || fail "$way: the options dialog stayed"
+      ;;
+  esac
+  displays 2 || fail "$way: 3D was not switched on"
+  xdotool mousemove 1000 700
+  xdotool key alt+Return
+  shows window || fail "$way: no picture in a window after Alt+Enter"
+  xdotool key alt+Return
+  shows full || fail "$way: no full-screen picture after Alt+Enter again"
+  xdotool key alt+F4
+  box shown || fail "$way: the question about hardware acceleration is not shown"
+  xdotool key "$answer"
+  end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$way: the program did not end after the question"
+  wait "$pid"
+  code=$?
+  [ "$code" = 0 ] || fail "$way: exit code $code"
+  grep -q "FATAL ERROR\|Fatal Error" "$work/out.txt" && fail "$way: a fatal error was reported"
+  now=$(sed -n 's/^Is3D=//p' "$registry")
+  [ "${now:-none}" = "$stored" ] || fail "$way: Is3D is ${now:-none}, not $stored"
+done
+echo "wayland 3D smoke test passed"
