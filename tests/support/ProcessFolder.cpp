@@ -4,8 +4,9 @@
 // the player's settings, data or cache, nor in a /tmp shared with other
 // runs, also when the executable is run by hand. It is made in the
 // temporary folder the process was given: under CTest, the test's own,
-// which goes with the test, with the folders of processes that died before
-// their exit (tests/support/isolated.sh).
+// which goes with the test (tests/support/isolated.sh). A process killed
+// before its exit leaves its folder: it holds a lock on it while alive, and
+// the next process to start removes those whose lock nobody holds.
 //
 // Linked whole into every test executable (tests/CMakeLists.txt), whatever
 // its main. A static object, not a step of main, made in the first round of
@@ -13,6 +14,8 @@
 // static objects of ours made in the default order. C++ orders statics
 // only within a file: without the priority another file's static object
 // could run first and read the player's folders.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@ namespace {
 // which runs the test program anew, works in its parent's folder instead
 // of making one that its abrupt end would leave behind.
 constexpr const char* kMarker = "PLIX_TEST_FOLDER";
+constexpr const char* kPrefix = "plix-tests-";
 
 constexpr size_t kLongestTmp = 24;
 
@@ -44,6 +48,28 @@ constexpr Variable kVariables[] = {{"HOME", "home"},
                                    {"XDG_RUNTIME_DIR", "runtime"},
                                    {"TMPDIR", "tmp"}};
 
+[[noreturn]] void Refuse(const std::string& what) {
+  std::perror(what.c_str());
+  std::abort();
+}
+
+// Removes the folders of test processes that ended without their exit:
+// made by this user, marked "held" once locked, and no longer locked.
+void SweepDead(const std::string& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string path = entry.path().string();
+    if (entry.path().filename().string().rfind(kPrefix, 0) != 0) continue;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::access((path + "/held").c_str(), F_OK) != 0) continue;
+    const int fd = ::open((path + "/lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(path, ec);
+    ::close(fd);
+  }
+}
+
 class ProcessFolder {
 public:
   ProcessFolder() {
@@ -56,13 +82,17 @@ public:
     // past about 100 bytes: then the folder is made in /tmp.
     const char* tmp = std::getenv("TMPDIR");
     const std::string base = tmp && *tmp && std::strlen(tmp) <= kLongestTmp ? tmp : "/tmp";
-    std::string pattern = base + "/plix-tests-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      std::perror(("cannot make the tests' folder " + pattern).c_str());
-      std::abort();
-    }
+    SweepDead(base);
+    std::string pattern = base + "/" + kPrefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) Refuse("cannot make the tests' folder " + pattern);
     mPath = pattern;
     mOwner = ::getpid();
+    // Held until the process ends, however it ends.
+    const int lock = ::open((mPath + "/lock").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) Refuse("cannot lock " + mPath);
+    const int held = ::open((mPath + "/held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (held < 0) Refuse("cannot mark " + mPath);
+    ::close(held);
     // X clients look for their authority in the home unless told.
     const char* home = std::getenv("HOME");
     const char* authority = std::getenv("XAUTHORITY");
@@ -73,10 +103,7 @@ public:
     for (const Variable& v : kVariables) {
       const std::string folder = mPath + "/" + v.folder;
       // 0700: what XDG_RUNTIME_DIR must be.
-      if (::mkdir(folder.c_str(), 0700) != 0) {
-        std::perror(("cannot make " + folder).c_str());
-        std::abort();
-      }
+      if (::mkdir(folder.c_str(), 0700) != 0) Refuse("cannot make " + folder);
       ::setenv(v.name, folder.c_str(), 1);
     }
     ::setenv(kMarker, mPath.c_str(), 1);
