@@ -31,6 +31,7 @@ probe='
     echo x >"$home/fullpath-$me"
   fi
   [ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
+  grep "^SigIgn:" /proc/self/status
   echo "home at $HOME, tmp at $TMPDIR, working in $PWD"
 '
 auth="the X authority"
@@ -40,7 +41,7 @@ echo "$auth" >"$outside/auth"
 run() {
   status=0
   out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth full=$2 PLIX_TEST_ISOLATION=$1 \
-        bash "$launcher" bash -c "$probe" 2>&1) || status=$?
+        env --default-signal=INT,QUIT bash "$launcher" bash -c "$probe" 2>&1) || status=$?
 }
 
 # Which way this machine gives, asked without the absolute writes: without
@@ -83,6 +84,9 @@ for mode in "${modes[@]}"; do
   grep -qxF "authority at $private/Xauthority" <<<"$out" ||
     fail "$mode: the X authority file was not copied into $private"
   [ ! -e "$private" ] || [ "$mode" = ns ] || fail "$mode: the test's folder $private is left"
+  # SIGINT and SIGQUIT as the launcher got them (here: not ignored).
+  ignored=$(sed -n 's/^SigIgn:\s*//p' <<<"$out")
+  (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
   case $private in
     /tmp/t | /tmp/plix-t.??????) ;;
     *) fail "$mode: the test's folder $private is not a short one in /tmp (sockets are made inside)" ;;
@@ -121,23 +125,33 @@ exec 4>&-
 [ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
 
 # A test whose launcher is killed (CTest's time limit kills only the
-# process it started) ends with it.
-bash "$launcher" bash -c 'echo $$; exec sleep 600' >"$outside/pid" 2>/dev/null &
+# process it started) ends with it, and so does what it started: asked
+# first, as an X server is, which removes its socket then.
+rm -f "$outside/socket"
+PLIX_TEST_ISOLATION=env bash "$launcher" bash -c '
+  bash -c '\''trap "rm -f \"$0\"; exit" TERM; : >"$0"; while :; do sleep 1 & wait $!; done'\'' "$1" &
+  echo "$$ $!" >"$1.pid"
+  exec sleep 600' _ "$outside/socket" >/dev/null 2>&1 &
 launched=$!
 end=$((SECONDS + 60))
-while [ ! -s "$outside/pid" ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
-test=$(cat "$outside/pid")
-if [ -z "$test" ]; then
+while ! { [ -s "$outside/socket.pid" ] && [ -e "$outside/socket" ]; } && [ "$SECONDS" -lt "$end" ] &&
+  kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
+test= server=
+read -r test server <"$outside/socket.pid"
+if [ -z "$server" ]; then
   fail "the launched test did not start"
 else
   kill -9 "$launched"
   wait "$launched" 2>/dev/null
   end=$((SECONDS + 60))
-  while kill -0 "$test" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-  if kill -0 "$test" 2>/dev/null; then
-    fail "the test $test goes on after its launcher was killed"
-    kill -9 "$test"
-  fi
+  while { kill -0 "$test" || kill -0 "$server"; } 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  for p in "$test" "$server"; do
+    if kill -0 "$p" 2>/dev/null; then
+      fail "the test's process $p goes on after its launcher was killed"
+      kill -9 "$p"
+    fi
+  done
+  [ ! -e "$outside/socket" ] || fail "a process the test started was not asked to end: its socket is left"
 fi
 
 [ "$wrong" -eq 0 ] || exit 1

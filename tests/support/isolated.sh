@@ -13,6 +13,12 @@
 # Without a namespace only the environment is private: a fixed /tmp name or
 # the home's full path still reach the real ones.
 #
+# The test runs in a process group of its own, with the signals as the
+# launcher got them; a signal the launcher is asked to end with is passed on
+# to the group. When the test ends, or the launcher is killed, what is left
+# of the group is asked to end, then killed: an X server it started
+# removes its socket.
+#
 # After the test, what it left in the private home and XDG folders (where a
 # player's settings, data and cache would be) is named and fails it; what it
 # left in its own /tmp and working folder is named only, and goes.
@@ -131,20 +137,43 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
-# Passed on to the test, which ends when the launcher is asked to, and is
-# killed when the launcher is (CTest's time limit kills only the process
-# it started).
-_as=(setpriv --pdeathsig KILL --)
+# Asks what is left of the test's process group ($1) to end, and kills it
+# when it has not within 30 s.
+end_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  local end=$((SECONDS + 30))
+  while kill -0 -- "-$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  kill -KILL -- "-$1" 2>/dev/null
+  return 0
+}
+# Outlives the launcher: reads the test's group, then waits for the end of
+# its pipe, which comes however the launcher ends (CTest's time limit kills
+# only the process it started); "over" means the launcher ended the group
+# itself.
+exec {_guard}> >(
+  exec 8<&- 9<&- >/dev/null 2>&1
+  read -r _group || exit 0
+  read -r _over
+  [ "$_over" = over ] || end_group "$_group"
+)
+
+_as=()
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
   read -r _uid _gid <<<"$PLIX_ISOLATED_USER"
-  _as+=(unshare --map-user="$_uid" --map-group="$_gid")
+  _as=(unshare --map-user="$_uid" --map-group="$_gid" --)
 fi
 unset PLIX_ISOLATED_USER
-# Its standard input is the launcher's (a command put in the background
-# would get /dev/null).
-"${_as[@]}" "$@" <&0 &
+# Job control only while it starts: a group of its own, and SIGINT and
+# SIGQUIT as they came (a background job of a shell without it ignores
+# them). Its standard input is the launcher's.
+set -m
+"${_as[@]}" "$@" <&0 {_guard}>&- &
 _child=$!
-trap 'kill -TERM "$_child" 2>/dev/null' TERM INT HUP
+set +m
+echo "$_child" >&"$_guard"
+for _signal in TERM INT QUIT HUP; do
+  trap "kill -$_signal -- -$_child 2>/dev/null" "$_signal"
+done
 _status=0
 while :; do
   wait "$_child"
@@ -152,7 +181,11 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-trap - TERM INT HUP
+trap - TERM INT QUIT HUP
+# Nothing of the test writes while its folders are looked into.
+end_group "$_child"
+echo over >&"$_guard"
+exec {_guard}>&-
 
 _left=0
 for _folder in home config data cache state runtime; do
