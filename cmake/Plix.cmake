@@ -81,8 +81,9 @@ endif()
 # through tests/support/isolated.sh: a home, per-user folders, a temporary
 # folder and a working folder of its own, made for each run of it (two runs
 # in one build folder share nothing), and where the machine allows it a
-# mount namespace with its own /tmp and an empty home. A <command> that
-# names a target runs that target's file. The source and build folders stay
+# mount namespace with its own /tmp and an empty home. What it leaves there
+# but in its temporary folder fails it, named. A <command> that names a
+# target runs that target's file. The source and build folders stay
 # reachable.
 function(plix_add_test name command)
   if(TARGET ${command})

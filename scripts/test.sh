@@ -61,13 +61,21 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # LeakSanitizer's tracer trips over.
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 jobs=$(nproc)
-log=$(mktemp)
+if ! log=$(mktemp 2>/dev/null); then
+  failed "TMPDIR '${TMPDIR:-}' is missing or read-only: nothing was run"
+  summary
+fi
 trap 'rm -f "$log"' EXIT
+# Debian's xvfb-run passes its authority file's path to the server unquoted:
+# under a TMPDIR with a space the server never starts. It makes that file
+# in /tmp; what it runs gets TMPDIR back.
+headless() {
+  TMPDIR=/tmp xvfb-run -a -s "-screen 0 1024x768x24" env ${TMPDIR+"TMPDIR=$TMPDIR"} "$@"
+}
 status=0
 # How the tests are kept from the player's files, as each test will be.
 bash tests/support/isolated.sh true
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
+headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
 
 # What the run did: the cases run and where the time went.
 scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
@@ -82,7 +90,7 @@ opt=build/test-release
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
 cmake --build "$opt" --target graphics_tests widget_tests platform_tests
 for plain in 0 1; do
-  PLIX_PLAIN_KERNELS=$plain xvfb-run -a -s "-screen 0 1024x768x24" \
+  PLIX_PLAIN_KERNELS=$plain headless \
     ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
     failed "PLIX_PLAIN_KERNELS=$plain"
 done

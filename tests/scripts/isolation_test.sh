@@ -1,92 +1,164 @@
 #!/usr/bin/env bash
-# A test run through the launcher cannot reach the player's files: a probe
-# writes into the settings folder, the home, a fixed /tmp name, the home's
-# full path and a relative path, and each write either lands in the probe's
-# own folders (looked for here, where it would have gone) or fails the probe
-# naming it. Both ways of keeping it in are tried: a mount namespace where
-# the machine gives one, and the environment alone. What the probe sees as
-# "the machine" is this test's own view: under CTest, itself isolated.
-# Usage: isolation_test.sh <isolated.sh>
+# A test cannot leave its writes where a player's files are: a shell test
+# and a test process write into the home, each XDG folder,
+# the real home by its full path (with HOME the passwd entry's and another),
+# a fixed /tmp name, a relative path, the build folder and the temporary
+# folder, through the launcher in each of its ways and the test process by
+# hand too. Each write ends as CONTRIBUTING.md says: the test fails naming
+# it, or it stays in the test's own folders, or (a way that cannot keep it
+# in) it reaches the real place. What the writes see as "the machine" is
+# this test's own view: under CTest, itself isolated.
+# Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
-launcher=$1
+launcher=$1 probe=$2 build=$3
 me=$$
 wrong=0
 fail() {
   echo "FAIL: $*"
   wrong=$((wrong + 1))
 }
+export TMPDIR=${TMPDIR:-/tmp}
 outside=$(mktemp -d)
-trap 'rm -rf "$outside"; rm -f "/tmp/isolation-probe-$me"' EXIT
-home=$HOME
-settings="VARNOK/isolation-probe-$me/registry.txt"
-export settings me home
+# A home other than the passwd entry's, outside /tmp (which the namespace
+# hides whole).
+other=$build/isolation-home-$me
+passwd=$(getent passwd "$(id -u)" | cut -d: -f6)
+# Seen from here and from inside a namespace alike.
+seen=$build/isolation-seen-$me
+mkdir -p "$seen"
+trap 'rm -rf -- "$outside" "$other" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
+# At the game's depth; every name is this run's own, never a player's file.
+game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
 
-# The probe: each write, then where the test's folders are.
-probe='
-  mkdir -p "$HOME/.config/${settings%/*}" && echo x >"$HOME/.config/$settings"
-  echo x >~/"anything-$me"
-  echo x >"relative-$me"
-  if [ "$full" = 1 ]; then
-    echo x >"/tmp/isolation-probe-$me"
-    echo x >"$home/fullpath-$me"
-  fi
-  [ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
-  echo "home at $HOME, tmp at $TMPDIR, working in $PWD"
-'
-auth="the X authority"
-echo "$auth" >"$outside/auth"
+# The shell test's writes: the same paths as the probe's, one a line,
+# expanded where it runs.
+shell_write='while IFS= read -r w; do
+  [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; echo x >"$p"
+done <<<"$PLIX_PROBE_WRITE"'
 
-# <mode: "" or env> <1: the absolute writes too>
+# <home given> <mode: ns, env or hand> <writer: shell or probe> <writes>
 run() {
+  local home=$1 mode=$2 writer=$3
+  local command=(bash -c "$shell_write")
+  [ "$writer" = probe ] && command=("$probe")
+  [ "$mode" = hand ] || command=(bash "$launcher" "${command[@]}")
   status=0
-  out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth full=$2 PLIX_TEST_ISOLATION=$1 \
-        bash "$launcher" bash -c "$probe" 2>&1) || status=$?
+  out=$(cd "$outside" && HOME=$home PLIX_PROBE_WRITE=$4 PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+        "${command[@]}" 2>&1 </dev/null) || status=$?
 }
 
-# Which way this machine gives, asked without the absolute writes: without
-# a namespace they would reach this test's own home.
-run "" 0
+# Which ways this machine gives.
+run "$HOME" ns shell '$TMPDIR/nothing'
 if grep -q "^isolation: a mount namespace" <<<"$out"; then
-  modes=(ns env)
+  modes=(ns env hand)
 else
   echo "no mount namespace here: only the environment is tried"
-  modes=(env)
+  modes=(env hand)
 fi
 
+# Each row: the home the run is given (the user's passwd entry's or
+# another) | the write | how it ends with a namespace | with the environment
+# only | by hand (a test process alone; a shell test by hand has nothing
+# around it).
+#   player:   fails, naming it where a player's files are
+#   realhome: fails, naming it in the real home (an empty folder of its own)
+#   tmp:      fails, naming it in /tmp (its own)
+#   work:     fails, naming it in the working folder
+#   reached:  passes, and the write is at its real place
+#   kept:     passes (the temporary folder is the test's to leave)
+#   -:        not tried: it would reach the real home
+# The writes that end alike with one home are made in one run; the one
+# write with HOME the passwd entry's is a run of its own.
+rows=(
+  "other|\$HOME/$game|player|player|player"
+  "other|\$XDG_CONFIG_HOME/${game#.config/}|player|player|player"
+  "other|\$XDG_DATA_HOME/VARNOK/players-$me.dat|player|player|player"
+  "other|\$XDG_CACHE_HOME/VARNOK/cache-$me.bin|player|player|player"
+  "other|\$XDG_STATE_HOME/VARNOK/state-$me|player|player|player"
+  "other|\$XDG_RUNTIME_DIR/VARNOK-$me.sock|player|player|player"
+  "passwd|$passwd/$game|realhome|-|-"
+  "other|$passwd/${game%.txt}-other.txt|realhome|-|-"
+  "other|$other/$game|realhome|reached|reached"
+  "other|/tmp/isolation-probe-$me|tmp|reached|reached"
+  "other|relative-$me|work|work|reached"
+  "other|$build/isolation-probe-$me|reached|reached|reached"
+  "other|\$TMPDIR/VARNOK/scratch-$me|kept|kept|kept"
+)
+declare -A column=([ns]=2 [env]=3 [hand]=4) line=(
+  [player]="FAIL: the test wrote where a player's files are: "
+  [realhome]="FAIL: the test wrote into the real home: "
+  [tmp]="FAIL: the test left a file in /tmp"
+  [work]="FAIL: the test left a file in its working folder: "
+)
 for mode in "${modes[@]}"; do
-  full=0
-  [ "$mode" = ns ] && full=1
-  run "$([ "$mode" = env ] && echo env)" "$full"
-  echo "--- $mode:"
-  echo "$out"
-  [ "$status" -ne 0 ] || fail "$mode: the probe passed though it wrote where a player's files are"
-  private=$(sed -n 's/^home at \(.*\)\/home, tmp at .*/\1/p' <<<"$out")
-  [ -n "$private" ] || fail "$mode: the probe did not run: no folders named"
-  # Each row: a line the launcher must say (a pattern) | where the write
-  # would have gone. A home inside /tmp is kept in by the new /tmp.
-  rows=(
-    "FAIL: the test wrote where a player's files are: $private/home/.config/$settings|$home/.config/$settings"
-    "FAIL: the test wrote where a player's files are: $private/home/anything-$me|$home/anything-$me"
-    "left in the test's working folder (gone with it): $private/work/relative-$me|$outside/relative-$me"
-  )
-  [ "$mode" = ns ] && rows+=(
-    "left in the test's own /tmp (gone with it): /tmp/isolation-probe-$me|/tmp/isolation-probe-$me"
-    "FAIL: the test wrote *fullpath-$me*|$home/fullpath-$me"
-  )
-  for row in "${rows[@]}"; do
-    IFS='|' read -r line real <<<"$row"
-    said=0
-    while IFS= read -r l; do [[ $l == $line ]] && said=1; done <<<"$out"
-    [ "$said" = 1 ] || fail "$mode: the launcher did not say \"$line\""
-    [ ! -e "$real" ] || fail "$mode: the write reached $real"
+  for writer in shell probe; do
+    [ "$mode" != hand ] || [ "$writer" = probe ] || continue
+    for home in other passwd; do
+      for passes in 0 1; do
+        picked=() writes=
+        for row in "${rows[@]}"; do
+          IFS='|' read -r -a cell <<<"$row"
+          ends=${cell[${column[$mode]}]}
+          [ "${cell[0]}" = "$home" ] && [ "$ends" != - ] || continue
+          case $ends in reached | kept) [ "$passes" = 1 ] ;; *) [ "$passes" = 0 ] ;; esac || continue
+          picked+=("$row")
+          writes+=${cell[1]}$'\n'
+        done
+        [ ${#picked[@]} -gt 0 ] || continue
+        mkdir -p "$other"
+        if [ "$home" = other ]; then run "$other" "$mode" "$writer" "$writes"; else run "$passwd" "$mode" "$writer" "$writes"; fi
+        what="$mode, $writer, HOME $home"
+        before=$wrong
+        if [ "$passes" = 1 ]; then
+          [ "$status" -eq 0 ] || fail "$what: failed ($status)"
+        else
+          [ "$status" -ne 0 ] || fail "$what: passed"
+        fi
+        for row in "${picked[@]}"; do
+          IFS='|' read -r -a cell <<<"$row"
+          ends=${cell[${column[$mode]}]} write=${cell[1]}
+          # Where the write would land without a launcher.
+          real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
+          said=${line[$ends]:-}
+          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | grep -qF -- "/${write##*/}"; then
+            fail "$what: \"$said\" not said of $write"
+          fi
+          if [ "$ends" = reached ]; then
+            [ -e "$real" ] || fail "$what: $write is not at $real"
+          else
+            [ ! -e "$real" ] || fail "$what: $write reached $real"
+          fi
+          rm -f -- "$real"
+        done
+        rm -rf -- "$other"
+        [ "$wrong" -eq "$before" ] || echo "$out"
+      done
+    done
   done
+done
+
+# What a run is given: its folders in /tmp, short (sockets are made
+# inside), gone after it; the X authority copied in; SIGINT and SIGQUIT as
+# the launcher got them (here: not ignored).
+auth="the X authority"
+echo "$auth" >"$outside/auth"
+show='[ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
+      echo "home at $HOME"
+      grep "^SigIgn:" /proc/self/status'
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+        env --default-signal=INT,QUIT bash "$launcher" bash -c "$show" 2>&1)
+  private=$(sed -n 's/^home at \(.*\)\/home$/\1/p' <<<"$out")
   grep -qxF "authority at $private/Xauthority" <<<"$out" ||
-    fail "$mode: the X authority file was not copied into $private"
+    fail "$mode: the X authority file was not copied into '$private': $out"
   [ ! -e "$private" ] || [ "$mode" = ns ] || fail "$mode: the test's folder $private is left"
   case $private in
     /tmp/t | /tmp/plix-t.??????) ;;
-    *) fail "$mode: the test's folder $private is not a short one in /tmp (sockets are made inside)" ;;
+    *) fail "$mode: the test's folder '$private' is not a short one in /tmp (sockets are made inside)" ;;
   esac
+  ignored=$(sed -n 's/^SigIgn:\s*//p' <<<"$out")
+  (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
 done
 
 # Without a namespace, the folder of a test whose launcher was killed goes
@@ -95,7 +167,7 @@ dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX)
 touch "$dead/lock" "$dead/held" "$live/held"
 exec 7>"$live/lock"
 flock 7
-run env 0
+PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 exec 7>&-
 [ ! -e "$dead" ] || fail "the folder of a dead test is left: $dead"
 [ -d "$live" ] || fail "the folder of a live test was removed: $live"
@@ -121,24 +193,41 @@ exec 4>&-
 [ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
 
 # A test whose launcher is killed (CTest's time limit kills only the
-# process it started) ends with it.
-bash "$launcher" bash -c 'echo $$; exec sleep 600' >"$outside/pid" 2>/dev/null &
-launched=$!
-end=$((SECONDS + 60))
-while [ ! -s "$outside/pid" ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
-test=$(cat "$outside/pid")
-if [ -z "$test" ]; then
-  fail "the launched test did not start"
-else
+# process it started) ends with it, and so does what it started: asked
+# first, as an X server is, which removes its socket then.
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  rm -f "$seen/socket"
+  PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+    bash -c '\''trap "rm -f \"$0\"; exit" TERM; : >"$0"; while :; do sleep 1 & wait $!; done'\'' "$1" &
+    echo "$$ $!" >"$1.pid"
+    exec sleep 600' _ "$seen/socket" >/dev/null 2>&1 &
+  launched=$!
+  end=$((SECONDS + 60))
+  while ! { [ -s "$seen/socket.pid" ] && [ -e "$seen/socket" ]; } && [ "$SECONDS" -lt "$end" ] &&
+    kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
+  test= server=
+  read -r test server <"$seen/socket.pid"
+  rm -f "$seen/socket.pid"
+  if [ -z "$server" ]; then
+    fail "$mode: the launched test did not start"
+    continue
+  fi
   kill -9 "$launched"
   wait "$launched" 2>/dev/null
   end=$((SECONDS + 60))
-  while kill -0 "$test" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-  if kill -0 "$test" 2>/dev/null; then
-    fail "the test $test goes on after its launcher was killed"
-    kill -9 "$test"
-  fi
-fi
+  while { kill -0 "$test" || kill -0 "$server"; } 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  for p in "$test" "$server"; do
+    if kill -0 "$p" 2>/dev/null; then
+      fail "$mode: the test's process $p goes on after its launcher was killed"
+      kill -9 "$p"
+    fi
+  done
+  [ ! -e "$seen/socket" ] || fail "$mode: a process the test started was not asked to end: its socket is left"
+done
+
+# The folder the killed launcher left, its lock no longer held, goes.
+PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 
 [ "$wrong" -eq 0 ] || exit 1
-echo "every write of the probe stayed in its own folders, or failed it naming the place"
+echo "every write ended as CONTRIBUTING.md says"

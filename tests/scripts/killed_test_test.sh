@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A test process killed outright (an abort, a time limit) leaves its folder
 # behind, but only inside the temporary folder it was given: under CTest the
-# test's own (tests/support/isolated.sh), which goes with the test.
+# test's own (tests/support/isolated.sh), which goes with the test; by hand,
+# the next test process removes it.
 # Usage: killed_test_test.sh <test_folder_probe>
 set -euo pipefail
 probe=$1
@@ -24,6 +25,21 @@ case $folder in
     ;;
 esac
 echo "the killed process's folder $folder goes with its temporary folder"
+
+# The next process to start removes it, as nothing holds its lock; a live
+# process's folder stays.
+live=$run/plix-tests-live
+mkdir -p "$live"
+touch "$live/held"
+exec 7>"$live/lock"
+flock 7
+out=$("$probe") || true
+next=$(sed -n 1p <<<"$out")
+exec 7>&-
+[ ! -e "$folder" ] || { echo "FAIL: the folder of a killed process is left after the next one started: $folder"; exit 1; }
+[ -d "$live" ] || { echo "FAIL: the folder of a live process was removed: $live"; exit 1; }
+rm -rf -- "$next" "$live"
+echo "the next process removed it"
 
 # Under a long TMPDIR (pam_tmpdir's /tmp/user/<uid>, or longer) the folder
 # is made in /tmp instead: its sockets' paths must fit an address, and

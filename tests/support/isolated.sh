@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
 # Runs one test, its command and arguments, where the player's files are out
-# of its reach, rather than looking for its writes afterwards among other
-# work's: HOME, every XDG folder and TMPDIR point into a private folder of
-# the test's own, made anew for each run of it (two runs in one build folder
-# share nothing), and the test works in a folder inside it.
-#
-# Where the machine allows a mount namespace (root, or unprivileged user
-# namespaces: tried, not assumed), the test also gets a /tmp of its own (a
-# tmpfs, gone with the test) and an empty folder in place of the real home,
-# so a path written out in full lands there too. The X server beside the run
-# is still reached through its abstract socket, the authority file copied in.
-# Without a namespace only the environment is private: a fixed /tmp name or
-# the home's full path still reach the real ones.
-#
-# After the test, what it left in the private home and XDG folders (where a
-# player's settings, data and cache would be) is named and fails it; what it
-# left in its own /tmp and working folder is named only, and goes.
+# of its reach, and fails it, naming the file, for what it leaves where it
+# may leave nothing.
 #
 #   isolated.sh <command> [arguments...]
-# PLIX_TEST_ISOLATION=env keeps to the environment (for the launcher's test);
-# PLIX_TEST_KEEP lists, ':'-separated, folders inside the home that stay
-# reachable (the source and build folders, when they are in it).
+#
+# How:
+# - HOME, every XDG folder and TMPDIR point into a private folder of the
+#   test's own, short and in /tmp (sockets are made inside), made anew for
+#   each run (two runs in one build folder share nothing); the test works in
+#   a folder inside it. The X authority file is copied in.
+# - Where the machine allows a mount namespace (root, or unprivileged user
+#   namespaces: tried, not assumed), /tmp is a tmpfs of the test's own and
+#   the real homes (HOME's and the user's passwd entry's, both looked up as
+#   the user) are empty folders, so a full path written there lands in them;
+#   the folders of PLIX_TEST_KEEP (':'-separated: the source and build
+#   folders) are bound back in. The X server beside the run is still
+#   reached through its abstract socket. Without one (or with
+#   PLIX_TEST_ISOLATION=env) only the environment is private: a full path
+#   into the real home or a fixed /tmp name reaches the real ones unseen.
+# - The test runs in a process group of its own, with the signals as the
+#   launcher got them; a signal the launcher is asked to end with is passed
+#   on to the group. When the test ends, or the launcher is killed (CTest's
+#   time limit kills only the process it started), what is left of the group
+#   is asked to end, then killed: an X server it started removes its socket.
+# - After the test: what it left in the private home and XDG folders, in
+#   the masked real homes, in its working folder, and (with a namespace) in
+#   /tmp outside its own folder is named, "FAIL: ...", and fails it. Only
+#   its TMPDIR is its to leave, and goes with it.
+# - A test process linked with tests/support/ProcessFolder.cpp points HOME,
+#   the XDG folders and TMPDIR into one of its own again, and looks into
+#   them itself at exit.
+# util-linux's unshare, not bubblewrap: it is everywhere, root needs no user
+# namespace for it, and the environment-only way and the look afterwards
+# stay with either.
 set -uo pipefail
 
 # One block, read whole before it runs: bash reads a script as it goes, and
@@ -45,6 +58,9 @@ if [ "${PLIX_ISOLATED_INNER:-}" = "" ]; then
       export PLIX_ISOLATED_USER="$(id -u) $(id -g)"
     fi
   fi
+  # The real homes, looked up here: in a user namespace the user is root.
+  PLIX_ISOLATED_HOMES=$(printf '%s\n' "${HOME:-}" "$(getent passwd "$(id -u)" | cut -d: -f6)")
+  export PLIX_ISOLATED_HOMES
   # X clients find the authority file through XAUTHORITY, else in the home:
   # kept open across the new /tmp and home, and copied in.
   _auth=${XAUTHORITY:-${HOME:+$HOME/.Xauthority}}
@@ -64,11 +80,12 @@ unset PLIX_ISOLATED_INNER
 
 _masked=() _kept=() _above=()
 if [ "$_mode" = ns ]; then
-  # /tmp and the real homes (HOME's and the passwd entry's) become empty
-  # folders; the folders of PLIX_TEST_KEEP, where inside one of them, are
-  # put back (opened first, bound again after).
+  # /tmp and the real homes become empty folders; the folders of
+  # PLIX_TEST_KEEP, where inside one of them, are put back (opened first,
+  # bound again after).
   _hidden=(/tmp)
-  for _home in "${HOME:-}" "$(getent passwd "$(id -u)" | cut -d: -f6)"; do
+  mapfile -t _homes <<<"$PLIX_ISOLATED_HOMES"
+  for _home in "${_homes[@]}"; do
     _home=$(realpath -e -- "$_home" 2>/dev/null) || continue
     [ "$_home" != / ] && [ -d "$_home" ] || continue
     case $_home/ in /tmp/*) continue ;; esac  # hidden with /tmp
@@ -103,10 +120,9 @@ if [ "$_mode" = ns ]; then
   mkdir -m 700 "$_private"
   announce "a mount namespace: /tmp and the home are the test's own"
 else
-  # Short, whatever TMPDIR is: sockets are made inside. Its lock is held
-  # by the launcher and every process of the test; "held" is made once it
-  # is taken. A folder with "held" whose lock nobody holds is of a test that
-  # is over (its launcher killed), and goes.
+  # Its lock is held by the launcher and every process of the test; "held"
+  # is made once it is taken. A folder with "held" whose lock nobody holds
+  # is of a test that is over (its launcher killed), and goes.
   for _old in /tmp/plix-t.*; do
     [ -d "$_old" ] && [ -O "$_old" ] && [ -f "$_old/held" ] || continue
     { flock -n 8 && rm -rf -- "$_old"; } 8<"$_old/lock" 2>/dev/null
@@ -118,6 +134,7 @@ else
   trap 'rm -rf -- "$_private"' EXIT
   announce "the environment only (no mount namespace here): HOME, XDG folders and TMPDIR are the test's own"
 fi
+unset PLIX_ISOLATED_HOMES
 _own=(home config data cache state runtime tmp work)
 for _folder in "${_own[@]}"; do mkdir -m 700 "$_private/$_folder"; done
 export HOME=$_private/home XDG_CONFIG_HOME=$_private/config XDG_DATA_HOME=$_private/data
@@ -131,20 +148,42 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
-# Passed on to the test, which ends when the launcher is asked to, and is
-# killed when the launcher is (CTest's time limit kills only the process
-# it started).
-_as=(setpriv --pdeathsig KILL --)
+# Asks what is left of the test's process group ($1) to end, and kills it
+# when it has not within 30 s.
+end_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  local end=$((SECONDS + 30))
+  while kill -0 -- "-$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  kill -KILL -- "-$1" 2>/dev/null
+  return 0
+}
+# Outlives the launcher: reads the test's group, then waits for the end of
+# its pipe, which comes however the launcher ends; "over" means the
+# launcher ended the group itself.
+exec {_guard}> >(
+  exec 8<&- 9<&- >/dev/null 2>&1
+  read -r _group || exit 0
+  read -r _over
+  [ "$_over" = over ] || end_group "$_group"
+)
+
+_as=()
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
   read -r _uid _gid <<<"$PLIX_ISOLATED_USER"
-  _as+=(unshare --map-user="$_uid" --map-group="$_gid")
+  _as=(unshare --map-user="$_uid" --map-group="$_gid" --)
 fi
 unset PLIX_ISOLATED_USER
-# Its standard input is the launcher's (a command put in the background
-# would get /dev/null).
-"${_as[@]}" "$@" <&0 &
+# Job control only while it starts: a group of its own, and SIGINT and
+# SIGQUIT as they came (a background job of a shell without it ignores
+# them). Its standard input is the launcher's.
+set -m
+"${_as[@]}" "$@" <&0 {_guard}>&- &
 _child=$!
-trap 'kill -TERM "$_child" 2>/dev/null' TERM INT HUP
+set +m
+echo "$_child" >&"$_guard"
+for _signal in TERM INT QUIT HUP; do
+  trap "kill -$_signal -- -$_child 2>/dev/null" "$_signal"
+done
 _status=0
 while :; do
   wait "$_child"
@@ -152,31 +191,37 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-trap - TERM INT HUP
+trap - TERM INT QUIT HUP
+# Nothing of the test writes while its folders are looked into.
+end_group "$_child"
+echo over >&"$_guard"
+exec {_guard}>&-
 
 _left=0
+left() {
+  echo "FAIL: $1"
+  _left=$((_left + 1))
+}
+# Files, and folders with nothing in them, under each place.
 for _folder in home config data cache state runtime; do
-  while IFS= read -r _path; do
-    echo "FAIL: the test wrote where a player's files are: $_path"
-    _left=$((_left + 1))
-  done < <(find "$_private/$_folder" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
+  while IFS= read -r _path; do left "the test wrote where a player's files are: $_path"; done \
+    < <(find "$_private/$_folder" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
 done
 for _home in "${_masked[@]}"; do
   while IFS= read -r _path; do
-    echo "FAIL: the test wrote into the real home: $_path (it landed in an empty folder of the test's own)"
-    _left=$((_left + 1))
-  done < <(find "$_home" -mindepth 1 -maxdepth 3 \( -false "${_kept[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \( -type d -empty -o ! -type d \) -print 2>/dev/null | sort)
+    left "the test wrote into the real home: $_path (it landed in an empty folder of the test's own)"
+  done < <(find "$_home" -mindepth 1 \( -false "${_kept[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \
+             \( -type d -empty -o ! -type d \) -print 2>/dev/null | sort)
 done
+# Files only in /tmp: an X server leaves the folder of its sockets.
 if [ "$_mode" = ns ]; then
-  while IFS= read -r _path; do
-    echo "left in the test's own /tmp (gone with it): $_path"
-  done < <(find /tmp -mindepth 1 -maxdepth 1 \( -path /tmp/t "${_kept[@]}" "${_above[@]}" \) -prune -o -print 2>/dev/null | sort)
+  while IFS= read -r _path; do left "the test left a file in /tmp (its own, gone with it): $_path"; done \
+    < <(find /tmp -mindepth 1 \( -path /tmp/t "${_kept[@]}" \) -prune -o ! -type d -print 2>/dev/null | sort)
 fi
-while IFS= read -r _path; do
-  echo "left in the test's working folder (gone with it): $_path"
-done < <(find "$_private/work" -mindepth 1 -maxdepth 1 2>/dev/null | sort)
+while IFS= read -r _path; do left "the test left a file in its working folder: $_path"; done \
+  < <(find "$_private/work" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
 if [ "$_left" -gt 0 ] && [ "$_status" -eq 0 ]; then
-  echo "FAIL: $_left entries where a player's files are, listed above"
+  echo "FAIL: $_left entries left where the test may leave none, listed above"
   _status=1
 fi
 exit "$_status"
