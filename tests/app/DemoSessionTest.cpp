@@ -644,6 +644,8 @@ TEST_F(DemoSessionTest, ADemoFileIsReachedOnlyAsTheSystemFollowsLinks) {
       EXPECT_TRUE(ReadDemoFileBytes(c.recordedTo, saved, error)) << error;
       EXPECT_NE(saved, demoBytes);
     } else {
+      // A row run before put its own backend in, and took it out.
+      const ScopedWindowBackend boxes(mBackend);
       mBackend.mBoxes.clear();
       auto& app = Make();
       app.mPlayersFile = players;
