@@ -49,7 +49,12 @@ public:
   MusicInterface* CreateMusicInterface(HWND) override { return mMusic = new VolumeMusic(); }
 };
 
-class AppServicesTest : public AppFixture {};
+class AppServicesTest : public AppFixture {
+protected:
+  // A second start, its environment set by `setUp`, ends with 0 and brings
+  // `first` to the front.
+  void ExpectASecondStartRaises(TestApp& first, const std::function<void()>& setUp = {});
+};
 
 TEST_F(AppServicesTest, MutesNestAndNeverChangeTheStoredVolumes) {
   auto& app = Make<VolumeApp>();
@@ -505,6 +510,18 @@ pid_t StartSecond(TestApp& first, bool screenSaver, const std::function<void()>&
   return child;
 }
 
+void AppServicesTest::ExpectASecondStartRaises(TestApp& first, const std::function<void()>& setUp) {
+  mBackend.mRaised.clear();
+  auto pump = [&] {
+    mClock.Advance(20);
+    Pump();
+  };
+  EXPECT_EQ(WaitPumping(StartSecond(first, false, setUp), pump), 0);
+  // The sockets are asked a tenth of a second apart on the program's clock.
+  for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) pump();
+  EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+}
+
 TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
@@ -562,18 +579,7 @@ TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
     env(c.firstRuntime, c.firstTmp);
     auto& first = Make();
     ASSERT_EQ(InitApp(), -1);
-    mBackend.mRaised.clear();
-    const pid_t child = StartSecond(first, false, [&] { env(c.secondRuntime, c.secondTmp); });
-    EXPECT_EQ(WaitPumping(child, [&] {
-                mClock.Advance(20);
-                Pump();
-              }),
-              0);
-    for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
-      mClock.Advance(20);
-      Pump();
-    }
-    EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+    ExpectASecondStartRaises(first, [&] { env(c.secondRuntime, c.secondTmp); });
     first.Shutdown();
     mApp.reset();
   }
@@ -659,18 +665,7 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
       for (const std::string& held : locks) {
         EXPECT_EQ(ReadFile(held).rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
       }
-      mBackend.mRaised.clear();
-      EXPECT_EQ(WaitPumping(StartSecond(first, false),
-                            [&] {
-                              mClock.Advance(20);
-                              Pump();
-                            }),
-                0);
-      for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
-        mClock.Advance(20);
-        Pump();
-      }
-      EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
+      ExpectASecondStartRaises(first);
       first.Shutdown();
       EXPECT_EQ(first.ExitCode(), 0);
     } else {

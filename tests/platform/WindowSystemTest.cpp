@@ -878,6 +878,18 @@ private:
 
 constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
 
+// A process that took the lock on `folders`, wrote its record and ended;
+// -1 when it could not take it.
+pid_t LockedByAnEndedProcess(const std::vector<std::string>& folders) {
+  const pid_t ended = fork();
+  if (ended == 0) {
+    CreateMutexW(L"Guard TestMutex", true, folders);
+    _exit(GetLastError() == 0 ? 0 : 1);
+  }
+  int status = -1;
+  return ended > 0 && waitpid(ended, &status, 0) == ended && status == 0 ? ended : -1;
+}
+
 // The lock is the file at the lock's name. Replaced by a copy (as a file
 // synchroniser does), removed, or moved away with its folder, it is taken
 // again where the name leads, by the running game at its next check or by
@@ -1055,14 +1067,7 @@ TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
         locks[0] = dir / "share/varnok/zovad uda vodiz" + kLockName;
         break;
       case Made::Linked: {
-        const pid_t ended = fork();
-        if (ended == 0) {
-          CreateMutexW(L"Guard TestMutex", true, folders);
-          _exit(GetLastError() == 0 ? 0 : 1);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(ended, &status, 0), ended);
-        ASSERT_EQ(status, 0);
+        ASSERT_GT(LockedByAnEndedProcess(folders), 0);
         ASSERT_EQ(::unlink(locks[1].c_str()), 0);
         ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
         break;
@@ -1100,14 +1105,8 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
     Testing::TempDir dir;
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
     const std::vector<std::string> folders{dir / "data", dir / "settings"};
-    const pid_t ended = fork();
-    if (ended == 0) {
-      CreateMutexW(L"Guard TestMutex", true, folders);
-      _exit(GetLastError() == 0 ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(ended, &status, 0), ended);
-    ASSERT_EQ(status, 0);
+    const pid_t ended = LockedByAnEndedProcess(folders);
+    ASSERT_GT(ended, 0);
     const long named = reused ? static_cast<long>(getpid()) : ended;
     if (reused) {
       for (const std::string& folder : folders)
