@@ -189,6 +189,22 @@ protected:
     return log;
   }
 
+  // A start recording to `demoFile` is refused before play, its box
+  // saying `why`.
+  void ExpectRecordingRefused(const std::string& players, const std::string& demoFile, const std::string& why) {
+    // A run before put its own backend in, and took it out.
+    const ScopedWindowBackend boxes(mBackend);
+    mBackend.mBoxes.clear();
+    auto& app = Make();
+    app.mPlayersFile = players;
+    SetCommandLineText("app -record \"-demofile=" + demoFile + "\"");
+    EXPECT_EQ(InitApp(), 1);
+    EXPECT_FALSE(app.mDemoRecording);
+    EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
+              StringToWString("The demo cannot be recorded to " + demoFile + ": " + why + "."));
+    mApp.reset();
+  }
+
   void EndRun() {
     if (mApp && mWidget) mApp->Widgets()->RemoveWidget(mWidget.get());
     mApp.reset();
@@ -644,17 +660,7 @@ TEST_F(DemoSessionTest, ADemoFileIsReachedOnlyAsTheSystemFollowsLinks) {
       EXPECT_TRUE(ReadDemoFileBytes(c.recordedTo, saved, error)) << error;
       EXPECT_NE(saved, demoBytes);
     } else {
-      // A row run before put its own backend in, and took it out.
-      const ScopedWindowBackend boxes(mBackend);
-      mBackend.mBoxes.clear();
-      auto& app = Make();
-      app.mPlayersFile = players;
-      SetCommandLineText("app -record \"-demofile=" + asked + "\"");
-      EXPECT_EQ(InitApp(), 1);
-      EXPECT_FALSE(app.mDemoRecording);
-      EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
-                StringToWString("The demo cannot be recorded to " + asked + ": " + c.why + "."));
-      mApp.reset();
+      ExpectRecordingRefused(players, asked, c.why);
     }
     EXPECT_EQ(ReadFile(players), "players");
     DeleteTree(mDir / "shared");
@@ -707,15 +713,7 @@ TEST_F(DemoSessionTest, ALinkToNothingIsJudgedWhereItLeads) {
       EXPECT_EQ(WhatIsAt(link), "a link to " + c.to);
       continue;
     }
-    mBackend.mBoxes.clear();
-    auto& app = Make();
-    app.mPlayersFile = players;
-    SetCommandLineText("app -record \"-demofile=" + link + "\"");
-    EXPECT_EQ(InitApp(), 1);
-    EXPECT_FALSE(app.mDemoRecording);
-    EXPECT_EQ(mBackend.mBoxes.empty() ? L"" : mBackend.mBoxes.back().text,
-              StringToWString("The demo cannot be recorded to " + link + ": " + c.why + "."));
-    mApp.reset();
+    ExpectRecordingRefused(players, link, c.why);
     EXPECT_FALSE(Fs::Exists(c.to));
   }
 }
