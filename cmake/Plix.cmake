@@ -179,9 +179,12 @@ function(plix_test_folder label)
   # time. A batch is one translation unit, so each test file keeps its
   # names in a namespace of its own, named after the file
   # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using or macro
-  # reaches past it: checked before the batches compile. The batches name their files from the project root
-  # (not CMake's unity build, which writes absolute paths): a clone in
-  # another folder still hits the compiler cache.
+  # reaches past it: checked before the batches compile. The batches name
+  # their files from the project root (not CMake's unity build, which writes
+  # absolute paths): a clone in another folder still hits the compiler cache.
+  # No file is compiled alone as well, which would cost more than twice the
+  # batches: one that leans on a header another file of its batch includes
+  # fails, naming itself, once a new file moves it to a batch's front.
   # A source with a header of its own name is the folder's shared support,
   # compiled on its own: its file-local helpers stay its own.
   set(tests)
