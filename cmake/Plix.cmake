@@ -77,13 +77,9 @@ if(PLIX_TESTS AND NOT TARGET plix_testmain)
 endif()
 
 # plix_add_test(<name> <command> [arguments...])
-# Registers a test that runs where the player's files are out of its reach,
-# through tests/support/isolated.sh: a home, per-user folders, a temporary
-# folder and a working folder of its own, made for each run of it (two runs
-# in one build folder share nothing), and where the machine allows it a
-# mount namespace with its own /tmp and an empty home. What it leaves there
-# but in its temporary folder fails it, named. A <command> that names a
-# target runs that target's file. The source and build folders stay
+# Registers a test that runs through tests/support/isolated.sh, away from
+# the player's files (what that catches: CONTRIBUTING.md). A <command> that
+# names a target runs that target's file. The source and build folders stay
 # reachable.
 function(plix_add_test name command)
   if(TARGET ${command})
