@@ -77,13 +77,9 @@ if(PLIX_TESTS AND NOT TARGET plix_testmain)
 endif()
 
 # plix_add_test(<name> <command> [arguments...])
-# Registers a test that runs where the player's files are out of its reach,
-# through tests/support/isolated.sh: a home, per-user folders, a temporary
-# folder and a working folder of its own, made for each run of it (two runs
-# in one build folder share nothing), and where the machine allows it a
-# mount namespace with its own /tmp and an empty home. What it leaves there
-# but in its temporary folder fails it, named. A <command> that names a
-# target runs that target's file. The source and build folders stay
+# Registers a test that runs through tests/support/isolated.sh, away from
+# the player's files (what that catches: CONTRIBUTING.md). A <command> that
+# names a target runs that target's file. The source and build folders stay
 # reachable.
 function(plix_add_test name command)
   if(TARGET ${command})
@@ -179,9 +175,12 @@ function(plix_test_folder label)
   # time. A batch is one translation unit, so each test file keeps its
   # names in a namespace of its own, named after the file
   # (GirlDrawTest.cpp: Plix::girl_draw_test), and no using or macro
-  # reaches past it: checked before the batches compile. The batches name their files from the project root
-  # (not CMake's unity build, which writes absolute paths): a clone in
-  # another folder still hits the compiler cache.
+  # reaches past it: checked before the batches compile. The batches name
+  # their files from the project root (not CMake's unity build, which writes
+  # absolute paths): a clone in another folder still hits the compiler cache.
+  # No file is compiled alone as well, which would cost more than twice the
+  # batches: one that leans on a header another file of its batch includes
+  # fails, naming itself, once a new file moves it to a batch's front.
   # A source with a header of its own name is the folder's shared support,
   # compiled on its own: its file-local helpers stay its own.
   set(tests)

@@ -3,6 +3,13 @@
 // optionally animated, with one fixed set of virtual drawing operations that
 // every drawing in the program goes through. Image itself draws nothing but
 // the two operations it builds from FillRect.
+//
+// A new operation is added in this order: declared here; drawn into memory
+// pictures by MemoryImage (its kernels in SWKernels); onto display surfaces
+// by DDImage, and through the Direct3D path by D3DInterface; recorded by
+// DrawRecorder under its Op; kept for replay by ReplayRecorder. A recorder
+// that lacks one reaches the empty operation here (mUnknownDraws) and takes
+// everything as changed.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,14 @@
 // caches in the display's pixel layout and a link to the 3D texture the
 // Direct3D path keeps for it. It draws in software into its own bits with
 // exact integer arithmetic; the display image derives from it.
+//
+// A picture is kept once where its file can give it again. One the resource
+// manager loaded remembers its file (mSource) for as long as nothing writes
+// to it, and keeps no 32-bit bits: its first draw reads the file again for
+// the form it is drawn from, and GetBits reads them from the pak. A display
+// copy lost in a mode switch is made again from the file. Pictures written
+// to, read by a screen, drawn from their bits, or without a file keep
+// their bits.
 #include <algorithm>
 #include <cstdint>
 #include <memory>

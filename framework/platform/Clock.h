@@ -1,7 +1,8 @@
 #pragma once
 // Time as the framework sees it: 32-bit millisecond counters that wrap,
-// a high-resolution counter, and Sleep. Tests install a FakeClock, in which
-// sleeping advances time instead of waiting.
+// a high-resolution counter, and Sleep. The real clock is CLOCK_MONOTONIC
+// cut to 32 bits, and sleeps with nanosleep. Tests install a FakeClock, in
+// which sleeping advances time instead of waiting.
 #include <atomic>
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // The emulated video adapter and desktop behind the DirectDraw objects
 // (DDraw.h): its configuration, the faults tests force, the monitor's
 // vertical blank, and the present of the primary surface into its window.
+// A present hands the window only the part of the primary written since the
+// last one (a lock, a blit: their rectangles); a flip, a new palette, a
+// restore or a window moved over the desktop shows it whole.
 #include <atomic>
 #include <cstdint>
 #include <mutex>

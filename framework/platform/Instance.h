@@ -5,6 +5,8 @@
 // A named mutex is a lock file taken with flock in each folder of the files
 // the program guards (its data and settings), so that no environment can
 // split it: the holder writes its process id and its socket's path in it.
+// The lock is the file at its name: checked so after the flock, and kept so
+// while the program runs (KeepMutex).
 // The holder also listens on a UNIX socket in the per-user runtime folder:
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's
 // that nobody else may use, else plix-<uid> made so in $TMPDIR (or /tmp).

@@ -3,8 +3,9 @@
 // under HKEY_CURRENT_USER, sub-keys written with "\", key and value names
 // compared without case, values of type REG_SZ, REG_BINARY and REG_DWORD
 // (any other type is kept as raw bytes), Windows result codes. The data
-// lives in a RegistryStore: on disk a text file rewritten atomically on
-// every change (DESIGN.md), in tests a store in memory.
+// lives in a RegistryStore: on disk "registry.txt" in the settings folder
+// ($XDG_CONFIG_HOME, company, product), rewritten by Fs::WriteFileAtomic on
+// every change and ending in an end line, in tests a store in memory.
 #include <atomic>
 #include <cstdint>
 #include <memory>

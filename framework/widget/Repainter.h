@@ -7,7 +7,9 @@
 // the overlays the screens queued. A screen whose draws were recorded in the
 // pass has them replayed into each rectangle, so that its Draw runs once a
 // frame. The check mode follows every pass with a whole redraw (the screens'
-// own Draw) and keeps the first place where the two differ.
+// own Draw) and keeps the first place where the two differ. The tests' demo
+// replays and the random sweep turn it on; the program's own replay (-play)
+// goes without it, as it draws every checked pass twice.
 #include <cstdint>
 #include <string>
 #include <vector>

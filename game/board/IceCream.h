@@ -1,7 +1,10 @@
 #pragma once
 // The one value type of everything built, carried, wished for, served or put
 // on the belt, and the item codes that the heroine, the monkeys, the
-// customers, the stations and the belt share.
+// customers, the stations and the belt share. Flavours have one order,
+// that of their scoops: 13 vanilla, 14 strawberry, 15 chocolate, 16 pear,
+// 17 blueberry, 18 pineapple; the ingredients 26 to 30 follow it from
+// strawberry, and so does every picture, colour and text of a flavour.
 #include <cstdint>
 #include <functional>
 

@@ -1,5 +1,10 @@
 // The data builder: makes the game's whole data set from the hand-written
 // sources in data/. Every output is the same, byte for byte, on every run.
+// It draws the pictures with Cairo, rasterises the bitmap fonts from free
+// fonts with FreeType, synthesises the sound effects as WAV and the songs as
+// Ogg Vorbis; paktool packs the stage into main.pak (data/CMakeLists.txt).
+// It links libvorbis, and so no library of the game, which decodes with
+// Tremor: the two export the same symbols.
 //
 //   databuild manifest <data> <stage>          check the tables, stage the manifest
 //   databuild images   <data> <stage> <sheets> paint the images, write contact sheets
