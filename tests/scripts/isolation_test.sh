@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A test cannot leave its writes where a player's files are: a shell test
 # and a test process write into the home, each XDG folder,
-# the real home by its full path (with HOME the passwd entry's and another),
-# a fixed /tmp name, a relative path, the build folder and the temporary
-# folder, through the launcher in each of its ways and the test process by
-# hand too. Each write ends as CONTRIBUTING.md says: the test fails naming
-# it, or it stays in the test's own folders, or (a way that cannot keep it
-# in) it reaches the real place. What the writes see as "the machine" is
-# this test's own view: under CTest, itself isolated.
+# the real home by its full path (with HOME the passwd entry's, another
+# inside a kept folder, and one not made yet), a fixed /tmp name, a
+# relative path, the build folder and the temporary folder, through the
+# launcher in each of its ways and the test process by hand too. Each write
+# ends as CONTRIBUTING.md says: the test fails naming it, or it stays in the
+# test's own folders, or (a way that cannot keep it in) it reaches the real
+# place. What the writes see as "the machine" is this test's own view: under
+# CTest, itself isolated.
 # Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
 launcher=$1 probe=$2 build=$3
@@ -19,14 +20,17 @@ fail() {
 }
 export TMPDIR=${TMPDIR:-/tmp}
 outside=$(mktemp -d)
-# A home other than the passwd entry's, outside /tmp (which the namespace
-# hides whole).
-other=$build/isolation-home-$me
+# A home other than the passwd entry's, inside a folder the launcher keeps
+# (as a build folder in the home, or in /tmp, is): it is masked all the same.
+export PLIX_TEST_KEEP=${PLIX_TEST_KEEP:-}:$outside/kept
+other=$outside/kept/home
+# A home not made yet, in a real folder.
+missing=$build/isolation-missing-$me/home
 passwd=$(getent passwd "$(id -u)" | cut -d: -f6)
 # Seen from here and from inside a namespace alike.
 seen=$build/isolation-seen-$me
 mkdir -p "$seen"
-trap 'rm -rf -- "$outside" "$other" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
+trap 'rm -rf -- "$outside" "${missing%/home}" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
 # At the game's depth; every name is this run's own, never a player's file.
 game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
 
@@ -56,10 +60,10 @@ else
   modes=(env hand)
 fi
 
-# Each row: the home the run is given (the user's passwd entry's or
-# another) | the write | how it ends with a namespace | with the environment
-# only | by hand (a test process alone; a shell test by hand has nothing
-# around it).
+# Each row: the home the run is given (the user's passwd entry's, another,
+# or one not made yet) | the write | how it ends with a namespace | with the
+# environment only | by hand (a test process alone; a shell test by hand
+# has nothing around it).
 #   player:   fails, naming it where a player's files are
 #   realhome: fails, naming it in the real home (an empty folder of its own)
 #   tmp:      fails, naming it in /tmp (its own)
@@ -67,8 +71,9 @@ fi
 #   reached:  passes, and the write is at its real place
 #   kept:     passes (the temporary folder is the test's to leave)
 #   -:        not tried: it would reach the real home
-# The writes that end alike with one home are made in one run; the one
-# write with HOME the passwd entry's is a run of its own.
+# The writes that end alike with one home are made in one run; the write
+# with HOME the passwd entry's, and the one with a home not made yet, are
+# runs of their own.
 rows=(
   "other|\$HOME/$game|player|player|player"
   "other|\$XDG_CONFIG_HOME/${game#.config/}|player|player|player"
@@ -79,6 +84,7 @@ rows=(
   "passwd|$passwd/$game|realhome|-|-"
   "other|$passwd/${game%.txt}-other.txt|realhome|-|-"
   "other|$other/$game|realhome|reached|reached"
+  "missing|$missing/$game|realhome|reached|reached"
   "other|/tmp/isolation-probe-$me|tmp|reached|reached"
   "other|relative-$me|work|work|reached"
   "other|$build/isolation-probe-$me|reached|reached|reached"
@@ -93,7 +99,7 @@ declare -A column=([ns]=2 [env]=3 [hand]=4) line=(
 for mode in "${modes[@]}"; do
   for writer in shell probe; do
     [ "$mode" != hand ] || [ "$writer" = probe ] || continue
-    for home in other passwd; do
+    for home in other passwd missing; do
       for passes in 0 1; do
         picked=() writes=
         for row in "${rows[@]}"; do
@@ -106,7 +112,7 @@ for mode in "${modes[@]}"; do
         done
         [ ${#picked[@]} -gt 0 ] || continue
         mkdir -p "$other"
-        if [ "$home" = other ]; then run "$other" "$mode" "$writer" "$writes"; else run "$passwd" "$mode" "$writer" "$writes"; fi
+        run "${!home}" "$mode" "$writer" "$writes"
         what="$mode, $writer, HOME $home"
         before=$wrong
         if [ "$passes" = 1 ]; then
@@ -130,7 +136,9 @@ for mode in "${modes[@]}"; do
           fi
           rm -f -- "$real"
         done
-        rm -rf -- "$other"
+        # Masked, a home not made yet is not made for real either.
+        [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
+        rm -rf -- "$other" "${missing%/home}"
         [ "$wrong" -eq "$before" ] || echo "$out"
       done
     done
@@ -154,7 +162,7 @@ for mode in "${modes[@]}"; do
     fail "$mode: the X authority file was not copied into '$private': $out"
   [ ! -e "$private" ] || [ "$mode" = ns ] || fail "$mode: the test's folder $private is left"
   case $private in
-    /tmp/t | /tmp/plix-t.??????) ;;
+    /tmp/t | /tmp/t.?????? | /tmp/plix-t.??????) ;;
     *) fail "$mode: the test's folder '$private' is not a short one in /tmp (sockets are made inside)" ;;
   esac
   ignored=$(sed -n 's/^SigIgn:\s*//p' <<<"$out")
