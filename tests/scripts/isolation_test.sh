@@ -169,6 +169,33 @@ for mode in "${modes[@]}"; do
   (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
 done
 
+# A process the test leaves behind when it ends fails it, named, and is
+# ended.
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  rm -f "$seen/left.pid"
+  status=0
+  out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+    sleep 600 >/dev/null 2>&1 </dev/null &
+    echo "$!" >"$1"' _ "$seen/left.pid" 2>&1) || status=$?
+  left=$(cat "$seen/left.pid" 2>/dev/null)
+  if [ -z "$left" ]; then
+    fail "$mode: the test leaving a process did not start: $out"
+    continue
+  fi
+  [ "$status" -ne 0 ] || fail "$mode: a test that left a process behind passed"
+  grep -qxF "FAIL: the test left a process behind: $left sleep 600" <<<"$out" ||
+    fail "$mode: the process left behind, $left, is not named: $out"
+  # Gone, or over and not yet reaped by whoever adopted it.
+  end=$((SECONDS + 60))
+  while [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ] &&
+    [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  if [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ]; then
+    fail "$mode: the process $left the test left goes on after the test ended"
+    kill -9 "$left"
+  fi
+done
+
 # Without a namespace, the folder of a test whose launcher was killed goes
 # once nothing holds its lock; a live test's stays.
 dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX)

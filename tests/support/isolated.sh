@@ -27,10 +27,12 @@
 #   on to the group. When the test ends, or the launcher is killed (CTest's
 #   time limit kills only the process it started), what is left of the group
 #   is asked to end, then killed: an X server it started removes its socket.
-# - After the test: what it left in the private home and XDG folders, in
-#   the masked real homes, in its working folder, and (with a namespace) in
-#   /tmp outside its own folder and the mounts is named, "FAIL: ...", and
-#   fails it. TMPDIR goes with the private folder.
+# - After the test's main process: what is left of its group, still there
+#   after 10 s, is named by pid and command line; then what the test left in
+#   the private home and XDG folders, in the masked real homes, in its
+#   working folder, and (with a namespace) in /tmp outside its own folder and
+#   the mounts; each is a "FAIL: ..." line, and fails it. TMPDIR goes with
+#   the private folder.
 # - A test process linked with tests/support/ProcessFolder.cpp points HOME,
 #   the XDG folders and TMPDIR into one of its own again, and looks into
 #   them itself at exit.
@@ -204,6 +206,37 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
+_left=0
+left() {
+  echo "FAIL: $1"
+  _left=$((_left + 1))
+}
+# Sets _members to the pid and command line of each process of group $1
+# that is not over.
+members() {
+  _members=()
+  kill -0 -- "-$1" 2>/dev/null || return 0
+  local stat line pid args after='*) '
+  local -a fields
+  for stat in /proc/[0-9]*/stat; do
+    IFS= read -r line 2>/dev/null <"$stat" || continue
+    fields=(${line##$after})
+    [ "${fields[2]:-}" = "$1" ] && [ "${fields[0]}" != Z ] && [ "${fields[0]}" != X ] || continue
+    pid=${line%% *}
+    args=()
+    mapfile -d "" args 2>/dev/null <"/proc/$pid/cmdline"
+    [ ${#args[@]} -gt 0 ] || { line=${line#*(}; args=("[${line%)*}]"); }
+    _members+=("$pid ${args[*]}")
+  done
+}
+# Once the test's main process has ended, what is left of its group ($1)
+# and does not end by itself (it may be ending already) is named, and fails
+# the test.
+name_left() {
+  local end=$((SECONDS + 10)) member
+  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
+}
 # Asks what is left of the test's process group ($1) to end, and kills it
 # when it has not within 30 s.
 end_group() {
@@ -248,16 +281,12 @@ while :; do
   kill -0 "$_child" 2>/dev/null || break
 done
 trap - TERM INT QUIT HUP
+name_left "$_child"
 # Nothing of the test writes while its folders are looked into.
 end_group "$_child"
 echo over >&"$_guard"
 exec {_guard}>&-
 
-_left=0
-left() {
-  echo "FAIL: $1"
-  _left=$((_left + 1))
-}
 # Files, and folders with nothing in them, under each place.
 for _folder in home config data cache state runtime; do
   while IFS= read -r _path; do left "the test wrote where a player's files are: $_path"; done \
