@@ -33,12 +33,22 @@ mkdir -p "$seen"
 trap 'rm -rf -- "$outside" "${missing%/home}" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
 # At the game's depth; every name is this run's own, never a player's file.
 game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
+config=${game#.config/}
 
-# The shell test's writes: the same paths as the probe's, one a line,
-# expanded where it runs.
+# The shell test's writes: the same paths as the probe's, one a line (a
+# folder where it ends with /), expanded where it runs.
 shell_write='while IFS= read -r w; do
-  [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; echo x >"$p"
+  [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; [[ $p == */ ]] || echo x >"$p"
 done <<<"$PLIX_PROBE_WRITE"'
+
+# Whether a line read names the path $1 ends with: at its end, or before
+# what is said of it. Reads all, so that the writer never meets a closed
+# pipe.
+ends_with() {
+  local l found=1
+  while IFS= read -r l; do [[ $l == *"$1" || $l == *"$1 ("* ]] && found=0; done
+  return "$found"
+}
 
 # <home given> <mode: ns, env or hand> <writer: shell or probe> <writes>
 run() {
@@ -71,14 +81,15 @@ fi
 #   reached:  passes, and the write is at its real place
 #   kept:     passes (the temporary folder is the test's to leave)
 #   -:        not tried: it would reach the real home
-# The writes that end alike with one home are made in one run; the write
-# with HOME the passwd entry's, and the one with a home not made yet, are
-# runs of their own.
+# The writes that end alike with one home are made in one run (each has a
+# name of its own); the write with HOME the passwd entry's, and the one
+# with a home not made yet, are runs of their own.
 rows=(
   "other|\$HOME/$game|player|player|player"
-  "other|\$XDG_CONFIG_HOME/${game#.config/}|player|player|player"
+  "other|\$XDG_CONFIG_HOME/${config%.txt}-config.txt|player|player|player"
   "other|\$XDG_DATA_HOME/VARNOK/players-$me.dat|player|player|player"
   "other|\$XDG_CACHE_HOME/VARNOK/cache-$me.bin|player|player|player"
+  "other|\$XDG_CACHE_HOME/VARNOK-empty-$me/|player|player|player"
   "other|\$XDG_STATE_HOME/VARNOK/state-$me|player|player|player"
   "other|\$XDG_RUNTIME_DIR/VARNOK-$me.sock|player|player|player"
   "passwd|$passwd/$game|realhome|-|-"
@@ -87,6 +98,7 @@ rows=(
   "missing|$missing/$game|realhome|reached|reached"
   "other|/tmp/isolation-probe-$me|tmp|reached|reached"
   "other|relative-$me|work|work|reached"
+  "other|sub-$me/nested-$me|work|work|reached"
   "other|$build/isolation-probe-$me|reached|reached|reached"
   "other|\$TMPDIR/VARNOK/scratch-$me|kept|kept|kept"
 )
@@ -126,7 +138,13 @@ for mode in "${modes[@]}"; do
           # Where the write would land without a launcher.
           real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
           said=${line[$ends]:-}
-          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | grep -qF -- "/${write##*/}"; then
+          # The end of the path named: past the variable, or all of it.
+          case $write in
+            \$*/*) tail=/${write#*/} ;;
+            /*) tail=$write ;;
+            *) tail=/$write ;;
+          esac
+          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | ends_with "${tail%/}"; then
             fail "$what: \"$said\" not said of $write"
           fi
           if [ "$ends" = reached ]; then
@@ -134,7 +152,7 @@ for mode in "${modes[@]}"; do
           else
             [ ! -e "$real" ] || fail "$what: $write reached $real"
           fi
-          rm -f -- "$real"
+          rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
         done
         # Masked, a home not made yet is not made for real either.
         [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
