@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A test cannot leave its writes where a player's files are: a shell test
 # and a test process write into the home, each XDG folder,
-# the real home by its full path (with HOME the passwd entry's and another),
-# a fixed /tmp name, a relative path, the build folder and the temporary
-# folder, through the launcher in each of its ways and the test process by
-# hand too. Each write ends as CONTRIBUTING.md says: the test fails naming
-# it, or it stays in the test's own folders, or (a way that cannot keep it
-# in) it reaches the real place. What the writes see as "the machine" is
-# this test's own view: under CTest, itself isolated.
+# the real home by its full path (with HOME the passwd entry's, another
+# inside a kept folder, and one not made yet), a fixed /tmp name, a
+# relative path, the build folder and the temporary folder, through the
+# launcher in each of its ways and the test process by hand too. Each write
+# ends as CONTRIBUTING.md says: the test fails naming it, or it stays in the
+# test's own folders, or (a way that cannot keep it in) it reaches the real
+# place. What the writes see as "the machine" is this test's own view: under
+# CTest, itself isolated.
 # Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
 launcher=$1 probe=$2 build=$3
@@ -19,22 +20,35 @@ fail() {
 }
 export TMPDIR=${TMPDIR:-/tmp}
 outside=$(mktemp -d)
-# A home other than the passwd entry's, outside /tmp (which the namespace
-# hides whole).
-other=$build/isolation-home-$me
+# A home other than the passwd entry's, inside a folder the launcher keeps
+# (as a build folder in the home, or in /tmp, is): it is masked all the same.
+export PLIX_TEST_KEEP=${PLIX_TEST_KEEP:-}:$outside/kept
+other=$outside/kept/home
+# A home not made yet, in a real folder.
+missing=$build/isolation-missing-$me/home
 passwd=$(getent passwd "$(id -u)" | cut -d: -f6)
 # Seen from here and from inside a namespace alike.
 seen=$build/isolation-seen-$me
 mkdir -p "$seen"
-trap 'rm -rf -- "$outside" "$other" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
+trap 'rm -rf -- "$outside" "${missing%/home}" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
 # At the game's depth; every name is this run's own, never a player's file.
 game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
+config=${game#.config/}
 
-# The shell test's writes: the same paths as the probe's, one a line,
-# expanded where it runs.
+# The shell test's writes: the same paths as the probe's, one a line (a
+# folder where it ends with /), expanded where it runs.
 shell_write='while IFS= read -r w; do
-  [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; echo x >"$p"
+  [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; [[ $p == */ ]] || echo x >"$p"
 done <<<"$PLIX_PROBE_WRITE"'
+
+# Whether a line read names the path $1 ends with: at its end, or before
+# what is said of it. Reads all, so that the writer never meets a closed
+# pipe.
+ends_with() {
+  local l found=1
+  while IFS= read -r l; do [[ $l == *"$1" || $l == *"$1 ("* ]] && found=0; done
+  return "$found"
+}
 
 # <home given> <mode: ns, env or hand> <writer: shell or probe> <writes>
 run() {
@@ -56,10 +70,10 @@ else
   modes=(env hand)
 fi
 
-# Each row: the home the run is given (the user's passwd entry's or
-# another) | the write | how it ends with a namespace | with the environment
-# only | by hand (a test process alone; a shell test by hand has nothing
-# around it).
+# Each row: the home the run is given (the user's passwd entry's, another,
+# or one not made yet) | the write | how it ends with a namespace | with the
+# environment only | by hand (a test process alone; a shell test by hand
+# has nothing around it).
 #   player:   fails, naming it where a player's files are
 #   realhome: fails, naming it in the real home (an empty folder of its own)
 #   tmp:      fails, naming it in /tmp (its own)
@@ -67,20 +81,24 @@ fi
 #   reached:  passes, and the write is at its real place
 #   kept:     passes (the temporary folder is the test's to leave)
 #   -:        not tried: it would reach the real home
-# The writes that end alike with one home are made in one run; the one
-# write with HOME the passwd entry's is a run of its own.
+# The writes that end alike with one home are made in one run (each has a
+# name of its own); the write with HOME the passwd entry's, and the one
+# with a home not made yet, are runs of their own.
 rows=(
   "other|\$HOME/$game|player|player|player"
-  "other|\$XDG_CONFIG_HOME/${game#.config/}|player|player|player"
+  "other|\$XDG_CONFIG_HOME/${config%.txt}-config.txt|player|player|player"
   "other|\$XDG_DATA_HOME/VARNOK/players-$me.dat|player|player|player"
   "other|\$XDG_CACHE_HOME/VARNOK/cache-$me.bin|player|player|player"
+  "other|\$XDG_CACHE_HOME/VARNOK-empty-$me/|player|player|player"
   "other|\$XDG_STATE_HOME/VARNOK/state-$me|player|player|player"
   "other|\$XDG_RUNTIME_DIR/VARNOK-$me.sock|player|player|player"
   "passwd|$passwd/$game|realhome|-|-"
   "other|$passwd/${game%.txt}-other.txt|realhome|-|-"
   "other|$other/$game|realhome|reached|reached"
+  "missing|$missing/$game|realhome|reached|reached"
   "other|/tmp/isolation-probe-$me|tmp|reached|reached"
   "other|relative-$me|work|work|reached"
+  "other|sub-$me/nested-$me|work|work|reached"
   "other|$build/isolation-probe-$me|reached|reached|reached"
   "other|\$TMPDIR/VARNOK/scratch-$me|kept|kept|kept"
 )
@@ -93,7 +111,7 @@ declare -A column=([ns]=2 [env]=3 [hand]=4) line=(
 for mode in "${modes[@]}"; do
   for writer in shell probe; do
     [ "$mode" != hand ] || [ "$writer" = probe ] || continue
-    for home in other passwd; do
+    for home in other passwd missing; do
       for passes in 0 1; do
         picked=() writes=
         for row in "${rows[@]}"; do
@@ -106,7 +124,7 @@ for mode in "${modes[@]}"; do
         done
         [ ${#picked[@]} -gt 0 ] || continue
         mkdir -p "$other"
-        if [ "$home" = other ]; then run "$other" "$mode" "$writer" "$writes"; else run "$passwd" "$mode" "$writer" "$writes"; fi
+        run "${!home}" "$mode" "$writer" "$writes"
         what="$mode, $writer, HOME $home"
         before=$wrong
         if [ "$passes" = 1 ]; then
@@ -120,7 +138,13 @@ for mode in "${modes[@]}"; do
           # Where the write would land without a launcher.
           real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
           said=${line[$ends]:-}
-          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | grep -qF -- "/${write##*/}"; then
+          # The end of the path named: past the variable, or all of it.
+          case $write in
+            \$*/*) tail=/${write#*/} ;;
+            /*) tail=$write ;;
+            *) tail=/$write ;;
+          esac
+          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | ends_with "${tail%/}"; then
             fail "$what: \"$said\" not said of $write"
           fi
           if [ "$ends" = reached ]; then
@@ -128,9 +152,11 @@ for mode in "${modes[@]}"; do
           else
             [ ! -e "$real" ] || fail "$what: $write reached $real"
           fi
-          rm -f -- "$real"
+          rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
         done
-        rm -rf -- "$other"
+        # Masked, a home not made yet is not made for real either.
+        [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
+        rm -rf -- "$other" "${missing%/home}"
         [ "$wrong" -eq "$before" ] || echo "$out"
       done
     done
@@ -154,11 +180,38 @@ for mode in "${modes[@]}"; do
     fail "$mode: the X authority file was not copied into '$private': $out"
   [ ! -e "$private" ] || [ "$mode" = ns ] || fail "$mode: the test's folder $private is left"
   case $private in
-    /tmp/t | /tmp/plix-t.??????) ;;
+    /tmp/t | /tmp/t.?????? | /tmp/plix-t.??????) ;;
     *) fail "$mode: the test's folder '$private' is not a short one in /tmp (sockets are made inside)" ;;
   esac
   ignored=$(sed -n 's/^SigIgn:\s*//p' <<<"$out")
   (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
+done
+
+# A process the test leaves behind when it ends fails it, named, and is
+# ended.
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  rm -f "$seen/left.pid"
+  status=0
+  out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+    sleep 600 >/dev/null 2>&1 </dev/null &
+    echo "$!" >"$1"' _ "$seen/left.pid" 2>&1) || status=$?
+  left=$(cat "$seen/left.pid" 2>/dev/null)
+  if [ -z "$left" ]; then
+    fail "$mode: the test leaving a process did not start: $out"
+    continue
+  fi
+  [ "$status" -ne 0 ] || fail "$mode: a test that left a process behind passed"
+  grep -qxF "FAIL: the test left a process behind: $left sleep 600" <<<"$out" ||
+    fail "$mode: the process left behind, $left, is not named: $out"
+  # Gone, or over and not yet reaped by whoever adopted it.
+  end=$((SECONDS + 60))
+  while [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ] &&
+    [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  if [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ]; then
+    fail "$mode: the process $left the test left goes on after the test ended"
+    kill -9 "$left"
+  fi
 done
 
 # Without a namespace, the folder of a test whose launcher was killed goes

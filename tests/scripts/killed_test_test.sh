@@ -41,6 +41,32 @@ exec 7>&-
 rm -rf -- "$next" "$live"
 echo "the next process removed it"
 
+# A test process that is running holds its own folder's lock: the next one
+# to start leaves that folder be. The first is held mid-case, writing into
+# a pipe nobody reads yet.
+mkfifo "$run/hold"
+PLIX_PROBE_WRITE="$run/hold" "$probe" >"$run/held.out" 2>&1 &
+held=$!
+end=$((SECONDS + 60))
+first=
+while [ -z "$first" ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$held" 2>/dev/null; do
+  for f in "$run"/plix-tests-*; do [ -e "$f/held" ] && first=$f; done
+  [ -n "$first" ] || sleep 0.05
+done
+[ -n "$first" ] || { echo "FAIL: the held process made no folder: $(cat "$run/held.out")"; exit 1; }
+out=$("$probe") || true
+next=$(sed -n 1p <<<"$out")
+[ -n "$next" ] && rm -rf -- "$next"
+kept=yes
+[ -d "$first" ] || kept=no
+timeout 60 cat "$run/hold" >/dev/null
+rm -f "$run/hold"
+status=0
+wait "$held" || status=$?
+[ "$kept" = yes ] || { echo "FAIL: the folder of a running test process was removed by the next one: $first"; exit 1; }
+[ "$status" -eq 0 ] || { echo "FAIL: the held process ended with $status: $(cat "$run/held.out")"; exit 1; }
+echo "a running process's folder $first stays"
+
 # Under a long TMPDIR (pam_tmpdir's /tmp/user/<uid>, or longer) the folder
 # is made in /tmp instead: its sockets' paths must fit an address, and
 # fontconfig leaks what it reads of a long XDG_CONFIG_HOME or HOME.

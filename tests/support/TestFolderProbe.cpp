@@ -1,8 +1,8 @@
 // A test process that writes where it is told, or dies at once.
 //
 // With PLIX_PROBE_WRITE set, a GoogleTest case writes a file at each of its
-// lines (a leading $NAME is the variable's value as the case sees it) and
-// passes:
+// lines (a folder where the line ends with /; a leading $NAME is the
+// variable's value as the case sees it) and passes:
 // what comes of the write is the test folder's doing
 // (tests/support/ProcessFolder.cpp).
 //
@@ -41,6 +41,11 @@ TEST(ProbeWrites, TheFilesItIsTold) {
   std::istringstream lines(std::getenv("PLIX_PROBE_WRITE"));
   for (std::string line; std::getline(lines, line);) {
     const std::filesystem::path path = Expanded(line);
+    if (!line.empty() && line.back() == '/') {
+      std::filesystem::create_directories(path);
+      ASSERT_TRUE(std::filesystem::is_directory(path)) << path;
+      continue;
+    }
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "written by the probe\n";
     ASSERT_TRUE(std::filesystem::exists(path)) << path;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs one test, its command and arguments, where the player's files are out
-# of its reach, and fails it, naming the file, for what it leaves where it
-# may leave nothing.
+# Runs one test, its command and arguments, in folders of its own, and
+# looks afterwards at what it left; CONTRIBUTING.md says what may be left
+# where.
 #
 #   isolated.sh <command> [arguments...]
 #
@@ -11,23 +11,28 @@
 #   each run (two runs in one build folder share nothing); the test works in
 #   a folder inside it. The X authority file is copied in.
 # - Where the machine allows a mount namespace (root, or unprivileged user
-#   namespaces: tried, not assumed), /tmp is a tmpfs of the test's own and
-#   the real homes (HOME's and the user's passwd entry's, both looked up as
-#   the user) are empty folders, so a full path written there lands in them;
+#   namespaces: tried, not assumed), /tmp and the real homes (HOME's and the
+#   user's passwd entry's, both looked up as the user) get a tmpfs each, and
 #   the folders of PLIX_TEST_KEEP (':'-separated: the source and build
-#   folders) are bound back in. The X server beside the run is still
-#   reached through its abstract socket. Without one (or with
-#   PLIX_TEST_ISOLATION=env) only the environment is private: a full path
-#   into the real home or a fixed /tmp name reaches the real ones unseen.
+#   folders) inside them are bound back, opened before anything is mounted.
+#   All is mounted parents first, so a home inside a kept folder is masked
+#   over its bind. A home not made yet is made in the tmpfs holding it, or,
+#   in a real folder, in a tmpfs over that folder with what it held bound
+#   back (not over /, which the announcement then names). The X server
+#   beside the run is still reached through its abstract socket. Without a
+#   namespace (or with PLIX_TEST_ISOLATION=env) only the environment points
+#   elsewhere.
 # - The test runs in a process group of its own, with the signals as the
 #   launcher got them; a signal the launcher is asked to end with is passed
 #   on to the group. When the test ends, or the launcher is killed (CTest's
 #   time limit kills only the process it started), what is left of the group
 #   is asked to end, then killed: an X server it started removes its socket.
-# - After the test: what it left in the private home and XDG folders, in
-#   the masked real homes, in its working folder, and (with a namespace) in
-#   /tmp outside its own folder is named, "FAIL: ...", and fails it. Only
-#   its TMPDIR is its to leave, and goes with it.
+# - After the test's main process: what is left of its group, still there
+#   after 10 s, is named by pid and command line; then what the test left in
+#   the private home and XDG folders, in the masked real homes, in its
+#   working folder, and (with a namespace) in /tmp outside its own folder and
+#   the mounts; each is a "FAIL: ..." line, and fails it. TMPDIR goes with
+#   the private folder.
 # - A test process linked with tests/support/ProcessFolder.cpp points HOME,
 #   the XDG folders and TMPDIR into one of its own again, and looks into
 #   them itself at exit.
@@ -78,47 +83,100 @@ fi
 _mode=$PLIX_ISOLATED_INNER
 unset PLIX_ISOLATED_INNER
 
-_masked=() _kept=() _above=()
+_masked=() _mounts=() _prune=() _above=()
 if [ "$_mode" = ns ]; then
-  # /tmp and the real homes become empty folders; the folders of
-  # PLIX_TEST_KEEP, where inside one of them, are put back (opened first,
-  # bound again after).
-  _hidden=(/tmp)
+  # What is mounted, parents first: a kept folder inside a masked one is
+  # bound back over the mask, and a home inside a kept folder is masked over
+  # that bind in turn. An entry is the path, a tab, and the kept folder's
+  # descriptor (opened before anything is mounted) or nothing for a mask.
+  _plan=("/tmp"$'\t') _hidden=(/tmp)
   mapfile -t _homes <<<"$PLIX_ISOLATED_HOMES"
   for _home in "${_homes[@]}"; do
-    _home=$(realpath -e -- "$_home" 2>/dev/null) || continue
-    [ "$_home" != / ] && [ -d "$_home" ] || continue
-    case $_home/ in /tmp/*) continue ;; esac  # hidden with /tmp
-    [[ " ${_hidden[*]} " == *" $_home "* ]] || _hidden+=("$_home")
+    [[ $_home == /* ]] || continue
+    # -m: a home not made yet is masked too, where it would be made.
+    _home=$(realpath -m -- "$_home")
+    [ "$_home" != / ] || continue
+    [[ " ${_hidden[*]} " == *" $_home "* ]] || _hidden+=("$_home") _plan+=("$_home"$'\t')
   done
-  _keep=() _fds=()
   IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP:-}"
   for _folder in "${_wanted[@]}"; do
-    _folder=$(realpath -e -- "$_folder" 2>/dev/null) || continue
+    _folder=$(realpath -e -- "$_folder" 2>/dev/null) && [ -d "$_folder" ] || continue
     for _top in "${_hidden[@]}"; do
       case $_folder/ in "$_top"/*)
-        exec {_fd}<"$_folder" && _keep+=("$_folder") _fds+=("$_fd") ;;
+        exec {_fd}<"$_folder" && _plan+=("$_folder"$'\t'"$_fd")
+        break ;;
       esac
     done
   done
-  mount -t tmpfs -o mode=1777 plix-test-tmp /tmp || { echo "FAIL: cannot mount the test's /tmp" >&2; exit 1; }
-  for _home in "${_hidden[@]:1}"; do
-    mount -t tmpfs -o mode=700 plix-test-home "$_home" && _masked+=("$_home")
+  mapfile -t _plan < <(printf '%s\n' "${_plan[@]}" | LC_ALL=C sort -t $'\t' -k1,1 -k2,2n)
+  # What each mounted path is: "mask" (a tmpfs of the test's own) or "kept".
+  declare -A _kind=()
+  # Whether a folder lies in a tmpfs of the test's own rather than in a real
+  # folder (the machine's, or a kept one bound back).
+  ours() {
+    local path best=
+    for path in "${!_kind[@]}"; do
+      case $1/ in "$path"/*) [ ${#path} -le ${#best} ] || best=$path ;; esac
+    done
+    [ -n "$best" ] && [ "${_kind[$best]}" = mask ]
+  }
+  # Masks a real folder with a tmpfs and binds back each thing it held: a
+  # home not made yet is made inside it then, and nothing real is written.
+  cover() {
+    local fd entry name entries
+    exec {fd}<"$1" || return 1
+    mount -t tmpfs -o "mode=$(stat -c %a -- "$1")" plix-test-above "$1" || { exec {fd}<&-; return 1; }
+    shopt -s nullglob dotglob
+    entries=("/proc/self/fd/$fd"/*)
+    shopt -u nullglob dotglob
+    for entry in "${entries[@]}"; do
+      name=$1/${entry##*/}
+      if [ -L "$entry" ]; then
+        ln -s -- "$(readlink -- "$entry")" "$name"
+      elif [ -d "$entry" ]; then
+        mkdir -- "$name" && mount -c --rbind "$entry" "$name"
+      else
+        : >"$name" && mount -c --bind "$entry" "$name"
+      fi
+    done
+    exec {fd}<&-
+    _kind[$1]=mask
+  }
+  _unmasked=()
+  for _entry in "${_plan[@]}"; do
+    _path=${_entry%%$'\t'*} _fd=${_entry#*$'\t'}
+    if [ -n "$_fd" ]; then
+      mkdir -p -- "$_path" && mount -c --bind "/proc/self/fd/$_fd" "$_path" && _kind[$_path]=kept _mounts+=("$_path")
+      eval "exec $_fd<&-"
+      continue
+    fi
+    if [ ! -e "$_path" ]; then
+      _at=$_path
+      while [ ! -e "$_at" ]; do _at=${_at%/*}; _at=${_at:-/}; done
+      # Made in a real folder it would be real: that folder is covered first.
+      [ -d "$_at" ] && { ours "$_at" || { [ "$_at" != / ] && cover "$_at"; }; } && mkdir -p -- "$_path" ||
+        { _unmasked+=("$_path"); continue; }
+    fi
+    [ -d "$_path" ] || continue
+    if [ "$_path" = /tmp ]; then
+      mount -t tmpfs -o mode=1777 plix-test-tmp /tmp || { echo "FAIL: cannot mount the test's /tmp" >&2; exit 1; }
+    else
+      mount -t tmpfs -o mode=700 plix-test-home "$_path" && _masked+=("$_path") || continue
+    fi
+    _kind[$_path]=mask _mounts+=("$_path")
   done
-  for _i in "${!_keep[@]}"; do
-    mkdir -p "${_keep[$_i]}" && mount -c --bind "/proc/self/fd/${_fds[$_i]}" "${_keep[$_i]}"
-    eval "exec ${_fds[$_i]}<&-"
-  done
-  # The kept folders and the folders made to hold them are not the test's
+  # What is mounted, and the folders made to hold it, are not the test's
   # writes.
-  _kept=() _above=()
-  for _folder in "${_keep[@]}"; do
-    _kept+=(-o -path "$_folder")
+  _prune=()
+  for _folder in "${_mounts[@]}"; do
+    _prune+=(-o -path "$_folder")
     while _folder=${_folder%/*}; [ -n "$_folder" ]; do _above+=(-o -path "$_folder"); done
   done
+  # /tmp/t, short for the sockets made inside, unless a kept folder holds it.
   _private=/tmp/t
-  mkdir -m 700 "$_private"
-  announce "a mount namespace: /tmp and the home are the test's own"
+  mkdir -m 700 "$_private" 2>/dev/null || _private=$(mktemp -d /tmp/t.XXXXXX) ||
+    { echo "FAIL: cannot make the test's folder in /tmp" >&2; exit 1; }
+  announce "a mount namespace: /tmp and the home are the test's own${_unmasked:+ (not masked, nothing holds it: ${_unmasked[*]})}"
 else
   # Its lock is held by the launcher and every process of the test; "held"
   # is made once it is taken. A folder with "held" whose lock nobody holds
@@ -148,6 +206,37 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
+_left=0
+left() {
+  echo "FAIL: $1"
+  _left=$((_left + 1))
+}
+# Sets _members to the pid and command line of each process of group $1
+# that is not over.
+members() {
+  _members=()
+  kill -0 -- "-$1" 2>/dev/null || return 0
+  local stat line pid args after='*) '
+  local -a fields
+  for stat in /proc/[0-9]*/stat; do
+    IFS= read -r line 2>/dev/null <"$stat" || continue
+    fields=(${line##$after})
+    [ "${fields[2]:-}" = "$1" ] && [ "${fields[0]}" != Z ] && [ "${fields[0]}" != X ] || continue
+    pid=${line%% *}
+    args=()
+    mapfile -d "" args 2>/dev/null <"/proc/$pid/cmdline"
+    [ ${#args[@]} -gt 0 ] || { line=${line#*(}; args=("[${line%)*}]"); }
+    _members+=("$pid ${args[*]}")
+  done
+}
+# Once the test's main process has ended, what is left of its group ($1)
+# and does not end by itself (it may be ending already) is named, and fails
+# the test.
+name_left() {
+  local end=$((SECONDS + 10)) member
+  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
+}
 # Asks what is left of the test's process group ($1) to end, and kills it
 # when it has not within 30 s.
 end_group() {
@@ -192,16 +281,12 @@ while :; do
   kill -0 "$_child" 2>/dev/null || break
 done
 trap - TERM INT QUIT HUP
+name_left "$_child"
 # Nothing of the test writes while its folders are looked into.
 end_group "$_child"
 echo over >&"$_guard"
 exec {_guard}>&-
 
-_left=0
-left() {
-  echo "FAIL: $1"
-  _left=$((_left + 1))
-}
 # Files, and folders with nothing in them, under each place.
 for _folder in home config data cache state runtime; do
   while IFS= read -r _path; do left "the test wrote where a player's files are: $_path"; done \
@@ -210,13 +295,13 @@ done
 for _home in "${_masked[@]}"; do
   while IFS= read -r _path; do
     left "the test wrote into the real home: $_path (it landed in an empty folder of the test's own)"
-  done < <(find "$_home" -mindepth 1 \( -false "${_kept[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \
+  done < <(find "$_home" -mindepth 1 \( -false "${_prune[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \
              \( -type d -empty -o ! -type d \) -print 2>/dev/null | sort)
 done
 # Files only in /tmp: an X server leaves the folder of its sockets.
 if [ "$_mode" = ns ]; then
   while IFS= read -r _path; do left "the test left a file in /tmp (its own, gone with it): $_path"; done \
-    < <(find /tmp -mindepth 1 \( -path /tmp/t "${_kept[@]}" \) -prune -o ! -type d -print 2>/dev/null | sort)
+    < <(find /tmp -mindepth 1 \( -path "$_private" "${_prune[@]}" \) -prune -o ! -type d -print 2>/dev/null | sort)
 fi
 while IFS= read -r _path; do left "the test left a file in its working folder: $_path"; done \
   < <(find "$_private/work" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
