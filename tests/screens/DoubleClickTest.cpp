@@ -275,5 +275,53 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDoubleClickTest,
                                            ExitCase{"CircusOverMenu", Map::kCircus, Map::kBack}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
+// A story balloon of two pages on the map: rapid presses on its Next turn
+// one page. The page that comes puts its closing button under the mouse;
+// the presses that follow belong to the click that turned the page.
+class NextDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NextDoubleClickTest, TurnsOnePage) {
+  const int presses = GetParam();
+  Boot();
+  ScreenGame& g = Game();
+  const int index = g.CreateProfile(L"Pemi");
+  PlayerProfile& p = *g.GetProfile(index);
+  p.SetStoryDays(13);  // day 14: the uncle's news of the store, two pages
+  p.SetFlag(PlayerProfile::kFlagOpeningSeen, true);
+  g.SetCurrentProfile(index);
+  ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr && g.GetFadeState() == 0; }, 400));
+  InfoBalloon* balloon = TheMap()->GetBalloon();
+  ASSERT_NE(balloon, nullptr);
+  ASSERT_EQ(balloon->GetPageCount(), 2);
+  ASSERT_TRUE(TickUntil([&] { return balloon->GetShown() > 0; }, 200));
+  const int id = balloon->GetId();
+  auto shown = [&] { return TheMap()->GetBalloon() && TheMap()->GetBalloon()->GetId() == id; };
+  AlphaButton* next = balloon->GetSlot(InfoBalloon::kNext);
+  ASSERT_NE(next, nullptr);
+  const int x = next->GetX() + next->GetWidth() / 2, y = next->GetY() + next->GetHeight() / 2;
+
+  FirstClick(x, y);
+  for (int clicks = 2; clicks <= presses; ++clicks) {
+    Tick(kGapTicks);
+    PressAndRelease(x, y, clicks);
+  }
+  Tick(50);
+  ASSERT_TRUE(shown()) << "the balloon was closed";
+  EXPECT_EQ(balloon->GetCurrentPage(), 1);
+
+  // A click of its own on what stands there now closes it.
+  AlphaButton* close = balloon->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->Contains(x, y)) << "the last page's button is not where Next was";
+  PressAndRelease(x, y, 1);
+  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, NextDoubleClickTest, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Presses";
+                         });
+
 }  // namespace
 }  // namespace Plix::double_click_test
