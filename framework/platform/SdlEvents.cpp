@@ -233,8 +233,11 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
         case SDL_BUTTON_MIDDLE: base = WM_MBUTTONDOWN; break;
         default: return;
       }
-      // The second click of a pair is a double click; a third starts anew.
-      const UINT message = !down ? base + 1 : (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? base + 2 : base;
+      // Every rapid follow-up press (SDL counts 2, 3, 4, ...) is a double
+      // click: it belongs to the click that began it. As a plain press the
+      // third would be a new click, and would answer the question the first
+      // one opened under the mouse.
+      const UINT message = !down ? base + 1 : e.button.clicks >= 2 ? base + 2 : base;
       out.push_back(Make(hwnd, message, MouseKeyState(), MakePointLParam(e.button.x, e.button.y)));
       return;
     }

@@ -3,14 +3,17 @@
 // a valid sequence stands for itself without taking the rest with it.
 #include "framework/platform/Utf8.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/platform/FontEngine.h"
+#include "framework/platform/SdlEvents.h"
 
 namespace Plix::utf8_test {
 namespace {
@@ -33,6 +36,11 @@ const Case kCases[] = {
     {"cut at the end", "ab\xC3", L"ab\u00C3", false},
     {"cut before ascii", "\xE2\x82" "5", L"\u00E2\uFFFD" L"5", false},
     {"overlong", "\xC0\xAF/x", L"\u00C0\u00AF/x", false},
+    // A four-byte form of what three bytes hold (F0 then 80 to 8F), and a
+    // three-byte form of what two hold: each byte for itself.
+    {"overlong past 16 bits", "\xF0\x8F\xBF\xBF", L"\u00F0\uFFFD\u00BF\u00BF", false},
+    {"an overlong NUL in four bytes", "\xF0\x80\x80\x80/", L"\u00F0\uFFFD\uFFFD\uFFFD/", false},
+    {"overlong three bytes", "\xE0\x9F\xBF", L"\u00E0\uFFFD\u00BF", false},
     {"an encoded surrogate", "\xED\xA0\x80.", L"\u00ED\u00A0\uFFFD.", false},
     {"past the last code point", "\xF4\x90\x80\x80", L"\u00F4\uFFFD\uFFFD\uFFFD", false},
 };
@@ -82,6 +90,41 @@ TEST(Utf8, ACharacterBeyond16BitsIsOneWideCharacter) {
     EXPECT_EQ(Utf8(wide), c.bytes);
   }
   EXPECT_EQ(FromUtf8("\xF0\x9D\x94\xB8"), std::wstring(1, wchar_t(0x1D538)));
+}
+
+// A character typed comes from SDL as UTF-8, goes to the widgets as the
+// UTF-16 units the original platform sends, and is stored as one character
+// again: around the 16-bit boundary none is split wrong or lost.
+TEST(Utf8, ATypedCharacterReachesTheTextWhole) {
+  HWND const window = reinterpret_cast<HWND>(0x1000);
+  SdlEventTranslator translator({[&](uint32_t) { return window; }, [](HWND) { return POINT{}; }});
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::wstring units;  // the character messages
+  } cases[] = {
+      {"the last of 16 bits", "\xEF\xBF\xBF", std::wstring(1, wchar_t(0xFFFF))},
+      {"the first past 16 bits", "\xF0\x90\x80\x80", {wchar_t(0xD800), wchar_t(0xDC00)}},
+      {"the last with the first high half", "\xF0\x90\x8F\xBF", {wchar_t(0xD800), wchar_t(0xDFFF)}},
+      {"the first with the second high half", "\xF0\x90\x90\x80", {wchar_t(0xD801), wchar_t(0xDC00)}},
+      {"the last code point", "\xF4\x8F\xBF\xBF", {wchar_t(0xDBFF), wchar_t(0xDFFF)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Event e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = 1;
+    std::strncpy(e.text.text, c.bytes.c_str(), sizeof(e.text.text) - 1);
+    std::vector<MSG> messages;
+    translator.Translate(e, messages);
+    std::wstring units;
+    for (const MSG& m : messages)
+      if (m.message == WM_CHAR) units.push_back(static_cast<wchar_t>(m.wParam));
+    EXPECT_EQ(units, c.units);
+    EXPECT_EQ(FromUtf8(std::string_view(c.bytes)).size(), 1u);
+    EXPECT_EQ(Utf8(units), c.bytes);
+  }
 }
 
 // The boxes draw such a character from a message as the font's one glyph

@@ -1,12 +1,18 @@
-// A double-click as a player makes it: two presses on one spot, the second
-// reported as the first one's follow-up (click count 2). The click that
-// opens a question or leaves a room has its follow-up land on whatever came
-// under the mouse: the question's Yes, or a button of the map. Neither may
-// take it; a click of its own, later, acts as ever.
+// A double-click as a player makes it: rapid presses on one spot, each after
+// the first reported by SDL as a follow-up (click count 2, 3, ...), through
+// the platform's translation and the application's messages. The click that
+// opens a question or leaves a room has its follow-ups land on whatever came
+// under the mouse: the question's Yes, or a button of the map. None may
+// take them; a click of its own, later, acts as ever.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
+
+#include "framework/platform/SdlEvents.h"
 
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
@@ -26,7 +32,8 @@ using Testing::ShopTest;
 // the follow-up: 50 and 100 ms, a double-click at an ordinary pace.
 constexpr int kHeldTicks = 5;
 constexpr int kGapTicks = 10;
-// SDL's double-click time, in updates: a follow-up comes within it.
+// SDL's double-click time, in updates: each follow-up comes within it of
+// the press before.
 constexpr int kDoubleClickTicks = 50;
 
 // Where a button takes the mouse, kept past the button's screen.
@@ -56,11 +63,12 @@ bool SpotOnBoth(const AlphaButton* b, const HitArea& area, int& x, int& y) {
 
 class DoubleClickTest : public ShopTest {
 protected:
-  // A left press; its release comes as the application hands it on.
-  void PressAndRelease(int x, int y, int clickCount) {
-    Widgets().MouseDown(x, y, clickCount);
+  // A left press and its release as SDL reports them, `clicks` the press's
+  // count among rapid presses on the spot (1 for a click of its own).
+  void PressAndRelease(int x, int y, int clicks) {
+    Send(Button(true, x, y, clicks));
     Tick(kHeldTicks);
-    Widgets().MouseUp(x, y, 1);
+    Send(Button(false, x, y, clicks));
   }
   // The mouse comes onto the spot and its first click is made.
   void FirstClick(int x, int y) {
@@ -69,6 +77,29 @@ protected:
     Tick();
     PressAndRelease(x, y, 1);
   }
+
+private:
+  static SDL_Event Button(bool down, int x, int y, int clicks) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = 1;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<uint8_t>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  // Into the game's window as the window system's messages, handled.
+  void Send(const SDL_Event& e) {
+    std::vector<MSG> messages;
+    mTranslator.Translate(e, messages);
+    ASSERT_FALSE(messages.empty());
+    for (const MSG& m : messages) mBackend.Queue(m.message, m.wParam, m.lParam, m.hwnd);
+    Pump();
+  }
+
+  SdlEventTranslator mTranslator{{[this](uint32_t) { return Game().MainWindow(); }, [](HWND) { return POINT{}; }}};
 };
 
 // The machines of day 4 and day 24: the question about each opens where
@@ -84,10 +115,13 @@ struct MachineCase {
 
 void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
 
-class MachineDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<MachineCase> {};
+// A machine, and how many rapid presses the player makes on it.
+class MachineDoubleClickTest : public DoubleClickTest,
+                               public ::testing::WithParamInterface<std::tuple<MachineCase, int>> {};
 
 TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
-  const MachineCase& c = GetParam();
+  const MachineCase& c = std::get<0>(GetParam());
+  const int presses = std::get<1>(GetParam());
   ShopScreen* store = Enter(kStore, c.days, 1000);
   ASSERT_NE(store, nullptr);
   const int cash = Player().GetCash();
@@ -125,13 +159,23 @@ TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
   AlphaButton* yes = store->GetBalloon()->GetSlot(InfoBalloon::kYes);
   ASSERT_NE(yes, nullptr);
   ASSERT_TRUE(yes->Contains(x, y));
-  Tick(kGapTicks);
-  PressAndRelease(x, y, 2);
+  for (int clicks = 2; clicks <= presses; ++clicks) {
+    Tick(kGapTicks);
+    PressAndRelease(x, y, clicks);
+  }
   Tick(50);
   EXPECT_EQ(Player().GetCash(), cash);
   EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
   ASSERT_NE(store->GetBalloon(), nullptr);
   EXPECT_EQ(store->GetBalloonItem(), c.id);
+  {
+    // The players' file holds the cash as it was.
+    ASSERT_TRUE(Game().SaveProfiles());
+    auto stored = ReadBackProfiles();
+    ASSERT_NE(stored->GetProfile(0), nullptr);
+    EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash);
+    EXPECT_EQ(stored->GetProfile(0)->GetIceCreamMachineLevel(), level);
+  }
 
   // Asked, the player clicks Yes on purpose: it buys.
   PressAndRelease(x, y, 1);
@@ -145,13 +189,22 @@ TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
   EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash - offer.price);
 }
 
+// Two presses make a double-click; SDL counts on past it (3, 4) while the
+// presses come quickly.
 INSTANTIATE_TEST_SUITE_P(Machines, MachineDoubleClickTest,
-                         ::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2, false},
-                                           MachineCase{"FastestOnDay24", 23, Store::kFastestMachine, 3, false},
-                                           MachineCase{"FasterOnDay4AfterItsTalk", 3, Store::kFasterMachine, 2, true},
-                                           MachineCase{"FastestOnDay24AfterItsTalk", 23, Store::kFastestMachine, 3,
-                                                       true}),
-                         [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
+                         ::testing::Combine(::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2,
+                                                                          false},
+                                                              MachineCase{"FastestOnDay24", 23, Store::kFastestMachine,
+                                                                          3, false},
+                                                              MachineCase{"FasterOnDay4AfterItsTalk", 3,
+                                                                          Store::kFasterMachine, 2, true},
+                                                              MachineCase{"FastestOnDay24AfterItsTalk", 23,
+                                                                          Store::kFastestMachine, 3, true}),
+                                            ::testing::Values(2, 3, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<MachineCase, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "Presses";
+                         });
 
 // A room's exit and the button of the map that comes under it.
 struct ExitCase {
@@ -221,6 +274,54 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDoubleClickTest,
                                            ExitCase{"StoreOverMenu", Map::kStore, Map::kBack},
                                            ExitCase{"CircusOverMenu", Map::kCircus, Map::kBack}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+// A story balloon of two pages on the map: rapid presses on its Next turn
+// one page. The page that comes puts its closing button under the mouse;
+// the presses that follow belong to the click that turned the page.
+class NextDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NextDoubleClickTest, TurnsOnePage) {
+  const int presses = GetParam();
+  Boot();
+  ScreenGame& g = Game();
+  const int index = g.CreateProfile(L"Pemi");
+  PlayerProfile& p = *g.GetProfile(index);
+  p.SetStoryDays(13);  // day 14: the uncle's news of the store, two pages
+  p.SetFlag(PlayerProfile::kFlagOpeningSeen, true);
+  g.SetCurrentProfile(index);
+  ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(TickUntil([&] { return TheMap() != nullptr && g.GetFadeState() == 0; }, 400));
+  InfoBalloon* balloon = TheMap()->GetBalloon();
+  ASSERT_NE(balloon, nullptr);
+  ASSERT_EQ(balloon->GetPageCount(), 2);
+  ASSERT_TRUE(TickUntil([&] { return balloon->GetShown() > 0; }, 200));
+  const int id = balloon->GetId();
+  auto shown = [&] { return TheMap()->GetBalloon() && TheMap()->GetBalloon()->GetId() == id; };
+  AlphaButton* next = balloon->GetSlot(InfoBalloon::kNext);
+  ASSERT_NE(next, nullptr);
+  const int x = next->GetX() + next->GetWidth() / 2, y = next->GetY() + next->GetHeight() / 2;
+
+  FirstClick(x, y);
+  for (int clicks = 2; clicks <= presses; ++clicks) {
+    Tick(kGapTicks);
+    PressAndRelease(x, y, clicks);
+  }
+  Tick(50);
+  ASSERT_TRUE(shown()) << "the balloon was closed";
+  EXPECT_EQ(balloon->GetCurrentPage(), 1);
+
+  // A click of its own on what stands there now closes it.
+  AlphaButton* close = balloon->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->Contains(x, y)) << "the last page's button is not where Next was";
+  PressAndRelease(x, y, 1);
+  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, NextDoubleClickTest, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Presses";
+                         });
 
 }  // namespace
 }  // namespace Plix::double_click_test
