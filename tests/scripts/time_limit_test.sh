@@ -63,3 +63,34 @@ for file in "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"; do
 done
 [ "$fail" -eq 0 ] || exit 1
 echo "stopped by its launcher after $((SECONDS - started)) s of CTest's $limit, nothing left"
+
+# ctest itself stopped as CONTRIBUTING.md says (SIGTERM to its process
+# group): the launcher passes it on, and still tells what the test left and
+# removes its folder, though ctest is no longer there to read it.
+mkdir "$scratch/stop"
+cat >"$scratch/writes.sh" <<'WRITES'
+echo left >"$HOME/left"
+echo "$TMPDIR" >"$1/tmpdir.tmp"
+mv "$1/tmpdir.tmp" "$1/tmpdir"
+sleep 600
+WRITES
+cat >"$scratch/stop/CTestTestfile.cmake" <<CTEST
+add_test(writes bash [[$launcher]] bash [[$scratch/writes.sh]] [[$scratch]])
+set_tests_properties(writes PROPERTIES ENVIRONMENT "PLIX_TEST_ISOLATION=env")
+CTEST
+set -m
+(cd "$scratch/stop" && exec ctest) >"$scratch/stop.out" 2>&1 &
+group=$!
+set +m
+end=$((SECONDS + 60))
+until [ -s "$scratch/tmpdir" ]; do
+  [ "$SECONDS" -lt "$end" ] && kill -0 "$group" 2>/dev/null ||
+    { echo "FAIL: the test never started:"; cat "$scratch/stop.out"; kill -KILL -- "-$group" 2>/dev/null; exit 1; }
+  sleep 0.1
+done
+private=$(dirname "$(cat "$scratch/tmpdir")")
+kill -TERM -- "-$group"
+end=$((SECONDS + 30))
+while [ -e "$private" ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+[ ! -e "$private" ] || { echo "FAIL: with ctest stopped, the launcher left its folder $private"; rm -rf -- "$private"; exit 1; }
+echo "with ctest stopped, the launcher removed its folder"
