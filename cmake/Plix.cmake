@@ -80,7 +80,9 @@ endif()
 # Registers a test that runs through tests/support/isolated.sh, away from
 # the player's files (what that catches: CONTRIBUTING.md). A <command> that
 # names a target runs that target's file. The source and build folders stay
-# reachable.
+# reachable. The launcher learns the test's TIMEOUT, set after this call,
+# once its folder is read (PLIX_CTEST_TIMEOUT): it stops the test a little
+# before CTest would kill every process of it outright.
 function(plix_add_test name command)
   if(TARGET ${command})
     set(command $<TARGET_FILE:${command}>)
@@ -88,6 +90,13 @@ function(plix_add_test name command)
   add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/isolated.sh ${command} ${ARGN})
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
     PLIX_TEST_KEEP=${PROJECT_SOURCE_DIR}:${PROJECT_BINARY_DIR})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL plix_pass_timeout [[${name}]])")
+endfunction()
+function(plix_pass_timeout name)
+  get_test_property(${name} TIMEOUT timeout)
+  if(timeout)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT PLIX_CTEST_TIMEOUT=${timeout})
+  endif()
 endfunction()
 
 # plix_check_test_names(<target> <files...>)

@@ -17,6 +17,8 @@ mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z0-9_]
 cmake --build "$build" --target "${targets[@]}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Stopped (scripts/test.sh ends its group), it still removes the copies.
+for signal in INT TERM HUP; do trap "exit $((128 + $(kill -l $signal)))" $signal; done
 failed=0
 for name in "${targets[@]}"; do
   target=${name%_fuzz}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's share of a core at the main menu: each build given is started
 # in turn on its own virtual screen with a fresh player folder and a
-# single-instance lock of its own, left until the menu has slid in, then
+# single-instance lock of its own, left until it says it has loaded (its
+# debug text) and the menu has slid in, then
 # the CPU time its process uses over the measured seconds is read from
 # /proc. Run the builds to compare in one go, on a machine otherwise
 # quiet. A fresh player's game starts full screen (the picture scaled to
@@ -81,14 +82,22 @@ measure() {
   XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
       cd "$(dirname "$1")"
-      "./$(basename "$1")" >/dev/null 2>&1 &
+      # Its debug text says when loading is over, however long that took.
+      : >"$3"
+      PLIX_DEBUG=1 "./$(basename "$1")" >/dev/null 2>"$3" &
       pid=$!
-      sleep 12  # the splash, the loading and the menu sliding in
-      for c in "${@:3}"; do
+      end=$((SECONDS + 300))
+      until grep -q "^Resource Loading Time:" "$3"; do
+        kill -0 $pid 2>/dev/null || { echo "$1 ended before it had loaded:" >&2; tail -n 20 "$3" >&2; exit 1; }
+        [ $SECONDS -lt $end ] || { echo "$1 had not loaded after 300 s" >&2; kill -KILL $pid; exit 1; }
+        sleep 0.1
+      done
+      sleep 3  # the menu sliding in (one second of updates)
+      for c in "${@:4}"; do
         xdotool mousemove ${c%,*} ${c#*,} click 1
         sleep 4
       done
-      [ $# -lt 3 ] || sleep 4  # the day under way
+      [ $# -lt 4 ] || sleep 4  # the day under way
       ticks() { awk "{print \$14 + \$15}" /proc/$pid/stat; }
       before=$(ticks)
       sleep "$2"
@@ -98,7 +107,7 @@ measure() {
       for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
       kill -KILL $pid 2>/dev/null || true
       wait $pid 2>/dev/null || true
-      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "${clicks[@]}" > "$home/ticks"
+      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "$home/debug.txt" "${clicks[@]}" > "$home/ticks"
   local ticks hz
   ticks=$(cat "$home/ticks")
   hz=$(getconf CLK_TCK)

@@ -7,6 +7,9 @@
 # (for example -L graphics); GTEST_FILTER='Suite.*' picks cases by name.
 # A phase that fails does not stop the ones after it: the run reports
 # everything, and fails at the end naming the phases that failed.
+# One Ctrl-C (or SIGTERM, or a hang-up) ends the run and all it started
+# within seconds, says so in the summary and exits 128 + the signal's
+# number (130 for Ctrl-C).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,13 +19,14 @@ phase_name=
 phase_started=$started
 phases=()
 failed_phases=()
+interrupted=
 minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 # Says which phase starts, and how long the one before took.
 phase() {
   local now
   now=$(date +%s)
   if [ -n "$phase_name" ]; then
-    phases+=("$(printf '%-12s %s' "$phase_name" "$(minutes $((now - phase_started)))")")
+    phases+=("$(printf '%-12s %s' "$phase_name" "$(minutes $((now - phase_started)))")${interrupted:+ (interrupted)}")
     echo "== $phase_name took $(minutes $((now - phase_started)))"
   fi
   phase_name=${1:-}
@@ -31,25 +35,80 @@ phase() {
 }
 # Remembers that the current phase failed ($1: which part of it).
 failed() { failed_phases+=("$phase_name${1:+ ($1)}"); }
+# Prints the phases and the failures; a run stopped exits from stop.
 summary() {
   phase
   echo "== phases (minutes:seconds)"
   printf '   %s\n' "${phases[@]}"
   echo "   all          $(minutes $(($(date +%s) - started)))"
-  if [ ${#failed_phases[@]} -ne 0 ]; then
-    printf '== FAILED: %s\n' "${failed_phases[@]}"
-    exit 1
+  [ ${#failed_phases[@]} -eq 0 ] || printf '== FAILED: %s\n' "${failed_phases[@]}"
+  if [ -n "$interrupted" ]; then
+    echo "== INTERRUPTED by SIG$interrupted: the run is stopped, with all it started"
+    return
   fi
+  [ ${#failed_phases[@]} -eq 0 ] || exit 1
   exit 0
 }
+
+# Each long command runs in a process group of its own, without the
+# terminal's input, and this script waits for it: a signal for the run
+# reaches this script wherever it came from (a terminal's Ctrl-C reaches its
+# group, su's SIGTERM only this process), and it ends that group. CTest
+# itself would go on to the next test after a SIGINT that missed it.
+job=
+run() {
+  set -m
+  "$@" </dev/null &
+  job=$!
+  set +m
+  local status=0
+  wait "$job" || status=$?
+  job=
+  return "$status"
+}
+# Whether a process of group $1 still runs (not a zombie that init has not
+# reaped yet).
+group_runs() {
+  kill -0 -- "-$1" 2>/dev/null || return 1
+  command -v ps >/dev/null || return 0
+  ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+# The group is asked to end (each test's launcher passes it on to its test,
+# an X server removes its socket) and the summary told at once: su kills
+# its shell 2 s after the SIGTERM it passes on. What is left of the group
+# after 60 s is killed.
+stop() {
+  # One signal is enough: a second Ctrl-C must not cut the ending short,
+  # nor a reader of the output that the Ctrl-C ended (test.sh | tee).
+  trap '' INT TERM HUP PIPE
+  interrupted=$1
+  [ -z "$job" ] || kill -TERM -- "-$job" 2>/dev/null || job=
+  summary
+  if [ -n "$job" ]; then
+    local end=$((SECONDS + 60))
+    while group_runs "$job" && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
+    kill -KILL -- "-$job" 2>/dev/null || true
+  fi
+  exit $((128 + $(kill -l "$1")))
+}
+for signal in INT TERM HUP; do trap "stop $signal" "$signal"; done
+
+# Told before anything is installed or built.
+if ! log=$(mktemp 2>/dev/null); then
+  echo "== FAILED: TMPDIR '${TMPDIR:-}' is missing or read-only: nothing was run"
+  exit 1
+fi
+trap 'rm -f "$log"' EXIT
+# How the tests are kept from the player's files, as each test will be.
+bash tests/support/isolated.sh true
 
 phase install
 plix_install_deps
 
 phase build
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON >/dev/null
-cmake --build "$build"
+run cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON >/dev/null
+run cmake --build "$build"
 
 phase tests
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -61,21 +120,23 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # LeakSanitizer's tracer trips over.
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 jobs=$(nproc)
-if ! log=$(mktemp 2>/dev/null); then
-  failed "TMPDIR '${TMPDIR:-}' is missing or read-only: nothing was run"
-  summary
-fi
-trap 'rm -f "$log"' EXIT
 # Debian's xvfb-run passes its authority file's path to the server unquoted:
 # under a TMPDIR with a space the server never starts. It makes that file
-# in /tmp; what it runs gets TMPDIR back.
+# in /tmp; what it runs gets TMPDIR back. It ignores SIGTERM and SIGPIPE
+# (its run stopped, its output's reader gone), so that it still removes that
+# file's folder once its command has ended; its server and its command end
+# on them as usual.
 headless() {
-  TMPDIR=/tmp xvfb-run -a -s "-screen 0 1024x768x24" env ${TMPDIR+"TMPDIR=$TMPDIR"} "$@"
+  trap '' TERM PIPE
+  TMPDIR=/tmp exec xvfb-run -a -s "-screen 0 1024x768x24" \
+    env --default-signal=TERM,PIPE ${TMPDIR+"TMPDIR=$TMPDIR"} "$@"
 }
 status=0
-# How the tests are kept from the player's files, as each test will be.
-bash tests/support/isolated.sh true
-headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$log" || status=$?
+exec {out}> >(trap '' INT TERM HUP; exec tee "$log")
+tee_pid=$!
+run headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" >&"$out" || status=$?
+exec {out}>&-
+wait "$tee_pid" || true
 
 # What the run did: the cases run and where the time went.
 scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
@@ -87,10 +148,10 @@ scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=
 # too, in both forms (AVX2 where this processor has it, then plain).
 phase "optimised drawing tests"
 opt=build/test-release
-cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
-cmake --build "$opt" --target graphics_tests widget_tests platform_tests
+run cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
+run cmake --build "$opt" --target graphics_tests widget_tests platform_tests
 for plain in 0 1; do
-  PLIX_PLAIN_KERNELS=$plain headless \
+  PLIX_PLAIN_KERNELS=$plain run headless \
     ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
     failed "PLIX_PLAIN_KERNELS=$plain"
 done
@@ -98,5 +159,5 @@ done
 # The libFuzzer targets build with clang only: build them and run each a
 # few seconds.
 phase "fuzz smoke"
-scripts/fuzz-smoke.sh 3 || failed
+run scripts/fuzz-smoke.sh 3 || failed
 summary

@@ -491,7 +491,7 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // A second program started as a child process, in the environment `setUp`
 // makes.
 pid_t StartSecond(TestApp& first, bool screenSaver, const std::function<void()>& setUp = {}) {
-  const pid_t child = fork();
+  const pid_t child = Testing::ForkDyingWithParent();
   if (child == 0) {
     // The emulated display has one primary surface per process: the
     // child's copy of the first program gives it up.
@@ -590,7 +590,7 @@ TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
 pid_t HoldLockInChild(TestApp& first, const std::vector<std::string>& folders, int& release) {
   int ready[2], hold[2];
   if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
-  const pid_t child = fork();
+  const pid_t child = Testing::ForkDyingWithParent();
   if (child == 0) {
     ::close(ready[0]);
     ::close(hold[1]);

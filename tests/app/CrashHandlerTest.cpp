@@ -80,7 +80,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args) {
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_t pid = fork();
+  pid_t pid = Testing::ForkDyingWithParent();
   if (pid == 0) {
     if (chdir(dir.Path().c_str()) != 0) _exit(100);
     FILE* errors = std::fopen(errorsPath.c_str(), "w");

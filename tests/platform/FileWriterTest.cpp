@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,24 +95,30 @@ TEST(BackgroundFileWriter, ItsEndLeavesTheLastContentsOnDisk) {
   EXPECT_EQ(Fs::FindFiles(dir / "new/*").size(), 3u);  // ".", ".." and the file
 }
 
+std::string Snapshot(int n) { return std::to_string(n) + ":" + std::string(4096 + n % 977, 'x') + ":" + std::to_string(n); }
+
+// A child process that saves snapshot after snapshot to `path`, from
+// `first` on, until it is killed.
+pid_t StartWriter(const std::string& path, int first) {
+  const pid_t child = Testing::ForkDyingWithParent();
+  if (child == 0) {
+    BackgroundFileWriter writer;
+    for (int n = first;; ++n) writer.Write(path, Bytes(Snapshot(n)));
+  }
+  return child;
+}
+
 // Killed at any moment, 300 times, a writer that saves snapshot after
 // snapshot leaves a whole file: the last snapshot it finished, never a torn
 // one, and never one older than what was on disk before.
 TEST(BackgroundFileWriter, AKillAtAnyMomentLeavesAWholeFile) {
   Testing::TempDir dir;
   const std::string path = dir / "players.bin";
-  auto snapshot = [](int n) {
-    return std::to_string(n) + ":" + std::string(4096 + n % 977, 'x') + ":" + std::to_string(n);
-  };
   std::mt19937 random(7);
   int last = -1;
   for (int kill = 0; kill < 300; ++kill) {
-    const pid_t child = ::fork();
+    const pid_t child = StartWriter(path, last + 1);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      BackgroundFileWriter writer;
-      for (int n = last + 1;; ++n) writer.Write(path, Bytes(snapshot(n)));
-    }
     // Once it has saved something new, at a moment of its saving after.
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < bound &&
@@ -123,7 +130,7 @@ TEST(BackgroundFileWriter, AKillAtAnyMomentLeavesAWholeFile) {
     if (!Fs::Exists(path)) continue;
     const std::string file = Testing::ReadFile(path);
     const int n = std::atoi(file.c_str());
-    ASSERT_EQ(file, snapshot(n)) << "after kill " << kill;
+    ASSERT_EQ(file, Snapshot(n)) << "after kill " << kill;
     ASSERT_GE(n, last) << "after kill " << kill;
     last = n;
   }
@@ -131,6 +138,47 @@ TEST(BackgroundFileWriter, AKillAtAnyMomentLeavesAWholeFile) {
   // What the kills left beside it goes at the next start.
   Fs::RemoveStaleTemporaryFiles(path);
   EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 3u);  // ".", ".." and the file
+}
+
+// The writer goes with the test process when that is killed (by hand, the
+// watchdog, the memory killer): left behind, it would write for ever. A
+// child of this test stands for the killed test process, and adopts its
+// writer to see it end.
+TEST(BackgroundFileWriter, TheWriterGoesWithAKilledTestProcess) {
+  Testing::TempDir dir;
+  int pids[2];
+  ASSERT_EQ(::pipe(pids), 0);
+  const pid_t watcher = Testing::ForkDyingWithParent();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t test = Testing::ForkDyingWithParent();
+    if (test == 0) {
+      const pid_t writer = StartWriter(dir / "players.bin", 0);
+      (void)!::write(pids[1], &writer, sizeof writer);
+      for (;;) ::pause();
+    }
+    pid_t writer = -1;
+    if (test < 0 || ::read(pids[0], &writer, sizeof writer) != sizeof writer || writer <= 0) ::_exit(2);
+    ::kill(test, SIGKILL);
+    ::waitpid(test, nullptr, 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < bound) {
+      if (::waitpid(writer, nullptr, WNOHANG) == writer) ::_exit(0);
+      ::usleep(1000);
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::_exit(1);
+  }
+  ::close(pids[0]);
+  ::close(pids[1]);
+  int status = -1;
+  ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  const int code = WEXITSTATUS(status);
+  EXPECT_NE(code, 2) << "the writer did not start";
+  EXPECT_NE(code, 1) << "the writer still ran 30 s after the test process was killed";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+#include "tests/support/TestSupport.h"
+
 namespace Plix::threads_test {
 namespace {
 
@@ -27,7 +29,7 @@ TEST(Threads, TheCurrentThreadIdIsTheCallingThreads) {
   EXPECT_EQ(other, otherKernel);
   EXPECT_NE(other, main);
 
-  const pid_t child = fork();
+  const pid_t child = Testing::ForkDyingWithParent();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(CurrentThreadId() == KernelId() && CurrentThreadId() != main ? 0 : 1);
   int status = 0;

@@ -411,7 +411,7 @@ TEST_F(WindowSystemTest, ClipboardIsLatin1AndMayBeMissing) {
 // `name`: the child sends and goes, and its message arrives as the system
 // passes it on (up to 60 s).
 std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
-  const pid_t child = fork();
+  const pid_t child = Testing::ForkDyingWithParent();
   if (child == 0) {
     BroadcastToOtherInstances(name);
     _exit(0);
@@ -443,7 +443,7 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
   // A second start calls the holder its lock file names, and learns that
   // the call was taken.
-  const pid_t caller = fork();
+  const pid_t caller = Testing::ForkDyingWithParent();
   if (caller == 0) {
     CreateMutexW(L"Zovad Uda VodizMutex", true, data);
     std::string why;
@@ -830,7 +830,7 @@ public:
   HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
     int toChild[2], toParent[2];
     if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
-    mPid = fork();
+    mPid = Testing::ForkDyingWithParent();
     if (mPid == 0) {
       ::close(toChild[1]);
       ::close(toParent[0]);
@@ -881,7 +881,7 @@ constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
 // A process that took the lock on `folders`, wrote its record and ended;
 // -1 when it could not take it.
 pid_t LockedByAnEndedProcess(const std::vector<std::string>& folders) {
-  const pid_t ended = fork();
+  const pid_t ended = Testing::ForkDyingWithParent();
   if (ended == 0) {
     CreateMutexW(L"Guard TestMutex", true, folders);
     _exit(GetLastError() == 0 ? 0 : 1);
@@ -1124,7 +1124,7 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
     ASSERT_EQ(pipe(end), 0);
     std::vector<pid_t> starts;
     for (int i = 0; i < kStarts; ++i) {
-      const pid_t child = fork();
+      const pid_t child = Testing::ForkDyingWithParent();
       if (child == 0) {
         ::close(go[1]);
         ::close(told[0]);
@@ -1177,7 +1177,7 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
   const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");
-  const pid_t caller = fork();
+  const pid_t caller = Testing::ForkDyingWithParent();
   if (caller == 0) {
     CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     std::string why;

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,17 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
   }
   reader.join();
   return returned;
+}
+
+int ForkDyingWithParent(int signal) {
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, signal);
+    // The parent may have gone before the line above.
+    if (::getppid() != parent) ::_exit(1);
+  }
+  return child;
 }
 
 }  // namespace Plix::Testing

@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
 std::string ParamName(const std::string& text);
 // The same for a number, as printed with %g ("-0.25" gives "Minus0_25").
 std::string ParamName(double number);
+
+// fork(), but the child is killed (with `signal`) when the thread that
+// forked it ends, however it ends: killed, crashed, stopped by the watchdog.
+// A child left behind would spin a core and hold the test's folder. Call
+// it from the thread that outlives the child (the test's own).
+int ForkDyingWithParent(int signal = SIGKILL);
 
 // The project's source and build folders of this build.
 std::string SourceDir();

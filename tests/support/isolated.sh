@@ -24,9 +24,12 @@
 #   elsewhere.
 # - The test runs in a process group of its own, with the signals as the
 #   launcher got them; a signal the launcher is asked to end with is passed
-#   on to the group. When the test ends, or the launcher is killed (CTest's
-#   time limit kills only the process it started), what is left of the group
-#   is asked to end, then killed: an X server it started removes its socket.
+#   on to the group. When the test ends, or the launcher alone is killed,
+#   what is left of the group is asked to end, then killed: an X server it
+#   started removes its socket. CTest's time limit (PLIX_CTEST_TIMEOUT, from
+#   plix_add_test) kills every process of the test at once: the launcher
+#   keeps its own a little before it, asks the group to end, kills it after
+#   a few seconds, and fails the test, saying so.
 # - After the test's main process: what is left of its group, still there
 #   after 10 s, is named by pid and command line; then what the test left in
 #   the private home and XDG folders, in the masked real homes, in its
@@ -237,12 +240,18 @@ name_left() {
   while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
   for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
 }
+# Whether a process of group $1 still runs: one killed stays a zombie until
+# its new parent, init, reaps it, which a container's init may never do.
+group_runs() {
+  members "$1"
+  [ ${#_members[@]} -gt 0 ]
+}
 # Asks what is left of the test's process group ($1) to end, and kills it
-# when it has not within 30 s.
+# when it has not within $2 seconds (30).
 end_group() {
   kill -TERM -- "-$1" 2>/dev/null || return 0
-  local end=$((SECONDS + 30))
-  while kill -0 -- "-$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  local end=$((SECONDS + ${2:-30}))
+  while group_runs "$1" && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
   kill -KILL -- "-$1" 2>/dev/null
   return 0
 }
@@ -255,6 +264,18 @@ exec {_guard}> >(
   read -r _over
   [ "$_over" = over ] || end_group "$_group"
 )
+# The launcher's own limit: a tenth of CTest's before it (15 to 30 s), a third
+# of that for the group to end when asked.
+_limit= _grace=30 _timed_out=
+if [[ ${PLIX_CTEST_TIMEOUT:-} =~ ^[0-9]+ ]]; then
+  _ctest=${BASH_REMATCH[0]}
+  _margin=$((_ctest / 10))
+  [ "$_margin" -ge 15 ] || _margin=15
+  [ "$_margin" -le 30 ] || _margin=30
+  [ "$_margin" -le $((_ctest / 2)) ] || _margin=$((_ctest / 2))
+  _limit=$((_ctest - _margin)) _grace=$((_margin / 3))
+fi
+unset PLIX_CTEST_TIMEOUT
 
 _as=()
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
@@ -273,6 +294,22 @@ echo "$_child" >&"$_guard"
 for _signal in TERM INT QUIT HUP; do
   trap "kill -$_signal -- -$_child 2>/dev/null" "$_signal"
 done
+_timer=
+if [ -n "$_limit" ]; then
+  trap '_timed_out=1; end_group "$_child" "$_grace"' ALRM
+  # Counted, as CTest counts, from the start of this process (the same one
+  # across the exec into a namespace). Its sleep goes with it when the test
+  # ends first.
+  read -r _now _ </proc/uptime
+  _stat=$(</proc/$$/stat)
+  read -r -a _stat <<<"${_stat##*) }"
+  _wait=$((_limit - ${_now%.*} + _stat[19] / $(getconf CLK_TCK)))
+  ( trap 'kill "$_sleep" 2>/dev/null; exit 0' TERM
+    exec 8<&- 9<&- {_guard}>&- </dev/null >/dev/null 2>&1
+    sleep "$((_wait > 0 ? _wait : 0))" & _sleep=$!
+    wait "$_sleep" && kill -ALRM "$$" ) &
+  _timer=$!
+fi
 _status=0
 while :; do
   wait "$_child"
@@ -280,12 +317,17 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-trap - TERM INT QUIT HUP
+[ -z "$_timer" ] || { kill "$_timer" 2>/dev/null; wait "$_timer"; }
+trap - TERM INT QUIT HUP ALRM
 name_left "$_child"
 # Nothing of the test writes while its folders are looked into.
-end_group "$_child"
+[ -n "$_timed_out" ] || end_group "$_child" "$_grace"
 echo over >&"$_guard"
 exec {_guard}>&-
+if [ -n "$_timed_out" ]; then
+  echo "FAIL: the test ran past the launcher's limit of $_limit s (CTest's is $_ctest s): asked to end, and killed what was left after $_grace s"
+  [ "$_status" -ne 0 ] || _status=1
+fi
 
 # Files, and folders with nothing in them, under each place.
 for _folder in home config data cache state runtime; do

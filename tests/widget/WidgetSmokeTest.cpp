@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,10 +54,10 @@ public:
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) return;
     int fds[2];
     if (pipe(fds) != 0) return;
-    mPid = fork();
+    // It goes when the test goes (asked, so that it removes its socket),
+    // and writes nowhere but the pipe.
+    mPid = Testing::ForkDyingWithParent(SIGTERM);
     if (mPid == 0) {
-      // It goes when the test goes, and writes nowhere but the pipe.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);

@@ -500,7 +500,7 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
     int toSecond[2], fromSecond[2];
     ASSERT_EQ(pipe(toSecond), 0);
     ASSERT_EQ(pipe(fromSecond), 0);
-    const pid_t second = fork();
+    const pid_t second = Testing::ForkDyingWithParent();
     if (second == 0) {
       ::close(toSecond[1]);
       ::close(fromSecond[0]);

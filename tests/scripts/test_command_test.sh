@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# scripts/test.sh's own work, with its installs, builds and ctest runs
+# replaced by stubs found first on PATH (xvfb-run and its X server are the
+# real ones): a TMPDIR it cannot write is told before anything runs, the
+# run's first line names the isolation, the phases come in order, a failed
+# phase fails the run, and a stop (Ctrl-C to its process group as a
+# terminal sends it, or SIGTERM to it alone as su does) ends it and all it
+# started within seconds, with its summary, leaving nothing behind.
+# Usage: test_command_test.sh <source folder>
+set -euo pipefail
+src=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A tree with only what the script uses.
+tree=$scratch/tree
+for f in scripts/test.sh scripts/deps.sh scripts/test-report.sh scripts/fuzz-smoke.sh tests/support/isolated.sh; do
+  mkdir -p "$tree/${f%/*}"
+  cp "$src/$f" "$tree/$f"
+done
+stubs=$scratch/stubs calls=$scratch/calls
+mkdir "$stubs"
+# Every package is there.
+printf '#!/bin/sh\nprintf "install ok installed"\n' >"$stubs/dpkg-query"
+printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$calls" >"$stubs/cmake"
+printf '#!/bin/sh\n' >"$stubs/ninja"
+# ctest as STUB_CTEST says: passes, fails, or starts a child and waits
+# (writing its own pid, the child's and its display first).
+cat >"$stubs/ctest" <<STUB
+#!/usr/bin/env bash
+echo "ctest \$*" >>"$calls"
+case \${STUB_CTEST:-pass} in
+  fail) echo "1/1 Test #1: stub ....***Failed    0.01 sec"; echo "0% tests passed, 1 tests failed out of 1"; exit 8 ;;
+  hang) sleep 600 & echo "\$\$ \$! \${DISPLAY#:} \${XAUTHORITY%/*}" >"$scratch/hung.tmp"; mv "$scratch/hung.tmp" "$scratch/hung"; wait; exit 1 ;;
+esac
+echo "1/1 Test #1: stub ....   Passed    0.01 sec"
+echo "100% tests passed, 0 tests failed out of 1"
+STUB
+chmod +x "$stubs"/*
+export PATH=$stubs:$PATH
+unset GTEST_FILTER
+tmp=$scratch/tmp
+mkdir "$tmp"
+
+# The run's output and exit status, as "<status>\n<output>".
+run() {
+  local status=0 out
+  out=$(cd "$scratch" && TMPDIR=$tmp bash "$tree/scripts/test.sh" "$@" 2>&1) || status=$?
+  printf '%s\n%s\n' "$status" "$out"
+}
+# FAIL unless the folder the run was given is as empty as before.
+nothing_left_in_tmp() {
+  local left
+  left=$(find "$tmp" -mindepth 1)
+  [ -z "$left" ] || { echo "FAIL: $1 left in its TMPDIR: $left"; exit 1; }
+}
+
+# A TMPDIR it cannot make a file in is told first, before any install or build.
+: >"$scratch/a-file"
+for bad in "$scratch/missing" "$scratch/a-file"; do
+  rm -f "$calls"
+  out=$(cd "$scratch" && TMPDIR=$bad bash "$tree/scripts/test.sh" 2>&1) && { echo "FAIL: TMPDIR=$bad passed"; exit 1; }
+  first=$(head -n 1 <<<"$out")
+  [[ $first == *"TMPDIR '$bad' is missing or read-only"* ]] ||
+    { echo "FAIL: with TMPDIR=$bad the first line is not about it:"; echo "$out"; exit 1; }
+  [ ! -e "$calls" ] || { echo "FAIL: with TMPDIR=$bad it built before saying so: $(cat "$calls")"; exit 1; }
+  ! grep -q '^== install' <<<"$out" || { echo "FAIL: with TMPDIR=$bad it installed before saying so"; exit 1; }
+done
+echo "a TMPDIR it cannot write is told first"
+
+# The first line names the isolation; the phases in order; passes.
+out=$(run)
+status=$(head -n 1 <<<"$out")
+[ "$status" -eq 0 ] || { echo "FAIL: a green run exited $status:"; echo "$out"; exit 1; }
+[[ $(sed -n 2p <<<"$out") == "isolation: "* ]] || { echo "FAIL: the first line does not name the isolation:"; echo "$out"; exit 1; }
+got=$(sed -n '/^== phases/,$p' <<<"$out" | sed -nE 's/^   ([a-z ]*[a-z]) +[0-9]+:[0-9]{2}$/\1/p' | tr '\n' '|')
+want='install|build|tests|optimised drawing tests|fuzz smoke|all|'
+[ "$got" = "$want" ] || { echo "FAIL: the phases were '$got', not '$want':"; echo "$out"; exit 1; }
+nothing_left_in_tmp "a green run"
+echo "a green run names the isolation first and its phases in order"
+
+# A failed phase fails the run, named, and the phases after it still run.
+out=$(STUB_CTEST=fail run)
+[ "$(head -n 1 <<<"$out")" -eq 1 ] || { echo "FAIL: a run whose tests failed did not exit 1:"; echo "$out"; exit 1; }
+grep -qx '== FAILED: tests' <<<"$out" || { echo "FAIL: the failed phase is not named:"; echo "$out"; exit 1; }
+grep -qx '== fuzz smoke' <<<"$out" || { echo "FAIL: the phases after a failed one did not run:"; echo "$out"; exit 1; }
+echo "a failed phase fails the run, named"
+
+# Stopped while its tests run: by SIGINT to its process group (a
+# terminal's Ctrl-C), also when its output goes through a pipe to a reader
+# that the Ctrl-C ends (test.sh | tee), and by SIGTERM to the script alone
+# (su's, on Ctrl-C).
+alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
+for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
+  read -r signal whom want <<<"$how"
+  rm -f "$scratch/hung"
+  set -m
+  if [ "$whom" = pipeline ]; then
+    (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp bash "$tree/scripts/test.sh" 2>&1 | tee "$scratch/out" >/dev/null) &
+  else
+    (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp exec bash "$tree/scripts/test.sh") >"$scratch/out" 2>&1 &
+  fi
+  script=$!
+  set +m
+  end=$((SECONDS + 60))
+  until [ -e "$scratch/hung" ]; do
+    kill -0 "$script" 2>/dev/null && [ "$SECONDS" -lt "$end" ] ||
+      { echo "FAIL: the tests phase never started:"; cat "$scratch/out"; kill -KILL -- "-$script" 2>/dev/null; exit 1; }
+    sleep 0.1
+  done
+  read -r ctest child display xvfb_run <"$scratch/hung"
+  [ -e "/tmp/.X11-unix/X$display" ] || { echo "FAIL: no X server for display :$display"; exit 1; }
+  if [ "$whom" = script ]; then kill -"$signal" "$script"; else kill -"$signal" -- "-$script"; fi
+  # Within seconds, with everything it started.
+  end=$((SECONDS + 20))
+  while alive "$script" || alive "$ctest" || alive "$child"; do
+    [ "$SECONDS" -lt "$end" ] || {
+      echo "FAIL: 20 s after SIG$signal to the $whom, still running:"
+      ps -o pid,pgid,args -p "$script,$ctest,$child" || true
+      kill -KILL -- "-$script" "$ctest" "$child" 2>/dev/null
+      exit 1
+    }
+    sleep 0.1
+  done
+  status=0
+  wait "$script" || status=$?
+  out=$(cat "$scratch/out")
+  # A reader ended with it reads no summary, and its status is the pipe's.
+  [ "$whom" = pipeline ] || [ "$status" -eq "$want" ] ||
+    { echo "FAIL: stopped by SIG$signal to the $whom, it exited $status, not $want:"; echo "$out"; exit 1; }
+  [ "$whom" = pipeline ] ||
+    { grep -qx "== INTERRUPTED by SIG$signal: the run is stopped, with all it started" <<<"$out" &&
+      grep -qE '^   tests +[0-9]+:[0-9]{2} \(interrupted\)$' <<<"$out"; } ||
+    { echo "FAIL: stopped by SIG$signal, its summary does not say so:"; echo "$out"; exit 1; }
+  ! grep -q '^== optimised' <<<"$out" || { echo "FAIL: stopped by SIG$signal, it went on:"; echo "$out"; exit 1; }
+  # The X server removed its socket, and xvfb-run its folder.
+  [ ! -e "/tmp/.X11-unix/X$display" ] || { echo "FAIL: stopped by SIG$signal, the X socket of :$display is left"; exit 1; }
+  [ ! -e "$xvfb_run" ] || { echo "FAIL: stopped by SIG$signal to the $whom, xvfb-run's folder is left: $xvfb_run"; exit 1; }
+  nothing_left_in_tmp "a run stopped by SIG$signal to the $whom"
+  echo "SIG$signal to the $whom ends the run and all it started, exit $status"
+done

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A test that runs past its time limit is stopped by its launcher a little
+# before CTest would kill every process of it outright: what it started is
+# asked to end (an X server removes its socket), killed when it does not,
+# and the test fails saying so. Run by ctest as CTest runs any test, with
+# the limit plix_add_test hands every launcher.
+# Usage: time_limit_test.sh <isolated.sh> <build folder>
+set -euo pipefail
+launcher=$1
+build=$2
+
+# Every test of the build hands its launcher its own TIMEOUT.
+n=0
+while IFS= read -r line; do
+  [[ $line =~ \ TIMEOUT\ \"([0-9.]+)\" ]] || continue
+  timeout=${BASH_REMATCH[1]}
+  name=${line#*\[=\[} name=${name%%\]=\]*}
+  [[ $line == *"PLIX_CTEST_TIMEOUT=$timeout"[\;\"]* ]] ||
+    { echo "FAIL: the test $name has TIMEOUT $timeout, but its launcher is not told (PLIX_CTEST_TIMEOUT)"; exit 1; }
+  n=$((n + 1))
+done < <(find "$build" -name CTestTestfile.cmake -exec grep -h '^set_tests_properties(' {} +)
+[ "$n" -gt 0 ] || { echo "FAIL: no test with a TIMEOUT found in $build"; exit 1; }
+echo "the $n tests with a time limit hand it to their launcher"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# An X server, a process that ignores SIGTERM, then nothing but waiting.
+cat >"$scratch/slow.sh" <<'SLOW'
+exec 3>"$1/display"
+Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+bash -c 'trap "" TERM; exec sleep 600' &
+stubborn=$!
+until [ -s "$1/display" ]; do sleep 0.1; done
+echo "$xvfb $stubborn $(cat "$1/display")" >"$1/pids.tmp"
+mv "$1/pids.tmp" "$1/pids"
+sleep 600
+SLOW
+limit=30
+# The environment only: the X server's socket is in the /tmp this test sees.
+cat >"$scratch/CTestTestfile.cmake" <<CTEST
+add_test(over bash [[$launcher]] bash [[$scratch/slow.sh]] [[$scratch]])
+set_tests_properties(over PROPERTIES TIMEOUT $limit ENVIRONMENT "PLIX_CTEST_TIMEOUT=$limit;PLIX_TEST_ISOLATION=env")
+CTEST
+status=0
+started=$SECONDS
+out=$(cd "$scratch" && ctest --output-on-failure 2>&1) || status=$?
+echo "$out"
+[ -s "$scratch/pids" ] || { echo "FAIL: the slow test never started its X server"; exit 1; }
+read -r xvfb stubborn display <"$scratch/pids"
+alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
+fail=0
+[ "$status" -ne 0 ] || { echo "FAIL: ctest passed a test that ran past its limit"; fail=1; }
+! grep -q 'Timeout' <<<"$out" || { echo "FAIL: CTest's limit came first: nothing was asked to end"; fail=1; }
+grep -q "FAIL: the test ran past the launcher's limit" <<<"$out" ||
+  { echo "FAIL: the launcher did not say that the test ran past its limit"; fail=1; }
+for pid in "$xvfb" "$stubborn"; do
+  ! alive "$pid" || { echo "FAIL: process $pid is left: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; kill -KILL "$pid"; fail=1; }
+done
+for file in "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"; do
+  [ ! -e "$file" ] || { echo "FAIL: the X server's $file is left"; rm -f "$file"; fail=1; }
+done
+[ "$fail" -eq 0 ] || exit 1
+echo "stopped by its launcher after $((SECONDS - started)) s of CTest's $limit, nothing left"
+
+# ctest itself stopped as CONTRIBUTING.md says (SIGTERM to its process
+# group): the launcher passes it on, and still tells what the test left and
+# removes its folder, though ctest is no longer there to read it.
+mkdir "$scratch/stop"
+cat >"$scratch/writes.sh" <<'WRITES'
+echo left >"$HOME/left"
+echo "$TMPDIR" >"$1/tmpdir.tmp"
+mv "$1/tmpdir.tmp" "$1/tmpdir"
+sleep 600
+WRITES
+cat >"$scratch/stop/CTestTestfile.cmake" <<CTEST
+add_test(writes bash [[$launcher]] bash [[$scratch/writes.sh]] [[$scratch]])
+set_tests_properties(writes PROPERTIES ENVIRONMENT "PLIX_TEST_ISOLATION=env")
+CTEST
+set -m
+(cd "$scratch/stop" && exec ctest) >"$scratch/stop.out" 2>&1 &
+group=$!
+set +m
+end=$((SECONDS + 60))
+until [ -s "$scratch/tmpdir" ]; do
+  [ "$SECONDS" -lt "$end" ] && kill -0 "$group" 2>/dev/null ||
+    { echo "FAIL: the test never started:"; cat "$scratch/stop.out"; kill -KILL -- "-$group" 2>/dev/null; exit 1; }
+  sleep 0.1
+done
+private=$(dirname "$(cat "$scratch/tmpdir")")
+kill -TERM -- "-$group"
+end=$((SECONDS + 30))
+while [ -e "$private" ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+[ ! -e "$private" ] || { echo "FAIL: with ctest stopped, the launcher left its folder $private"; rm -rf -- "$private"; exit 1; }
+echo "with ctest stopped, the launcher removed its folder"
