@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <csignal>
 #include <functional>
 #include <set>
 
@@ -222,10 +228,11 @@ TEST(Files, AFileOpenedForWritingIsNeverReachedThroughALink) {
 }
 
 // A path is followed only as the system follows it: where it refuses (a
-// loop, more links than it follows, a folder on the way that loops), a save
-// is refused, and so is the question whether it could be written or
-// replaced, each naming the system's reason; the file at the far end keeps
-// its bytes. Where it follows, the save goes through to the last target.
+// loop, more links than it follows, counted over the whole path, a folder
+// on the way that loops), a save is refused, and so is the question whether
+// it could be written or replaced, each naming the system's reason; the
+// file at the far end keeps its bytes. Where it follows, the save goes
+// through to the last target.
 TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
   const std::string loop = "Too many levels of symbolic links";
   const struct {
@@ -233,11 +240,14 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
     int links;           // a chain of this many to the file; 0: a loop
     const char* inside;  // what is asked inside the last link, as a folder
     bool followed;
+    bool viaFolderLink = false;  // the chain reached through a link to its folder
   } cases[] = {
       {"a loop", 0, "", false},
       {"41 links", 41, "", false},
       {"40 links", 40, "", true},
       {"a folder that loops", 0, "/file", false},
+      {"a link to the folder, then 40 links", 40, "", false, true},
+      {"a link to the folder, then 39 links", 39, "", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
@@ -254,6 +264,10 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
       const std::string link = dir / ("link" + std::to_string(i));
       ASSERT_EQ(::symlink(next.c_str(), link.c_str()), 0);
       next = link;
+    }
+    if (c.viaFolderLink) {
+      ASSERT_EQ(::symlink(dir.Path().c_str(), (dir / "folder").c_str()), 0);
+      next = dir / ("folder/link" + std::to_string(c.links));
     }
     const std::string asked = next + c.inside;
     std::string error, why, replace;
@@ -422,6 +436,120 @@ TEST(Files, SavesGoThroughLinksToTheirTarget) {
       // Nothing else left behind in either folder.
       EXPECT_EQ(Fs::FindFiles(dir / "synced/*").size(), 4u);
       EXPECT_EQ(Fs::FindFiles(dir / "data/*").size(), l.targetThere && std::string(w.file) == "settings file" ? 5u : 4u);
+    }
+  }
+}
+
+// What a child ran without /proc told: its exit status and what it wrote.
+struct WithoutProc {
+  bool ran = false;     // false: no mount namespace could be had
+  std::string skipped;  // why, then
+  std::string told;     // the body's failures, empty when all went well
+};
+
+// Runs `body` in a child whose /proc is gone (`cover` false: unmounted) or
+// covered by an empty tmpfs, as in a sandbox without it; the body answers
+// what went wrong, empty when nothing did.
+WithoutProc RunWithoutProc(bool cover, const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return {false, "no pipe", ""};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::close(out[0]);
+    auto say = [&](const std::string& text) {
+      if (::write(out[1], text.data(), text.size()) < 0) _exit(3);
+    };
+    if (::unshare(CLONE_NEWNS) != 0) {
+      say(std::string("SKIP no mount namespace of its own: ") + std::strerror(errno));
+      _exit(2);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        (cover ? ::mount("none", "/proc", "tmpfs", 0, "size=16k")
+               : ::umount2("/proc", MNT_DETACH)) != 0) {
+      say(std::string("SKIP /proc cannot be ") + (cover ? "covered" : "unmounted") + ": " + std::strerror(errno));
+      _exit(2);
+    }
+    if (::access("/proc/self/fd", F_OK) == 0) {
+      say("/proc/self/fd is still there");
+      _exit(1);
+    }
+    say(body());
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0)
+      text.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return {false, text.substr(5), ""};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {true, "", "the child ended badly: " + text};
+  return {true, "", text};
+}
+
+// Without /proc (a sandbox or chroot that has none, or covers it), the
+// players' and the settings file still save, plain or kept as a link, which
+// stays a link: paths are followed as the system follows them, by what it
+// opens, not by what /proc says of it.
+TEST(Files, SavesWorkWithoutProc) {
+  const struct {
+    const char* file;
+    // Saves `text` (bytes, or a setting's name); what went wrong.
+    std::function<std::string(const std::string& path, const std::string& text)> save;
+  } writers[] = {
+      {"players' file",
+       [](const std::string& path, const std::string& text) {
+         BackgroundFileWriter writer;
+         writer.Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+         writer.Wait();
+         return writer.TakeFailure();
+       }},
+      {"settings file",
+       [](const std::string& path, const std::string& text) {
+         RegistryStore settings(path);
+         const DWORD value = 7;
+         if (!settings.LoadError().empty()) return settings.LoadError();
+         if (settings.CreateKey("SOFTWARE\\A", nullptr) != ERROR_SUCCESS ||
+             settings.SetValue("SOFTWARE\\A", text, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
+                 ERROR_SUCCESS)
+           return std::string("the setting was not saved");
+         return std::string();
+       }},
+  };
+  for (const bool cover : {false, true}) {
+    for (const auto& w : writers) {
+      // Plain, through a link to it, through a link to a file not made yet.
+      for (const char* way : {"plain", "a link", "a link to nothing"}) {
+        SCOPED_TRACE(std::string(w.file) + ", " + way + (cover ? ", /proc covered" : ", /proc unmounted"));
+        Testing::TempDir dir;
+        Testing::WriteFile(dir / "synced/other", "");
+        Testing::WriteFile(dir / "data/other", "");
+        const bool link = std::string(way) != "plain";
+        if (link) {
+          ASSERT_EQ(::symlink("../synced/file", (dir / "data/file").c_str()), 0);
+        }
+        if (std::string(way) != "a link to nothing") {
+          ASSERT_EQ(w.save(dir / "data/file", "Before"), "");
+        }
+        const std::string saved = link ? dir / "synced/file" : dir / "data/file";
+        const WithoutProc run = RunWithoutProc(cover, [&] { return w.save(dir / "data/file", "After"); });
+        if (!run.ran) GTEST_SKIP() << "Not tried here: " << run.skipped;
+        EXPECT_EQ(run.told, "");
+        EXPECT_NE(Testing::ReadFile(saved).find("After"), std::string::npos) << Testing::ReadFile(saved);
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / "data/file").c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), link);
+        // Nothing left beside either.
+        EXPECT_EQ(Fs::FindFiles(dir / "synced/*").size(), link ? 4u : 3u);
+        EXPECT_EQ(Fs::FindFiles(dir / "data/*").size(), 4u);
+      }
     }
   }
 }
