@@ -227,6 +227,28 @@ TEST(Files, AFileOpenedForWritingIsNeverReachedThroughALink) {
   }
 }
 
+// A file opened to be changed in place ("r+") is only ever one that is
+// there: a missing one is not made, and one there keeps what is not
+// written over.
+TEST(Files, AFileOpenedToBeChangedInPlaceIsNeverMade) {
+  for (const char* mode : {"r+", "rb+", "r+b"}) {
+    SCOPED_TRACE(mode);
+    Testing::TempDir dir;
+    errno = 0;
+    FILE* f = Fs::OpenFile(dir / "missing", mode);
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(Fs::Exists(dir / "missing"));
+    Testing::WriteFile(dir / "there", "old");
+    f = Fs::OpenFile(dir / "there", mode);
+    ASSERT_NE(f, nullptr);
+    std::fputs("n", f);
+    std::fclose(f);
+    EXPECT_EQ(Testing::ReadFile(dir / "there"), "nld");
+  }
+}
+
 // A path is followed only as the system follows it: where it refuses (a
 // loop, more links than it follows, counted over the whole path, a folder
 // on the way that loops), a save is refused, and so is the question whether
@@ -328,7 +350,7 @@ TEST(Files, ASaveThroughALinkNamesTheFolderThatRefused) {
 // its folder, a hard link, other case; and for a file not made yet, the
 // same name in the same real folder, ".." taken by name in folders not made
 // yet. Another name or folder is another file, and so are two files there
-// whose names differ only in case.
+// whose names differ only in case; a way the system refuses is no file.
 TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "data/players.bin", "p");
@@ -338,6 +360,8 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   ASSERT_EQ(::symlink((dir / "data/players.bin").c_str(), (dir / "link.bin").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "data").c_str(), (dir / "folder").c_str()), 0);
   ASSERT_EQ(::link((dir / "data/players.bin").c_str(), (dir / "hard.bin").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "loop-b").c_str(), (dir / "loop-a").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "loop-a").c_str(), (dir / "loop-b").c_str()), 0);
   const Testing::ScopedCwd cwd(dir / "data");
   const struct {
     std::string a, b;
@@ -367,6 +391,11 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
       {dir / "gone/new.bin", dir / "other/../gone/new.bin", true},
       {dir / "data/new.bin", dir / "new.bin", false},
       {dir / "data/sub/new.bin", dir / "data/new.bin", false},
+      // A way the system refuses leads to no file, however it is spelt.
+      {dir / "loop-a", dir / "loop-a", false},
+      {dir / "loop-a", dir / "loop-b", false},
+      {dir / "loop-a/new.bin", dir / "loop-b/new.bin", false},
+      {dir / "loop-a", dir / "data/players.bin", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Fs::SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
