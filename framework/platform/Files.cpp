@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace Plix::Fs {
 
@@ -329,35 +331,50 @@ int64_t OpenFileSize(FILE* file) {
 }
 
 namespace {
+// The random part of a temporary file's name.
+constexpr size_t kTemporaryDigits = 18;
+
 // The part of a temporary file's name after "<file>." that an atomic write
 // of the file or of a copy kept aside of it ("<file>.broken",
-// "<file>.broken.<n>") gives it: "tmp<pid>", "broken.tmp<pid>" or
-// "broken.<n>.tmp<pid>". The writer's process id, or 0 for another name.
+// "<file>.broken.<n>") gives it: "tmp<pid>.<random>", "broken.tmp<pid>.<random>"
+// or "broken.<n>.tmp<pid>.<random>" (earlier builds: "tmp<pid>" or
+// "tmp<pid>.<n>"). The writer's process id, or 0 for another name.
 long TemporaryFileWriter(std::string rest) {
-  auto digits = [](const std::string& s) {
-    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+  auto digits = [](const std::string& s, size_t most) {
+    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
   };
   if (rest.compare(0, 7, "broken.") == 0) {
     rest.erase(0, 7);
     const size_t dot = rest.find('.');
-    if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
+    if (dot != std::string::npos && digits(rest.substr(0, dot), 9)) rest.erase(0, dot + 1);
   }
   if (rest.compare(0, 3, "tmp") != 0) return 0;
   rest.erase(0, 3);
-  // "<pid>.<n>": a further name, the first one taken.
   const size_t dot = rest.find('.');
-  if (dot != std::string::npos && !digits(rest.substr(dot + 1))) return 0;
-  if (!digits(rest.substr(0, dot))) return 0;
+  if (dot != std::string::npos && !digits(rest.substr(dot + 1), kTemporaryDigits)) return 0;
+  if (!digits(rest.substr(0, dot), 9)) return 0;
   return std::atol(rest.c_str());
 }
 
-// A file of the writer's own beside `base`, made new: "<base>.tmp<pid>",
-// or "<base>.tmp<pid>.<n>" when that name is taken (by anything, a link
-// included: nothing there is opened). -1 with errno when none can be made.
+// Digits no other user can guess, as mkstemp's letters are not: a name of
+// theirs planted at every name we could take would refuse the save.
+std::string RandomDigits() {
+  uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    std::random_device device;
+    value = (uint64_t{device()} << 32) ^ device();
+  }
+  constexpr uint64_t kLowest = 100000000000000000;  // kTemporaryDigits digits, no leading zero
+  return std::to_string(kLowest + value % (9 * kLowest));
+}
+
+// A file of the writer's own beside `base`, made new:
+// "<base>.tmp<pid>.<random>", another random part while a name is taken (by
+// anything, a link included: nothing there is opened). -1 with errno when
+// none can be made.
 int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
-  const std::string first = base + ".tmp" + std::to_string(::getpid());
-  for (int n = 1; n <= 999; ++n) {
-    name = n == 1 ? first : first + "." + std::to_string(n);
+  for (int tries = 0; tries < 100; ++tries) {
+    name = base + ".tmp" + std::to_string(::getpid()) + "." + RandomDigits();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

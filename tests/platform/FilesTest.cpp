@@ -175,6 +175,24 @@ TEST(Files, TheTemporaryFileIsMadeNewWhateverStandsAtItsName) {
   }
 }
 
+// A temporary file's name cannot be foreseen: another user who plants
+// every name a writer of a known process id would once have taken (in a
+// shared folder, say) refuses neither a save nor the question whether one
+// could be made, and what was planted stays.
+TEST(Files, TemporaryNamesCannotBeForeseen) {
+  Testing::TempDir dir;
+  const std::string file = dir / "run.dmo", first = file + ".tmp" + std::to_string(::getpid());
+  Testing::WriteFile(file, "old");
+  Testing::WriteFile(first, "planted");
+  for (int n = 2; n <= 999; ++n) Testing::WriteFile(first + "." + std::to_string(n), "planted");
+  std::string why, error;
+  EXPECT_TRUE(Fs::CanWriteFile(file, &why)) << why;
+  EXPECT_TRUE(Fs::WriteFileAtomic(file, "new", 3, &error)) << error;
+  EXPECT_EQ(Testing::ReadFile(file), "new");
+  EXPECT_EQ(Testing::ReadFile(first + ".999"), "planted");
+  EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 2u + 1u + 999u);
+}
+
 // A save keeps who may read the file it replaces: a file made private
 // stays private.
 TEST(Files, ASaveKeepsTheModeOfTheFileItReplaces) {
@@ -624,6 +642,10 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"players.bin.broken.37.tmp999999999", true},
       {"players.bin.tmp999999999.2", true},  // a second name, the first taken
       {"players.bin.broken.tmp999999999.17", true},
+      {"players.bin.tmp999999999.123456789012345678", true},  // a random part
+      {"players.bin.broken.3.tmp999999999.123456789012345678", true},
+      {"players.bin.tmp" + self + ".123456789012345678", false},
+      {"players.bin.tmp999999999.1234567890123456789", false},
       {"players.bin.tmp" + self, false},  // its writer still runs
       {"players.bin.tmp" + self + ".2", false},
       {"players.bin.tmp999999999.", false},
@@ -638,7 +660,7 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"other.bin.broken.tmp999999999", false},
   };
   for (const Case& c : cases) Testing::WriteFile(dir / c.name, "x");
-  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 6);
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 8);
   for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
 }
 
