@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -618,6 +619,82 @@ Place Locate(const std::string& native) {
   return p;
 }
 
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The access list `acl` (as the system keeps it: a version, then entries of
+// a tag, permissions and an id) with the owning group's entry given what
+// others get.
+std::string OwningGroupAsOthers(std::string acl) {
+  constexpr size_t kHeader = 4, kEntry = 8;
+  constexpr uint16_t kGroupObj = 0x04, kOther = 0x20;
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(acl[at]) | static_cast<uint8_t>(acl[at + 1]) << 8);
+  };
+  size_t group = 0, others = 0;
+  for (size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+    if (u16(at) == kGroupObj) group = at;
+    if (u16(at) == kOther) others = at;
+  }
+  if (group && others) acl.replace(group + 2, 2, acl, others + 2, 2);
+  return acl;
+}
+
+// Gives the new file `fd` the group and the extended attributes (its
+// access list among them) of the file it replaces. Where the system will
+// not give it that group, the player's own group gets no more than others
+// do, in its mode and its access list. False with why when the access list
+// could not be kept: the file would be open to whom it denied.
+bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool groupKept = st.st_gid == old.st.st_gid;
+  if (!groupKept) {
+    groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+    // A change of group may drop the set-id bits; without it, the group
+    // gets what others get.
+    const mode_t mode = old.st.st_mode & 07777;
+    if (::fchmod(fd, groupKept ? mode : (mode & ~mode_t{070}) | ((mode & 07) << 3)) != 0) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  // Read where the old file is when it cannot be opened (write-only).
+  const int from = ::open(old.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  auto list = [&](char* to, size_t size) {
+    return from >= 0 ? ::flistxattr(from, to, size) : ::llistxattr(old.file.c_str(), to, size);
+  };
+  auto get = [&](const char* name, void* to, size_t size) {
+    return from >= 0 ? ::fgetxattr(from, name, to, size) : ::lgetxattr(old.file.c_str(), name, to, size);
+  };
+  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(list(nullptr, 0), 0)));
+  const ssize_t listed = names.empty() ? 0 : list(names.data(), names.size());
+  bool kept = true;
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[static_cast<size_t>(at)])) + 1) {
+    const char* name = &names[static_cast<size_t>(at)];
+    const bool acl = std::strcmp(name, kAccessList) == 0;
+    std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
+    const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
+    if (n < 0) {
+      kept = !acl;
+      continue;
+    }
+    value.resize(static_cast<size_t>(n));
+    if (acl && !groupKept) value = OwningGroupAsOthers(value);
+    // Another attribute the system keeps to itself (a security label) may
+    // be refused; the access list may not.
+    if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && acl) {
+      why = std::string("its access list: ") + std::strerror(errno);
+      kept = false;
+    }
+  }
+  if (from >= 0) ::close(from);
+  if (!kept && why.empty()) why = "its access list cannot be read";
+  return kept;
+}
+
 // Why a lookup was refused, as a question about the path says it.
 std::string Refusal(const Place& p) { return p.notFolder.empty() ? p.refused : p.notFolder + " is not a folder"; }
 }  // namespace
@@ -733,6 +810,12 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     ::close(fd);
     ::unlink(tmp.c_str());
     return fail("cannot set the mode of", std::strerror(err));
+  }
+  // ... its group and access list too, as editors keep them.
+  if (std::string why; place.there && S_ISREG(place.st.st_mode) && !KeepGroupAndAttributes(place, fd, why)) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot keep who may read", why);
   }
   const char* p = static_cast<const char*>(data);
   size_t left = size;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "framework/platform/FileWriter.h"
@@ -207,6 +210,80 @@ TEST(Files, ASaveKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(Testing::ReadFile(file), "new");
+  }
+}
+
+// An access list as the system keeps it (system.posix_acl_access): the
+// owner may read and write, user 4321 nothing, the owning group and others
+// as given, within a mask that lets them read.
+std::string AccessList(uint16_t group, uint16_t others) {
+  std::string acl;
+  auto put = [&](uint32_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the format's version
+  const uint32_t none = 0xFFFFFFFF;
+  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 0, 4321}, {0x04, group, none}, {0x10, 4, none},
+                                 {0x20, others, none}};
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[1024];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "none (" + std::string(std::strerror(errno)) + ")" : std::string(value, static_cast<size_t>(n));
+}
+
+// A save keeps who may read the file it replaces as the player left it: its
+// group (another than the player's own) and its access list, with the rest
+// of its extended attributes. Where the system will not give the new file
+// that group, the player's own group gets no more than others do.
+TEST(Files, ASaveKeepsTheGroupAndAccessListOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Not tried here: only root can give a file a group it is not in.";
+  const struct {
+    const char* way;
+    bool groupGiven;    // false: the system will not give the group
+    std::string acl;    // empty: none
+    mode_t mode;        // after the save
+    std::string after;  // the access list after the save
+  } cases[] = {
+      {"a group and an access list", true, AccessList(4, 0), 0640, AccessList(4, 0)},
+      {"a group alone", true, "", 0640, ""},
+      {"a group not given, and an access list", false, AccessList(4, 0), 0640, AccessList(0, 0)},
+      {"a group not given, alone", false, "", 0600, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    Testing::TempDir dir;
+    const std::string file = dir / "players.bin";
+    Testing::WriteFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 0, 4321), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (::setxattr(file.c_str(), "user.plix.note", "kept", 4, 0) != 0 ||
+        (!c.acl.empty() && ::setxattr(file.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0) != 0))
+      GTEST_SKIP() << "Not tried here: " << dir.Path() << " keeps no extended attributes (" << std::strerror(errno)
+                   << ").";
+    std::string error;
+    {
+      std::optional<Testing::ScopedWithoutCapability> user;
+      if (!c.groupGiven) {
+        ASSERT_TRUE(user.emplace(CAP_CHOWN).Dropped());
+      }
+      ASSERT_TRUE(Fs::WriteFileAtomic(file, "new", 3, &error)) << error;
+    }
+    EXPECT_EQ(Testing::ReadFile(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_gid, c.groupGiven ? 4321u : ::getegid());
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << std::oct << after.st_mode;
+    EXPECT_EQ(Attribute(file, "user.plix.note"), "kept");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"),
+              c.after.empty() ? "none (" + std::string(std::strerror(ENODATA)) + ")" : c.after);
   }
 }
 
