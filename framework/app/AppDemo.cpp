@@ -115,7 +115,19 @@ bool PlixAppBase::WriteDemoFile() {
     path = Fs::FreeNameBeside(mDemoFilePath);
     if (path.empty()) error = mDemoFilePath + ": " + refused + ", and no name beside it is free";
   }
-  if (!path.empty() && Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
+  bool saved = !path.empty() && Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error);
+  // Replacing may still be refused (another user's file in a shared folder)
+  // or the name taken meanwhile: the recording goes beside whatever is
+  // there, under the next free name. A folder at its name fails the save.
+  while (!saved && !path.empty() && !(path == mDemoFilePath && Fs::IsDirectory(path))) {
+    const std::string next = Fs::FreeNameBeside(mDemoFilePath);
+    if (next.empty() || next == path) break;
+    if (refused.empty()) refused = error;
+    path = next;
+    std::string besideError;
+    saved = Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &besideError);
+  }
+  if (saved) {
     if (!refused.empty()) {
       TellPlayer("The demo was not saved as " + mDemoFilePath + ": " + refused + "; it was saved as " + path + ".");
       if (mExitCode == 0) mExitCode = 1;

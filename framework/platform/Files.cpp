@@ -5,7 +5,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace Plix::Fs {
 
@@ -329,35 +332,50 @@ int64_t OpenFileSize(FILE* file) {
 }
 
 namespace {
+// The random part of a temporary file's name.
+constexpr size_t kTemporaryDigits = 18;
+
 // The part of a temporary file's name after "<file>." that an atomic write
 // of the file or of a copy kept aside of it ("<file>.broken",
-// "<file>.broken.<n>") gives it: "tmp<pid>", "broken.tmp<pid>" or
-// "broken.<n>.tmp<pid>". The writer's process id, or 0 for another name.
+// "<file>.broken.<n>") gives it: "tmp<pid>.<random>", "broken.tmp<pid>.<random>"
+// or "broken.<n>.tmp<pid>.<random>" (earlier builds: "tmp<pid>" or
+// "tmp<pid>.<n>"). The writer's process id, or 0 for another name.
 long TemporaryFileWriter(std::string rest) {
-  auto digits = [](const std::string& s) {
-    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+  auto digits = [](const std::string& s, size_t most) {
+    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
   };
   if (rest.compare(0, 7, "broken.") == 0) {
     rest.erase(0, 7);
     const size_t dot = rest.find('.');
-    if (dot != std::string::npos && digits(rest.substr(0, dot))) rest.erase(0, dot + 1);
+    if (dot != std::string::npos && digits(rest.substr(0, dot), 9)) rest.erase(0, dot + 1);
   }
   if (rest.compare(0, 3, "tmp") != 0) return 0;
   rest.erase(0, 3);
-  // "<pid>.<n>": a further name, the first one taken.
   const size_t dot = rest.find('.');
-  if (dot != std::string::npos && !digits(rest.substr(dot + 1))) return 0;
-  if (!digits(rest.substr(0, dot))) return 0;
+  if (dot != std::string::npos && !digits(rest.substr(dot + 1), kTemporaryDigits)) return 0;
+  if (!digits(rest.substr(0, dot), 9)) return 0;
   return std::atol(rest.c_str());
 }
 
-// A file of the writer's own beside `base`, made new: "<base>.tmp<pid>",
-// or "<base>.tmp<pid>.<n>" when that name is taken (by anything, a link
-// included: nothing there is opened). -1 with errno when none can be made.
+// Digits no other user can guess, as mkstemp's letters are not: a name of
+// theirs planted at every name we could take would refuse the save.
+std::string RandomDigits() {
+  uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    std::random_device device;
+    value = (uint64_t{device()} << 32) ^ device();
+  }
+  constexpr uint64_t kLowest = 100000000000000000;  // kTemporaryDigits digits, no leading zero
+  return std::to_string(kLowest + value % (9 * kLowest));
+}
+
+// A file of the writer's own beside `base`, made new:
+// "<base>.tmp<pid>.<random>", another random part while a name is taken (by
+// anything, a link included: nothing there is opened). -1 with errno when
+// none can be made.
 int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
-  const std::string first = base + ".tmp" + std::to_string(::getpid());
-  for (int n = 1; n <= 999; ++n) {
-    name = n == 1 ? first : first + "." + std::to_string(n);
+  for (int tries = 0; tries < 100; ++tries) {
+    name = base + ".tmp" + std::to_string(::getpid()) + "." + RandomDigits();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -409,23 +427,14 @@ std::string FolderOf(const std::string& p) {
   const size_t slash = p.find_last_of('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
 }
-std::string NameOf(const std::string& p) { return p.substr(p.find_last_of('/') + 1); }
 std::string Join(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
-// Where the system's lookup of an open descriptor led.
-std::string DescriptorPath(int fd) {
-  char to[PATH_MAX];
-  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), to, sizeof to);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof to || to[0] != '/') return {};
-  return std::string(to, static_cast<size_t>(n));
-}
-
 // What a lookup found. A path is followed only as the system follows it
 // (its limit on links, its protection of links in shared folders, its
-// permissions): the system walks it, and only a name that is not there at
-// all is "nothing there". Any other failure refuses the path.
+// permissions): only a name that is not there at all is "nothing there".
+// Any other failure refuses the path.
 struct Place {
   std::string refused;    // why, when the system refused the way
   std::string notFolder;  // a folder on the way that is something else
@@ -437,89 +446,253 @@ struct Place {
   std::string missing;  // when not: the folder, as the path names it
 };
 
-struct FolderPlace {
-  std::string refused, notFolder;
-  std::string real;  // the real path; past a part not made yet, by name
-  bool there = false;
-};
-
-FolderPlace LocateFolder(const std::string& folder) {
-  FolderPlace f;
-  const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    f.real = DescriptorPath(fd);
-    ::close(fd);
-    f.there = !f.real.empty();
-    if (!f.there) f.refused = folder + ": where it leads cannot be told";
-    return f;
+// The parts of a path between its slashes, empty ones left out.
+std::vector<std::string> PartsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t pos = 0; pos <= path.size();) {
+    const size_t slash = std::min(path.find('/', pos), path.size());
+    if (slash > pos) parts.push_back(path.substr(pos, slash - pos));
+    pos = slash + 1;
   }
-  const int err = errno;
-  if (err == ENOTDIR) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) f.notFolder = folder;
-  }
-  if (err != ENOENT || folder == "/" || folder == ".") {
-    f.refused = folder + ": " + std::strerror(err);
-    return f;
-  }
-  // Not made yet: its "." and ".." go by name, as they will once made.
-  const FolderPlace parent = LocateFolder(FolderOf(folder));
-  if (!parent.refused.empty()) return parent;
-  const std::string last = NameOf(folder);
-  f.real = last == ".." ? FolderOf(parent.real) : last.empty() || last == "." ? parent.real : Join(parent.real, last);
-  return f;
+  return parts;
 }
 
-Place Locate(const std::string& native, int links = 0) {
-  Place p;
-  const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
-  if (fd >= 0) {
-    p.file = DescriptorPath(fd);
-    const bool known = !p.file.empty() && ::fstat(fd, &p.st) == 0;
-    ::close(fd);
-    if (!known) {
-      p.refused = "where it leads cannot be told";
-      return p;
+std::string ByName(std::string path, const std::vector<std::string>& parts, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i)
+    path = parts[i] == "." ? path : parts[i] == ".." ? FolderOf(path) : Join(path, parts[i]);
+  return path;
+}
+
+// Walks `native` one name at a time from open folders, as the system walks
+// it, and so knows the real path of every folder it passes without asking
+// /proc (a sandbox may have none). Links are read and counted here as the
+// system counts them; the system is asked before each is followed, so that
+// it refuses what it protects (another user's link in a shared folder).
+// On a refusal: -1 with errno, or 0 with `p.refused` when the way cannot
+// be told.
+int Walk(const std::string& native, Place& p) {
+  if (native.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  std::string text = "/";
+  if (native[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd) || cwd[0] != '/') {
+      p.refused = "where it leads cannot be told: the current folder is gone or out of reach (" +
+                  std::string(std::strerror(errno)) + "); start the game from a folder that exists";
+      return 0;
     }
+    text = cwd;
+  }
+  int dir = ::open(native[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  auto enter = [&](int next) {
+    ::close(dir);
+    dir = next;
+  };
+  // What is left to walk, and the path that names it (for a folder not made).
+  std::vector<std::string> parts = PartsOf(native);
+  std::string named = native;
+  int links = 0, err = 0;
+  size_t at = 0;
+  for (; at < parts.size() && err == 0; ++at) {
+    const std::string name = parts[at];
+    const bool last = at + 1 == parts.size();
+    int next = -1;
+    if (name == ".") continue;
+    if (name == "..") {
+      if ((next = ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
+        err = errno;
+        break;
+      }
+      enter(next);
+      text = FolderOf(text);
+      continue;
+    }
+    if (::fstatat(dir, name.c_str(), &p.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if ((err = errno) != ENOENT) break;
+      // Nothing there: the rest goes by name, as it will once made.
+      err = 0;
+      p.file = ByName(text, parts, at, parts.size());
+      p.folder = FolderOf(p.file);
+      p.folderThere = last;
+      if (!last) p.missing = FolderOf(named);
+      break;
+    }
+    if (S_ISLNK(p.st.st_mode)) {
+      // What the system says of following it (ENOENT: it leads to nothing).
+      const int followed = ::openat(dir, name.c_str(), O_PATH | O_CLOEXEC);
+      if (followed >= 0) {
+        ::close(followed);
+      } else if (errno != ENOENT && errno != ENOTDIR) {
+        err = errno;
+        break;
+      }
+      char to[PATH_MAX];
+      const ssize_t n = ::readlinkat(dir, name.c_str(), to, sizeof to);
+      if (n < 0 || ++links > kMostLinks) {
+        err = n < 0 ? errno : ELOOP;
+        break;
+      }
+      if (n == 0 || static_cast<size_t>(n) >= sizeof to) {
+        err = n == 0 ? ENOENT : ENAMETOOLONG;
+        break;
+      }
+      const std::string target(to, static_cast<size_t>(n));
+      named = target[0] == '/' ? target : Join(text, target);
+      std::vector<std::string> rest = PartsOf(target);
+      for (size_t i = at + 1; i < parts.size(); ++i) {
+        named += "/" + parts[i];
+        rest.push_back(parts[i]);
+      }
+      if (target[0] == '/') {
+        if ((next = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
+          err = errno;
+          break;
+        }
+        enter(next);
+        text = "/";
+      }
+      parts = std::move(rest);
+      at = static_cast<size_t>(-1);
+      continue;
+    }
+    if (last) {
+      p.there = p.folderThere = true;
+      p.file = Join(text, name);
+      p.folder = text;
+      break;
+    }
+    if (!S_ISDIR(p.st.st_mode)) {
+      err = ENOTDIR;
+      break;
+    }
+    if ((next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0) {
+      err = errno;
+      break;
+    }
+    enter(next);
+    text = Join(text, name);
+  }
+  struct stat reached {};
+  const bool known = err == 0 && ::fstat(dir, &reached) == 0;
+  if (err == 0 && !known) err = errno;
+  ::close(dir);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  // The path names a folder itself ("/", "..", "x/.").
+  if (p.file.empty()) {
+    p.st = reached;
     p.there = p.folderThere = true;
-    p.folder = FolderOf(p.file);
-    return p;
+    p.file = text;
+    p.folder = FolderOf(text);
   }
+  // The real path found must lead where the walk went: later steps go by it.
+  struct stat st {};
+  if (::stat(text.c_str(), &st) != 0 || st.st_dev != reached.st_dev || st.st_ino != reached.st_ino) {
+    p = Place();
+    p.refused = "where it leads cannot be told: it changed while it was followed; try again";
+  }
+  return 0;
+}
+
+Place Locate(const std::string& native) {
+  Place p;
+  if (Walk(native, p) == 0) return p;
   const int err = errno;
-  const std::string name = NameOf(native);
+  p = Place();
   // Its folder may be what refused; named then.
-  const FolderPlace f = LocateFolder(FolderOf(native));
-  p.notFolder = f.notFolder;
-  if (!f.refused.empty()) {
-    p.refused = f.refused;
-    return p;
-  }
-  if (err != ENOENT) {
+  const std::string folder = FolderOf(native);
+  const int dfd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int folderErr = dfd < 0 ? errno : 0;
+  if (dfd >= 0) ::close(dfd);
+  if (folderErr == 0 || folderErr == ENOENT) {
     p.refused = std::strerror(err);
     return p;
   }
-  p.folder = f.real;
-  p.folderThere = f.there;
-  p.file = Join(f.real, name);
-  if (!f.there) {
-    p.missing = FolderOf(native);
-    return p;
-  }
   struct stat st {};
-  if (::lstat(p.file.c_str(), &st) != 0) {
-    if (errno != ENOENT) p.refused = std::strerror(errno);
-    return p;
+  if (folderErr == ENOTDIR && ::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) p.notFolder = folder;
+  p.refused = folder + ": " + std::strerror(folderErr);
+  return p;
+}
+
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The access list `acl` (as the system keeps it: a version, then entries of
+// a tag, permissions and an id) with the owning group's entry given what
+// others get.
+std::string OwningGroupAsOthers(std::string acl) {
+  constexpr size_t kHeader = 4, kEntry = 8;
+  constexpr uint16_t kGroupObj = 0x04, kOther = 0x20;
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(acl[at]) | static_cast<uint8_t>(acl[at + 1]) << 8);
+  };
+  size_t group = 0, others = 0;
+  for (size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+    if (u16(at) == kGroupObj) group = at;
+    if (u16(at) == kOther) others = at;
   }
-  // A link to nothing: where its target would be made, looked up the same
-  // way (the system followed it that far).
-  char to[PATH_MAX];
-  const ssize_t n = S_ISLNK(st.st_mode) ? ::readlink(p.file.c_str(), to, sizeof to) : -1;
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof to || links >= kMostLinks) {
-    p.refused = std::strerror(S_ISLNK(st.st_mode) && links >= kMostLinks ? ELOOP : ENOENT);
-    return p;
+  if (group && others) acl.replace(group + 2, 2, acl, others + 2, 2);
+  return acl;
+}
+
+// Gives the new file `fd` the group and the extended attributes (its
+// access list among them) of the file it replaces. Where the system will
+// not give it that group, the player's own group gets no more than others
+// do, in its mode and its access list. False with why when the access list
+// could not be kept: the file would be open to whom it denied.
+bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    return false;
   }
-  const std::string target(to, static_cast<size_t>(n));
-  return Locate(target[0] == '/' ? target : Join(f.real, target), links + 1);
+  bool groupKept = st.st_gid == old.st.st_gid;
+  if (!groupKept) {
+    groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+    // A change of group may drop the set-id bits; without it, the group
+    // gets what others get.
+    const mode_t mode = old.st.st_mode & 07777;
+    if (::fchmod(fd, groupKept ? mode : (mode & ~mode_t{070}) | ((mode & 07) << 3)) != 0) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  // Read where the old file is when it cannot be opened (write-only).
+  const int from = ::open(old.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  auto list = [&](char* to, size_t size) {
+    return from >= 0 ? ::flistxattr(from, to, size) : ::llistxattr(old.file.c_str(), to, size);
+  };
+  auto get = [&](const char* name, void* to, size_t size) {
+    return from >= 0 ? ::fgetxattr(from, name, to, size) : ::lgetxattr(old.file.c_str(), name, to, size);
+  };
+  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(list(nullptr, 0), 0)));
+  const ssize_t listed = names.empty() ? 0 : list(names.data(), names.size());
+  bool kept = true;
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[static_cast<size_t>(at)])) + 1) {
+    const char* name = &names[static_cast<size_t>(at)];
+    const bool acl = std::strcmp(name, kAccessList) == 0;
+    std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
+    const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
+    if (n < 0) {
+      kept = !acl;
+      continue;
+    }
+    value.resize(static_cast<size_t>(n));
+    if (acl && !groupKept) value = OwningGroupAsOthers(value);
+    // Another attribute the system keeps to itself (a security label) may
+    // be refused; the access list may not.
+    if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && acl) {
+      why = std::string("its access list: ") + std::strerror(errno);
+      kept = false;
+    }
+  }
+  if (from >= 0) ::close(from);
+  if (!kept && why.empty()) why = "its access list cannot be read";
+  return kept;
 }
 
 // Why a lookup was refused, as a question about the path says it.
@@ -637,6 +810,12 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     ::close(fd);
     ::unlink(tmp.c_str());
     return fail("cannot set the mode of", std::strerror(err));
+  }
+  // ... its group and access list too, as editors keep them.
+  if (std::string why; place.there && S_ISREG(place.st.st_mode) && !KeepGroupAndAttributes(place, fd, why)) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot keep who may read", why);
   }
   const char* p = static_cast<const char*>(data);
   size_t left = size;

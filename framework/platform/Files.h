@@ -67,13 +67,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
                    std::string* why = nullptr);
 
 // Paths are followed only as the system follows them (its limit on links,
-// its protection of links in shared folders, its permissions): a lookup
-// that fails for any reason but "not there" refuses the path, with the
-// system's reason; a link to nothing leads where its target would be made.
+// its protection of links in shared folders, its permissions), one name at
+// a time from open folders, so that no /proc is needed: a lookup that fails
+// for any reason but "not there" refuses the path, with the system's
+// reason; a link to nothing leads where its target would be made.
 
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the
-// old one, whose mode it keeps. Through links: the file written is the last
+// old one, whose mode, group and extended attributes (its access list among
+// them) it keeps; where the group cannot be given, the player's own gets no
+// more than others do. Through links: the file written is the last
 // link's target (made when it does not exist), and every link stays as it
 // was. On failure the old file is untouched and `error` (when given) says
 // why.

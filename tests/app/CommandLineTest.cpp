@@ -270,6 +270,9 @@ TEST_F(NumberedDemoTest, ASavedRecordingLeavesTheNewestNumberedDemos) {
        {"PLIXAPP3.DMO", "PlixApp5.Dmo", "plixapp6.dmo"}},
       {"app -recnum=2", {"plixapp1.dmo", "plixapp2.dmo", "PLIXAPP3.DMO", "plixapp4.dmo"}, "plixapp5.dmo",
        {"PLIXAPP3.DMO", "plixapp4.dmo", "plixapp5.dmo"}},
+      // ... and count for none of the game's own, which stay to the limit.
+      {"app -recnum=2", {"plixapp1.dmo", "plixapp2.dmo", "PLIXAPP3.DMO"}, "plixapp4.dmo",
+       {"plixapp2.dmo", "PLIXAPP3.DMO", "plixapp4.dmo"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -6,6 +6,7 @@
 // the files alone.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -787,6 +788,131 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
     Fs::DeleteFile(file);
     Fs::DeleteFile(keptAs);
   }
+}
+
+// The value of a setting under /proc/sys, for the scope of the object
+// (restored after); Set() says why not where it cannot be had.
+class ScopedSysctl {
+public:
+  explicit ScopedSysctl(std::string path) : mPath(std::move(path)) {
+    mOld = ReadFile(mPath);
+    mOld = mOld.substr(0, mOld.find('\n'));
+  }
+  ~ScopedSysctl() {
+    if (mChanged) Write(mOld);
+  }
+  std::string Set(const std::string& value) {
+    if (mOld.empty()) return mPath + " cannot be read here";
+    if (value == mOld) return "";
+    if (::geteuid() != 0) return "only root can set " + mPath + " (it is " + mOld + ")";
+    if (!Write(value)) return mPath + " cannot be written here (it is " + mOld + ")";
+    mChanged = true;
+    return "";
+  }
+
+private:
+  bool Write(const std::string& value) {
+    FILE* f = std::fopen(mPath.c_str(), "w");
+    if (!f) return false;
+    const bool written = std::fputs(value.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+  }
+  std::string mPath, mOld;
+  bool mChanged = false;
+};
+
+// Another user's file at the demo's name in a shared sticky folder (/tmp's
+// kind), there before the start or made during play, cannot be replaced:
+// the recording is saved beside it, the player told where and why, exit
+// code 1, and their file kept as it was. Names planted where an earlier
+// build put its temporary files take nothing: the recording is saved under
+// its name. So at every level of the system's protection of such files.
+TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
+  const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
+  const std::string oldDemo(demoBytes.begin(), demoBytes.end());
+  const bool root = ::geteuid() == 0;
+  const std::string shared = mDir / "shared", file = shared + "/x.dmo", beside = shared + "/x-2.dmo";
+  auto theirs = [](const std::string& path, const std::string& bytes) {
+    WriteFile(path, bytes);
+    EXPECT_EQ(::chown(path.c_str(), 4321, 4321), 0) << path;
+  };
+  const std::string tmp = file + ".tmp" + std::to_string(::getpid());
+  const struct {
+    const char* what;
+    bool duringPlay;
+    std::function<void()> plant;
+    bool savedBeside;
+    bool onlyRoot;  // another user's file only root can give
+  } planted[] = {
+      {"another user's empty file", false, [&] { theirs(file, ""); }, true, true},
+      {"another user's demo", false, [&] { theirs(file, oldDemo); }, true, true},
+      {"another user's demo made during play", true, [&] { theirs(file, oldDemo); }, true, true},
+      {"every temporary name an earlier build would take", false,
+       [&] {
+         WriteFile(tmp, "planted");
+         for (int n = 2; n <= 999; ++n) WriteFile(tmp + "." + std::to_string(n), "planted");
+       },
+       false, false},
+  };
+  for (const char* level : {"0", "1", "2"}) {
+    ScopedSysctl protection("/proc/sys/fs/protected_regular");
+    if (const std::string why = protection.Set(level); !why.empty()) {
+      std::printf("Not tried here at fs.protected_regular %s: %s.\n", level, why.c_str());
+      continue;
+    }
+    for (const auto& p : planted) {
+      SCOPED_TRACE(std::string(p.what) + ", fs.protected_regular " + level);
+      if (p.onlyRoot && !root) {
+        std::printf("Not tried here, %s: only root can give a file to another user.\n", p.what);
+        continue;
+      }
+      DeleteTree(shared);
+      MkDir(shared);
+      ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+      // Root acts as a user does there: it may not replace others' names.
+      if (root) {
+        ASSERT_EQ(::chown(shared.c_str(), 4322, 4322), 0);
+      }
+      const ScopedWithoutCapability user(CAP_FOWNER);
+      if (!p.duringPlay) p.plant();
+      const std::string before = WhatIsAt(file);
+      std::vector<std::string> told;
+      SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+      Run(false, 0,
+          {{100,
+            [&] {
+              if (p.duringPlay) p.plant();
+              return true;
+            }},
+           Msg(200, WM_CLOSE)},
+          file);
+      SetPlayerOutputSink(nullptr);
+      std::vector<uint8_t> saved;
+      std::string error;
+      if (!p.savedBeside) {
+        EXPECT_EQ(mExitCodeAfterRun, 0);
+        EXPECT_TRUE(told.empty()) << told[0];
+        EXPECT_TRUE(ReadDemoFileBytes(file, saved, error)) << error;
+        EXPECT_EQ(ReadFile(tmp + ".999"), "planted");
+        EXPECT_EQ(Fs::FindFiles(shared + "/*").size(), 2u + 1u + 999u);
+        continue;
+      }
+      EXPECT_EQ(mExitCodeAfterRun, 1);
+      EXPECT_EQ(WhatIsAt(file), p.duringPlay ? "a file holding " + oldDemo : before);
+      struct stat st {};
+      EXPECT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 4321u);
+      EXPECT_TRUE(ReadDemoFileBytes(beside, saved, error)) << error;
+      EXPECT_NE(saved, demoBytes);
+      EXPECT_EQ(mDemoFileAfterRun, beside);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].rfind("The demo was not saved as " + file + ": ", 0), 0u) << told[0];
+      EXPECT_NE(told[0].find("Operation not permitted; it was saved as " + beside + "."), std::string::npos) << told[0];
+      // Nothing else left there.
+      EXPECT_EQ(Fs::FindFiles(shared + "/*").size(), 4u);
+    }
+  }
+  DeleteTree(shared);
 }
 
 // A damaged demo can never keep the program from ending. The playback runs

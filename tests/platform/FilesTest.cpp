@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "framework/platform/FileWriter.h"
@@ -169,6 +178,24 @@ TEST(Files, TheTemporaryFileIsMadeNewWhateverStandsAtItsName) {
   }
 }
 
+// A temporary file's name cannot be foreseen: another user who plants
+// every name a writer of a known process id would once have taken (in a
+// shared folder, say) refuses neither a save nor the question whether one
+// could be made, and what was planted stays.
+TEST(Files, TemporaryNamesCannotBeForeseen) {
+  Testing::TempDir dir;
+  const std::string file = dir / "run.dmo", first = file + ".tmp" + std::to_string(::getpid());
+  Testing::WriteFile(file, "old");
+  Testing::WriteFile(first, "planted");
+  for (int n = 2; n <= 999; ++n) Testing::WriteFile(first + "." + std::to_string(n), "planted");
+  std::string why, error;
+  EXPECT_TRUE(Fs::CanWriteFile(file, &why)) << why;
+  EXPECT_TRUE(Fs::WriteFileAtomic(file, "new", 3, &error)) << error;
+  EXPECT_EQ(Testing::ReadFile(file), "new");
+  EXPECT_EQ(Testing::ReadFile(first + ".999"), "planted");
+  EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 2u + 1u + 999u);
+}
+
 // A save keeps who may read the file it replaces: a file made private
 // stays private.
 TEST(Files, ASaveKeepsTheModeOfTheFileItReplaces) {
@@ -183,6 +210,80 @@ TEST(Files, ASaveKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(Testing::ReadFile(file), "new");
+  }
+}
+
+// An access list as the system keeps it (system.posix_acl_access): the
+// owner may read and write, user 4321 nothing, the owning group and others
+// as given, within a mask that lets them read.
+std::string AccessList(uint16_t group, uint16_t others) {
+  std::string acl;
+  auto put = [&](uint32_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the format's version
+  const uint32_t none = 0xFFFFFFFF;
+  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 0, 4321}, {0x04, group, none}, {0x10, 4, none},
+                                 {0x20, others, none}};
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[1024];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "none (" + std::string(std::strerror(errno)) + ")" : std::string(value, static_cast<size_t>(n));
+}
+
+// A save keeps who may read the file it replaces as the player left it: its
+// group (another than the player's own) and its access list, with the rest
+// of its extended attributes. Where the system will not give the new file
+// that group, the player's own group gets no more than others do.
+TEST(Files, ASaveKeepsTheGroupAndAccessListOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Not tried here: only root can give a file a group it is not in.";
+  const struct {
+    const char* way;
+    bool groupGiven;    // false: the system will not give the group
+    std::string acl;    // empty: none
+    mode_t mode;        // after the save
+    std::string after;  // the access list after the save
+  } cases[] = {
+      {"a group and an access list", true, AccessList(4, 0), 0640, AccessList(4, 0)},
+      {"a group alone", true, "", 0640, ""},
+      {"a group not given, and an access list", false, AccessList(4, 0), 0640, AccessList(0, 0)},
+      {"a group not given, alone", false, "", 0600, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    Testing::TempDir dir;
+    const std::string file = dir / "players.bin";
+    Testing::WriteFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 0, 4321), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (::setxattr(file.c_str(), "user.plix.note", "kept", 4, 0) != 0 ||
+        (!c.acl.empty() && ::setxattr(file.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0) != 0))
+      GTEST_SKIP() << "Not tried here: " << dir.Path() << " keeps no extended attributes (" << std::strerror(errno)
+                   << ").";
+    std::string error;
+    {
+      std::optional<Testing::ScopedWithoutCapability> user;
+      if (!c.groupGiven) {
+        ASSERT_TRUE(user.emplace(CAP_CHOWN).Dropped());
+      }
+      ASSERT_TRUE(Fs::WriteFileAtomic(file, "new", 3, &error)) << error;
+    }
+    EXPECT_EQ(Testing::ReadFile(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_gid, c.groupGiven ? 4321u : ::getegid());
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << std::oct << after.st_mode;
+    EXPECT_EQ(Attribute(file, "user.plix.note"), "kept");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"),
+              c.after.empty() ? "none (" + std::string(std::strerror(ENODATA)) + ")" : c.after);
   }
 }
 
@@ -221,11 +322,34 @@ TEST(Files, AFileOpenedForWritingIsNeverReachedThroughALink) {
   }
 }
 
+// A file opened to be changed in place ("r+") is only ever one that is
+// there: a missing one is not made, and one there keeps what is not
+// written over.
+TEST(Files, AFileOpenedToBeChangedInPlaceIsNeverMade) {
+  for (const char* mode : {"r+", "rb+", "r+b"}) {
+    SCOPED_TRACE(mode);
+    Testing::TempDir dir;
+    errno = 0;
+    FILE* f = Fs::OpenFile(dir / "missing", mode);
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(Fs::Exists(dir / "missing"));
+    Testing::WriteFile(dir / "there", "old");
+    f = Fs::OpenFile(dir / "there", mode);
+    ASSERT_NE(f, nullptr);
+    std::fputs("n", f);
+    std::fclose(f);
+    EXPECT_EQ(Testing::ReadFile(dir / "there"), "nld");
+  }
+}
+
 // A path is followed only as the system follows it: where it refuses (a
-// loop, more links than it follows, a folder on the way that loops), a save
-// is refused, and so is the question whether it could be written or
-// replaced, each naming the system's reason; the file at the far end keeps
-// its bytes. Where it follows, the save goes through to the last target.
+// loop, more links than it follows, counted over the whole path, a folder
+// on the way that loops), a save is refused, and so is the question whether
+// it could be written or replaced, each naming the system's reason; the
+// file at the far end keeps its bytes. Where it follows, the save goes
+// through to the last target.
 TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
   const std::string loop = "Too many levels of symbolic links";
   const struct {
@@ -233,11 +357,14 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
     int links;           // a chain of this many to the file; 0: a loop
     const char* inside;  // what is asked inside the last link, as a folder
     bool followed;
+    bool viaFolderLink = false;  // the chain reached through a link to its folder
   } cases[] = {
       {"a loop", 0, "", false},
       {"41 links", 41, "", false},
       {"40 links", 40, "", true},
       {"a folder that loops", 0, "/file", false},
+      {"a link to the folder, then 40 links", 40, "", false, true},
+      {"a link to the folder, then 39 links", 39, "", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
@@ -254,6 +381,10 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
       const std::string link = dir / ("link" + std::to_string(i));
       ASSERT_EQ(::symlink(next.c_str(), link.c_str()), 0);
       next = link;
+    }
+    if (c.viaFolderLink) {
+      ASSERT_EQ(::symlink(dir.Path().c_str(), (dir / "folder").c_str()), 0);
+      next = dir / ("folder/link" + std::to_string(c.links));
     }
     const std::string asked = next + c.inside;
     std::string error, why, replace;
@@ -314,7 +445,7 @@ TEST(Files, ASaveThroughALinkNamesTheFolderThatRefused) {
 // its folder, a hard link, other case; and for a file not made yet, the
 // same name in the same real folder, ".." taken by name in folders not made
 // yet. Another name or folder is another file, and so are two files there
-// whose names differ only in case.
+// whose names differ only in case; a way the system refuses is no file.
 TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   Testing::TempDir dir;
   Testing::WriteFile(dir / "data/players.bin", "p");
@@ -324,6 +455,8 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
   ASSERT_EQ(::symlink((dir / "data/players.bin").c_str(), (dir / "link.bin").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "data").c_str(), (dir / "folder").c_str()), 0);
   ASSERT_EQ(::link((dir / "data/players.bin").c_str(), (dir / "hard.bin").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "loop-b").c_str(), (dir / "loop-a").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "loop-a").c_str(), (dir / "loop-b").c_str()), 0);
   const Testing::ScopedCwd cwd(dir / "data");
   const struct {
     std::string a, b;
@@ -353,6 +486,11 @@ TEST(Files, SameFileComparesTheFilesNotTheirSpelling) {
       {dir / "gone/new.bin", dir / "other/../gone/new.bin", true},
       {dir / "data/new.bin", dir / "new.bin", false},
       {dir / "data/sub/new.bin", dir / "data/new.bin", false},
+      // A way the system refuses leads to no file, however it is spelt.
+      {dir / "loop-a", dir / "loop-a", false},
+      {dir / "loop-a", dir / "loop-b", false},
+      {dir / "loop-a/new.bin", dir / "loop-b/new.bin", false},
+      {dir / "loop-a", dir / "data/players.bin", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Fs::SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
@@ -426,6 +564,120 @@ TEST(Files, SavesGoThroughLinksToTheirTarget) {
   }
 }
 
+// What a child ran without /proc told: its exit status and what it wrote.
+struct WithoutProc {
+  bool ran = false;     // false: no mount namespace could be had
+  std::string skipped;  // why, then
+  std::string told;     // the body's failures, empty when all went well
+};
+
+// Runs `body` in a child whose /proc is gone (`cover` false: unmounted) or
+// covered by an empty tmpfs, as in a sandbox without it; the body answers
+// what went wrong, empty when nothing did.
+WithoutProc RunWithoutProc(bool cover, const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return {false, "no pipe", ""};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::close(out[0]);
+    auto say = [&](const std::string& text) {
+      if (::write(out[1], text.data(), text.size()) < 0) _exit(3);
+    };
+    if (::unshare(CLONE_NEWNS) != 0) {
+      say(std::string("SKIP no mount namespace of its own: ") + std::strerror(errno));
+      _exit(2);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        (cover ? ::mount("none", "/proc", "tmpfs", 0, "size=16k")
+               : ::umount2("/proc", MNT_DETACH)) != 0) {
+      say(std::string("SKIP /proc cannot be ") + (cover ? "covered" : "unmounted") + ": " + std::strerror(errno));
+      _exit(2);
+    }
+    if (::access("/proc/self/fd", F_OK) == 0) {
+      say("/proc/self/fd is still there");
+      _exit(1);
+    }
+    say(body());
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0)
+      text.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return {false, text.substr(5), ""};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {true, "", "the child ended badly: " + text};
+  return {true, "", text};
+}
+
+// Without /proc (a sandbox or chroot that has none, or covers it), the
+// players' and the settings file still save, plain or kept as a link, which
+// stays a link: paths are followed as the system follows them, by what it
+// opens, not by what /proc says of it.
+TEST(Files, SavesWorkWithoutProc) {
+  const struct {
+    const char* file;
+    // Saves `text` (bytes, or a setting's name); what went wrong.
+    std::function<std::string(const std::string& path, const std::string& text)> save;
+  } writers[] = {
+      {"players' file",
+       [](const std::string& path, const std::string& text) {
+         BackgroundFileWriter writer;
+         writer.Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+         writer.Wait();
+         return writer.TakeFailure();
+       }},
+      {"settings file",
+       [](const std::string& path, const std::string& text) {
+         RegistryStore settings(path);
+         const DWORD value = 7;
+         if (!settings.LoadError().empty()) return settings.LoadError();
+         if (settings.CreateKey("SOFTWARE\\A", nullptr) != ERROR_SUCCESS ||
+             settings.SetValue("SOFTWARE\\A", text, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
+                 ERROR_SUCCESS)
+           return std::string("the setting was not saved");
+         return std::string();
+       }},
+  };
+  for (const bool cover : {false, true}) {
+    for (const auto& w : writers) {
+      // Plain, through a link to it, through a link to a file not made yet.
+      for (const char* way : {"plain", "a link", "a link to nothing"}) {
+        SCOPED_TRACE(std::string(w.file) + ", " + way + (cover ? ", /proc covered" : ", /proc unmounted"));
+        Testing::TempDir dir;
+        Testing::WriteFile(dir / "synced/other", "");
+        Testing::WriteFile(dir / "data/other", "");
+        const bool link = std::string(way) != "plain";
+        if (link) {
+          ASSERT_EQ(::symlink("../synced/file", (dir / "data/file").c_str()), 0);
+        }
+        if (std::string(way) != "a link to nothing") {
+          ASSERT_EQ(w.save(dir / "data/file", "Before"), "");
+        }
+        const std::string saved = link ? dir / "synced/file" : dir / "data/file";
+        const WithoutProc run = RunWithoutProc(cover, [&] { return w.save(dir / "data/file", "After"); });
+        if (!run.ran) GTEST_SKIP() << "Not tried here: " << run.skipped;
+        EXPECT_EQ(run.told, "");
+        EXPECT_NE(Testing::ReadFile(saved).find("After"), std::string::npos) << Testing::ReadFile(saved);
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / "data/file").c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), link);
+        // Nothing left beside either.
+        EXPECT_EQ(Fs::FindFiles(dir / "synced/*").size(), link ? 4u : 3u);
+        EXPECT_EQ(Fs::FindFiles(dir / "data/*").size(), 4u);
+      }
+    }
+  }
+}
+
 // A settings file too large to be read is moved aside unread; kept as a
 // link, it is the target that moves, beside itself, and the link stays for
 // the next save to make the target anew.
@@ -467,6 +719,10 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"players.bin.broken.37.tmp999999999", true},
       {"players.bin.tmp999999999.2", true},  // a second name, the first taken
       {"players.bin.broken.tmp999999999.17", true},
+      {"players.bin.tmp999999999.123456789012345678", true},  // a random part
+      {"players.bin.broken.3.tmp999999999.123456789012345678", true},
+      {"players.bin.tmp" + self + ".123456789012345678", false},
+      {"players.bin.tmp999999999.1234567890123456789", false},
       {"players.bin.tmp" + self, false},  // its writer still runs
       {"players.bin.tmp" + self + ".2", false},
       {"players.bin.tmp999999999.", false},
@@ -481,7 +737,7 @@ TEST(Files, StaleTemporaryFilesOfEveryAtomicWriteAreRemoved) {
       {"other.bin.broken.tmp999999999", false},
   };
   for (const Case& c : cases) Testing::WriteFile(dir / c.name, "x");
-  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 6);
+  EXPECT_EQ(Fs::RemoveStaleTemporaryFiles(dir / "players.bin"), 8);
   for (const Case& c : cases) EXPECT_EQ(Fs::Exists(dir / c.name), !c.removed) << c.name;
 }
 

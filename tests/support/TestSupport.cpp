@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -190,6 +193,28 @@ int ForkDyingWithParent(int signal) {
     if (::getppid() != parent) ::_exit(1);
   }
   return child;
+
+namespace {
+// The calling thread's own capabilities (the raw call: glibc has none, and
+// libcap would change every thread's).
+bool SetEffective(int capability, bool on) {
+  if (capability < 0 || capability >= 64) return false;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const unsigned bit = 1u << (capability % 32);
+  __user_cap_data_struct& word = data[capability / 32];
+  if (!(word.permitted & bit) || ((word.effective & bit) != 0) == on) return false;
+  word.effective = on ? word.effective | bit : word.effective & ~bit;
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+}  // namespace
+
+ScopedWithoutCapability::ScopedWithoutCapability(int capability)
+    : mCapability(capability), mDropped(SetEffective(capability, false)) {}
+
+ScopedWithoutCapability::~ScopedWithoutCapability() {
+  if (mDropped) SetEffective(mCapability, true);
 }
 
 }  // namespace Plix::Testing

@@ -85,6 +85,24 @@ std::string ParamName(double number);
 // it from the thread that outlives the child (the test's own).
 int ForkDyingWithParent(int signal = SIGKILL);
 
+// Takes one capability (CAP_FOWNER, CAP_CHOWN: <linux/capability.h>) out
+// of the calling thread's effective set for the scope of the object, so
+// that root meets a refusal a user would (another user's file in a sticky
+// folder, a group it is not in); other threads keep theirs. Dropped() is
+// false where there was none to take (not root).
+class ScopedWithoutCapability {
+public:
+  explicit ScopedWithoutCapability(int capability);
+  ~ScopedWithoutCapability();
+  ScopedWithoutCapability(const ScopedWithoutCapability&) = delete;
+  ScopedWithoutCapability& operator=(const ScopedWithoutCapability&) = delete;
+  bool Dropped() const { return mDropped; }
+
+private:
+  int mCapability;
+  bool mDropped = false;
+};
+
 // The project's source and build folders of this build.
 std::string SourceDir();
 std::string BinaryDir();
