@@ -391,7 +391,8 @@ public:
   // window is there; not while a demo plays (its settings are the
   // recording's) nor once the program ends (told on standard error only,
   // as the players' final save).
-  void ShowSettingsNotices();
+  // Not while shutting down, unless `atClose` asks for it.
+  void ShowSettingsNotices(bool atClose = false);
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
   bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
   // The same without waiting for the disk: the bytes go to the file writer
