@@ -233,7 +233,14 @@ void PlixAppBase::LoadSettings() {
   int32_t value = 0;
   for (const StoredSetting& s : kStoredSettings)
     if (ReadSettingInRange(s.key, s.lowest, s.highest, value)) s.load(*this, value);
-  if (!mScreenSaverMode) WriteRegistryInteger("InProgress", 1);
+}
+
+void PlixAppBase::MarkRunInProgress() {
+  if (!mSettingsLoaded || mRegKeyPath.empty() || mScreenSaverMode) return;
+  // Before a demo starts, as the settings were read: neither recorded nor
+  // answered from a recording.
+  const uint8_t one[4] = {1, 0, 0, 0};
+  StoreRegistryValue("InProgress", REG_DWORD, one, 4);
 }
 
 bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error) {

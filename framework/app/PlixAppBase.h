@@ -207,7 +207,11 @@ public:
   virtual void AfterMainLoop() {}
   virtual void LoadOnThread() {}
   virtual void SaveSettings();
+  // Reads the settings; writes nothing (a start refused beside a running
+  // game changes no file that game read).
   virtual void LoadSettings();
+  // The mark of a run in progress, written once the lock is held.
+  void MarkRunInProgress();
   virtual Dialog* CreateDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& footer, int buttonMode);
   virtual void AfterCursorsCreated() {}

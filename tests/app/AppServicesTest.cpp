@@ -794,6 +794,40 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
   }
 }
 
+// A start refused beside a running game (here a screen saver, which marks
+// no run in progress) writes nothing: the settings file the running one
+// read stays byte for byte and inode for inode as it was.
+TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
+  const std::string file = mDir / "config/registry.txt";
+  ASSERT_EQ(::mkdir((mDir / "config").c_str(), 0700), 0);
+  RegistryStore settings(file);
+  ScopedRegistryStore scopedSettings(settings);
+  auto& first = Make();
+  first.mScreenSaverMode = true;
+  ASSERT_EQ(InitApp(), -1);
+  first.SetMusicVolume(0.33);
+  first.SaveSettings();
+  const std::string before = ReadFile(file);
+  struct stat was {};
+  ASSERT_EQ(::stat(file.c_str(), &was), 0);
+  const pid_t second = StartSecond(first, false, [file] {
+    // As a new process reads it.
+    static RegistryStore itsSettings(file);
+    SetRegistryStore(&itsSettings);
+  });
+  ASSERT_GT(second, 0);
+  EXPECT_NE(WaitPumping(second, [&] {
+              mClock.Advance(20);
+              Pump();
+            }),
+            99);
+  struct stat now {};
+  ASSERT_EQ(::stat(file.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(ReadFile(file), before);
+  first.Shutdown();
+}
+
 // A first game that answers nothing (here never pumped, as one stopped or
 // hung) and twenty starts at once: each ends, says that the running game
 // does not answer and names its process, and exits non-zero.
