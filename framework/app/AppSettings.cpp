@@ -184,8 +184,13 @@ void PlixAppBase::SaveSettings() {
   store.BeginBatch();
   for (const StoredSetting& s : kStoredSettings) WriteRegistryInteger(s.key, s.saved(*this));
   if (!store.EndBatch()) mSettingsWriteFailed = true;
+  // Kept beside another program's file at the close: the window is gone,
+  // and the player sees it in a box all the same.
+  if (mShuttingDown && !store.KeptBeside().empty()) ShowSettingsNotices(true);
   // The store has told the player why; the exit code says it too, also
-  // when the write that failed was an earlier one, undone since.
+  // when the write that failed was an earlier one, undone since, or the
+  // saves went beside another program's file.
+  if (!store.KeptBeside().empty()) mSettingsWriteFailed = true;
   if (mSettingsWriteFailed && mExitCode == 0) mExitCode = 1;
 }
 
@@ -212,8 +217,8 @@ bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowes
   return false;
 }
 
-void PlixAppBase::ShowSettingsNotices() {
-  if (mShuttingDown || !mMainWindow || mDemoPlaying) return;
+void PlixAppBase::ShowSettingsNotices(bool atClose) {
+  if ((mShuttingDown && !atClose) || !mMainWindow || mDemoPlaying) return;
   RegistryStore& store = GetRegistryStore();
   if (!store.HasNotices()) return;
   for (const std::string& line : store.TakeNotices()) ShowMessageBox(line, mProductTitle, MB_OK | MB_ICONWARNING);
@@ -228,7 +233,14 @@ void PlixAppBase::LoadSettings() {
   int32_t value = 0;
   for (const StoredSetting& s : kStoredSettings)
     if (ReadSettingInRange(s.key, s.lowest, s.highest, value)) s.load(*this, value);
-  if (!mScreenSaverMode) WriteRegistryInteger("InProgress", 1);
+}
+
+void PlixAppBase::MarkRunInProgress() {
+  if (!mSettingsLoaded || mRegKeyPath.empty() || mScreenSaverMode) return;
+  // Before a demo starts, as the settings were read: neither recorded nor
+  // answered from a recording.
+  const uint8_t one[4] = {1, 0, 0, 0};
+  StoreRegistryValue("InProgress", REG_DWORD, one, 4);
 }
 
 bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error) {

@@ -370,7 +370,8 @@ void PlixAppBase::Init() {
   PreInit();
   NameDefaultRegistryStore(mCompanyWord, mProductTitle);
   // What start-up writes to the settings (the mark of a run in progress,
-  // the 3D test's results) is one write of the file.
+  // the 3D test's results) is one write of the file, made once the lock
+  // is held.
   RegistryBatch startBatch(GetRegistryStore());
   LoadSettings();
 
@@ -416,6 +417,8 @@ void PlixAppBase::Init() {
                    MutexProblem());
     Exit(1);
   }
+  // Only now: a start refused above has written nothing.
+  MarkRunInProgress();
 
   mRandomSeed = GetTickCount();
   SeedRandom(mRandomSeed);

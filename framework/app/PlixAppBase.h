@@ -207,7 +207,11 @@ public:
   virtual void AfterMainLoop() {}
   virtual void LoadOnThread() {}
   virtual void SaveSettings();
+  // Reads the settings; writes nothing (a start refused beside a running
+  // game changes no file that game read).
   virtual void LoadSettings();
+  // The mark of a run in progress, written once the lock is held.
+  void MarkRunInProgress();
   virtual Dialog* CreateDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& footer, int buttonMode);
   virtual void AfterCursorsCreated() {}
@@ -391,7 +395,8 @@ public:
   // window is there; not while a demo plays (its settings are the
   // recording's) nor once the program ends (told on standard error only,
   // as the players' final save).
-  void ShowSettingsNotices();
+  // Not while shutting down, unless `atClose` asks for it.
+  void ShowSettingsNotices(bool atClose = false);
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
   bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
   // The same without waiting for the disk: the bytes go to the file writer

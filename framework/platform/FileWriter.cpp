@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <utility>
 
 #include "framework/platform/Files.h"
@@ -9,12 +10,13 @@
 namespace Plix {
 
 namespace {
-bool WriteWithFolder(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool WriteWithFolder(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                     Fs::ReplaceCheck* check) {
   // The folder may not exist yet on a first run.
   const std::string native = Fs::NativePath(path);
   for (size_t i = native.find('/', 1); i != std::string::npos; i = native.find('/', i + 1))
     ::mkdir(native.substr(0, i).c_str(), 0755);
-  return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+  return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error, check);
 }
 }  // namespace
 
@@ -45,9 +47,20 @@ void BackgroundFileWriter::Wait() {
   mDone.wait(lock, [this] { return mPending.empty() && !mWriting; });
 }
 
+void BackgroundFileWriter::Remember(const std::string& path, const Fs::FileIdentity& read) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mChecks[path] = Fs::ReplaceCheck{read, {}};
+}
+
 std::string BackgroundFileWriter::TakeFailure() {
   std::lock_guard<std::mutex> lock(mMutex);
   return std::exchange(mFailure, std::string());
+}
+
+std::string BackgroundFileWriter::KeptBeside(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const auto checked = mChecks.find(path);
+  return checked == mChecks.end() ? std::string() : checked->second.keptBeside;
 }
 
 void BackgroundFileWriter::Run() {
@@ -58,11 +71,16 @@ void BackgroundFileWriter::Run() {
     if (mPending.empty()) return;
     auto file = mPending.extract(mPending.begin());
     mWriting = true;
+    // Only this thread writes the file: its check is its own meanwhile.
+    const auto checked = mChecks.find(file.key());
+    std::optional<Fs::ReplaceCheck> check;
+    if (checked != mChecks.end()) check = checked->second;
     lock.unlock();
     std::string error;
-    const bool ok = mWrite(file.key(), file.mapped(), &error);
+    const bool ok = mWrite(file.key(), file.mapped(), &error, check ? &*check : nullptr);
     lock.lock();
     mWriting = false;
+    if (check) mChecks[file.key()] = *check;
     if (!ok && mFailure.empty()) mFailure = error.empty() ? "cannot write " + file.key() : error;
     if (mPending.empty()) mDone.notify_all();
   }

@@ -13,13 +13,17 @@
 #include <thread>
 #include <vector>
 
+#include "framework/platform/Files.h"
+
 namespace Plix {
 
 class BackgroundFileWriter {
 public:
-  // How one file is written; false with why in `error` when it failed.
-  using WriteFunction =
-      std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)>;
+  // How one file is written, through `check` (Fs::WriteFileAtomic's) when
+  // it is one the writer remembers; false with why in `error` when it
+  // failed.
+  using WriteFunction = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes,
+                                           std::string* error, Fs::ReplaceCheck* check)>;
 
   // Writes through Fs::WriteFileAtomic, making the folder first.
   BackgroundFileWriter();
@@ -31,11 +35,18 @@ public:
 
   // The whole new contents of `path`; returns at once.
   void Write(const std::string& path, std::vector<uint8_t> bytes);
+  // The file that was at `path` when the program read it: from now on the
+  // writes of `path` replace only that one or the one written last, else go
+  // beside it (Fs::ReplaceCheck).
+  void Remember(const std::string& path, const Fs::FileIdentity& read);
   // Returns once everything handed over is written or has failed.
   void Wait();
   // Why a write failed since the last call (the first such failure), or
   // empty: each failure is told once.
   std::string TakeFailure();
+  // Where the writes of a remembered `path` go since another program's file
+  // was found there; empty while they go to `path`.
+  std::string KeptBeside(const std::string& path);
 
 private:
   void Run();
@@ -48,6 +59,7 @@ private:
   bool mWriting = false;
   bool mEnd = false;
   std::string mFailure;
+  std::map<std::string, Fs::ReplaceCheck> mChecks;
   std::thread mThread;  // started by the first write
 };
 

@@ -786,7 +786,112 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::strcasecmp(pa.file.c_str(), pb.file.c_str()) == 0;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+namespace {
+FileIdentity IdentityOf(const struct stat& st) {
+  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// renameat2 on names; EINVAL where the file system cannot do what `flags` ask.
+int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+// Puts `tmp` at `to` only while nothing is there: 0, EEXIST when something
+// is, or the system's reason. link refuses a taken name too, where the file
+// system cannot rename so; where it has no links either, the name is
+// looked at just before the rename.
+int RenameNoReplace(const std::string& tmp, const std::string& to) {
+  const int err = Rename2(tmp, to, RENAME_NOREPLACE);
+  if (err != EINVAL) return err;
+  if (::link(tmp.c_str(), to.c_str()) == 0) {
+    ::unlink(tmp.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(tmp.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string KeepBeside(const std::string& tmp, const std::string& target);
+
+// The rename at the end of a checked save: `tmp` goes to `target` only over
+// the file `check` names (or where nothing is, when it names nothing).
+// 0 with `other` set when another file is there (`tmp` is still at its
+// name), else 0 or the system's reason; with `other` set then, the other
+// file could not be put back and is kept beside or at `tmp`.
+int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
+  other = false;
+  struct stat st {};
+  if (!check.file.there) {
+    const int err = RenameNoReplace(tmp, target);
+    if (err == EEXIST && ::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    other = err == EEXIST;
+    return other ? 0 : err;
+  }
+  int err = Rename2(tmp, target, RENAME_EXCHANGE);
+  if (err == 0) {
+    // The file that was at the name is at the temporary name now.
+    const bool looked = ::lstat(tmp.c_str(), &st) == 0;
+    if (looked && IdentityOf(st) == check.file) {
+      ::unlink(tmp.c_str());
+      return 0;
+    }
+    other = true;
+    err = Rename2(tmp, target, RENAME_EXCHANGE);
+    // Not put back: the other file is kept beside rather than lost.
+    if (err != 0) KeepBeside(tmp, target);
+    if (err != 0) return err;
+    // A folder is no save of another program: the save fails, as a rename
+    // over it does (here and below).
+    if (looked && S_ISDIR(st.st_mode)) {
+      other = false;
+      return EISDIR;
+    }
+    return 0;
+  }
+  // Removed since: nothing is there, which is not the file read either.
+  if (err == ENOENT) {
+    other = true;
+    return 0;
+  }
+  if (err != EINVAL) return err;
+  // A file system that cannot swap: looked at just before the rename.
+  const bool looked = ::lstat(target.c_str(), &st) == 0;
+  if (looked && S_ISDIR(st.st_mode)) return EISDIR;
+  if (!looked || !(IdentityOf(st) == check.file)) {
+    other = true;
+    return 0;
+  }
+  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts `tmp` at a free name beside `target`; that name, or empty.
+std::string KeepBeside(const std::string& tmp, const std::string& target) {
+  // A name taken between the look and the rename is tried again.
+  for (int tries = 0; tries < 8; ++tries) {
+    const std::string name = FreeNameBeside(target);
+    if (name.empty()) return {};
+    const int err = RenameNoReplace(tmp, name);
+    if (err == 0) return name;
+    if (err != EEXIST) return {};
+  }
+  return {};
+}
+}  // namespace
+
+FileIdentity IdentifyFile(const std::string& path) {
+  const Place place = Locate(NativePath(path));
+  if (!place.refused.empty() || !place.there) return {};
+  return IdentityOf(place.st);
+}
+
+bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, std::string* error,
+                     ReplaceCheck* check) {
+  // Once another program's file was kept, this program's saves go beside it.
+  const std::string& path = check && !check->keptBeside.empty() ? check->keptBeside : asked;
   auto fail = [&](const char* what, const std::string& why) {
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
@@ -837,16 +942,44 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
     ::unlink(tmp.c_str());
     return fail("cannot flush", std::strerror(err));
   }
+  // What this save leaves at the name, for the next one to know it by.
+  struct stat written {};
+  if (check && ::fstat(fd, &written) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot look at", std::strerror(err));
+  }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return fail("cannot close", std::strerror(err));
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
+  bool other = false;
+  if (const int err = check ? SwapIn(tmp, target, *check, other) : ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+      err != 0) {
+    if (!other) ::unlink(tmp.c_str());
     return fail("cannot replace", std::strerror(err));
   }
+  if (other) {
+    // Another program saved there since: its file stays whole, and this
+    // save is kept beside it.
+    const std::string beside = KeepBeside(tmp, target);
+    if (beside.empty()) {
+      ::unlink(tmp.c_str());
+      if (error)
+        *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
+                        "it is, and no free name beside it was found for this save";
+      return false;
+    }
+    check->keptBeside = beside;
+    check->file = IdentityOf(written);
+    if (error)
+      *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
+                      "it is, and this game's save is kept as " + beside;
+    return false;
+  }
+  if (check) check->file = IdentityOf(written);
   // Make the rename itself durable.
   int dfd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -80,8 +80,38 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // link's target (made when it does not exist), and every link stays as it
 // was. On failure the old file is untouched and `error` (when given) says
 // why.
+struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, ReplaceCheck* check = nullptr);
+
+// Which file is at a name: device, inode, size and modification time to
+// the nanosecond, or nothing there.
+struct FileIdentity {
+  bool there = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// What is at `path` now, as WriteFileAtomic would reach it (through links).
+// Taken before the file is read: one replaced meanwhile is then another's.
+FileIdentity IdentifyFile(const std::string& path);
+
+// A file that only its program's own saves replace (the players', the
+// settings). Given to WriteFileAtomic, the save replaces the file at the
+// name only when it is still `file` (or still nothing), swapped in with
+// renameat2's RENAME_EXCHANGE and put back when what came out was another
+// file; RENAME_NOREPLACE where nothing was. Where another file is there, it
+// is left whole and this save goes to a free name beside it
+// (FreeNameBeside), `keptBeside`; WriteFileAtomic then fails, saying so in
+// `error`, and every later save with this check goes to `keptBeside`.
+// `file` is then what the save wrote.
+struct ReplaceCheck {
+  FileIdentity file;
+  std::string keptBeside;
+};
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
 // False otherwise with why (when given): "it is a folder", "the folder F

@@ -165,6 +165,8 @@ RegistryStore::~RegistryStore() = default;
 void RegistryStore::Load() {
   // Left by a run killed while it saved.
   Fs::RemoveStaleTemporaryFiles(mPath);
+  // Before it is read: a file replaced meanwhile is taken as another's.
+  mCheck.file = Fs::IdentifyFile(mPath);
   if (!Fs::Exists(mPath)) return;
   if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
     // No game wrote it: it is moved aside whole, unread, and the settings
@@ -176,6 +178,7 @@ void RegistryStore::Load() {
     mLoadError = mPath + ": it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
                  " a settings file may have";
     if (!aside.empty() && Fs::RenameFile(file, aside)) {
+      mCheck.file = {};
       mLoadError += "; it was moved to " + aside;
     } else {
       mLoadError += "; it could not be moved aside" + (why.empty() ? "" : " (" + why + ")") + "; settings will not be saved";
@@ -205,6 +208,11 @@ void RegistryStore::Load() {
     mWritable = false;
   }
   Tell(mLoadError);
+}
+
+std::string RegistryStore::KeptBeside() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mCheck.keptBeside;
 }
 
 void RegistryStore::Tell(const std::string& line) {
@@ -394,7 +402,13 @@ bool RegistryStore::Save() {
     Fs::MakeDirectory(native.substr(0, i));
   std::string error;
   ++mWriteCount;
-  if (Fs::WriteFileAtomic(mPath, text.data(), text.size(), &error)) return true;
+  const bool wasBeside = !mCheck.keptBeside.empty();
+  if (Fs::WriteFileAtomic(mPath, text.data(), text.size(), &error, &mCheck)) return true;
+  // Saved beside another program's file: the change stands, told once.
+  if (!wasBeside && !mCheck.keptBeside.empty()) {
+    Tell("The settings were not saved over another program's: " + error + ".");
+    return true;
+  }
   // Once: every later change fails the same way.
   if (!mSaveFailureTold) {
     mSaveFailureTold = true;

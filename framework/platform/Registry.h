@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/Files.h"
 #include "framework/platform/WinTypes.h"
 
 namespace Plix {
@@ -72,6 +73,10 @@ public:
   RegistryStore& operator=(const RegistryStore&) = delete;
 
   const std::string& Path() const { return mPath; }
+  // Where the saves go since another program replaced the file after this
+  // store read or saved it (Fs::ReplaceCheck): that file is left whole, told
+  // once. Empty while the saves go to Path().
+  std::string KeptBeside();
   // Empty when the file was read cleanly (or did not exist).
   const std::string& LoadError() const { return mLoadError; }
   // The lines told to the player (TellPlayer) about the file, a damaged
@@ -142,6 +147,9 @@ private:
   std::atomic<bool> mNoticesWaiting{false};
   int mWriteCount = 0;
   bool mWritable = true;
+  // The file read or last saved at mPath, which only a save of this store
+  // replaces.
+  Fs::ReplaceCheck mCheck;
   std::unique_ptr<Key> mRoot;
   int mBatchDepth = 0;
   bool mBatchChanged = false;

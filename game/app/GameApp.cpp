@@ -2,6 +2,8 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/Files.h"
+#include "framework/platform/FileWriter.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
@@ -63,6 +65,10 @@ public:
     return true;
   }
   bool WritesReplayed() override { return mApp.IsPlayingDemo(); }
+  // The players' file is written by the file writer, which checks it.
+  void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read) override {
+    mApp.mFileWriter->Remember(path, read);
+  }
   bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
     // The players' file is written while the game goes on: a screen change
     // never waits for the disk. A copy kept aside is written at once.
@@ -267,6 +273,20 @@ void GameApp::ReportSaveFailure(const std::string& why) {
   if (ExitCode() == 0) SetExitCode(1);
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
+  const std::string path = mProfiles.GetProfilePath();
+  if (const std::string beside = mFileWriter->KeptBeside(path); !beside.empty()) {
+    // Saved, but not where the next start reads: told in a box at the
+    // close too, naming both files.
+    TellPlayer("The players were not saved over another program's file: " + why);
+    const std::string text = "Your progress was not saved over " + Fs::NativePath(path) +
+                             ": another program replaced that file after this game read it, and it is left as it "
+                             "is.\n\nYour progress is saved as " + beside + ".";
+    if (IsShuttingDown())
+      ShowMessageBox(text, ProductTitle(), MB_OK | MB_ICONWARNING);
+    else
+      GetScreenFactory().ShowWarning(Utf8ToWString(text));
+    return;
+  }
   TellPlayer("The players could not be saved: " + why);
   if (!IsShuttingDown())
     GetScreenFactory().ShowWarning(Utf8ToWString("Your progress could not be saved.\n\n" + why));

@@ -27,6 +27,10 @@ bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::
 
 void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) { Fs::RemoveStaleTemporaryFiles(path); }
 
+void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read) {
+  mChecks[path] = Fs::ReplaceCheck{read, {}};
+}
+
 int64_t ProfileHost::ProfileFileSize(const std::string& path) { return Fs::FileSize(path); }
 
 bool ProfileHost::MoveProfileFile(const std::string& from, const std::string& to) { return Fs::RenameFile(from, to); }
@@ -34,7 +38,9 @@ bool ProfileHost::MoveProfileFile(const std::string& from, const std::string& to
 bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) {
   std::string folder = GetFileDir(path);
   if (!folder.empty()) MkDir(folder);
-  return Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
+  const auto checked = mChecks.find(path);
+  return Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error,
+                             checked == mChecks.end() ? nullptr : &checked->second);
 }
 
 namespace {
@@ -43,12 +49,14 @@ class DiskFiles : public ProfileHost {
 public:
   void PrepareDayFromProfile(PlayerProfile&) override {}
   void UpdateNewItemFlags(PlayerProfile&) override {}
-} gDiskFiles;
+};
 }  // namespace
 
-ProfileManager::ProfileManager(ProfileHost* host) : mHost(host) {
+ProfileManager::ProfileManager(ProfileHost* host) : mHost(host), mDisk(std::make_unique<DiskFiles>()) {
   for (auto& p : mProfiles) p = std::make_unique<PlayerProfile>();
 }
+
+ProfileHost& ProfileManager::Files() { return mHost ? *mHost : *mDisk; }
 
 ProfileManager::~ProfileManager() = default;
 
@@ -74,8 +82,10 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   std::string path = GetProfilePath();
   mUnreadFile.clear();
   mNotice.clear();
-  ProfileHost& files = mHost ? *mHost : gDiskFiles;
+  ProfileHost& files = Files();
   files.RemoveStaleTemporaryFiles(path);
+  // Before it is read: a file replaced meanwhile is then taken as another's.
+  Fs::FileIdentity read = Fs::IdentifyFile(path);
   if (files.ProfileFileExists(path)) {
     Buffer buffer;
     if (const int64_t size = files.ProfileFileSize(path); size > kMaxFileBytes) {
@@ -88,6 +98,7 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
       const std::string aside = AsideName(files, file, &noName);
       const std::string why = "it is " + std::to_string(size) + " bytes, larger than any the game writes";
       if (!aside.empty() && files.MoveProfileFile(file, aside)) {
+        read = {};
         mError = path + " is damaged (" + why + "); it was moved to " + aside;
         mNotice = "The players' file is damaged (" + why + "); it is kept as " + Fs::NativePath(aside) + ".";
       } else {
@@ -108,6 +119,7 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
     // A file that could not be read, or was damaged: the player must know.
     if (!mError.empty()) TellPlayer(mError);
   }
+  files.RememberProfileFile(path, read);
   SetCurrentProfile(mCurrent);
   return true;
 }
@@ -162,7 +174,7 @@ void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, co
   // only then may a save replace it with what could be read.
   // Every damaged file is kept: a copy made earlier, which may hold players
   // or best sellers this one lacks, is never replaced.
-  ProfileHost& files = mHost ? *mHost : gDiskFiles;
+  ProfileHost& files = Files();
   std::string copyError;
   const std::string aside = AsideName(files, path, &copyError);
   const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError);
@@ -229,7 +241,7 @@ bool ProfileManager::SaveProfiles() {
     OutputDebugStringA("cannot save the players: " + mError + "\n");
     return false;
   }
-  ProfileHost& files = mHost ? *mHost : gDiskFiles;
+  ProfileHost& files = Files();
   mError.clear();
   std::string why;
   if (files.WriteProfileFile(path, buffer, &why)) return true;

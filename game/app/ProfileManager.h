@@ -5,9 +5,11 @@
 // GameApp owns one ProfileManager and answers its profile and best-seller
 // operations from it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "framework/platform/Files.h"
 #include "game/app/PlayerProfile.h"
 
 namespace Plix {
@@ -33,6 +35,11 @@ public:
   virtual bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why = nullptr);
   // The temporary files of saves that a kill interrupted.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
+  // The file that was at `path` when the players were read (taken before
+  // reading, nothing when there was none): from then on a save replaces
+  // only that one or the one saved last, else goes beside it
+  // (Fs::ReplaceCheck) and fails, saying so.
+  virtual void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read);
   // The whole file, through a temporary file and a rename; false when the
   // write failed and the old file stands, with why in `error` when given.
   virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr);
@@ -42,6 +49,9 @@ public:
   virtual bool MoveProfileFile(const std::string& from, const std::string& to);
   // A write's answer comes from a demo being played: nothing was written.
   virtual bool WritesReplayed() { return false; }
+
+private:
+  std::map<std::string, Fs::ReplaceCheck> mChecks;
 };
 
 struct BestSellerEntry {
@@ -148,7 +158,11 @@ private:
   // with why, when all are taken.
   std::string AsideName(ProfileHost& files, const std::string& path, std::string* why);
 
+  ProfileHost& Files();
+
   ProfileHost* mHost;
+  // Without a host: the disk, with what this manager read.
+  std::unique_ptr<ProfileHost> mDisk;
   std::string mFolder;
   std::string mError;
   std::string mNotice;

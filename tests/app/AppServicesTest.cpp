@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Instance.h"
@@ -688,6 +690,142 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
     SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
+}
+
+// Another program's save of the settings lands between the game's read or
+// save of them and its next save: a sync tool's copy renamed over the file,
+// a second game that ran while the first stalled, or while it waited in its
+// box about a damaged settings file (the lock files removed meanwhile, and
+// the second's removed after it, so that only the save's own check stands
+// between them). The other save is kept whole, the game's own settings go
+// beside it, the player is told once, naming both files (standard error and
+// a box), and the exit code is 1.
+TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreKept) {
+  enum class Other { SyncCopy, SecondGameAfterAStall, SecondGameWhileInABox };
+  const struct {
+    const char* name;
+    Other other;
+  } cases[] = {
+      {"a sync tool's copy renamed over it", Other::SyncCopy},
+      {"a second game after a stall", Other::SecondGameAfterAStall},
+      {"a second game while the first waits in a box", Other::SecondGameWhileInABox},
+  };
+  const std::string key = "SOFTWARE\\TestCo\\PlixTest";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = mDir / (std::string("settings") + std::to_string(int(c.other)));
+    const std::string file = folder + "/registry.txt";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    // Cut short: the store tells of it, shown in a box at the start.
+    if (c.other == Other::SecondGameWhileInABox) WriteFile(file, "PlixRegistry 2\n[SOFTWARE]\n");
+    RegistryStore settings(file);
+    ScopedRegistryStore scopedSettings(settings);
+    auto removeLocks = [&] {
+      for (const std::string& lockFolder : {GetAppDataFolder(), folder + "/"})
+        for (const Fs::DirEntry& lock : Fs::FindFiles(lockFolder + "plix-*.lock"))
+          ASSERT_EQ(::unlink((lockFolder + lock.name).c_str()), 0);
+    };
+    std::string theirs;  // what the other program saved
+    int secondExit = -1;
+    // A second game on the same settings file, its music volume changed,
+    // run to its end in a child process.
+    auto secondGame = [&] {
+      removeLocks();
+      const pid_t second = fork();
+      if (second == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        mApp->Display()->Cleanup();  // one primary surface per process
+        RegistryStore itsSettings(file);
+        ScopedRegistryStore scoped(itsSettings);
+        int code = 2;
+        try {
+          TestApp game;
+          game.Init();
+          game.SetMusicVolume(0.11);
+          game.Shutdown();
+          code = game.ExitCode() == 0 ? 0 : 3;
+        } catch (const ExitCalled& e) {
+          code = 10 + e.code;
+        }
+        _exit(code);
+      }
+      int status = -1;
+      waitpid(second, &status, 0);
+      secondExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      removeLocks();
+      theirs = ReadFile(file);
+    };
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    mBackend.mBoxes.clear();
+    if (c.other == Other::SecondGameWhileInABox) {
+      mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
+        if (getpid() == parent) secondGame();
+      };
+    }
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    mBackend.mOnBox = nullptr;
+    if (c.other == Other::SyncCopy) {
+      WriteFile(file + ".sync", "PlixRegistry 2\n[" + key + "]\nMusicVolume=dword:11\nPlixRegistry end\n");
+      ASSERT_EQ(::rename((file + ".sync").c_str(), file.c_str()), 0);
+      theirs = ReadFile(file);
+      secondExit = 0;
+    } else if (c.other == Other::SecondGameAfterAStall) {
+      secondGame();
+    }
+    EXPECT_EQ(secondExit, 0);
+    ASSERT_NE(theirs.find("MusicVolume=dword:11"), std::string::npos) << theirs;
+    first.SetMusicVolume(0.77);
+    first.Shutdown();
+    EXPECT_EQ(first.ExitCode(), 1);
+    EXPECT_EQ(ReadFile(file), theirs);
+    const std::string beside = folder + "/registry-2.txt";
+    EXPECT_NE(ReadFile(beside).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(beside);
+    const auto naming = [&](const std::string& text) {
+      return text.find(beside) != std::string::npos && text.find(file) != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), naming), 1) << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count_if(mBackend.mBoxes.begin(), mBackend.mBoxes.end(),
+                            [&](const FakeWindowBackend::Box& box) { return naming(WStringToUtf8(box.text)); }),
+              1);
+    SetPlayerOutputSink(nullptr);
+    mApp.reset();
+  }
+}
+
+// A start refused beside a running game (here a screen saver, which marks
+// no run in progress) writes nothing: the settings file the running one
+// read stays byte for byte and inode for inode as it was.
+TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
+  const std::string file = mDir / "config/registry.txt";
+  ASSERT_EQ(::mkdir((mDir / "config").c_str(), 0700), 0);
+  RegistryStore settings(file);
+  ScopedRegistryStore scopedSettings(settings);
+  auto& first = Make();
+  first.mScreenSaverMode = true;
+  ASSERT_EQ(InitApp(), -1);
+  first.SetMusicVolume(0.33);
+  first.SaveSettings();
+  const std::string before = ReadFile(file);
+  struct stat was {};
+  ASSERT_EQ(::stat(file.c_str(), &was), 0);
+  const pid_t second = StartSecond(first, false, [file] {
+    // As a new process reads it.
+    static RegistryStore itsSettings(file);
+    SetRegistryStore(&itsSettings);
+  });
+  ASSERT_GT(second, 0);
+  EXPECT_NE(WaitPumping(second, [&] {
+              mClock.Advance(20);
+              Pump();
+            }),
+            99);
+  struct stat now {};
+  ASSERT_EQ(::stat(file.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(ReadFile(file), before);
+  first.Shutdown();
 }
 
 // A first game that answers nothing (here never pumped, as one stopped or

@@ -64,6 +64,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
   EXPECT_EQ(StoredInteger(key, "InProgress"), 0);
   auto& app = Make();
   app.LoadSettings();
+  app.MarkRunInProgress();
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.56);
   EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.3);
   EXPECT_EQ(app.mMuteDepth, 1);
@@ -80,6 +81,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheRegistryFile) {
 TEST_F(SettingsTest, ARunThatDidNotShutDownIsNoticedAtTheNextStart) {
   auto& crashed = Make();
   crashed.LoadSettings();
+  crashed.MarkRunInProgress();
   crashed.mSettingsLoaded = false;  // ends as a crash would: nothing saved
   mApp.reset();
   auto& app = Make();
@@ -90,6 +92,7 @@ TEST_F(SettingsTest, ARunThatDidNotShutDownIsNoticedAtTheNextStart) {
   saver.mScreenSaverMode = true;
   GetRegistryStore().DeleteValue("SOFTWARE\\TestCo\\PlixTest", "InProgress");
   saver.LoadSettings();
+  saver.MarkRunInProgress();
   EXPECT_EQ(StoredInteger("SOFTWARE\\TestCo\\PlixTest", "InProgress"), -12345);
 }
 
@@ -329,6 +332,7 @@ TEST_F(SettingsTest, ASettingsWriteThatFailedInTheRunMakesTheExitCodeOne) {
     auto& app = Make();
     app.mScreenSaverMode = c.screenSaver;
     app.LoadSettings();
+    app.MarkRunInProgress();
     if (c.writeInRun) {
       EXPECT_EQ(app.WriteRegistryInteger("MusicVolume", 10), !c.blocked);
     }

@@ -31,7 +31,7 @@ struct HeldDisk {
   std::vector<std::string> written;
 
   BackgroundFileWriter::WriteFunction Function() {
-    return [this](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    return [this](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error, Fs::ReplaceCheck*) {
       std::unique_lock<std::mutex> lock(mutex);
       ++started;
       changed.notify_all();
@@ -106,6 +106,40 @@ pid_t StartWriter(const std::string& path, int first) {
     for (int n = first;; ++n) writer.Write(path, Bytes(Snapshot(n)));
   }
   return child;
+}
+
+// A file the program read: the writer's own saves, one after another,
+// replace each other; a copy another program renamed over it between two
+// of them is kept whole, and this save and every later one go beside it,
+// told once as such.
+TEST(BackgroundFileWriter, ARememberedFileIsReplacedOnlyByTheWritersOwnSaves) {
+  Testing::TempDir dir;
+  const std::string path = dir / "players.bin";
+  Testing::WriteFile(path, "read");
+  BackgroundFileWriter writer;
+  writer.Remember(path, Fs::IdentifyFile(path));
+  for (int i = 0; i < 50; ++i) {
+    writer.Write(path, Bytes("snapshot " + std::to_string(i)));
+    if (i % 10 == 0) writer.Wait();
+  }
+  writer.Wait();
+  EXPECT_EQ(writer.TakeFailure(), "");
+  EXPECT_EQ(writer.KeptBeside(path), "");
+  EXPECT_EQ(Testing::ReadFile(path), "snapshot 49");
+
+  Testing::WriteFile(path + ".sync", "theirs");
+  ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+  writer.Write(path, Bytes("mine"));
+  writer.Wait();
+  const std::string failure = writer.TakeFailure();
+  EXPECT_EQ(writer.KeptBeside(path), dir / "players-2.bin");
+  EXPECT_NE(failure.find(path), std::string::npos) << failure;
+  EXPECT_NE(failure.find(dir / "players-2.bin"), std::string::npos) << failure;
+  writer.Write(path, Bytes("mine again"));
+  writer.Wait();
+  EXPECT_EQ(writer.TakeFailure(), "");
+  EXPECT_EQ(Testing::ReadFile(path), "theirs");
+  EXPECT_EQ(Testing::ReadFile(dir / "players-2.bin"), "mine again");
 }
 
 // Killed at any moment, 300 times, a writer that saves snapshot after

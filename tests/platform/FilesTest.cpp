@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -126,6 +127,86 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_NE(err.find("no/such/file"), std::string::npos);
   auto left = Fs::FindFiles(dir / "*.*");
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
+}
+
+// Another program's save between this program's read and its save: the
+// other file stays whole at the name, this save goes to a free name beside
+// it (both named in the error), and every later save goes there too.
+TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
+  const struct {
+    const char* name;
+    bool there;  // a file was there when it was read
+    std::function<void(const std::string& path)> meanwhile;
+  } cases[] = {
+      {"a copy renamed over it", true,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "theirs");
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       }},
+      {"written in place, the same size", true,
+       [](const std::string& path) {
+         // One tick of the file system's clock later than the read.
+         const std::string before = Testing::ReadFile(path);
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         timespec later[2] = {{0, UTIME_OMIT}, st.st_mtim};
+         if (++later[1].tv_nsec == 1000000000) later[1] = {later[1].tv_sec + 1, 0};
+         Testing::WriteFile(path, std::string(before.size(), 't'));
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+       }},
+      {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"made where nothing was", false, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    if (c.there) Testing::WriteFile(path, "mine");
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+    EXPECT_EQ(check.file.there, c.there);
+    c.meanwhile(path);
+    const bool otherThere = Fs::Exists(path);
+    const std::string theirs = otherThere ? Testing::ReadFile(path) : "";
+    std::string error;
+    EXPECT_FALSE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check));
+    const std::string beside = dir / "profdatavx-2.bin";
+    EXPECT_EQ(check.keptBeside, beside);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(beside), std::string::npos) << error;
+    EXPECT_EQ(Fs::Exists(path), otherThere);
+    if (otherThere) {
+      EXPECT_EQ(Testing::ReadFile(path), theirs);
+    }
+    EXPECT_EQ(Testing::ReadFile(beside), "saved");
+    // Later saves go beside, and say nothing more.
+    error.clear();
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(beside), "later");
+    if (otherThere) {
+      EXPECT_EQ(Testing::ReadFile(path), theirs);
+    }
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), otherThere ? 4u : 3u);  // no temporary file left
+  }
+}
+
+// The program's own saves, one after another, each replace the one before.
+TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "read from a file" : "nothing was there");
+    Testing::TempDir dir;
+    const std::string path = dir / "registry.txt";
+    if (there) Testing::WriteFile(path, "read");
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+    for (int i = 0; i < 50; ++i) {
+      const std::string bytes = "save " + std::to_string(i);
+      std::string error;
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error, &check)) << error;
+      ASSERT_EQ(Testing::ReadFile(path), bytes);
+      ASSERT_EQ(check.file, Fs::IdentifyFile(path));
+    }
+    EXPECT_EQ(check.keptBeside, "");
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);
+  }
 }
 
 // Whatever stands at the temporary name a save or the question whether a

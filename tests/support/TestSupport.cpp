@@ -193,6 +193,7 @@ int ForkDyingWithParent(int signal) {
     if (::getppid() != parent) ::_exit(1);
   }
   return child;
+}
 
 namespace {
 // The calling thread's own capabilities (the raw call: glibc has none, and

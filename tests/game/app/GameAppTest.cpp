@@ -6,7 +6,9 @@
 #include "game/app/GameApp.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,10 @@
 #include "framework/app/Buffer.h"
 #include "framework/platform/CommandLine.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/FakeWindowBackend.h"
+#include "framework/platform/Utf8.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/util/Utilities.h"
@@ -439,11 +444,11 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   bool open = false;
   int writes = 0;
   g.mFileWriter = std::make_unique<BackgroundFileWriter>(
-      [&](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+      [&](const std::string& path, const std::vector<uint8_t>& bytes, std::string* error, Fs::ReplaceCheck* check) {
         std::unique_lock<std::mutex> lock(mutex);
         opened.wait(lock, [&] { return open; });
         ++writes;
-        return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+        return Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), error, check);
       });
   ASSERT_EQ(InitApp(), -1);
   std::filesystem::create_directories(Fs::NativePath(GetAppDataFolder()));
@@ -553,6 +558,123 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
     EXPECT_EQ(first.ExitCode(), 1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Bob"}));
+    mApp.reset();
+  }
+}
+
+// Another program's save lands between the game's read of its players and
+// its save: a sync tool's copy renamed over the file, a second game that ran
+// while the first stalled, or while it waited in its box about a damaged
+// file (the lock files removed meanwhile, and the second's removed after it,
+// so that only the save's own check stands between them). The other save
+// is kept whole, the game's own players go beside it, the player is told
+// once, naming both files (standard error and a box), and the exit code is 1.
+TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  enum class Other { SyncCopy, SecondGameAfterAStall, SecondGameWhileInABox };
+  const struct {
+    const char* name;
+    Other other;
+  } cases[] = {
+      {"a sync tool's copy renamed over it", Other::SyncCopy},
+      {"a second game after a stall", Other::SecondGameAfterAStall},
+      {"a second game while the first waits in a box", Other::SecondGameWhileInABox},
+  };
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  auto removeLocks = [&] {
+    for (const Fs::DirEntry& lock : Fs::FindFiles(folder + "plix-*.lock"))
+      ASSERT_EQ(::unlink((folder + lock.name).c_str()), 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (c.other == Other::SecondGameWhileInABox) {
+      std::string damaged;
+      ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
+    } else {
+      ProfileManager stored;
+      stored.SetFolder(folder);
+      stored.CreateProfile(L"Ana");
+      ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    }
+    std::string theirs;  // what the other program saved
+    std::vector<std::wstring> theirNames;
+    int secondExit = -1;
+    // A second game, Bob made in it, run to its end in a child process.
+    auto secondGame = [&] {
+      removeLocks();
+      const pid_t second = fork();
+      if (second == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        mApp->Display()->Cleanup();  // one primary surface per process
+        int code = 2;
+        try {
+          TestGame game;
+          game.Init();
+          game.SetCurrentProfile(game.CreateProfile(L"Bob"));
+          game.Shutdown();
+          code = game.ExitCode() == 0 ? 0 : 3;
+        } catch (const Testing::ExitCalled& e) {
+          code = 10 + e.code;
+        }
+        _exit(code);
+      }
+      int status = -1;
+      waitpid(second, &status, 0);
+      secondExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      removeLocks();
+      theirs = Testing::ReadFile(StoredPath());
+      theirNames = StoredNames();
+    };
+    std::vector<std::string> told;
+    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    mBackend.mBoxes.clear();
+    if (c.other == Other::SecondGameWhileInABox) {
+      mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
+        if (getpid() == parent) secondGame();
+      };
+    }
+    TestGame& first = Make<TestGame>();
+    ASSERT_EQ(InitApp(), -1);
+    mBackend.mOnBox = nullptr;
+    if (c.other == Other::SyncCopy) {
+      ProfileManager copy;
+      copy.SetFolder(mDir / "synced");
+      copy.CreateProfile(L"Ana");
+      copy.CreateProfile(L"Bob");
+      ASSERT_TRUE(copy.SaveProfiles()) << copy.GetError();
+      ASSERT_EQ(::rename((mDir / "synced/profdatavx.bin").c_str(), StoredPath().c_str()), 0);
+      theirs = Testing::ReadFile(StoredPath());
+      theirNames = StoredNames();
+      secondExit = 0;
+    } else if (c.other == Other::SecondGameAfterAStall) {
+      secondGame();
+    }
+    EXPECT_EQ(secondExit, 0);
+    ASSERT_NE(theirs, "");
+    first.SetCurrentProfile(first.CreateProfile(L"Cid"));
+    first.SaveProfiles();
+    first.Shutdown();
+    EXPECT_EQ(first.ExitCode(), 1);
+    EXPECT_EQ(StoredNames(), theirNames);
+    EXPECT_TRUE(Testing::ReadFile(StoredPath()) == theirs) << "the other program's file was not kept whole";
+    const std::string beside = folder + "profdatavx-2.bin";
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(Fs::ReadWholeFile(beside, bytes, ProfileManager::kMaxFileBytes)) << "nothing saved beside";
+    Buffer saved;
+    saved.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    if (!bytes.empty()) {
+      EXPECT_EQ(first.GetProfiles().DescribeDifference(saved), "");
+    }
+    const auto naming = [&](const std::string& text) {
+      return text.find(beside) != std::string::npos && text.find(StoredPath()) != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), naming), 1) << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count_if(mBackend.mBoxes.begin(), mBackend.mBoxes.end(),
+                            [&](const FakeWindowBackend::Box& box) { return naming(WStringToUtf8(box.text)); }),
+              1);
+    SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
 }
