@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,12 +51,25 @@ struct Lock {
 struct Mutex {
   pid_t owner = getpid();  // a forked child is another program
   std::vector<Lock> locks;
+  std::vector<std::string> folders;  // all the lock's folders, the files the game keeps in them
+  std::string lockName;              // the lock file's name in each
   bool lost = false;  // another owner holds what a name now leads to
   std::string record;  // "pid\nsocket\n", as written in each lock file
   int listenFd = -1;
   std::string socketPath;
-  std::vector<int> clients;               // accepted, name not read yet
-  std::vector<std::string> partial;       // bytes read so far, per client
+  // Calls are taken on a thread of their own, so that a game busy loading
+  // or waiting in a box still answers at once; the names wait in `heard`
+  // for the message pump.
+  pthread_t listener {};
+  bool listening = false;
+  int wake[2] = {-1, -1};  // written to end the listener
+  std::mutex heardLock;
+  std::vector<std::wstring> heard;
+
+  Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+  ~Mutex();
 };
 
 // The program that holds a lock another start found held.
@@ -138,7 +155,10 @@ int Listen(const std::string& path, std::string& why) {
     return -1;
   }
   ::unlink(path.c_str());  // a dead program's that had the same process id
-  const bool listening = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 8) == 0;
+  // A burst of starts (a double-click on a launcher) all wait in the queue;
+  // the kernel cuts the length to what it allows.
+  const bool listening =
+      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 65535) == 0;
   if (!listening) why = std::strerror(errno);
   if (folder >= 0) ::close(folder);
   if (!listening) {
@@ -148,9 +168,84 @@ int Listen(const std::string& path, std::string& why) {
   return fd;
 }
 
+// Takes every call on `m`'s socket: reads the name the caller sends,
+// answers at once and keeps the name for the message pump.
+void* Serve(void* arg) {
+  Mutex& m = *static_cast<Mutex*>(arg);
+  std::vector<int> clients;
+  std::vector<std::string> partial;
+  for (;;) {
+    std::vector<pollfd> fds{{m.wake[0], POLLIN, 0}, {m.listenFd, POLLIN, 0}};
+    for (int fd : clients) fds.push_back({fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) break;
+    if (fds[1].revents != 0) {
+      int fd;
+      while ((fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+        clients.push_back(fd);
+        partial.emplace_back();
+      }
+      // Out of descriptors: the callers wait in the queue until one closes.
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<int> open;
+    std::vector<std::string> gathered;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      // One accepted just now has no poll entry yet: it is read anyway.
+      const bool ready = 2 + i >= fds.size() || fds[2 + i].revents != 0;
+      char buffer[256];
+      const ssize_t n = ready ? ::recv(clients[i], buffer, sizeof(buffer), 0) : -1;
+      const int error = n < 0 ? (ready ? errno : EAGAIN) : 0;
+      if (n > 0) partial[i].append(buffer, static_cast<size_t>(n));
+      const size_t end = partial[i].find('\n');
+      const bool closed = n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
+      if (end == std::string::npos && !closed && partial[i].size() <= 1024) {
+        open.push_back(clients[i]);
+        gathered.push_back(std::move(partial[i]));
+        continue;
+      }
+      if (end != std::string::npos) {
+        {
+          std::lock_guard<std::mutex> hold(m.heardLock);
+          m.heard.push_back(FromUtf8(partial[i].substr(0, end).c_str()));
+        }
+        // The caller learns that its name was taken.
+        (void)!::send(clients[i], "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      ::close(clients[i]);
+    }
+    clients.swap(open);
+    partial.swap(gathered);
+  }
+  for (int fd : clients) ::close(fd);
+  return nullptr;
+}
+
+// Starts taking calls on `m`'s socket; false when no thread can.
+bool StartListener(Mutex& m) {
+  if (::pipe2(m.wake, O_CLOEXEC) != 0) return false;
+  const int error = pthread_create(&m.listener, nullptr, &Serve, &m);
+  m.listening = error == 0;
+  if (!m.listening) {
+    errno = error;
+    ::close(m.wake[0]);
+    ::close(m.wake[1]);
+    m.wake[0] = m.wake[1] = -1;
+  }
+  return m.listening;
+}
+
 void CloseMutex(Mutex& m) {
-  for (int fd : m.clients) ::close(fd);
-  m.clients.clear();
+  // A forked child has the holder's memory but not its thread.
+  if (m.listening && m.owner == getpid()) {
+    (void)!::write(m.wake[1], "x", 1);
+    pthread_join(m.listener, nullptr);
+    ::close(m.wake[0]);
+    ::close(m.wake[1]);
+  }
+  m.listening = false;
+  m.wake[0] = m.wake[1] = -1;
   if (m.listenFd >= 0) {
     ::close(m.listenFd);
     ::unlink(m.socketPath.c_str());
@@ -159,6 +254,11 @@ void CloseMutex(Mutex& m) {
     if (lock.fd >= 0) ::close(lock.fd);  // closing releases the flock
   m.locks.clear();
   m.listenFd = -1;
+}
+
+// A game that ends holding the mutex lets its listener go first.
+Mutex::~Mutex() {
+  if (owner == getpid()) CloseMutex(*this);
 }
 
 std::string UserNumber() { return std::to_string(static_cast<unsigned long>(User())); }
@@ -315,13 +415,12 @@ bool Answers(const std::string& path) {
   return answers;
 }
 
-// Whether process `pid` holds the flock on the file `inode`, as the kernel
-// lists its locks: 1 yes, 0 no, -1 when the list shows no flock on it (no
-// /proc, another namespace's numbers).
-int HoldsLock(long pid, ino_t inode) {
+// The process that holds the flock on the file `inode`, as the kernel
+// lists its locks: 0 when it shows none on it, -1 when there is no list.
+long FlockHolder(ino_t inode) {
   std::ifstream locks("/proc/locks");
-  const std::string owner = std::to_string(pid), file = ":" + std::to_string(inode);
-  bool listed = false;
+  if (!locks) return -1;
+  const std::string file = ":" + std::to_string(inode);
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, advisory, mode, holder, where;
@@ -329,27 +428,48 @@ int HoldsLock(long pid, ino_t inode) {
     // "->" marks a waiter, which holds nothing.
     if (kind != "FLOCK" || where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0)
       continue;
-    listed = true;
-    if (holder == owner) return 1;
+    return holder.empty() || holder.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stol(holder);
   }
-  return listed ? 0 : -1;
+  return 0;
 }
 
-// The program that holds the lock file `lockPath` (the file `inode`). The
-// holder writes its record just after it took the lock, so a start that
-// found the lock held waits a few seconds at most for a record that names
-// the lock's holder: the one an ended game left, read before the new
-// holder wrote its own, names a process that holds nothing. Where the
-// kernel's list does not show the file, a live process is taken at its
-// word. Nobody is named when none comes.
-Holder AwaitHolder(const std::string& lockPath, ino_t inode) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// Whether process `pid` is stopped (SIGSTOP, a debugger) or has ended: it
+// takes no call. A live process that cannot be asked counts as running.
+bool Stopped(long pid) {
+  if (!Alive(pid)) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos || name + 2 >= text.size()) return false;
+  const char state = text[name + 2];
+  return state == 'T' || state == 't' || state == 'Z' || state == 'X';
+}
+
+// The program that holds the lock file `lockPath`. The holder writes its
+// record just after it took the lock, so a start that found the lock held
+// waits for a record that names the process the kernel shows holding the
+// file at the name: the one an ended game left, read before the new
+// holder wrote its own, names a process that holds nothing. It waits as
+// long as that holder runs, however slowly a loaded machine lets it; one
+// that is stopped before it named itself is named from the kernel's list,
+// without a socket. Nobody is named once nobody holds the file. Where the
+// kernel shows no list, a live process is taken at its word, and the wait
+// is bounded.
+Holder AwaitHolder(const std::string& lockPath) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
     Holder holder = ReadHolder(lockPath);
-    const int held = holder.pid > 0 ? HoldsLock(holder.pid, inode) : 0;
-    if (held == 1 || (held < 0 && Alive(holder.pid))) return holder;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      holder.pid = 0;
+    struct stat named {};
+    const bool there = ::lstat(lockPath.c_str(), &named) == 0;
+    const long locker = there ? FlockHolder(named.st_ino) : 0;
+    if (locker > 0 && holder.pid == locker) return holder;
+    // Not listed (another namespace's numbers, a file system that lists
+    // other inodes): a live process is taken at its word.
+    if (locker <= 0 && Alive(holder.pid)) return holder;
+    const bool wait = locker > 0 ? !Stopped(locker) : locker < 0 && std::chrono::steady_clock::now() < bound;
+    if (!wait) {
+      holder.pid = locker > 0 && Alive(locker) ? locker : 0;
       holder.socketPath.clear();
       return holder;
     }
@@ -480,7 +600,7 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     }
     if (taken == Taken::kBusy) {
       gLastError = ERROR_ALREADY_EXISTS;
-      gLastHolder = AwaitHolder(lock.path, st.st_ino);
+      gLastHolder = AwaitHolder(lock.path);
       break;
     }
     if (!why.empty()) {
@@ -526,6 +646,12 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
                       (number > 1 ? "-" + std::to_string(number) : std::string()) + ".sock";
       m->listenFd = Listen(m->socketPath, why);
       if (m->listenFd < 0) why = "the socket " + m->socketPath + " cannot be made: " + why + ".";
+      if (m->listenFd >= 0 && !StartListener(*m)) {
+        why = "no thread can take the calls: " + std::string(std::strerror(errno)) + ".";
+        ::close(m->listenFd);
+        ::unlink(m->socketPath.c_str());
+        m->listenFd = -1;
+      }
     }
     // Still the only game; a second start just cannot bring this one forward.
     if (m->listenFd < 0) TellPlayer("A second start cannot bring this game to the front: " + why);
@@ -582,7 +708,7 @@ bool KeepMutex(HANDLE handle, std::string* why) {
     std::string problem;
     const Taken taken = TakeLockFile(*m, lock.path, fd, st, problem);
     if (taken == Taken::kBusy) {
-      const Holder other = AwaitHolder(lock.path, st.st_ino);
+      const Holder other = AwaitHolder(lock.path);
       if (why)
         *why = "another program" + (other.pid > 0 ? " (process " + std::to_string(other.pid) + ")" : std::string()) +
                " holds the lock file " + lock.path;
@@ -618,6 +744,10 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (gLastHolder.pid == 0) pause();
   }
   if (gLastHolder.pid == 0) return fail(HolderAnswer::kNoAnswer, "it has not named itself in " + gLastHolder.lockPath);
+  // Only a game that is stopped takes no call: a busy one answers from its
+  // listener.
+  const std::string stopped = "process " + std::to_string(gLastHolder.pid) + " is stopped";
+  if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
   if (gLastHolder.socketPath.empty()) return fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
   struct Closer {
     int fd;
@@ -638,6 +768,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) break;
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
+    if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
     if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it");
     pause();
   }
@@ -649,7 +780,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd answer{fd, POLLIN, 0};
-    const int ready = poll(&answer, 1, static_cast<int>(std::max<long>(0, left.count())));
+    const int ready = poll(&answer, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 50)));
     if (ready > 0) {
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
@@ -658,6 +789,8 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {
       return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
+    } else if (ready == 0 && Stopped(gLastHolder.pid)) {
+      return fail(HolderAnswer::kNoAnswer, stopped);
     }
     if (late()) return fail(HolderAnswer::kNoAnswer, "it took no call in " + std::to_string(waitMs / 1000) + " s");
   }
@@ -695,35 +828,10 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
   std::vector<std::wstring> names;
   std::lock_guard<std::mutex> lock(gLock);
   for (auto& m : gMutexes) {
-    if (m->listenFd < 0) continue;
-    // Asked first whether anyone is calling: a refused accept costs the
-    // kernel a socket made and thrown away, a poll does not. A failed poll
-    // tries the accept anyway.
-    pollfd listening{m->listenFd, POLLIN, 0};
-    const bool calling = poll(&listening, 1, 0) != 0;
-    for (int fd; calling && (fd = accept4(m->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-      m->clients.push_back(fd);
-      m->partial.emplace_back();
-    }
-    for (size_t i = 0; i < m->clients.size();) {
-      char buffer[256];
-      const ssize_t n = ::recv(m->clients[i], buffer, sizeof(buffer), 0);
-      if (n > 0) m->partial[i].append(buffer, static_cast<size_t>(n));
-      const size_t end = m->partial[i].find('\n');
-      const bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-      if (end != std::string::npos || closed || m->partial[i].size() > 1024) {
-        if (end != std::string::npos) {
-          names.push_back(FromUtf8(m->partial[i].substr(0, end).c_str()));
-          // The caller learns that its name was taken.
-          (void)!::send(m->clients[i], "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
-        ::close(m->clients[i]);
-        m->clients.erase(m->clients.begin() + static_cast<std::ptrdiff_t>(i));
-        m->partial.erase(m->partial.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
+    if (!m->listening || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    names.insert(names.end(), m->heard.begin(), m->heard.end());
+    m->heard.clear();
   }
   return names;
 }

@@ -8,10 +8,12 @@
 // The holder also listens on a UNIX socket in the per-user runtime folder:
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's
 // that nobody else may use, else plix-<uid> made so in $TMPDIR (or /tmp).
-// A second start calls the holder on the socket its lock file names.
-// Posting a registered message to HWND_BROADCAST sends its name to every
-// socket of the runtime folder; the receiving program's message pump posts
-// it to its own windows (framework/platform/WindowSystem.h).
+// A second start calls the holder on the socket its lock file names. A
+// thread of the holder takes every call and answers at once, so a game
+// busy loading or waiting in a box still answers; only a stopped one does
+// not. Posting a registered message to HWND_BROADCAST sends its name to
+// every socket of the runtime folder; the receiving program's message pump
+// posts it to its own windows (framework/platform/WindowSystem.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,15 +49,15 @@ bool KeepMutex(HANDLE handle, std::string* why);
 
 enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };
 // Sends a registered message's name to the owner the last CreateMutexW on
-// this thread found, and waits at most `waitMs` for it to take it; `why`
-// says what went wrong.
+// this thread found, and waits at most `waitMs` for it to take it (a
+// stopped owner is told at once); `why` says what went wrong.
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why);
 
 // Sends a registered message's name to every other listening program,
 // without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
 // Names received since the last call (from the message pump); each caller
-// is answered.
+// was answered when its name came.
 std::vector<std::wstring> PollInstanceBroadcasts();
 
 // Where the sockets live (ends without a separator); empty when no folder

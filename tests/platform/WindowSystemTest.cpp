@@ -4,8 +4,11 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -832,6 +835,7 @@ public:
     if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
     mPid = fork();
     if (mPid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(toChild[1]);
       ::close(toParent[0]);
       HANDLE mutex = CreateMutexW(name, true, folders);
@@ -1159,6 +1163,81 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
         EXPECT_EQ(s.holder, winner) << "start " << s.pid << "; the old record named " << named;
       }
     }
+  }
+}
+
+// Starts that call the game holding the lock on `folders` at one moment;
+// what each call came to, once all have ended.
+std::vector<HolderAnswer> CallAtOnce(const std::vector<std::string>& folders, int calls) {
+  int go[2], told[2];
+  std::vector<HolderAnswer> answers;
+  if (pipe(go) != 0 || pipe(told) != 0) return answers;
+  std::vector<pid_t> callers;
+  for (int i = 0; i < calls; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::close(go[1]);
+      ::close(told[0]);
+      char byte = 0;
+      (void)!::read(go[0], &byte, 1);  // all go when the pipe closes
+      CreateMutexW(L"Guard TestMutex", true, folders);
+      std::string why;
+      const HolderAnswer answer =
+          GetLastError() == ERROR_ALREADY_EXISTS ? TellMutexHolder(L"Guard TestCall", 60000, &why)
+                                                 : HolderAnswer::kUnreachable;
+      if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "start %d: %s\n", getpid(), why.c_str());
+      _exit(::write(told[1], &answer, sizeof(answer)) == sizeof(answer) ? 0 : 1);
+    }
+    if (child > 0) callers.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(told[1]);
+  ::close(go[1]);
+  for (HolderAnswer a; ::read(told[0], &a, sizeof(a)) == sizeof(a);) answers.push_back(a);
+  ::close(told[0]);
+  for (pid_t child : callers) waitpid(child, nullptr, 0);
+  return answers;
+}
+
+// A game that holds the lock and lives answers every start of a burst at
+// once, also while it is busy (loading, waiting in a box: its message pump
+// does not run); the names wait for the pump. Only a stopped game does not
+// answer, and a start learns so without waiting out its bound.
+TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data", dir / "settings"};
+  {
+    SCOPED_TRACE("busy in this process, a burst of 200");
+    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+    ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+    const std::vector<HolderAnswer> answers = CallAtOnce(folders, 200);
+    const std::vector<std::wstring> names = PollInstanceBroadcasts();
+    CloseHandle(game);
+    EXPECT_EQ(answers, std::vector<HolderAnswer>(200, HolderAnswer::kAnswered));
+    EXPECT_EQ(names, std::vector<std::wstring>(200, L"Guard TestCall"));
+  }
+  {
+    SCOPED_TRACE("another process, busy, then stopped");
+    HeldInChild game(L"Guard TestMutex", folders);
+    ASSERT_TRUE(game.Holds());
+    EXPECT_EQ(CallAtOnce(folders, 1), std::vector<HolderAnswer>{HolderAnswer::kAnswered});
+    ASSERT_EQ(::kill(static_cast<pid_t>(game.Pid()), SIGSTOP), 0);
+    CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD error = GetLastError();
+    const long holder = MutexHolder();
+    const auto start = std::chrono::steady_clock::now();
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 600000, &why);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::kill(static_cast<pid_t>(game.Pid()), SIGCONT);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, game.Pid());
+    EXPECT_EQ(answer, HolderAnswer::kNoAnswer);
+    EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
+    // Told from what the game is, not by waiting out the bound.
+    EXPECT_LT(waited, std::chrono::seconds(300));
   }
 }
 
