@@ -477,19 +477,90 @@ Holder AwaitHolder(const std::string& lockPath) {
   }
 }
 
-// Why the file at `path`, as fstat saw it, is no lock file of ours; empty
-// when it is one.
-std::string NotALockFile(const std::string& path, const struct stat& st) {
-  const std::string file = "the lock file " + path;
-  if (S_ISFIFO(st.st_mode)) return file + " is a FIFO, not a lock file";
-  if (!S_ISREG(st.st_mode)) return file + " is not a regular file";
-  if (st.st_uid != geteuid())
-    return file + " belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
-           std::to_string(geteuid()) + ")";
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The name in the lock's folders, other than the lock's own, of the file
+// `st`: a file the game keeps there (the players', the settings, a demo);
+// empty when it has none.
+std::string KeptFileNamed(const Mutex& m, const struct stat& st) {
+  for (const std::string& folder : m.folders) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) continue;
+    std::string found;
+    for (const dirent* e; found.empty() && (e = ::readdir(listing)) != nullptr;) {
+      struct stat entry {};
+      if (m.lockName != e->d_name && ::fstatat(dirfd(listing), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(entry.st_mode) && SameFile(entry, st))
+        found = folder + "/" + e->d_name;
+    }
+    ::closedir(listing);
+    if (!found.empty()) return found;
+  }
   return {};
 }
 
-enum class Taken { kYes, kHeldHere, kBusy, kFailed };
+// How many of the lock's names (one in each of its folders) lead to `st`.
+nlink_t LockNames(const Mutex& m, const struct stat& st) {
+  std::vector<struct stat> places;
+  nlink_t names = 0;
+  for (const std::string& folder : m.folders) {
+    struct stat place {}, named {};
+    if (::stat(folder.c_str(), &place) != 0) continue;
+    bool again = false;
+    for (const struct stat& p : places) again = again || SameFile(p, place);
+    if (again) continue;  // one folder named twice
+    places.push_back(place);
+    names += ::lstat((folder + "/" + m.lockName).c_str(), &named) == 0 && SameFile(named, st);
+  }
+  return names;
+}
+
+enum class Taken { kYes, kHeldHere, kBusy, kFailed, kAgain };
+
+// Puts a new lock file, locked, in the place of `seen` at `path`, and
+// leaves what was there where else it was named (another name of a hard
+// link, the file a symbolic link leads to): nothing but the lock's name
+// changes. The swap is one step, and undone when what came out is not
+// `seen` (another start made it anew first): kAgain.
+Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct stat& st, std::string& why) {
+  std::string name = path + ".XXXXXX";
+  const int made = ::mkostemp(name.data(), O_CLOEXEC);
+  if (made < 0) {
+    why = "a new lock file cannot be made beside " + path + ": " + std::strerror(errno);
+    return Taken::kFailed;
+  }
+  struct stat ours {}, out {};
+  bool swapped = flock(made, LOCK_EX | LOCK_NB) == 0 && ::fstat(made, &ours) == 0 &&
+                 ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+  const int error = errno;
+  if (!swapped && (error == EINVAL || error == ENOSYS)) {
+    // A file system that cannot swap: replaced only if still there.
+    struct stat there {};
+    swapped = ::lstat(path.c_str(), &there) == 0 && SameFile(there, seen) && ::rename(name.c_str(), path.c_str()) == 0;
+    if (swapped) {
+      fd = made;
+      st = ours;
+      return Taken::kYes;
+    }
+  }
+  if (!swapped) {
+    ::unlink(name.c_str());
+    ::close(made);
+    if (error == ENOENT) return Taken::kAgain;  // gone meanwhile: made as any missing one
+    why = "the lock file " + path + " cannot be replaced by a new one: " + std::strerror(error) + "; remove " + path;
+    return Taken::kFailed;
+  }
+  if (::lstat(name.c_str(), &out) == 0 && SameFile(out, seen)) {
+    ::unlink(name.c_str());
+    fd = made;
+    st = ours;
+    return Taken::kYes;
+  }
+  (void)::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+  if (::lstat(name.c_str(), &out) == 0 && SameFile(out, ours)) ::unlink(name.c_str());
+  ::close(made);
+  return Taken::kAgain;
+}
 
 // Opens the lock file at `path` (made when missing) and locks it, and
 // makes sure the file locked is still the one at that name: one replaced
@@ -497,28 +568,49 @@ enum class Taken { kYes, kHeldHere, kBusy, kFailed };
 // that leads to a file another lock of `m` holds is that lock's
 // (kHeldHere): flock on a second descriptor of one file would fail
 // against our own. On kBusy `st` is the file another owner holds.
+//
+// Only a name that leads to a file the game keeps is refused (a record
+// written there would be written over it). Anything else that is no lock
+// file of the player's own with the lock's names only (a FIFO, a device,
+// another user's file, a symbolic link, a second name from a hard-link
+// copy of the folder) is replaced by a new lock file, and what it was is
+// kept wherever else it is named.
 Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat& st, std::string& why) {
   fd = -1;
+  const std::string file = "the lock file " + path;
   for (int tries = 0; tries < 100; ++tries) {
+    struct stat named {}, target {};
+    if (::lstat(path.c_str(), &named) == 0 && !(S_ISREG(named.st_mode) && named.st_uid == geteuid())) {
+      if (S_ISDIR(named.st_mode)) {
+        why = file + " cannot be made: it is a folder; move it away or remove it";
+        return Taken::kFailed;
+      }
+      const std::string kept =
+          S_ISLNK(named.st_mode) && ::stat(path.c_str(), &target) == 0 ? KeptFileNamed(m, target) : "";
+      if (!kept.empty()) {
+        why = file + " is a symbolic link to " + kept + ", a file the game keeps; remove " + path + " (" + kept +
+              " stays as it is)";
+        return Taken::kFailed;
+      }
+      const Taken made = MakeAnew(path, named, fd, st, why);
+      if (made != Taken::kAgain) return made;
+      continue;
+    }
     const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (opened < 0) {
       const int error = errno;
-      struct stat named {};
-      if (error == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
-        why = "the lock file " + path + " is a symbolic link";
-      else
-        why = "the lock file " + path + " cannot be made: " + std::strerror(error);
+      if (error == ELOOP || error == ENXIO) continue;  // replaced by a link or a socket meanwhile
+      why = file + " cannot be made: " + std::strerror(error);
       return Taken::kFailed;
     }
     if (::fstat(opened, &st) != 0) {
-      why = "the lock file " + path + " cannot be asked what it is: " + std::strerror(errno);
+      why = file + " cannot be asked what it is: " + std::strerror(errno);
       ::close(opened);
       return Taken::kFailed;
     }
-    why = NotALockFile(path, st);
-    if (!why.empty()) {
-      ::close(opened);
-      return Taken::kFailed;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+      ::close(opened);  // replaced meanwhile: looked at again
+      continue;
     }
     for (const Lock& lock : m.locks) {
       if (lock.device == st.st_dev && lock.inode == st.st_ino) {
@@ -529,8 +621,7 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (gLockOpenedHook) gLockOpenedHook(path);
     const bool locked = flock(opened, LOCK_EX | LOCK_NB) == 0;
     const int error = errno;
-    struct stat named {};
-    const bool same = ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    const bool same = ::lstat(path.c_str(), &named) == 0 && SameFile(named, st);
     if (!same) {
       ::close(opened);  // the name was given to another file meanwhile
       continue;
@@ -538,28 +629,41 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (!locked) {
       ::close(opened);
       if (error == EWOULDBLOCK) return Taken::kBusy;
-      why = "the lock file " + path + " cannot be locked: " + std::strerror(error);
+      why = file + " cannot be locked: " + std::strerror(error) + "; remove " + path;
       return Taken::kFailed;
+    }
+    if (st.st_nlink > 1) {
+      // Held: no other start changes it now.
+      const std::string kept = KeptFileNamed(m, st);
+      if (!kept.empty()) {
+        ::close(opened);
+        why = file + " is another name of " + kept + " (a hard link), a file the game keeps; remove " + path +
+              " (" + kept + " stays as it is)";
+        return Taken::kFailed;
+      }
+      if (st.st_nlink > LockNames(m, st)) {
+        int anew = -1;
+        struct stat fresh {};
+        std::string failed;
+        const Taken made = MakeAnew(path, st, anew, fresh, failed);
+        if (made == Taken::kAgain) {
+          ::close(opened);
+          continue;
+        }
+        // Else taken as it is: its other names are no file the game keeps.
+        if (made == Taken::kYes) {
+          ::close(opened);
+          fd = anew;
+          st = fresh;
+          return Taken::kYes;
+        }
+      }
     }
     fd = opened;
     return Taken::kYes;
   }
-  why = "the lock file " + path + " is replaced as fast as it is taken";
+  why = file + " is replaced as fast as it is taken";
   return Taken::kFailed;
-}
-
-// Why a lock file of `m`, fstat'ed as `st`, has names that are not locks
-// of `m`: a name the lock file shares with another file (a hard link to the
-// players' file) would have that file written over.
-std::string ForeignLinks(const Mutex& m, const std::string& path, const struct stat& st) {
-  nlink_t ours = 0;
-  for (const Lock& lock : m.locks) {
-    struct stat named {};
-    ours += ::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
-  }
-  if (st.st_nlink <= std::max<nlink_t>(ours, 1)) return {};
-  return "the lock file " + path + " has " + std::to_string(st.st_nlink) +
-         " links (another name leads to the same file), not one";
 }
 
 // Names this program in the lock file open as `fd`; false when it cannot.
@@ -581,11 +685,15 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
   gLastProblem.clear();
   gLastHolder = Holder();
   const std::string stem = FileStem(name);
+  m->lockName = stem + ".lock";
   for (const std::string& given : folders) {
     // Found as the program's files are, whatever the case of its name: a
     // folder made beside the player's would hide it.
     std::string folder = given.empty() || given[0] != '/' ? given : Fs::NativePath(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    m->folders.push_back(folder);
+  }
+  for (const std::string& folder : m->folders) {
     std::string why = folder.empty() || folder[0] != '/' ? "it is not an absolute path" : MakeFolders(folder);
     if (why.empty()) why = NotOurOwnFolder(folder, true, 022);
     Lock lock;
@@ -609,15 +717,6 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
       break;
     }
     m->locks.push_back(lock);
-  }
-  for (size_t i = 0; gLastError == 0 && gLastProblem.empty() && i < m->locks.size(); ++i) {
-    const Lock& lock = m->locks[i];
-    struct stat st {};
-    if (lock.fd < 0 || ::fstat(lock.fd, &st) != 0) continue;
-    const std::string why = ForeignLinks(*m, lock.path, st);
-    if (!why.empty())
-      gLastProblem = "the folder " + lock.folder + " cannot hold the lock that keeps a second game from starting: " +
-                     why + ".";
   }
   if (!gLastProblem.empty()) gLastError = ERROR_LOCK_FAILED;
   // What was there before is read before this program writes its own: a
@@ -717,7 +816,7 @@ bool KeepMutex(HANDLE handle, std::string* why) {
       return false;
     }
     if (taken == Taken::kFailed) continue;
-    if (taken == Taken::kYes && (!ForeignLinks(*m, lock.path, st).empty() || !WriteRecord(fd, m->record))) {
+    if (taken == Taken::kYes && !WriteRecord(fd, m->record)) {
       ::close(fd);
       continue;
     }

@@ -27,8 +27,11 @@ namespace Plix {
 // owner holds it, GetLastError() answers ERROR_ALREADY_EXISTS and the
 // handle owns nothing; when no lock can be taken at all (a folder that
 // cannot be made, is not this user's, others may write in, or is
-// read-only), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
-// folder.
+// read-only; a lock's name that leads to a file the game keeps there, or
+// is a folder), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
+// folder and what to move or remove. Anything else at a lock's name (a
+// second name of the lock file, a FIFO, a device, another user's file, a
+// symbolic link out of the folders) gives way to a new lock file.
 HANDLE CreateMutexW(const std::wstring& name, bool initialOwner, const std::vector<std::string>& folders);
 // Why the last CreateMutexW on this thread could take no lock; empty when
 // it could take one or another owner holds it.

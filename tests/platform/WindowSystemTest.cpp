@@ -991,45 +991,125 @@ TEST(Instance, ALockFileReplacedAsItIsTakenIsTakenAgain) {
   EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
 }
 
-// What stands at the lock's name and is no lock file of ours refuses the
-// start, named, and is left as it was: a hard link to the players' file, a
-// symbolic link (to the players' file, or to nothing: nothing is made at
-// its target), a FIFO.
-TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  enum class Made { HardLink, Link, DanglingLink, Fifo };
+// What stands at the lock's name refuses a start only where writing it
+// would change a file the game keeps (the players', the settings), and
+// that refusal names both files and says which to remove. Anything else
+// there (a second name the lock file got from a hard-link copy of the
+// folder, a FIFO, a device, another user's file, a symbolic link leading
+// out of the game's files) is left where it leads and a new lock file
+// made: the start runs, and no other file changes.
+TEST(Instance, OnlyALockThatLeadsToAKeptFileRefusesTheStart) {
+  enum class Made { BackupCopy, OlderCopy, LinkToPlayers, LinkToSettings, SymlinkToPlayers, SymlinkElsewhere,
+                    SymlinkToNothing, Fifo, Device, OtherUsers };
   const struct {
     const char* name;
     Made made;
-    const char* why;
+    const char* kept;  // the kept file a refusal names; null: the start runs
   } cases[] = {
-      {"a hard link to the players' file", Made::HardLink, " has 2 links"},
-      {"a symbolic link to the players' file", Made::Link, " is a symbolic link"},
-      {"a symbolic link to nothing", Made::DanglingLink, " is a symbolic link"},
-      {"a FIFO", Made::Fifo, " is a FIFO, not a lock file"},
+      {"a copy of the folder made with cp -al", Made::BackupCopy, nullptr},
+      {"hardlink over an older copy", Made::OlderCopy, nullptr},
+      {"a hard link to the players' file", Made::LinkToPlayers, "/data/profdatavx.bin"},
+      {"a hard link to the settings file", Made::LinkToSettings, "/settings/registry.txt"},
+      {"a symbolic link to the players' file", Made::SymlinkToPlayers, "/data/profdatavx.bin"},
+      {"a symbolic link out of the game's files", Made::SymlinkElsewhere, nullptr},
+      {"a symbolic link to nothing", Made::SymlinkToNothing, nullptr},
+      {"a FIFO", Made::Fifo, nullptr},
+      {"a device", Made::Device, nullptr},
+      {"another user's file", Made::OtherUsers, nullptr},
   };
-  int row = 0;
   for (const auto& c : cases) {
+    // Only root makes a device, or a file another user's.
+    if ((c.made == Made::Device || c.made == Made::OtherUsers) && getuid() != 0) continue;
     SCOPED_TRACE(c.name);
-    const std::string folder = dir / ("data" + std::to_string(row++));
-    const std::string players = folder + "/players.dat", lock = folder + kLockName, nothing = folder + "/nothing";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    Testing::WriteFile(players, "the players");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const std::string lock = folders[0] + kLockName, elsewhere = dir / "elsewhere.lock";
+    ASSERT_GT(LockedByAnEndedProcess(folders), 0);
+    Testing::WriteFile(dir / "data/profdatavx.bin", "the players");
+    Testing::WriteFile(dir / "settings/registry.txt", "the settings");
     switch (c.made) {
-      case Made::HardLink: ASSERT_EQ(::link(players.c_str(), lock.c_str()), 0); break;
-      case Made::Link: ASSERT_EQ(::symlink(players.c_str(), lock.c_str()), 0); break;
-      case Made::DanglingLink: ASSERT_EQ(::symlink(nothing.c_str(), lock.c_str()), 0); break;
-      case Made::Fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); break;
+      case Made::BackupCopy:
+        std::filesystem::copy(dir / "data", dir / "data.bak",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+        ASSERT_EQ(std::filesystem::hard_link_count(lock), 2u);
+        break;
+      case Made::OlderCopy:
+        ASSERT_TRUE(std::filesystem::create_directories(dir / "old"));
+        Testing::WriteFile(dir / "old" + kLockName, "12\n/gone.sock\n");
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::link((dir / "old" + kLockName).c_str(), lock.c_str()), 0);
+        break;
+      case Made::LinkToPlayers:
+      case Made::LinkToSettings:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::link((dir.Path() + c.kept).c_str(), lock.c_str()), 0);
+        break;
+      case Made::SymlinkToPlayers:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::symlink((dir.Path() + c.kept).c_str(), lock.c_str()), 0);
+        break;
+      case Made::SymlinkElsewhere:
+        Testing::WriteFile(elsewhere, "");
+        [[fallthrough]];
+      case Made::SymlinkToNothing:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::symlink(elsewhere.c_str(), lock.c_str()), 0);
+        break;
+      case Made::Fifo:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        break;
+      case Made::Device:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::mknod(lock.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        break;
+      case Made::OtherUsers:
+        // Of the player's group, not the player's.
+        ASSERT_EQ(::chown(lock.c_str(), 65534, getgid()), 0);
+        break;
     }
-    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
-    const DWORD error = GetLastError();
+    // What the other name holds, where there is one out of the game's files.
+    const std::string other = c.made == Made::BackupCopy  ? dir / "data.bak" + kLockName
+                              : c.made == Made::OlderCopy ? dir / "old" + kLockName
+                                                          : std::string();
+    const std::string before = other.empty() ? "" : Testing::ReadFile(other);
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD firstError = GetLastError();
     const std::string why = MutexProblem();
-    CloseHandle(mutex);
-    EXPECT_EQ(error, ERROR_LOCK_FAILED);
-    EXPECT_NE(why.find(lock + c.why), std::string::npos) << why;
-    EXPECT_EQ(Testing::ReadFile(players), "the players");
-    EXPECT_FALSE(Fs::Exists(nothing));
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const long holder = MutexHolder();
+    struct stat st {};
+    const bool there = ::lstat(lock.c_str(), &st) == 0;
+    const std::string held = there && S_ISREG(st.st_mode) ? Testing::ReadFile(lock) : "";
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(Testing::ReadFile(dir / "data/profdatavx.bin"), "the players");
+    EXPECT_EQ(Testing::ReadFile(dir / "settings/registry.txt"), "the settings");
+    if (!other.empty()) {
+      EXPECT_EQ(Testing::ReadFile(other), before);
+    }
+    if (c.made == Made::SymlinkElsewhere) {
+      EXPECT_EQ(Testing::ReadFile(elsewhere), "");
+    }
+    EXPECT_FALSE(c.made == Made::SymlinkToNothing && Fs::Exists(elsewhere)) << "made where the link led";
+    if (c.kept) {
+      EXPECT_EQ(firstError, ERROR_LOCK_FAILED);
+      EXPECT_NE(why.find("the lock file " + lock), std::string::npos) << why;
+      EXPECT_NE(why.find(dir.Path() + c.kept), std::string::npos) << why;
+      EXPECT_NE(why.find("remove " + lock), std::string::npos) << why;
+      continue;
+    }
+    EXPECT_EQ(firstError, 0u) << why;
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+    // The lock is a file of the player's own, of one name, that names this game.
+    ASSERT_TRUE(there);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << std::oct << st.st_mode;
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
   }
 }
 
