@@ -816,6 +816,18 @@ bool KeepMutex(HANDLE handle, std::string* why) {
       return false;
     }
     if (taken == Taken::kFailed) continue;
+    // A record of another process: another game ran on these files since
+    // this one's lock was lost (its own record is a copy of its lock file).
+    const Holder found = taken == Taken::kYes ? ReadHolderFrom(fd, lock.path) : Holder();
+    if (found.pid > 0 && found.pid != static_cast<long>(getpid())) {
+      ::close(fd);
+      if (why)
+        *why = "another game (process " + std::to_string(found.pid) + ") ran on the same files meanwhile: the lock file " +
+               lock.path + " names it";
+      CloseMutex(*m);
+      m->lost = true;
+      return false;
+    }
     if (taken == Taken::kYes && !WriteRecord(fd, m->record)) {
       ::close(fd);
       continue;

@@ -46,8 +46,10 @@ bool CloseHandle(HANDLE handle);
 // Keeps an owned mutex the lock at its names: where a name now leads
 // elsewhere or nowhere (the file replaced by a copy, removed, its folder
 // moved away), what is there is locked, or made, and named this program's.
-// False, with why, once another owner holds it: this program then owns
-// nothing, and must save nothing more over the files the mutex guards.
+// False, with why, once another owner holds it, or once a lock file taken
+// again names another process (another game ran on these files since):
+// this program then owns nothing, and must save nothing more over the
+// files the mutex guards.
 bool KeepMutex(HANDLE handle, std::string* why);
 
 enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };

@@ -1113,6 +1113,64 @@ TEST(Instance, OnlyALockThatLeadsToAKeptFileRefusesTheStart) {
   }
 }
 
+// A lock file the running game finds taken again at its name (its own
+// were removed, or a backup put back) that names another game means that
+// game ran on these files meanwhile: the running game is told so, by the
+// process named, and keeps nothing (it must save over nothing). Its own
+// record (a copy a file synchroniser made) or a file made new is kept as
+// the lock.
+TEST(Instance, ALockFileTakenAgainThatNamesAnotherGameIsNotKept) {
+  enum class Done { AnotherRan, Removed, Copied, BackupOfAnEndedGame };
+  const struct {
+    const char* name;
+    Done done;
+    bool kept;
+  } cases[] = {
+      {"removed, another game ran and ended", Done::AnotherRan, false},
+      {"removed", Done::Removed, true},
+      {"copied over", Done::Copied, true},
+      {"a backup put back that names an ended game", Done::BackupOfAnEndedGame, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const pid_t ended = LockedByAnEndedProcess({dir / "backup"});
+    ASSERT_GT(ended, 0);
+    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+    ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+    long other = 0;
+    for (const std::string& folder : folders) {
+      const std::string lock = folder + kLockName;
+      switch (c.done) {
+        case Done::AnotherRan:
+        case Done::Removed: ASSERT_EQ(::unlink(lock.c_str()), 0); break;
+        case Done::Copied:
+          Testing::WriteFile(lock + ".sync", Testing::ReadFile(lock));
+          ASSERT_EQ(::rename((lock + ".sync").c_str(), lock.c_str()), 0);
+          break;
+        case Done::BackupOfAnEndedGame:
+          Testing::WriteFile(lock + ".old", Testing::ReadFile(dir / "backup" + kLockName));
+          ASSERT_EQ(::rename((lock + ".old").c_str(), lock.c_str()), 0);
+          other = ended;
+          break;
+      }
+    }
+    if (c.done == Done::AnotherRan) {
+      other = LockedByAnEndedProcess(folders);
+      ASSERT_GT(other, 0);
+    }
+    std::string why;
+    const bool kept = KeepMutex(game, &why);
+    CloseHandle(game);
+    EXPECT_EQ(kept, c.kept) << why;
+    if (!c.kept) {
+      EXPECT_NE(why.find("process " + std::to_string(other)), std::string::npos) << why;
+    }
+  }
+}
+
 // Starts beside what the player's tools leave in the folders: folders made
 // under umask 002 (the player's own group may write), a data folder whose
 // name differs in case (found, none made beside it), the two lock files
