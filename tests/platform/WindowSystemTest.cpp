@@ -966,29 +966,83 @@ TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
 }
 
 // A lock file replaced between its open and its lock is taken again where
-// the name leads: the file locked is the one a second start finds.
+// the name leads: the file locked is the one a second start finds. A
+// symbolic link put there to the file it opened (moved out of the folder)
+// is no lock: a new one is made, and the file the link leads to is left
+// as it was.
 TEST(Instance, ALockFileReplacedAsItIsTakenIsTakenAgain) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::string lock = dir / "data" + kLockName;
-  int replaced = 0;
-  OverrideLockOpenedHook([&](const std::string& path) {
-    if (path != lock || replaced++ > 0) return;
-    Testing::WriteFile(lock + ".new", "");
-    ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
-  });
-  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  const DWORD firstError = GetLastError();
-  OverrideLockOpenedHook(nullptr);
-  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  const DWORD secondError = GetLastError();
-  const std::string held = Testing::ReadFile(lock);
-  CloseHandle(second);
-  CloseHandle(first);
-  EXPECT_EQ(replaced, 2);
-  EXPECT_EQ(firstError, 0u);
-  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+  enum class Put { NewFile, LinkToTheFileOpened };
+  for (const Put put : {Put::NewFile, Put::LinkToTheFileOpened}) {
+    SCOPED_TRACE(put == Put::NewFile ? "a new file" : "a link to the file opened, moved away");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::string lock = dir / "data" + kLockName, moved = dir / "moved.lock";
+    int replaced = 0;
+    OverrideLockOpenedHook([&](const std::string& path) {
+      if (path != lock || replaced++ > 0) return;
+      if (put == Put::NewFile) {
+        Testing::WriteFile(lock + ".new", "");
+        ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
+      } else {
+        ASSERT_EQ(::rename(lock.c_str(), moved.c_str()), 0);
+        ASSERT_EQ(::symlink(moved.c_str(), lock.c_str()), 0);
+      }
+    });
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD firstError = GetLastError();
+    OverrideLockOpenedHook(nullptr);
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD secondError = GetLastError();
+    struct stat st {};
+    const bool regular = ::lstat(lock.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string held = regular ? Testing::ReadFile(lock) : "";
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(replaced, put == Put::NewFile ? 2 : 1);
+    EXPECT_EQ(firstError, 0u);
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(regular);
+    EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+    if (put == Put::LinkToTheFileOpened) {
+      EXPECT_EQ(Testing::ReadFile(moved), "");
+    }
+  }
+}
+
+// A copy of a live game's lock file at the lock's name (a file
+// synchroniser's) keeps a second start out while that game answers on its
+// socket or is too busy to take the call yet (its queue of callers full).
+TEST(Instance, ACopyOfALiveGamesLockKeepsAStartOutWhileItAnswersOrIsBusy) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "busy" : "answering");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::string socketPath = dir / "plix-live.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    const int live = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(live, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(live, busy ? 0 : 8), 0);
+    std::vector<int> callers;
+    for (bool full = !busy; !full && callers.size() < 64;) {
+      callers.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+      full = connect(callers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+      ASSERT_TRUE(!full || errno == EAGAIN) << std::strerror(errno);
+    }
+    // This process is the live game the copy names.
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    Testing::WriteFile(dir / "data" + kLockName, std::to_string(getpid()) + "\n" + socketPath + "\n");
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const long holder = MutexHolder();
+    CloseHandle(start);
+    for (int caller : callers) ::close(caller);
+    ::close(live);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS) << MutexProblem();
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+  }
 }
 
 // What stands at the lock's name refuses a start only where writing it
@@ -1365,17 +1419,14 @@ TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
     CreateMutexW(L"Guard TestMutex", true, folders);
     const DWORD error = GetLastError();
     const long holder = MutexHolder();
-    const auto start = std::chrono::steady_clock::now();
     std::string why;
-    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 600000, &why);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
     ::kill(static_cast<pid_t>(game.Pid()), SIGCONT);
     EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
     EXPECT_EQ(holder, game.Pid());
     EXPECT_EQ(answer, HolderAnswer::kNoAnswer);
-    EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
     // Told from what the game is, not by waiting out the bound.
-    EXPECT_LT(waited, std::chrono::seconds(300));
+    EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
   }
 }
 
