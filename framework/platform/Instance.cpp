@@ -86,6 +86,7 @@ thread_local std::string gLastProblem;
 thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
+int gHolderWaitMs = 30000;
 
 uid_t User() { return gUserOverride >= 0 ? static_cast<uid_t>(gUserOverride) : getuid(); }
 
@@ -451,13 +452,14 @@ bool Stopped(long pid) {
 // waits for a record that names the process the kernel shows holding the
 // file at the name: the one an ended game left, read before the new
 // holder wrote its own, names a process that holds nothing. It waits as
-// long as that holder runs, however slowly a loaded machine lets it; one
-// that is stopped before it named itself is named from the kernel's list,
-// without a socket. Nobody is named once nobody holds the file. Where the
-// kernel shows no list, a live process is taken at its word, and the wait
-// is bounded.
+// long as that holder runs, however slowly a loaded machine lets it, up to
+// a bound far beyond what a game takes (a program that is no game may
+// hold the file and never name itself); one that is stopped, or runs past
+// the bound, is named from the kernel's list, without a socket. Nobody is
+// named once nobody holds the file. Where the kernel shows no list, a
+// live process is taken at its word.
 Holder AwaitHolder(const std::string& lockPath) {
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(gHolderWaitMs);
   for (;;) {
     Holder holder = ReadHolder(lockPath);
     struct stat named {};
@@ -467,7 +469,7 @@ Holder AwaitHolder(const std::string& lockPath) {
     // Not listed (another namespace's numbers, a file system that lists
     // other inodes): a live process is taken at its word.
     if (locker <= 0 && Alive(holder.pid)) return holder;
-    const bool wait = locker > 0 ? !Stopped(locker) : locker < 0 && std::chrono::steady_clock::now() < bound;
+    const bool wait = locker != 0 && std::chrono::steady_clock::now() < bound && (locker < 0 || !Stopped(locker));
     if (!wait) {
       holder.pid = locker > 0 && Alive(locker) ? locker : 0;
       holder.socketPath.clear();
@@ -678,6 +680,8 @@ std::string InstanceFolder() { return FindSocketFolder().path; }
 void OverrideInstanceUser(long user) { gUserOverride = user; }
 
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLockOpenedHook = std::move(hook); }
+
+void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
 
 HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::string>& folders) {
   auto m = std::make_unique<Mutex>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1427,6 +1428,61 @@ TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
     EXPECT_EQ(answer, HolderAnswer::kNoAnswer);
     // Told from what the game is, not by waiting out the bound.
     EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
+  }
+}
+
+// A program that holds the lock file and never names itself in it (no
+// game: a player's `flock` on it, or a game stopped before it wrote its
+// record) is named from the kernel's list of locks: a start waits for a
+// running one only up to its bound, and for a stopped one not at all.
+TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "running");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    const std::string lock = dir / "data" + kLockName;
+    int held[2], end[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(end), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::close(end[1]);
+      ::close(held[0]);
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      if (::write(held[1], &byte, 1) != 1) _exit(1);
+      char c = 0;
+      (void)!::read(end[0], &c, 1);
+      _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(end[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    if (stopped) {
+      ASSERT_EQ(::kill(holder, SIGSTOP), 0);
+    }
+    // A running one is waited for up to the bound, made short here.
+    if (!stopped) OverrideHolderWait(100);
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const long named = MutexHolder();
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    OverrideHolderWait(-1);
+    CloseHandle(start);
+    ::kill(holder, SIGCONT);
+    ::close(end[1]);
+    ::close(held[0]);
+    ::close(held[1]);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(named, static_cast<long>(holder));
+    EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
+    EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
   }
 }
 
