@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,12 +51,25 @@ struct Lock {
 struct Mutex {
   pid_t owner = getpid();  // a forked child is another program
   std::vector<Lock> locks;
+  std::vector<std::string> folders;  // all the lock's folders, the files the game keeps in them
+  std::string lockName;              // the lock file's name in each
   bool lost = false;  // another owner holds what a name now leads to
   std::string record;  // "pid\nsocket\n", as written in each lock file
   int listenFd = -1;
   std::string socketPath;
-  std::vector<int> clients;               // accepted, name not read yet
-  std::vector<std::string> partial;       // bytes read so far, per client
+  // Calls are taken on a thread of their own, so that a game busy loading
+  // or waiting in a box still answers at once; the names wait in `heard`
+  // for the message pump.
+  pthread_t listener {};
+  bool listening = false;
+  int wake[2] = {-1, -1};  // written to end the listener
+  std::mutex heardLock;
+  std::vector<std::wstring> heard;
+
+  Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+  ~Mutex();
 };
 
 // The program that holds a lock another start found held.
@@ -69,6 +86,7 @@ thread_local std::string gLastProblem;
 thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
+int gHolderWaitMs = 30000;
 
 uid_t User() { return gUserOverride >= 0 ? static_cast<uid_t>(gUserOverride) : getuid(); }
 
@@ -138,7 +156,10 @@ int Listen(const std::string& path, std::string& why) {
     return -1;
   }
   ::unlink(path.c_str());  // a dead program's that had the same process id
-  const bool listening = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 8) == 0;
+  // A burst of starts (a double-click on a launcher) all wait in the queue;
+  // the kernel cuts the length to what it allows.
+  const bool listening =
+      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 65535) == 0;
   if (!listening) why = std::strerror(errno);
   if (folder >= 0) ::close(folder);
   if (!listening) {
@@ -148,9 +169,84 @@ int Listen(const std::string& path, std::string& why) {
   return fd;
 }
 
+// Takes every call on `m`'s socket: reads the name the caller sends,
+// answers at once and keeps the name for the message pump.
+void* Serve(void* arg) {
+  Mutex& m = *static_cast<Mutex*>(arg);
+  std::vector<int> clients;
+  std::vector<std::string> partial;
+  for (;;) {
+    std::vector<pollfd> fds{{m.wake[0], POLLIN, 0}, {m.listenFd, POLLIN, 0}};
+    for (int fd : clients) fds.push_back({fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) break;
+    if (fds[1].revents != 0) {
+      int fd;
+      while ((fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+        clients.push_back(fd);
+        partial.emplace_back();
+      }
+      // Out of descriptors: the callers wait in the queue until one closes.
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<int> open;
+    std::vector<std::string> gathered;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      // One accepted just now has no poll entry yet: it is read anyway.
+      const bool ready = 2 + i >= fds.size() || fds[2 + i].revents != 0;
+      char buffer[256];
+      const ssize_t n = ready ? ::recv(clients[i], buffer, sizeof(buffer), 0) : -1;
+      const int error = n < 0 ? (ready ? errno : EAGAIN) : 0;
+      if (n > 0) partial[i].append(buffer, static_cast<size_t>(n));
+      const size_t end = partial[i].find('\n');
+      const bool closed = n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
+      if (end == std::string::npos && !closed && partial[i].size() <= 1024) {
+        open.push_back(clients[i]);
+        gathered.push_back(std::move(partial[i]));
+        continue;
+      }
+      if (end != std::string::npos) {
+        {
+          std::lock_guard<std::mutex> hold(m.heardLock);
+          m.heard.push_back(FromUtf8(partial[i].substr(0, end).c_str()));
+        }
+        // The caller learns that its name was taken.
+        (void)!::send(clients[i], "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      ::close(clients[i]);
+    }
+    clients.swap(open);
+    partial.swap(gathered);
+  }
+  for (int fd : clients) ::close(fd);
+  return nullptr;
+}
+
+// Starts taking calls on `m`'s socket; false when no thread can.
+bool StartListener(Mutex& m) {
+  if (::pipe2(m.wake, O_CLOEXEC) != 0) return false;
+  const int error = pthread_create(&m.listener, nullptr, &Serve, &m);
+  m.listening = error == 0;
+  if (!m.listening) {
+    errno = error;
+    ::close(m.wake[0]);
+    ::close(m.wake[1]);
+    m.wake[0] = m.wake[1] = -1;
+  }
+  return m.listening;
+}
+
 void CloseMutex(Mutex& m) {
-  for (int fd : m.clients) ::close(fd);
-  m.clients.clear();
+  // A forked child has the holder's memory but not its thread.
+  if (m.listening && m.owner == getpid()) {
+    (void)!::write(m.wake[1], "x", 1);
+    pthread_join(m.listener, nullptr);
+    ::close(m.wake[0]);
+    ::close(m.wake[1]);
+  }
+  m.listening = false;
+  m.wake[0] = m.wake[1] = -1;
   if (m.listenFd >= 0) {
     ::close(m.listenFd);
     ::unlink(m.socketPath.c_str());
@@ -159,6 +255,11 @@ void CloseMutex(Mutex& m) {
     if (lock.fd >= 0) ::close(lock.fd);  // closing releases the flock
   m.locks.clear();
   m.listenFd = -1;
+}
+
+// A game that ends holding the mutex lets its listener go first.
+Mutex::~Mutex() {
+  if (owner == getpid()) CloseMutex(*this);
 }
 
 std::string UserNumber() { return std::to_string(static_cast<unsigned long>(User())); }
@@ -315,13 +416,12 @@ bool Answers(const std::string& path) {
   return answers;
 }
 
-// Whether process `pid` holds the flock on the file `inode`, as the kernel
-// lists its locks: 1 yes, 0 no, -1 when the list shows no flock on it (no
-// /proc, another namespace's numbers).
-int HoldsLock(long pid, ino_t inode) {
+// The process that holds the flock on the file `inode`, as the kernel
+// lists its locks: 0 when it shows none on it, -1 when there is no list.
+long FlockHolder(ino_t inode) {
   std::ifstream locks("/proc/locks");
-  const std::string owner = std::to_string(pid), file = ":" + std::to_string(inode);
-  bool listed = false;
+  if (!locks) return -1;
+  const std::string file = ":" + std::to_string(inode);
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, advisory, mode, holder, where;
@@ -329,27 +429,49 @@ int HoldsLock(long pid, ino_t inode) {
     // "->" marks a waiter, which holds nothing.
     if (kind != "FLOCK" || where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0)
       continue;
-    listed = true;
-    if (holder == owner) return 1;
+    return holder.empty() || holder.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stol(holder);
   }
-  return listed ? 0 : -1;
+  return 0;
 }
 
-// The program that holds the lock file `lockPath` (the file `inode`). The
-// holder writes its record just after it took the lock, so a start that
-// found the lock held waits a few seconds at most for a record that names
-// the lock's holder: the one an ended game left, read before the new
-// holder wrote its own, names a process that holds nothing. Where the
-// kernel's list does not show the file, a live process is taken at its
-// word. Nobody is named when none comes.
-Holder AwaitHolder(const std::string& lockPath, ino_t inode) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// Whether process `pid` is stopped (SIGSTOP, a debugger) or has ended: it
+// takes no call. A live process that cannot be asked counts as running.
+bool Stopped(long pid) {
+  if (!Alive(pid)) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos || name + 2 >= text.size()) return false;
+  const char state = text[name + 2];
+  return state == 'T' || state == 't' || state == 'Z' || state == 'X';
+}
+
+// The program that holds the lock file `lockPath`. The holder writes its
+// record just after it took the lock, so a start that found the lock held
+// waits for a record that names the process the kernel shows holding the
+// file at the name: the one an ended game left, read before the new
+// holder wrote its own, names a process that holds nothing. It waits as
+// long as that holder runs, however slowly a loaded machine lets it, up to
+// a bound far beyond what a game takes (a program that is no game may
+// hold the file and never name itself); one that is stopped, or runs past
+// the bound, is named from the kernel's list, without a socket. Nobody is
+// named once nobody holds the file. Where the kernel shows no list, a
+// live process is taken at its word.
+Holder AwaitHolder(const std::string& lockPath) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(gHolderWaitMs);
   for (;;) {
     Holder holder = ReadHolder(lockPath);
-    const int held = holder.pid > 0 ? HoldsLock(holder.pid, inode) : 0;
-    if (held == 1 || (held < 0 && Alive(holder.pid))) return holder;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      holder.pid = 0;
+    struct stat named {};
+    const bool there = ::lstat(lockPath.c_str(), &named) == 0;
+    const long locker = there ? FlockHolder(named.st_ino) : 0;
+    if (locker > 0 && holder.pid == locker) return holder;
+    // Not listed (another namespace's numbers, a file system that lists
+    // other inodes): a live process is taken at its word.
+    if (locker <= 0 && Alive(holder.pid)) return holder;
+    const bool wait = locker != 0 && std::chrono::steady_clock::now() < bound && (locker < 0 || !Stopped(locker));
+    if (!wait) {
+      holder.pid = locker > 0 && Alive(locker) ? locker : 0;
       holder.socketPath.clear();
       return holder;
     }
@@ -357,19 +479,90 @@ Holder AwaitHolder(const std::string& lockPath, ino_t inode) {
   }
 }
 
-// Why the file at `path`, as fstat saw it, is no lock file of ours; empty
-// when it is one.
-std::string NotALockFile(const std::string& path, const struct stat& st) {
-  const std::string file = "the lock file " + path;
-  if (S_ISFIFO(st.st_mode)) return file + " is a FIFO, not a lock file";
-  if (!S_ISREG(st.st_mode)) return file + " is not a regular file";
-  if (st.st_uid != geteuid())
-    return file + " belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
-           std::to_string(geteuid()) + ")";
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The name in the lock's folders, other than the lock's own, of the file
+// `st`: a file the game keeps there (the players', the settings, a demo);
+// empty when it has none.
+std::string KeptFileNamed(const Mutex& m, const struct stat& st) {
+  for (const std::string& folder : m.folders) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) continue;
+    std::string found;
+    for (const dirent* e; found.empty() && (e = ::readdir(listing)) != nullptr;) {
+      struct stat entry {};
+      if (m.lockName != e->d_name && ::fstatat(dirfd(listing), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(entry.st_mode) && SameFile(entry, st))
+        found = folder + "/" + e->d_name;
+    }
+    ::closedir(listing);
+    if (!found.empty()) return found;
+  }
   return {};
 }
 
-enum class Taken { kYes, kHeldHere, kBusy, kFailed };
+// How many of the lock's names (one in each of its folders) lead to `st`.
+nlink_t LockNames(const Mutex& m, const struct stat& st) {
+  std::vector<struct stat> places;
+  nlink_t names = 0;
+  for (const std::string& folder : m.folders) {
+    struct stat place {}, named {};
+    if (::stat(folder.c_str(), &place) != 0) continue;
+    bool again = false;
+    for (const struct stat& p : places) again = again || SameFile(p, place);
+    if (again) continue;  // one folder named twice
+    places.push_back(place);
+    names += ::lstat((folder + "/" + m.lockName).c_str(), &named) == 0 && SameFile(named, st);
+  }
+  return names;
+}
+
+enum class Taken { kYes, kHeldHere, kBusy, kFailed, kAgain };
+
+// Puts a new lock file, locked, in the place of `seen` at `path`, and
+// leaves what was there where else it was named (another name of a hard
+// link, the file a symbolic link leads to): nothing but the lock's name
+// changes. The swap is one step, and undone when what came out is not
+// `seen` (another start made it anew first): kAgain.
+Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct stat& st, std::string& why) {
+  std::string name = path + ".XXXXXX";
+  const int made = ::mkostemp(name.data(), O_CLOEXEC);
+  if (made < 0) {
+    why = "a new lock file cannot be made beside " + path + ": " + std::strerror(errno);
+    return Taken::kFailed;
+  }
+  struct stat ours {}, out {};
+  bool swapped = flock(made, LOCK_EX | LOCK_NB) == 0 && ::fstat(made, &ours) == 0 &&
+                 ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+  const int error = errno;
+  if (!swapped && (error == EINVAL || error == ENOSYS)) {
+    // A file system that cannot swap: replaced only if still there.
+    struct stat there {};
+    swapped = ::lstat(path.c_str(), &there) == 0 && SameFile(there, seen) && ::rename(name.c_str(), path.c_str()) == 0;
+    if (swapped) {
+      fd = made;
+      st = ours;
+      return Taken::kYes;
+    }
+  }
+  if (!swapped) {
+    ::unlink(name.c_str());
+    ::close(made);
+    if (error == ENOENT) return Taken::kAgain;  // gone meanwhile: made as any missing one
+    why = "the lock file " + path + " cannot be replaced by a new one: " + std::strerror(error) + "; remove " + path;
+    return Taken::kFailed;
+  }
+  if (::lstat(name.c_str(), &out) == 0 && SameFile(out, seen)) {
+    ::unlink(name.c_str());
+    fd = made;
+    st = ours;
+    return Taken::kYes;
+  }
+  (void)::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+  if (::lstat(name.c_str(), &out) == 0 && SameFile(out, ours)) ::unlink(name.c_str());
+  ::close(made);
+  return Taken::kAgain;
+}
 
 // Opens the lock file at `path` (made when missing) and locks it, and
 // makes sure the file locked is still the one at that name: one replaced
@@ -377,28 +570,49 @@ enum class Taken { kYes, kHeldHere, kBusy, kFailed };
 // that leads to a file another lock of `m` holds is that lock's
 // (kHeldHere): flock on a second descriptor of one file would fail
 // against our own. On kBusy `st` is the file another owner holds.
+//
+// Only a name that leads to a file the game keeps is refused (a record
+// written there would be written over it). Anything else that is no lock
+// file of the player's own with the lock's names only (a FIFO, a device,
+// another user's file, a symbolic link, a second name from a hard-link
+// copy of the folder) is replaced by a new lock file, and what it was is
+// kept wherever else it is named.
 Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat& st, std::string& why) {
   fd = -1;
+  const std::string file = "the lock file " + path;
   for (int tries = 0; tries < 100; ++tries) {
+    struct stat named {}, target {};
+    if (::lstat(path.c_str(), &named) == 0 && !(S_ISREG(named.st_mode) && named.st_uid == geteuid())) {
+      if (S_ISDIR(named.st_mode)) {
+        why = file + " cannot be made: it is a folder; move it away or remove it";
+        return Taken::kFailed;
+      }
+      const std::string kept =
+          S_ISLNK(named.st_mode) && ::stat(path.c_str(), &target) == 0 ? KeptFileNamed(m, target) : "";
+      if (!kept.empty()) {
+        why = file + " is a symbolic link to " + kept + ", a file the game keeps; remove " + path + " (" + kept +
+              " stays as it is)";
+        return Taken::kFailed;
+      }
+      const Taken made = MakeAnew(path, named, fd, st, why);
+      if (made != Taken::kAgain) return made;
+      continue;
+    }
     const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (opened < 0) {
       const int error = errno;
-      struct stat named {};
-      if (error == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
-        why = "the lock file " + path + " is a symbolic link";
-      else
-        why = "the lock file " + path + " cannot be made: " + std::strerror(error);
+      if (error == ELOOP || error == ENXIO) continue;  // replaced by a link or a socket meanwhile
+      why = file + " cannot be made: " + std::strerror(error);
       return Taken::kFailed;
     }
     if (::fstat(opened, &st) != 0) {
-      why = "the lock file " + path + " cannot be asked what it is: " + std::strerror(errno);
+      why = file + " cannot be asked what it is: " + std::strerror(errno);
       ::close(opened);
       return Taken::kFailed;
     }
-    why = NotALockFile(path, st);
-    if (!why.empty()) {
-      ::close(opened);
-      return Taken::kFailed;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+      ::close(opened);  // replaced meanwhile: looked at again
+      continue;
     }
     for (const Lock& lock : m.locks) {
       if (lock.device == st.st_dev && lock.inode == st.st_ino) {
@@ -409,8 +623,7 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (gLockOpenedHook) gLockOpenedHook(path);
     const bool locked = flock(opened, LOCK_EX | LOCK_NB) == 0;
     const int error = errno;
-    struct stat named {};
-    const bool same = ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    const bool same = ::lstat(path.c_str(), &named) == 0 && SameFile(named, st);
     if (!same) {
       ::close(opened);  // the name was given to another file meanwhile
       continue;
@@ -418,28 +631,41 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (!locked) {
       ::close(opened);
       if (error == EWOULDBLOCK) return Taken::kBusy;
-      why = "the lock file " + path + " cannot be locked: " + std::strerror(error);
+      why = file + " cannot be locked: " + std::strerror(error) + "; remove " + path;
       return Taken::kFailed;
+    }
+    if (st.st_nlink > 1) {
+      // Held: no other start changes it now.
+      const std::string kept = KeptFileNamed(m, st);
+      if (!kept.empty()) {
+        ::close(opened);
+        why = file + " is another name of " + kept + " (a hard link), a file the game keeps; remove " + path +
+              " (" + kept + " stays as it is)";
+        return Taken::kFailed;
+      }
+      if (st.st_nlink > LockNames(m, st)) {
+        int anew = -1;
+        struct stat fresh {};
+        std::string failed;
+        const Taken made = MakeAnew(path, st, anew, fresh, failed);
+        if (made == Taken::kAgain) {
+          ::close(opened);
+          continue;
+        }
+        // Else taken as it is: its other names are no file the game keeps.
+        if (made == Taken::kYes) {
+          ::close(opened);
+          fd = anew;
+          st = fresh;
+          return Taken::kYes;
+        }
+      }
     }
     fd = opened;
     return Taken::kYes;
   }
-  why = "the lock file " + path + " is replaced as fast as it is taken";
+  why = file + " is replaced as fast as it is taken";
   return Taken::kFailed;
-}
-
-// Why a lock file of `m`, fstat'ed as `st`, has names that are not locks
-// of `m`: a name the lock file shares with another file (a hard link to the
-// players' file) would have that file written over.
-std::string ForeignLinks(const Mutex& m, const std::string& path, const struct stat& st) {
-  nlink_t ours = 0;
-  for (const Lock& lock : m.locks) {
-    struct stat named {};
-    ours += ::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
-  }
-  if (st.st_nlink <= std::max<nlink_t>(ours, 1)) return {};
-  return "the lock file " + path + " has " + std::to_string(st.st_nlink) +
-         " links (another name leads to the same file), not one";
 }
 
 // Names this program in the lock file open as `fd`; false when it cannot.
@@ -455,17 +681,23 @@ void OverrideInstanceUser(long user) { gUserOverride = user; }
 
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLockOpenedHook = std::move(hook); }
 
+void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
+
 HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::string>& folders) {
   auto m = std::make_unique<Mutex>();
   gLastError = 0;
   gLastProblem.clear();
   gLastHolder = Holder();
   const std::string stem = FileStem(name);
+  m->lockName = stem + ".lock";
   for (const std::string& given : folders) {
     // Found as the program's files are, whatever the case of its name: a
     // folder made beside the player's would hide it.
     std::string folder = given.empty() || given[0] != '/' ? given : Fs::NativePath(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    m->folders.push_back(folder);
+  }
+  for (const std::string& folder : m->folders) {
     std::string why = folder.empty() || folder[0] != '/' ? "it is not an absolute path" : MakeFolders(folder);
     if (why.empty()) why = NotOurOwnFolder(folder, true, 022);
     Lock lock;
@@ -480,7 +712,7 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     }
     if (taken == Taken::kBusy) {
       gLastError = ERROR_ALREADY_EXISTS;
-      gLastHolder = AwaitHolder(lock.path, st.st_ino);
+      gLastHolder = AwaitHolder(lock.path);
       break;
     }
     if (!why.empty()) {
@@ -489,15 +721,6 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
       break;
     }
     m->locks.push_back(lock);
-  }
-  for (size_t i = 0; gLastError == 0 && gLastProblem.empty() && i < m->locks.size(); ++i) {
-    const Lock& lock = m->locks[i];
-    struct stat st {};
-    if (lock.fd < 0 || ::fstat(lock.fd, &st) != 0) continue;
-    const std::string why = ForeignLinks(*m, lock.path, st);
-    if (!why.empty())
-      gLastProblem = "the folder " + lock.folder + " cannot hold the lock that keeps a second game from starting: " +
-                     why + ".";
   }
   if (!gLastProblem.empty()) gLastError = ERROR_LOCK_FAILED;
   // What was there before is read before this program writes its own: a
@@ -526,6 +749,12 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
                       (number > 1 ? "-" + std::to_string(number) : std::string()) + ".sock";
       m->listenFd = Listen(m->socketPath, why);
       if (m->listenFd < 0) why = "the socket " + m->socketPath + " cannot be made: " + why + ".";
+      if (m->listenFd >= 0 && !StartListener(*m)) {
+        why = "no thread can take the calls: " + std::string(std::strerror(errno)) + ".";
+        ::close(m->listenFd);
+        ::unlink(m->socketPath.c_str());
+        m->listenFd = -1;
+      }
     }
     // Still the only game; a second start just cannot bring this one forward.
     if (m->listenFd < 0) TellPlayer("A second start cannot bring this game to the front: " + why);
@@ -582,7 +811,7 @@ bool KeepMutex(HANDLE handle, std::string* why) {
     std::string problem;
     const Taken taken = TakeLockFile(*m, lock.path, fd, st, problem);
     if (taken == Taken::kBusy) {
-      const Holder other = AwaitHolder(lock.path, st.st_ino);
+      const Holder other = AwaitHolder(lock.path);
       if (why)
         *why = "another program" + (other.pid > 0 ? " (process " + std::to_string(other.pid) + ")" : std::string()) +
                " holds the lock file " + lock.path;
@@ -591,7 +820,19 @@ bool KeepMutex(HANDLE handle, std::string* why) {
       return false;
     }
     if (taken == Taken::kFailed) continue;
-    if (taken == Taken::kYes && (!ForeignLinks(*m, lock.path, st).empty() || !WriteRecord(fd, m->record))) {
+    // A record of another process: another game ran on these files since
+    // this one's lock was lost (its own record is a copy of its lock file).
+    const Holder found = taken == Taken::kYes ? ReadHolderFrom(fd, lock.path) : Holder();
+    if (found.pid > 0 && found.pid != static_cast<long>(getpid())) {
+      ::close(fd);
+      if (why)
+        *why = "another game (process " + std::to_string(found.pid) + ") ran on the same files meanwhile: the lock file " +
+               lock.path + " names it";
+      CloseMutex(*m);
+      m->lost = true;
+      return false;
+    }
+    if (taken == Taken::kYes && !WriteRecord(fd, m->record)) {
       ::close(fd);
       continue;
     }
@@ -618,6 +859,10 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (gLastHolder.pid == 0) pause();
   }
   if (gLastHolder.pid == 0) return fail(HolderAnswer::kNoAnswer, "it has not named itself in " + gLastHolder.lockPath);
+  // Only a game that is stopped takes no call: a busy one answers from its
+  // listener.
+  const std::string stopped = "process " + std::to_string(gLastHolder.pid) + " is stopped";
+  if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
   if (gLastHolder.socketPath.empty()) return fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
   struct Closer {
     int fd;
@@ -638,6 +883,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) break;
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
+    if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
     if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it");
     pause();
   }
@@ -649,7 +895,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd answer{fd, POLLIN, 0};
-    const int ready = poll(&answer, 1, static_cast<int>(std::max<long>(0, left.count())));
+    const int ready = poll(&answer, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 50)));
     if (ready > 0) {
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
@@ -658,6 +904,8 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {
       return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
+    } else if (ready == 0 && Stopped(gLastHolder.pid)) {
+      return fail(HolderAnswer::kNoAnswer, stopped);
     }
     if (late()) return fail(HolderAnswer::kNoAnswer, "it took no call in " + std::to_string(waitMs / 1000) + " s");
   }
@@ -695,35 +943,10 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
   std::vector<std::wstring> names;
   std::lock_guard<std::mutex> lock(gLock);
   for (auto& m : gMutexes) {
-    if (m->listenFd < 0) continue;
-    // Asked first whether anyone is calling: a refused accept costs the
-    // kernel a socket made and thrown away, a poll does not. A failed poll
-    // tries the accept anyway.
-    pollfd listening{m->listenFd, POLLIN, 0};
-    const bool calling = poll(&listening, 1, 0) != 0;
-    for (int fd; calling && (fd = accept4(m->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-      m->clients.push_back(fd);
-      m->partial.emplace_back();
-    }
-    for (size_t i = 0; i < m->clients.size();) {
-      char buffer[256];
-      const ssize_t n = ::recv(m->clients[i], buffer, sizeof(buffer), 0);
-      if (n > 0) m->partial[i].append(buffer, static_cast<size_t>(n));
-      const size_t end = m->partial[i].find('\n');
-      const bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-      if (end != std::string::npos || closed || m->partial[i].size() > 1024) {
-        if (end != std::string::npos) {
-          names.push_back(FromUtf8(m->partial[i].substr(0, end).c_str()));
-          // The caller learns that its name was taken.
-          (void)!::send(m->clients[i], "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
-        ::close(m->clients[i]);
-        m->clients.erase(m->clients.begin() + static_cast<std::ptrdiff_t>(i));
-        m->partial.erase(m->partial.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
+    if (!m->listening || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    names.insert(names.end(), m->heard.begin(), m->heard.end());
+    m->heard.clear();
   }
   return names;
 }

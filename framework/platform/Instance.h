@@ -10,10 +10,12 @@
 // The holder also listens on a UNIX socket in the per-user runtime folder:
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's
 // that nobody else may use, else plix-<uid> made so in $TMPDIR (or /tmp).
-// A second start calls the holder on the socket its lock file names.
-// Posting a registered message to HWND_BROADCAST sends its name to every
-// socket of the runtime folder; the receiving program's message pump posts
-// it to its own windows (framework/platform/WindowSystem.h).
+// A second start calls the holder on the socket its lock file names. A
+// thread of the holder takes every call and answers at once, so a game
+// busy loading or waiting in a box still answers; only a stopped one does
+// not. Posting a registered message to HWND_BROADCAST sends its name to
+// every socket of the runtime folder; the receiving program's message pump
+// posts it to its own windows (framework/platform/WindowSystem.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,8 +29,11 @@ namespace Plix {
 // owner holds it, GetLastError() answers ERROR_ALREADY_EXISTS and the
 // handle owns nothing; when no lock can be taken at all (a folder that
 // cannot be made, is not this user's, others may write in, or is
-// read-only), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
-// folder.
+// read-only; a lock's name that leads to a file the game keeps there, or
+// is a folder), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
+// folder and what to move or remove. Anything else at a lock's name (a
+// second name of the lock file, a FIFO, a device, another user's file, a
+// symbolic link out of the folders) gives way to a new lock file.
 HANDLE CreateMutexW(const std::wstring& name, bool initialOwner, const std::vector<std::string>& folders);
 // Why the last CreateMutexW on this thread could take no lock; empty when
 // it could take one or another owner holds it.
@@ -43,21 +48,23 @@ bool CloseHandle(HANDLE handle);
 // Keeps an owned mutex the lock at its names: where a name now leads
 // elsewhere or nowhere (the file replaced by a copy, removed, its folder
 // moved away), what is there is locked, or made, and named this program's.
-// False, with why, once another owner holds it: this program then owns
-// nothing, and must save nothing more over the files the mutex guards.
+// False, with why, once another owner holds it, or once a lock file taken
+// again names another process (another game ran on these files since):
+// this program then owns nothing, and must save nothing more over the
+// files the mutex guards.
 bool KeepMutex(HANDLE handle, std::string* why);
 
 enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };
 // Sends a registered message's name to the owner the last CreateMutexW on
-// this thread found, and waits at most `waitMs` for it to take it; `why`
-// says what went wrong.
+// this thread found, and waits at most `waitMs` for it to take it (a
+// stopped owner is told at once); `why` says what went wrong.
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why);
 
 // Sends a registered message's name to every other listening program,
 // without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
 // Names received since the last call (from the message pump); each caller
-// is answered.
+// was answered when its name came.
 std::vector<std::wstring> PollInstanceBroadcasts();
 
 // Where the sockets live (ends without a separator); empty when no folder
@@ -70,5 +77,8 @@ void OverrideInstanceUser(long user);
 // Tests: called with a lock file's path between its open and its flock,
 // where another program may replace it; null for none.
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook);
+// Tests: how long a start waits for a running holder of the lock to name
+// itself (30 s, far beyond what a game takes); -1 for that.
+void OverrideHolderWait(int waitMs);
 
 }  // namespace Plix

@@ -828,17 +828,15 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   first.Shutdown();
 }
 
-// A first game that answers nothing (here never pumped, as one stopped or
-// hung) and twenty starts at once: each ends, says that the running game
-// does not answer and names its process, and exits non-zero.
-TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
+// A first game busy (here never pumped, as one loading or waiting in a
+// box) and twenty starts at once: each is answered and ends with exit
+// code 0, none told that the running game does not answer.
+TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
   constexpr int kStarts = 20;
   std::vector<pid_t> children;
-  std::vector<std::chrono::steady_clock::time_point> started;
   for (int i = 0; i < kStarts; ++i) {
-    started.push_back(std::chrono::steady_clock::now());
     const std::string told = mDir / ("told" + std::to_string(i));
     children.push_back(StartSecond(first, false, [told] {
       SetPlayerOutputSink([told](const std::string& line) { std::ofstream(told, std::ios::app) << line << "\n"; });
@@ -848,13 +846,11 @@ TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
   // Far beyond the few seconds each start waits for an answer.
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   std::vector<int> codes(kStarts, -2);
-  std::vector<double> seconds(kStarts, 0.0);
   for (int left = kStarts; left > 0 && std::chrono::steady_clock::now() < bound;) {
     for (int i = 0; i < kStarts; ++i) {
       int status = 0;
       if (codes[i] != -2 || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
       codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started[i]).count();
       --left;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -867,14 +863,12 @@ TEST_F(AppServicesTest, StartsBesideAGameThatDoesNotAnswerEachEnd) {
       ADD_FAILURE() << "the start had not ended after two minutes";
       continue;
     }
-    EXPECT_EQ(codes[i], 1);
-    // Each waits five seconds for its answer: six times that is no longer
-    // a wait of five.
-    EXPECT_LT(seconds[i], 30.0);
-    const std::string told = ReadFile(mDir / ("told" + std::to_string(i)));
-    EXPECT_NE(told.find("does not answer"), std::string::npos) << told;
-    EXPECT_NE(told.find("process " + std::to_string(getpid())), std::string::npos) << told;
-    EXPECT_EQ(told.find("brought to the front"), std::string::npos) << told;
+    EXPECT_EQ(codes[i], 0);
+    const std::string told = Fs::IsFile(mDir / ("told" + std::to_string(i)))
+                                 ? ReadFile(mDir / ("told" + std::to_string(i)))
+                                 : std::string();
+    EXPECT_EQ(told.find("does not answer"), std::string::npos) << told;
+    EXPECT_EQ(told.find("FATAL"), std::string::npos) << told;
   }
 }
 

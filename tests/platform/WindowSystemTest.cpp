@@ -4,8 +4,12 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -832,6 +836,7 @@ public:
     if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
     mPid = Testing::ForkDyingWithParent();
     if (mPid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(toChild[1]);
       ::close(toParent[0]);
       HANDLE mutex = CreateMutexW(name, true, folders);
@@ -962,70 +967,262 @@ TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
 }
 
 // A lock file replaced between its open and its lock is taken again where
-// the name leads: the file locked is the one a second start finds.
+// the name leads: the file locked is the one a second start finds. A
+// symbolic link put there to the file it opened (moved out of the folder)
+// is no lock: a new one is made, and the file the link leads to is left
+// as it was.
 TEST(Instance, ALockFileReplacedAsItIsTakenIsTakenAgain) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::string lock = dir / "data" + kLockName;
-  int replaced = 0;
-  OverrideLockOpenedHook([&](const std::string& path) {
-    if (path != lock || replaced++ > 0) return;
-    Testing::WriteFile(lock + ".new", "");
-    ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
-  });
-  HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  const DWORD firstError = GetLastError();
-  OverrideLockOpenedHook(nullptr);
-  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  const DWORD secondError = GetLastError();
-  const std::string held = Testing::ReadFile(lock);
-  CloseHandle(second);
-  CloseHandle(first);
-  EXPECT_EQ(replaced, 2);
-  EXPECT_EQ(firstError, 0u);
-  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+  enum class Put { NewFile, LinkToTheFileOpened };
+  for (const Put put : {Put::NewFile, Put::LinkToTheFileOpened}) {
+    SCOPED_TRACE(put == Put::NewFile ? "a new file" : "a link to the file opened, moved away");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::string lock = dir / "data" + kLockName, moved = dir / "moved.lock";
+    int replaced = 0;
+    OverrideLockOpenedHook([&](const std::string& path) {
+      if (path != lock || replaced++ > 0) return;
+      if (put == Put::NewFile) {
+        Testing::WriteFile(lock + ".new", "");
+        ASSERT_EQ(::rename((lock + ".new").c_str(), lock.c_str()), 0);
+      } else {
+        ASSERT_EQ(::rename(lock.c_str(), moved.c_str()), 0);
+        ASSERT_EQ(::symlink(moved.c_str(), lock.c_str()), 0);
+      }
+    });
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD firstError = GetLastError();
+    OverrideLockOpenedHook(nullptr);
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD secondError = GetLastError();
+    struct stat st {};
+    const bool regular = ::lstat(lock.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string held = regular ? Testing::ReadFile(lock) : "";
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(replaced, put == Put::NewFile ? 2 : 1);
+    EXPECT_EQ(firstError, 0u);
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(regular);
+    EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+    if (put == Put::LinkToTheFileOpened) {
+      EXPECT_EQ(Testing::ReadFile(moved), "");
+    }
+  }
 }
 
-// What stands at the lock's name and is no lock file of ours refuses the
-// start, named, and is left as it was: a hard link to the players' file, a
-// symbolic link (to the players' file, or to nothing: nothing is made at
-// its target), a FIFO.
-TEST(Instance, WhatIsNoLockFileAtTheLocksNameIsRefusedAndKept) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  enum class Made { HardLink, Link, DanglingLink, Fifo };
+// A copy of a live game's lock file at the lock's name (a file
+// synchroniser's) keeps a second start out while that game answers on its
+// socket or is too busy to take the call yet (its queue of callers full).
+TEST(Instance, ACopyOfALiveGamesLockKeepsAStartOutWhileItAnswersOrIsBusy) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "busy" : "answering");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::string socketPath = dir / "plix-live.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    const int live = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(live, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(live, busy ? 0 : 8), 0);
+    std::vector<int> callers;
+    for (bool full = !busy; !full && callers.size() < 64;) {
+      callers.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+      full = connect(callers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+      ASSERT_TRUE(!full || errno == EAGAIN) << std::strerror(errno);
+    }
+    // This process is the live game the copy names.
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    Testing::WriteFile(dir / "data" + kLockName, std::to_string(getpid()) + "\n" + socketPath + "\n");
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const long holder = MutexHolder();
+    CloseHandle(start);
+    for (int caller : callers) ::close(caller);
+    ::close(live);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS) << MutexProblem();
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+  }
+}
+
+// What stands at the lock's name refuses a start only where writing it
+// would change a file the game keeps (the players', the settings), and
+// that refusal names both files and says which to remove. Anything else
+// there (a second name the lock file got from a hard-link copy of the
+// folder, a FIFO, a device, another user's file, a symbolic link leading
+// out of the game's files) is left where it leads and a new lock file
+// made: the start runs, and no other file changes.
+TEST(Instance, OnlyALockThatLeadsToAKeptFileRefusesTheStart) {
+  enum class Made { BackupCopy, OlderCopy, LinkToPlayers, LinkToSettings, SymlinkToPlayers, SymlinkElsewhere,
+                    SymlinkToNothing, Fifo, Device, OtherUsers };
   const struct {
     const char* name;
     Made made;
-    const char* why;
+    const char* kept;  // the kept file a refusal names; null: the start runs
   } cases[] = {
-      {"a hard link to the players' file", Made::HardLink, " has 2 links"},
-      {"a symbolic link to the players' file", Made::Link, " is a symbolic link"},
-      {"a symbolic link to nothing", Made::DanglingLink, " is a symbolic link"},
-      {"a FIFO", Made::Fifo, " is a FIFO, not a lock file"},
+      {"a copy of the folder made with cp -al", Made::BackupCopy, nullptr},
+      {"hardlink over an older copy", Made::OlderCopy, nullptr},
+      {"a hard link to the players' file", Made::LinkToPlayers, "/data/profdatavx.bin"},
+      {"a hard link to the settings file", Made::LinkToSettings, "/settings/registry.txt"},
+      {"a symbolic link to the players' file", Made::SymlinkToPlayers, "/data/profdatavx.bin"},
+      {"a symbolic link out of the game's files", Made::SymlinkElsewhere, nullptr},
+      {"a symbolic link to nothing", Made::SymlinkToNothing, nullptr},
+      {"a FIFO", Made::Fifo, nullptr},
+      {"a device", Made::Device, nullptr},
+      {"another user's file", Made::OtherUsers, nullptr},
   };
-  int row = 0;
+  for (const auto& c : cases) {
+    // Only root makes a device, or a file another user's.
+    if ((c.made == Made::Device || c.made == Made::OtherUsers) && getuid() != 0) continue;
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const std::string lock = folders[0] + kLockName, elsewhere = dir / "elsewhere.lock";
+    ASSERT_GT(LockedByAnEndedProcess(folders), 0);
+    Testing::WriteFile(dir / "data/profdatavx.bin", "the players");
+    Testing::WriteFile(dir / "settings/registry.txt", "the settings");
+    switch (c.made) {
+      case Made::BackupCopy:
+        std::filesystem::copy(dir / "data", dir / "data.bak",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+        ASSERT_EQ(std::filesystem::hard_link_count(lock), 2u);
+        break;
+      case Made::OlderCopy:
+        ASSERT_TRUE(std::filesystem::create_directories(dir / "old"));
+        Testing::WriteFile(dir / "old" + kLockName, "12\n/gone.sock\n");
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::link((dir / "old" + kLockName).c_str(), lock.c_str()), 0);
+        break;
+      case Made::LinkToPlayers:
+      case Made::LinkToSettings:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::link((dir.Path() + c.kept).c_str(), lock.c_str()), 0);
+        break;
+      case Made::SymlinkToPlayers:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::symlink((dir.Path() + c.kept).c_str(), lock.c_str()), 0);
+        break;
+      case Made::SymlinkElsewhere:
+        Testing::WriteFile(elsewhere, "");
+        [[fallthrough]];
+      case Made::SymlinkToNothing:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::symlink(elsewhere.c_str(), lock.c_str()), 0);
+        break;
+      case Made::Fifo:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        break;
+      case Made::Device:
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        ASSERT_EQ(::mknod(lock.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        break;
+      case Made::OtherUsers:
+        // Of the player's group, not the player's.
+        ASSERT_EQ(::chown(lock.c_str(), 65534, getgid()), 0);
+        break;
+    }
+    // What the other name holds, where there is one out of the game's files.
+    const std::string other = c.made == Made::BackupCopy  ? dir / "data.bak" + kLockName
+                              : c.made == Made::OlderCopy ? dir / "old" + kLockName
+                                                          : std::string();
+    const std::string before = other.empty() ? "" : Testing::ReadFile(other);
+    HANDLE first = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD firstError = GetLastError();
+    const std::string why = MutexProblem();
+    HANDLE second = CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD secondError = GetLastError();
+    const long holder = MutexHolder();
+    struct stat st {};
+    const bool there = ::lstat(lock.c_str(), &st) == 0;
+    const std::string held = there && S_ISREG(st.st_mode) ? Testing::ReadFile(lock) : "";
+    CloseHandle(second);
+    CloseHandle(first);
+    EXPECT_EQ(Testing::ReadFile(dir / "data/profdatavx.bin"), "the players");
+    EXPECT_EQ(Testing::ReadFile(dir / "settings/registry.txt"), "the settings");
+    if (!other.empty()) {
+      EXPECT_EQ(Testing::ReadFile(other), before);
+    }
+    if (c.made == Made::SymlinkElsewhere) {
+      EXPECT_EQ(Testing::ReadFile(elsewhere), "");
+    }
+    EXPECT_FALSE(c.made == Made::SymlinkToNothing && Fs::Exists(elsewhere)) << "made where the link led";
+    if (c.kept) {
+      EXPECT_EQ(firstError, ERROR_LOCK_FAILED);
+      EXPECT_NE(why.find("the lock file " + lock), std::string::npos) << why;
+      EXPECT_NE(why.find(dir.Path() + c.kept), std::string::npos) << why;
+      EXPECT_NE(why.find("remove " + lock), std::string::npos) << why;
+      continue;
+    }
+    EXPECT_EQ(firstError, 0u) << why;
+    EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+    // The lock is a file of the player's own, of one name, that names this game.
+    ASSERT_TRUE(there);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << std::oct << st.st_mode;
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(held.rfind(std::to_string(getpid()) + "\n", 0), 0u) << held;
+  }
+}
+
+// A lock file the running game finds taken again at its name (its own
+// were removed, or a backup put back) that names another game means that
+// game ran on these files meanwhile: the running game is told so, by the
+// process named, and keeps nothing (it must save over nothing). Its own
+// record (a copy a file synchroniser made) or a file made new is kept as
+// the lock.
+TEST(Instance, ALockFileTakenAgainThatNamesAnotherGameIsNotKept) {
+  enum class Done { AnotherRan, Removed, Copied, BackupOfAnEndedGame };
+  const struct {
+    const char* name;
+    Done done;
+    bool kept;
+  } cases[] = {
+      {"removed, another game ran and ended", Done::AnotherRan, false},
+      {"removed", Done::Removed, true},
+      {"copied over", Done::Copied, true},
+      {"a backup put back that names an ended game", Done::BackupOfAnEndedGame, false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string folder = dir / ("data" + std::to_string(row++));
-    const std::string players = folder + "/players.dat", lock = folder + kLockName, nothing = folder + "/nothing";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    Testing::WriteFile(players, "the players");
-    switch (c.made) {
-      case Made::HardLink: ASSERT_EQ(::link(players.c_str(), lock.c_str()), 0); break;
-      case Made::Link: ASSERT_EQ(::symlink(players.c_str(), lock.c_str()), 0); break;
-      case Made::DanglingLink: ASSERT_EQ(::symlink(nothing.c_str(), lock.c_str()), 0); break;
-      case Made::Fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); break;
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data", dir / "settings"};
+    const pid_t ended = LockedByAnEndedProcess({dir / "backup"});
+    ASSERT_GT(ended, 0);
+    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+    ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+    long other = 0;
+    for (const std::string& folder : folders) {
+      const std::string lock = folder + kLockName;
+      switch (c.done) {
+        case Done::AnotherRan:
+        case Done::Removed: ASSERT_EQ(::unlink(lock.c_str()), 0); break;
+        case Done::Copied:
+          Testing::WriteFile(lock + ".sync", Testing::ReadFile(lock));
+          ASSERT_EQ(::rename((lock + ".sync").c_str(), lock.c_str()), 0);
+          break;
+        case Done::BackupOfAnEndedGame:
+          Testing::WriteFile(lock + ".old", Testing::ReadFile(dir / "backup" + kLockName));
+          ASSERT_EQ(::rename((lock + ".old").c_str(), lock.c_str()), 0);
+          other = ended;
+          break;
+      }
     }
-    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
-    const DWORD error = GetLastError();
-    const std::string why = MutexProblem();
-    CloseHandle(mutex);
-    EXPECT_EQ(error, ERROR_LOCK_FAILED);
-    EXPECT_NE(why.find(lock + c.why), std::string::npos) << why;
-    EXPECT_EQ(Testing::ReadFile(players), "the players");
-    EXPECT_FALSE(Fs::Exists(nothing));
+    if (c.done == Done::AnotherRan) {
+      other = LockedByAnEndedProcess(folders);
+      ASSERT_GT(other, 0);
+    }
+    std::string why;
+    const bool kept = KeepMutex(game, &why);
+    CloseHandle(game);
+    EXPECT_EQ(kept, c.kept) << why;
+    if (!c.kept) {
+      EXPECT_NE(why.find("process " + std::to_string(other)), std::string::npos) << why;
+    }
   }
 }
 
@@ -1159,6 +1356,133 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
         EXPECT_EQ(s.holder, winner) << "start " << s.pid << "; the old record named " << named;
       }
     }
+  }
+}
+
+// Starts that call the game holding the lock on `folders` at one moment;
+// what each call came to, once all have ended.
+std::vector<HolderAnswer> CallAtOnce(const std::vector<std::string>& folders, int calls) {
+  int go[2], told[2];
+  std::vector<HolderAnswer> answers;
+  if (pipe(go) != 0 || pipe(told) != 0) return answers;
+  std::vector<pid_t> callers;
+  for (int i = 0; i < calls; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::close(go[1]);
+      ::close(told[0]);
+      char byte = 0;
+      (void)!::read(go[0], &byte, 1);  // all go when the pipe closes
+      CreateMutexW(L"Guard TestMutex", true, folders);
+      std::string why;
+      const HolderAnswer answer =
+          GetLastError() == ERROR_ALREADY_EXISTS ? TellMutexHolder(L"Guard TestCall", 60000, &why)
+                                                 : HolderAnswer::kUnreachable;
+      if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "start %d: %s\n", getpid(), why.c_str());
+      _exit(::write(told[1], &answer, sizeof(answer)) == sizeof(answer) ? 0 : 1);
+    }
+    if (child > 0) callers.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(told[1]);
+  ::close(go[1]);
+  for (HolderAnswer a; ::read(told[0], &a, sizeof(a)) == sizeof(a);) answers.push_back(a);
+  ::close(told[0]);
+  for (pid_t child : callers) waitpid(child, nullptr, 0);
+  return answers;
+}
+
+// A game that holds the lock and lives answers every start of a burst at
+// once, also while it is busy (loading, waiting in a box: its message pump
+// does not run); the names wait for the pump. Only a stopped game does not
+// answer, and a start learns so without waiting out its bound.
+TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data", dir / "settings"};
+  {
+    SCOPED_TRACE("busy in this process, a burst of 200");
+    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+    ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+    const std::vector<HolderAnswer> answers = CallAtOnce(folders, 200);
+    const std::vector<std::wstring> names = PollInstanceBroadcasts();
+    CloseHandle(game);
+    EXPECT_EQ(answers, std::vector<HolderAnswer>(200, HolderAnswer::kAnswered));
+    EXPECT_EQ(names, std::vector<std::wstring>(200, L"Guard TestCall"));
+  }
+  {
+    SCOPED_TRACE("another process, busy, then stopped");
+    HeldInChild game(L"Guard TestMutex", folders);
+    ASSERT_TRUE(game.Holds());
+    EXPECT_EQ(CallAtOnce(folders, 1), std::vector<HolderAnswer>{HolderAnswer::kAnswered});
+    ASSERT_EQ(::kill(static_cast<pid_t>(game.Pid()), SIGSTOP), 0);
+    CreateMutexW(L"Guard TestMutex", true, folders);
+    const DWORD error = GetLastError();
+    const long holder = MutexHolder();
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    ::kill(static_cast<pid_t>(game.Pid()), SIGCONT);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(holder, game.Pid());
+    EXPECT_EQ(answer, HolderAnswer::kNoAnswer);
+    // Told from what the game is, not by waiting out the bound.
+    EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
+  }
+}
+
+// A program that holds the lock file and never names itself in it (no
+// game: a player's `flock` on it, or a game stopped before it wrote its
+// record) is named from the kernel's list of locks: a start waits for a
+// running one only up to its bound, and for a stopped one not at all.
+TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "running");
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    const std::string lock = dir / "data" + kLockName;
+    int held[2], end[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(end), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::close(end[1]);
+      ::close(held[0]);
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      if (::write(held[1], &byte, 1) != 1) _exit(1);
+      char c = 0;
+      (void)!::read(end[0], &c, 1);
+      _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(end[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    if (stopped) {
+      ASSERT_EQ(::kill(holder, SIGSTOP), 0);
+    }
+    // A running one is waited for up to the bound, made short here.
+    if (!stopped) OverrideHolderWait(100);
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const long named = MutexHolder();
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    OverrideHolderWait(-1);
+    CloseHandle(start);
+    ::kill(holder, SIGCONT);
+    ::close(end[1]);
+    ::close(held[0]);
+    ::close(held[1]);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(named, static_cast<long>(holder));
+    EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
+    EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
   }
 }
 
