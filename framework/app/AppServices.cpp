@@ -370,7 +370,7 @@ bool PlixAppBase::KeepsTheLock() {
   mLockLost = true;
   mExitCode = 1;
   ShowFatalError(mProductTitle + " ends without saving anything more: " + why +
-                 ", so another game now runs on the same files (this game's lock file was replaced or removed).");
+                 ". Another game runs, or ran, on the same files since this game's lock file was replaced or removed.");
   AskToQuit();
   return false;
 }
