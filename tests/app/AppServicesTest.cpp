@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -731,9 +730,8 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     // run to its end in a child process.
     auto secondGame = [&] {
       removeLocks();
-      const pid_t second = fork();
+      const pid_t second = Testing::ForkDyingWithParent();
       if (second == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         mApp->Display()->Cleanup();  // one primary surface per process
         RegistryStore itsSettings(file);
         ScopedRegistryStore scoped(itsSettings);
@@ -782,13 +780,7 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     EXPECT_EQ(ReadFile(file), theirs);
     const std::string beside = folder + "/registry-2.txt";
     EXPECT_NE(ReadFile(beside).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(beside);
-    const auto naming = [&](const std::string& text) {
-      return text.find(beside) != std::string::npos && text.find(file) != std::string::npos;
-    };
-    EXPECT_EQ(std::count_if(told.begin(), told.end(), naming), 1) << ::testing::PrintToString(told);
-    EXPECT_EQ(std::count_if(mBackend.mBoxes.begin(), mBackend.mBoxes.end(),
-                            [&](const FakeWindowBackend::Box& box) { return naming(WStringToUtf8(box.text)); }),
-              1);
+    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, file);
     SetPlayerOutputSink(nullptr);
     mApp.reset();
   }

@@ -1,5 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "framework/platform/CommandLine.h"
@@ -77,6 +78,17 @@ std::vector<std::string> AppFixture::DebugLines() const {
     lines.push_back(line);
   }
   return lines;
+}
+
+void ExpectToldOnceNaming(const std::vector<std::string>& told, const std::vector<FakeWindowBackend::Box>& boxes,
+                          const std::string& a, const std::string& b) {
+  const auto naming = [&](const std::string& text) {
+    return text.find(a) != std::string::npos && text.find(b) != std::string::npos;
+  };
+  EXPECT_EQ(std::count_if(told.begin(), told.end(), naming), 1) << ::testing::PrintToString(told);
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [&](const FakeWindowBackend::Box& box) { return naming(WStringToUtf8(box.text)); }),
+            1);
 }
 
 }  // namespace Plix::Testing

@@ -74,6 +74,11 @@ public:
   std::vector<std::string> mEvents;
 };
 
+// Expects a message about two files told once: one line of `told` (what
+// reached standard error) and one of `boxes` name both `a` and `b`.
+void ExpectToldOnceNaming(const std::vector<std::string>& told, const std::vector<FakeWindowBackend::Box>& boxes,
+                          const std::string& a, const std::string& b);
+
 class AppFixture : public ::testing::Test {
 protected:
   AppFixture();

@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -658,9 +657,8 @@ struct WithoutProc {
 WithoutProc RunWithoutProc(bool cover, const std::function<std::string()>& body) {
   int out[2];
   if (::pipe(out) != 0) return {false, "no pipe", ""};
-  const pid_t child = ::fork();
+  const pid_t child = Testing::ForkDyingWithParent();
   if (child == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::close(out[0]);
     auto say = [&](const std::string& text) {
       if (::write(out[1], text.data(), text.size()) < 0) _exit(3);

@@ -6,7 +6,6 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -836,7 +835,6 @@ public:
     if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
     mPid = Testing::ForkDyingWithParent();
     if (mPid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(toChild[1]);
       ::close(toParent[0]);
       HANDLE mutex = CreateMutexW(name, true, folders);
@@ -1367,9 +1365,8 @@ std::vector<HolderAnswer> CallAtOnce(const std::vector<std::string>& folders, in
   if (pipe(go) != 0 || pipe(told) != 0) return answers;
   std::vector<pid_t> callers;
   for (int i = 0; i < calls; ++i) {
-    const pid_t child = fork();
+    const pid_t child = Testing::ForkDyingWithParent();
     if (child == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(go[1]);
       ::close(told[0]);
       char byte = 0;
@@ -1445,9 +1442,8 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     int held[2], end[2];
     ASSERT_EQ(pipe(held), 0);
     ASSERT_EQ(pipe(end), 0);
-    const pid_t holder = fork();
+    const pid_t holder = Testing::ForkDyingWithParent();
     if (holder == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(end[1]);
       ::close(held[0]);
       const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -604,9 +603,8 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     // A second game, Bob made in it, run to its end in a child process.
     auto secondGame = [&] {
       removeLocks();
-      const pid_t second = fork();
+      const pid_t second = Testing::ForkDyingWithParent();
       if (second == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         mApp->Display()->Cleanup();  // one primary surface per process
         int code = 2;
         try {
@@ -667,13 +665,7 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     if (!bytes.empty()) {
       EXPECT_EQ(first.GetProfiles().DescribeDifference(saved), "");
     }
-    const auto naming = [&](const std::string& text) {
-      return text.find(beside) != std::string::npos && text.find(StoredPath()) != std::string::npos;
-    };
-    EXPECT_EQ(std::count_if(told.begin(), told.end(), naming), 1) << ::testing::PrintToString(told);
-    EXPECT_EQ(std::count_if(mBackend.mBoxes.begin(), mBackend.mBoxes.end(),
-                            [&](const FakeWindowBackend::Box& box) { return naming(WStringToUtf8(box.text)); }),
-              1);
+    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, StoredPath());
     SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
