@@ -96,7 +96,8 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   rm -f "$scratch/hung"
   set -m
   if [ "$whom" = pipeline ]; then
-    (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp bash "$tree/scripts/test.sh" 2>&1 | tee "$scratch/out" >/dev/null) &
+    (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp bash "$tree/scripts/test.sh" 2>&1 | tee "$scratch/out" >/dev/null
+     exit "${PIPESTATUS[0]}") &
   else
     (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp exec bash "$tree/scripts/test.sh") >"$scratch/out" 2>&1 &
   fi
@@ -110,6 +111,18 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   done
   read -r ctest child display xvfb_run <"$scratch/hung"
   [ -e "/tmp/.X11-unix/X$display" ] || { echo "FAIL: no X server for display :$display"; exit 1; }
+  # The reader first: the terminal's Ctrl-C may end it before the script
+  # tells its summary, which then goes into a pipe nobody reads.
+  if [ "$whom" = pipeline ]; then
+    reader=
+    for stat in /proc/[0-9]*/stat; do
+      read -r pid name _ parent _ <"$stat" 2>/dev/null || continue
+      [ "$name" = "(tee)" ] && [ "$parent" = "$script" ] && reader=$pid
+    done
+    [ -n "$reader" ] || { echo "FAIL: no tee in the pipeline"; exit 1; }
+    kill -"$signal" "$reader"
+    while alive "$reader"; do sleep 0.1; done
+  fi
   if [ "$whom" = script ]; then kill -"$signal" "$script"; else kill -"$signal" -- "-$script"; fi
   # Within seconds, with everything it started.
   end=$((SECONDS + 20))
@@ -125,8 +138,9 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   status=0
   wait "$script" || status=$?
   out=$(cat "$scratch/out")
-  # A reader ended with it reads no summary, and its status is the pipe's.
-  [ "$whom" = pipeline ] || [ "$status" -eq "$want" ] ||
+  # A reader ended with it reads no summary; the script's status is still
+  # the signal's.
+  [ "$status" -eq "$want" ] ||
     { echo "FAIL: stopped by SIG$signal to the $whom, it exited $status, not $want:"; echo "$out"; exit 1; }
   [ "$whom" = pipeline ] ||
     { grep -qx "== INTERRUPTED by SIG$signal: the run is stopped, with all it started" <<<"$out" &&
