@@ -860,10 +860,14 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
   }
   if (gLastHolder.pid == 0) return fail(HolderAnswer::kNoAnswer, "it has not named itself in " + gLastHolder.lockPath);
   // Only a game that is stopped takes no call: a busy one answers from its
-  // listener.
-  const std::string stopped = "process " + std::to_string(gLastHolder.pid) + " is stopped";
-  if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
-  if (gLastHolder.socketPath.empty()) return fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
+  // listener. Stopped is asked only of one that did not answer: a look at
+  // its state alone may catch a live one between two steps.
+  auto noAnswer = [&](const std::string& text) {
+    return fail(HolderAnswer::kNoAnswer,
+                Stopped(gLastHolder.pid) ? "process " + std::to_string(gLastHolder.pid) + " is stopped" : text);
+  };
+  if (gLastHolder.socketPath.empty())
+    return Stopped(gLastHolder.pid) ? noAnswer({}) : fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
   struct Closer {
     int fd;
     ~Closer() {
@@ -883,8 +887,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) break;
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
-    if (Stopped(gLastHolder.pid)) return fail(HolderAnswer::kNoAnswer, stopped);
-    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it");
+    if (late()) return noAnswer("no call reached it");
     pause();
   }
   const std::string payload = Utf8(messageName) + "\n";
@@ -904,10 +907,8 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {
       return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
-    } else if (ready == 0 && Stopped(gLastHolder.pid)) {
-      return fail(HolderAnswer::kNoAnswer, stopped);
     }
-    if (late()) return fail(HolderAnswer::kNoAnswer, "it took no call in " + std::to_string(waitMs / 1000) + " s");
+    if (late()) return noAnswer("it took no call in " + std::to_string(waitMs / 1000) + " s");
   }
 }
 
