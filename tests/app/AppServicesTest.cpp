@@ -700,17 +700,9 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
 // beside it, the player is told once, naming both files (standard error and
 // a box), and the exit code is 1.
 TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreKept) {
-  enum class Other { SyncCopy, SecondGameAfterAStall, SecondGameWhileInABox };
-  const struct {
-    const char* name;
-    Other other;
-  } cases[] = {
-      {"a sync tool's copy renamed over it", Other::SyncCopy},
-      {"a second game after a stall", Other::SecondGameAfterAStall},
-      {"a second game while the first waits in a box", Other::SecondGameWhileInABox},
-  };
+  using Other = Testing::OtherSave;
   const std::string key = "SOFTWARE\\TestCo\\PlixTest";
-  for (const auto& c : cases) {
+  for (const auto& c : Testing::kOtherSaves) {
     SCOPED_TRACE(c.name);
     const std::string folder = mDir / (std::string("settings") + std::to_string(int(c.other)));
     const std::string file = folder + "/registry.txt";

@@ -74,6 +74,19 @@ public:
   std::vector<std::string> mEvents;
 };
 
+// Who saves a file between a game's read of it and the game's own save:
+// the rows of the tests that the other save is kept.
+enum class OtherSave { SyncCopy, SecondGameAfterAStall, SecondGameWhileInABox };
+struct OtherSaveCase {
+  const char* name;
+  OtherSave other;
+};
+inline constexpr OtherSaveCase kOtherSaves[] = {
+    {"a sync tool's copy renamed over it", OtherSave::SyncCopy},
+    {"a second game after a stall", OtherSave::SecondGameAfterAStall},
+    {"a second game while the first waits in a box", OtherSave::SecondGameWhileInABox},
+};
+
 // Expects a message about two files told once: one line of `told` (what
 // reached standard error) and one of `boxes` name both `a` and `b`.
 void ExpectToldOnceNaming(const std::vector<std::string>& told, const std::vector<FakeWindowBackend::Box>& boxes,

@@ -570,21 +570,13 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
 // once, naming both files (standard error and a box), and the exit code is 1.
 TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
-  enum class Other { SyncCopy, SecondGameAfterAStall, SecondGameWhileInABox };
-  const struct {
-    const char* name;
-    Other other;
-  } cases[] = {
-      {"a sync tool's copy renamed over it", Other::SyncCopy},
-      {"a second game after a stall", Other::SecondGameAfterAStall},
-      {"a second game while the first waits in a box", Other::SecondGameWhileInABox},
-  };
+  using Other = Testing::OtherSave;
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
   auto removeLocks = [&] {
     for (const Fs::DirEntry& lock : Fs::FindFiles(folder + "plix-*.lock"))
       ASSERT_EQ(::unlink((folder + lock.name).c_str()), 0);
   };
-  for (const auto& c : cases) {
+  for (const auto& c : Testing::kOtherSaves) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
