@@ -79,8 +79,10 @@ group_runs() {
 # after 60 s is killed.
 stop() {
   # One signal is enough: a second Ctrl-C must not cut the ending short,
-  # nor a reader of the output that the Ctrl-C ended (test.sh | tee).
+  # nor a reader of the output that the Ctrl-C ended (test.sh | tee), into
+  # which the summary then cannot be written: the exit is the signal's.
   trap '' INT TERM HUP PIPE
+  set +e
   interrupted=$1
   [ -z "$job" ] || kill -TERM -- "-$job" 2>/dev/null || job=
   summary

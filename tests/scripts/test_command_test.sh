@@ -93,11 +93,13 @@ echo "a failed phase fails the run, named"
 alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
 for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   read -r signal whom want <<<"$how"
-  rm -f "$scratch/hung"
+  rm -f "$scratch/hung" "$scratch/status"
   set -m
   if [ "$whom" = pipeline ]; then
-    (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp bash "$tree/scripts/test.sh" 2>&1 | tee "$scratch/out" >/dev/null
-     exit "${PIPESTATUS[0]}") &
+    # The script's own status, kept by a shell that outlives the Ctrl-C
+    # (a trap, where ignoring it would be handed down to the script).
+    (cd "$scratch" && { trap : INT; s=0; STUB_CTEST=hang TMPDIR=$tmp bash "$tree/scripts/test.sh" || s=$?; echo $s >"$scratch/status"; } 2>&1 |
+       tee "$scratch/out" >/dev/null) &
   else
     (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp exec bash "$tree/scripts/test.sh") >"$scratch/out" 2>&1 &
   fi
@@ -116,7 +118,7 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   if [ "$whom" = pipeline ]; then
     reader=
     for stat in /proc/[0-9]*/stat; do
-      read -r pid name _ parent _ <"$stat" 2>/dev/null || continue
+      read -r pid name _ parent _ 2>/dev/null <"$stat" || continue
       [ "$name" = "(tee)" ] && [ "$parent" = "$script" ] && reader=$pid
     done
     [ -n "$reader" ] || { echo "FAIL: no tee in the pipeline"; exit 1; }
@@ -137,6 +139,11 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   done
   status=0
   wait "$script" || status=$?
+  if [ "$whom" = pipeline ]; then
+    end=$((SECONDS + 20))
+    until [ -s "$scratch/status" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
+    status=$(cat "$scratch/status" 2>/dev/null || echo "none")
+  fi
   out=$(cat "$scratch/out")
   # A reader ended with it reads no summary; the script's status is still
   # the signal's.
