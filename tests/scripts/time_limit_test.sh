@@ -24,7 +24,10 @@ echo "the $n tests with a time limit hand it to their launcher"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# An X server, a process that ignores SIGTERM, then nothing but waiting.
+# An X server, a process that ignores SIGTERM, members that take their time
+# to go once killed (as a process waiting on a slow disk does), then nothing
+# but waiting. Such members come from outside the group, joining it again
+# and again, so that no kill ends them.
 cat >"$scratch/slow.sh" <<'SLOW'
 exec 3>"$1/display"
 Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
@@ -32,8 +35,14 @@ xvfb=$!
 exec 3>&-
 bash -c 'trap "" TERM; exec sleep 600' &
 stubborn=$!
+read -r -a stat </proc/$$/stat
+set -m
+( exec >/dev/null 2>&1
+  while :; do perl -e 'setpgrp(0, $ARGV[0]) and sleep 600' "${stat[4]}" & sleep 0.5; done ) &
+joiner=$!
+set +m
 until [ -s "$1/display" ]; do sleep 0.1; done
-echo "$xvfb $stubborn $(cat "$1/display")" >"$1/pids.tmp"
+echo "$xvfb $stubborn $(cat "$1/display") $joiner ${stat[4]}" >"$1/pids.tmp"
 mv "$1/pids.tmp" "$1/pids"
 sleep 600
 SLOW
@@ -48,7 +57,9 @@ started=$SECONDS
 out=$(cd "$scratch" && ctest --output-on-failure 2>&1) || status=$?
 echo "$out"
 [ -s "$scratch/pids" ] || { echo "FAIL: the slow test never started its X server"; exit 1; }
-read -r xvfb stubborn display <"$scratch/pids"
+read -r xvfb stubborn display joiner group <"$scratch/pids"
+# The joiner first, then what joined.
+trap 'kill -KILL -- "-$joiner" 2>/dev/null; kill -KILL -- "-$group" 2>/dev/null; rm -rf "$scratch"' EXIT
 alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
 fail=0
 [ "$status" -ne 0 ] || { echo "FAIL: ctest passed a test that ran past its limit"; fail=1; }

@@ -233,10 +233,10 @@ members() {
   done
 }
 # Once the test's main process has ended, what is left of its group ($1)
-# and does not end by itself (it may be ending already) is named, and fails
-# the test.
+# and does not end by itself within $2 seconds (10; it may be ending
+# already) is named, and fails the test.
 name_left() {
-  local end=$((SECONDS + 10)) member
+  local end=$((SECONDS + ${2:-10})) member
   while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
   for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
 }
@@ -265,7 +265,8 @@ exec {_guard}> >(
   [ "$_over" = over ] || end_group "$_group"
 )
 # The launcher's own limit: a tenth of CTest's before it (15 to 30 s), a third
-# of that for the group to end when asked.
+# of that for the group to end when asked, the rest to spare: on a busy
+# machine one look through the processes can take seconds.
 _limit= _grace=30 _timed_out=
 if [[ ${PLIX_CTEST_TIMEOUT:-} =~ ^[0-9]+ ]]; then
   _ctest=${BASH_REMATCH[0]}
@@ -319,7 +320,10 @@ while :; do
 done
 [ -z "$_timer" ] || { kill "$_timer" 2>/dev/null; wait "$_timer"; }
 trap - TERM INT QUIT HUP ALRM
-name_left "$_child"
+# Past the limit all of it was killed already: what is still there (a
+# process waiting on a disk) is named at once, so that the launcher is done
+# before CTest's own limit however slowly it looks.
+name_left "$_child" "${_timed_out:+0}"
 # Nothing of the test writes while its folders are looked into.
 [ -n "$_timed_out" ] || end_group "$_child" "$_grace"
 echo over >&"$_guard"
