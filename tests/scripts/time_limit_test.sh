@@ -42,7 +42,9 @@ set -m
 joiner=$!
 set +m
 until [ -s "$1/display" ]; do sleep 0.1; done
-echo "$xvfb $stubborn $(cat "$1/display") $joiner ${stat[4]}" >"$1/pids.tmp"
+# Each with its start time: on a busy machine a pid soon names another.
+started() { local s; read -r -a s </proc/$1/stat; echo "$1:${s[21]}"; }
+echo "$(started $xvfb) $(started $stubborn) $(cat "$1/display") $joiner ${stat[4]}" >"$1/pids.tmp"
 mv "$1/pids.tmp" "$1/pids"
 sleep 600
 SLOW
@@ -60,14 +62,24 @@ echo "$out"
 read -r xvfb stubborn display joiner group <"$scratch/pids"
 # The joiner first, then what joined.
 trap 'kill -KILL -- "-$joiner" 2>/dev/null; kill -KILL -- "-$group" 2>/dev/null; rm -rf "$scratch"' EXIT
-alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
+# Whether process <pid>:<start time> is there and not a zombie.
+alive() {
+  local s
+  read -r -a s 2>/dev/null </proc/${1%:*}/stat && [ "${s[21]}" = "${1#*:}" ] && [ "${s[2]}" != Z ]
+}
+# One killed a moment ago may still be going on a busy machine.
+stays() {
+  local end=$((SECONDS + 10))
+  while alive "$1" && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  alive "$1"
+}
 fail=0
 [ "$status" -ne 0 ] || { echo "FAIL: ctest passed a test that ran past its limit"; fail=1; }
 ! grep -q 'Timeout' <<<"$out" || { echo "FAIL: CTest's limit came first: nothing was asked to end"; fail=1; }
 grep -q "FAIL: the test ran past the launcher's limit" <<<"$out" ||
   { echo "FAIL: the launcher did not say that the test ran past its limit"; fail=1; }
 for pid in "$xvfb" "$stubborn"; do
-  ! alive "$pid" || { echo "FAIL: process $pid is left: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; kill -KILL "$pid"; fail=1; }
+  ! stays "$pid" || { echo "FAIL: process ${pid%:*} is left: $(tr '\0' ' ' <"/proc/${pid%:*}/cmdline")"; kill -KILL "${pid%:*}"; fail=1; }
 done
 for file in "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"; do
   [ ! -e "$file" ] || { echo "FAIL: the X server's $file is left"; rm -f "$file"; fail=1; }

@@ -318,8 +318,12 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-[ -z "$_timer" ] || { kill "$_timer" 2>/dev/null; wait "$_timer"; }
-trap - TERM INT QUIT HUP ALRM
+# The timer is not waited for: bash can lose the end of a child that ends
+# while a trap runs, and a wait for it then waits on the guard, which waits
+# for this launcher. Once it fired, its pid may be another process's.
+[ -z "$_timer" ] || [ -n "$_timed_out" ] || kill "$_timer" 2>/dev/null
+trap - TERM INT QUIT HUP
+trap '' ALRM
 # Past the limit all of it was killed already: what is still there (a
 # process waiting on a disk) is named at once, so that the launcher is done
 # before CTest's own limit however slowly it looks.
