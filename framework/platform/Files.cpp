@@ -794,7 +794,13 @@ FileIdentity IdentityOf(const struct stat& st) {
 
 // renameat2 on names; EINVAL where the file system cannot do what `flags` ask.
 int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+  if (flags != 0 && FileSystemLimitsForTesting().noRenameFlags) return EINVAL;
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+int Link(const std::string& from, const std::string& to) {
+  if (FileSystemLimitsForTesting().noLinks) return EPERM;
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Puts `tmp` at `to` only while nothing is there: 0, EEXIST when something
@@ -804,11 +810,12 @@ int Rename2(const std::string& from, const std::string& to, unsigned flags) {
 int RenameNoReplace(const std::string& tmp, const std::string& to) {
   const int err = Rename2(tmp, to, RENAME_NOREPLACE);
   if (err != EINVAL) return err;
-  if (::link(tmp.c_str(), to.c_str()) == 0) {
+  const int linked = Link(tmp, to);
+  if (linked == 0) {
     ::unlink(tmp.c_str());
     return 0;
   }
-  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+  if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS) return linked;
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return EEXIST;
   if (errno != ENOENT) return errno;
@@ -881,6 +888,11 @@ std::string KeepBeside(const std::string& tmp, const std::string& target) {
   return {};
 }
 }  // namespace
+
+FileSystemLimits& FileSystemLimitsForTesting() {
+  static FileSystemLimits limits;
+  return limits;
+}
 
 FileIdentity IdentifyFile(const std::string& path) {
   const Place place = Locate(NativePath(path));

@@ -4,6 +4,7 @@
 // match the files. Every path is turned into a native one here: "\" becomes
 // "/", and a component that does not exist is looked up again without
 // regard to case.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -112,6 +113,14 @@ struct ReplaceCheck {
   FileIdentity file;
   std::string keptBeside;
 };
+// What the file system under the saves cannot do, forced by tests of the
+// ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
+// with EINVAL, and links with EPERM, as on file systems without them.
+struct FileSystemLimits {
+  std::atomic<bool> noRenameFlags{false};
+  std::atomic<bool> noLinks{false};
+};
+FileSystemLimits& FileSystemLimitsForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
 // False otherwise with why (when given): "it is a folder", "the folder F

@@ -131,6 +131,32 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
 // Another program's save between this program's read and its save: the
 // other file stays whole at the name, this save goes to a free name beside
 // it (both named in the error), and every later save goes there too.
+// The file systems a checked save meets: one that swaps and refuses a taken
+// name in its rename, one that does neither (the name is refused by a link
+// there), and one without links too (the name is looked at just before).
+struct FileSystemKind {
+  const char* name;
+  bool noRenameFlags;
+  bool noLinks;
+};
+constexpr FileSystemKind kFileSystems[] = {
+    {"a file system that swaps", false, false},
+    {"a file system that cannot swap", true, false},
+    {"a file system that neither swaps nor links", true, true},
+};
+// The limits of `kind` for as long as it lives.
+class ScopedFileSystem {
+public:
+  explicit ScopedFileSystem(const FileSystemKind& kind) {
+    Fs::FileSystemLimitsForTesting().noRenameFlags = kind.noRenameFlags;
+    Fs::FileSystemLimitsForTesting().noLinks = kind.noLinks;
+  }
+  ~ScopedFileSystem() {
+    Fs::FileSystemLimitsForTesting().noRenameFlags = false;
+    Fs::FileSystemLimitsForTesting().noLinks = false;
+  }
+};
+
 TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   const struct {
     const char* name;
@@ -156,55 +182,63 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
       {"made where nothing was", false, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Testing::TempDir dir;
-    const std::string path = dir / "profdatavx.bin";
-    if (c.there) Testing::WriteFile(path, "mine");
-    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
-    EXPECT_EQ(check.file.there, c.there);
-    c.meanwhile(path);
-    const bool otherThere = Fs::Exists(path);
-    const std::string theirs = otherThere ? Testing::ReadFile(path) : "";
-    std::string error;
-    EXPECT_FALSE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check));
-    const std::string beside = dir / "profdatavx-2.bin";
-    EXPECT_EQ(check.keptBeside, beside);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find(beside), std::string::npos) << error;
-    EXPECT_EQ(Fs::Exists(path), otherThere);
-    if (otherThere) {
-      EXPECT_EQ(Testing::ReadFile(path), theirs);
+  for (const auto& kind : kFileSystems) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(kind.name);
+      SCOPED_TRACE(c.name);
+      ScopedFileSystem fileSystem(kind);
+      Testing::TempDir dir;
+      const std::string path = dir / "profdatavx.bin";
+      if (c.there) Testing::WriteFile(path, "mine");
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+      EXPECT_EQ(check.file.there, c.there);
+      c.meanwhile(path);
+      const bool otherThere = Fs::Exists(path);
+      const std::string theirs = otherThere ? Testing::ReadFile(path) : "";
+      std::string error;
+      EXPECT_FALSE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check));
+      const std::string beside = dir / "profdatavx-2.bin";
+      EXPECT_EQ(check.keptBeside, beside);
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      EXPECT_NE(error.find(beside), std::string::npos) << error;
+      EXPECT_EQ(Fs::Exists(path), otherThere);
+      if (otherThere) {
+        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      }
+      EXPECT_EQ(Testing::ReadFile(beside), "saved");
+      // Later saves go beside, and say nothing more.
+      error.clear();
+      EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
+      EXPECT_EQ(Testing::ReadFile(beside), "later");
+      if (otherThere) {
+        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      }
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), otherThere ? 4u : 3u);  // no temporary file left
     }
-    EXPECT_EQ(Testing::ReadFile(beside), "saved");
-    // Later saves go beside, and say nothing more.
-    error.clear();
-    EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
-    EXPECT_EQ(Testing::ReadFile(beside), "later");
-    if (otherThere) {
-      EXPECT_EQ(Testing::ReadFile(path), theirs);
-    }
-    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), otherThere ? 4u : 3u);  // no temporary file left
   }
 }
 
 // The program's own saves, one after another, each replace the one before.
 TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
-  for (const bool there : {false, true}) {
-    SCOPED_TRACE(there ? "read from a file" : "nothing was there");
-    Testing::TempDir dir;
-    const std::string path = dir / "registry.txt";
-    if (there) Testing::WriteFile(path, "read");
-    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
-    for (int i = 0; i < 50; ++i) {
-      const std::string bytes = "save " + std::to_string(i);
-      std::string error;
-      ASSERT_TRUE(Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error, &check)) << error;
-      ASSERT_EQ(Testing::ReadFile(path), bytes);
-      ASSERT_EQ(check.file, Fs::IdentifyFile(path));
+  for (const auto& kind : kFileSystems) {
+    for (const bool there : {false, true}) {
+      SCOPED_TRACE(kind.name);
+      SCOPED_TRACE(there ? "read from a file" : "nothing was there");
+      ScopedFileSystem fileSystem(kind);
+      Testing::TempDir dir;
+      const std::string path = dir / "registry.txt";
+      if (there) Testing::WriteFile(path, "read");
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+      for (int i = 0; i < 50; ++i) {
+        const std::string bytes = "save " + std::to_string(i);
+        std::string error;
+        ASSERT_TRUE(Fs::WriteFileAtomic(path, bytes.data(), bytes.size(), &error, &check)) << error;
+        ASSERT_EQ(Testing::ReadFile(path), bytes);
+        ASSERT_EQ(check.file, Fs::IdentifyFile(path));
+      }
+      EXPECT_EQ(check.keptBeside, "");
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);
     }
-    EXPECT_EQ(check.keptBeside, "");
-    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);
   }
 }
 
