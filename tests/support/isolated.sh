@@ -149,7 +149,9 @@ if [ "$_mode" = ns ]; then
   for _entry in "${_plan[@]}"; do
     _path=${_entry%%$'\t'*} _fd=${_entry#*$'\t'}
     if [ -n "$_fd" ]; then
-      mkdir -p -- "$_path" && mount -c --bind "/proc/self/fd/$_fd" "$_path" && _kind[$_path]=kept _mounts+=("$_path")
+      # With what is mounted inside it: in a user namespace within another
+      # launcher's, whose binds are locked there, a plain bind is refused.
+      mkdir -p -- "$_path" && mount -c --rbind "/proc/self/fd/$_fd" "$_path" && _kind[$_path]=kept _mounts+=("$_path")
       eval "exec $_fd<&-"
       continue
     fi
