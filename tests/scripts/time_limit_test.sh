@@ -27,7 +27,7 @@ trap 'rm -rf "$scratch"' EXIT
 # An X server, a process that ignores SIGTERM, members that take their time
 # to go once killed (as a process waiting on a slow disk does), then nothing
 # but waiting. Such members come from outside the group, joining it again
-# and again, so that no kill ends them.
+# and again, so that no kill ends them; each goes with the joiner.
 cat >"$scratch/slow.sh" <<'SLOW'
 exec 3>"$1/display"
 Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
@@ -38,7 +38,10 @@ stubborn=$!
 read -r -a stat </proc/$$/stat
 set -m
 ( exec >/dev/null 2>&1
-  while :; do perl -e 'setpgrp(0, $ARGV[0]) and sleep 600' "${stat[4]}" & sleep 0.5; done ) &
+  while :; do
+    perl -e 'setpgrp(0, $ARGV[0]) or exit; select(undef, undef, undef, 0.2) while getppid() == $ARGV[1]' "${stat[4]}" "$BASHPID" &
+    sleep 0.5
+  done ) &
 joiner=$!
 set +m
 until [ -s "$1/display" ]; do sleep 0.1; done
