@@ -27,7 +27,9 @@ trap 'rm -rf "$scratch"' EXIT
 # An X server, a process that ignores SIGTERM, members that take their time
 # to go once killed (as a process waiting on a slow disk does), then nothing
 # but waiting. Such members come from outside the group, joining it again
-# and again, so that no kill ends them; each goes with the joiner.
+# and again, so that no kill ends them; each goes with the joiner. A zombie
+# of the group, which its parent outside never reaps, keeps the group there
+# for them to join: the launcher names them at once, or CTest's limit comes.
 cat >"$scratch/slow.sh" <<'SLOW'
 exec 3>"$1/display"
 Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
@@ -37,9 +39,14 @@ bash -c 'trap "" TERM; exec sleep 600' &
 stubborn=$!
 read -r -a stat </proc/$$/stat
 set -m
+# (The joiner's pid is taken first: a background command's words are
+# expanded in its own process.)
 ( exec >/dev/null 2>&1
+  me=$BASHPID
+  perl -e 'defined(my $k = fork) or exit; if (!$k) { setpgrp(0, $ARGV[0]); exit }
+           select(undef, undef, undef, 0.2) while getppid() == $ARGV[1]' "${stat[4]}" "$me" &
   while :; do
-    perl -e 'setpgrp(0, $ARGV[0]) or exit; select(undef, undef, undef, 0.2) while getppid() == $ARGV[1]' "${stat[4]}" "$BASHPID" &
+    perl -e 'setpgrp(0, $ARGV[0]) or exit; select(undef, undef, undef, 0.2) while getppid() == $ARGV[1]' "${stat[4]}" "$me" &
     sleep 0.5
   done ) &
 joiner=$!
