@@ -429,6 +429,20 @@ std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
   return heard;
 }
 
+// What callers tell this process until `caller` ends (up to 60 s), and its
+// exit status. The listener keeps a name before it answers the call, so a
+// last look after the caller ended finds the name it was answered for.
+std::vector<std::wstring> HeardUntilItEnds(pid_t caller, int* status) {
+  std::vector<std::wstring> heard;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
+    for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
+  return heard;
+}
+
 TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
@@ -453,13 +467,8 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
     _exit(TellMutexHolder(L"Zovad Uda VodizNotify", 60000, &why) == HolderAnswer::kAnswered ? 0 : 1);
   }
   ASSERT_GT(caller, 0);
-  heard.clear();
   int status = 0;
-  const auto callBound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < callBound) {
-    for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  heard = HeardUntilItEnds(caller, &status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(heard, (std::vector<std::wstring>{L"Zovad Uda VodizNotify"}));
   CloseHandle(second);
@@ -1506,13 +1515,8 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
     _exit(answer == HolderAnswer::kAnswered ? 0 : 1);
   }
   ASSERT_GT(caller, 0);
-  std::vector<std::wstring> called;
   int status = 0;
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
-    for (const std::wstring& name : PollInstanceBroadcasts()) called.push_back(name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const std::vector<std::wstring> called = HeardUntilItEnds(caller, &status);
   // The lock names the socket (its name counts the locks this process took).
   const std::string record = Testing::ReadFile(dir / "data" + kLockName);
   const std::string socket = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
