@@ -429,6 +429,14 @@ std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
   return heard;
 }
 
+// Stops child `pid` and returns once all of it is stopped: SIGSTOP is
+// delivered later, and a game whose listener still runs answers a call.
+bool StopChild(pid_t pid) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
 // What callers tell this process until `caller` ends (up to 60 s), and its
 // exit status. The listener keeps a name before it answers the call, so a
 // last look after the caller ended finds the name it was answered for.
@@ -1422,7 +1430,7 @@ TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
     HeldInChild game(L"Guard TestMutex", folders);
     ASSERT_TRUE(game.Holds());
     EXPECT_EQ(CallAtOnce(folders, 1), std::vector<HolderAnswer>{HolderAnswer::kAnswered});
-    ASSERT_EQ(::kill(static_cast<pid_t>(game.Pid()), SIGSTOP), 0);
+    ASSERT_TRUE(StopChild(static_cast<pid_t>(game.Pid())));
     CreateMutexW(L"Guard TestMutex", true, folders);
     const DWORD error = GetLastError();
     const long holder = MutexHolder();
@@ -1468,7 +1476,7 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     ASSERT_EQ(::read(held[0], &byte, 1), 1);
     ASSERT_EQ(byte, '1');
     if (stopped) {
-      ASSERT_EQ(::kill(holder, SIGSTOP), 0);
+      ASSERT_TRUE(StopChild(holder));
     }
     // A running one is waited for up to the bound, made short here.
     if (!stopped) OverrideHolderWait(100);
