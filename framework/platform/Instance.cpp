@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <mutex>
 #include <thread>
@@ -416,18 +417,42 @@ bool Answers(const std::string& path) {
   return answers;
 }
 
-// The process that holds the flock on the file `inode`, as the kernel
-// lists its locks: 0 when it shows none on it, -1 when there is no list.
-long FlockHolder(ino_t inode) {
+// The device the kernel's list of locks gives the file system of `path`:
+// its mount's, which on btrfs or overlayfs is not the st_dev of `st`.
+std::pair<unsigned, unsigned> LockListDevice(const std::string& path, const struct stat& st) {
+  struct statx mount {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &mount) == 0 &&
+      (mount.stx_mask & STATX_MNT_ID) && mount.stx_ino == st.st_ino) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+      unsigned long long id = 0, parent = 0;
+      unsigned major = 0, minor = 0;
+      if (std::sscanf(line.c_str(), "%llu %llu %u:%u", &id, &parent, &major, &minor) == 4 && id == mount.stx_mnt_id)
+        return {major, minor};
+    }
+  }
+  return {major(st.st_dev), minor(st.st_dev)};
+}
+
+// The process that holds the flock on the file at `path`, as the kernel
+// lists its locks: 0 when it shows none on it (or nothing is there), -1
+// when there is no list. Listed by device and number: another file system
+// may hold a file of the same number.
+long FlockHolder(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
   std::ifstream locks("/proc/locks");
   if (!locks) return -1;
-  const std::string file = ":" + std::to_string(inode);
+  const std::pair<unsigned, unsigned> device = LockListDevice(path, st);
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, advisory, mode, holder, where;
     fields >> number >> kind >> advisory >> mode >> holder >> where;
     // "->" marks a waiter, which holds nothing.
-    if (kind != "FLOCK" || where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0)
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (kind != "FLOCK" || std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 ||
+        inode != st.st_ino || std::make_pair(major, minor) != device)
       continue;
     return holder.empty() || holder.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stol(holder);
   }
@@ -462,9 +487,7 @@ Holder AwaitHolder(const std::string& lockPath) {
   const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(gHolderWaitMs);
   for (;;) {
     Holder holder = ReadHolder(lockPath);
-    struct stat named {};
-    const bool there = ::lstat(lockPath.c_str(), &named) == 0;
-    const long locker = there ? FlockHolder(named.st_ino) : 0;
+    const long locker = FlockHolder(lockPath);
     if (locker > 0 && holder.pid == locker) return holder;
     // Not listed (another namespace's numbers, a file system that lists
     // other inodes): a live process is taken at its word.

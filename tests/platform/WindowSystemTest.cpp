@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1497,6 +1500,123 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
     EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
   }
+}
+
+// Runs `body` in a child with a mount namespace of its own (and, for a
+// user, a user namespace mapping the same ids), so that it may mount; what
+// went wrong, empty when nothing did, or "SKIP why" where none can be had.
+std::string RunWithOwnMounts(const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t child = Testing::ForkDyingWithParent();
+  if (child == 0) {
+    ::close(out[0]);
+    auto say = [&](const std::string& text) {
+      (void)!::write(out[1], text.data(), text.size());
+      _exit(0);
+    };
+    auto write = [](const char* path, const std::string& text) {
+      const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+      const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+      if (fd >= 0) ::close(fd);
+      return ok;
+    };
+    const bool own = ::geteuid() == 0 ? ::unshare(CLONE_NEWNS) == 0
+                                      : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+                                            write("/proc/self/setgroups", "deny") &&
+                                            write("/proc/self/uid_map", std::to_string(uid) + " " +
+                                                                           std::to_string(uid) + " 1") &&
+                                            write("/proc/self/gid_map", std::to_string(gid) + " " +
+                                                                           std::to_string(gid) + " 1");
+    if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      say(std::string("SKIP no mount namespace of its own: ") + std::strerror(errno));
+    say(body());
+  }
+  ::close(out[1]);
+  std::string text;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0)
+      text.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended badly: " + text;
+  return text;
+}
+
+// The kernel's list of locks numbers files within their file system: a
+// program holding a file of the same number on another one (here a stopped
+// one, locking after the game) is not taken for the game's holder.
+TEST(Instance, ALockOfTheSameNumberOnAnotherFileSystemIsNotTheHolders) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::string told = RunWithOwnMounts([&]() -> std::string {
+    const std::string ours = dir / "ours", other = dir / "other";
+    for (const std::string& at : {ours, other}) {
+      if (::mkdir(at.c_str(), 0700) != 0 || ::mount("none", at.c_str(), "tmpfs", 0, "mode=700") != 0)
+        return std::string("SKIP no tmpfs can be mounted: ") + std::strerror(errno);
+    }
+    // One processor holds the kernel's list in the order the locks were taken.
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+      int first = 0;
+      while (first < CPU_SETSIZE && !CPU_ISSET(first, &cpus)) ++first;
+      CPU_ZERO(&cpus);
+      CPU_SET(first, &cpus);
+      sched_setaffinity(0, sizeof cpus, &cpus);
+    }
+    HeldInChild game(L"Guard TestMutex", {ours + "/data"});
+    if (!game.Holds()) return "the game took no lock";
+    struct stat lock {};
+    if (::stat((ours + "/data" + kLockName).c_str(), &lock) != 0) return "the game made no lock file";
+    // A file of the same number in the other file system: each numbers its
+    // files anew, one after another.
+    std::string same;
+    for (int i = 0; same.empty() && i < 100000; ++i) {
+      const std::string path = other + "/" + std::to_string(i);
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      struct stat st {};
+      if (fd < 0 || ::fstat(fd, &st) != 0) return "cannot make " + path;
+      ::close(fd);
+      if (st.st_ino == lock.st_ino) same = path;
+      if (st.st_ino > lock.st_ino) break;
+    }
+    if (same.empty()) return "SKIP no file of number " + std::to_string(lock.st_ino) + " in the other tmpfs";
+    int held[2];
+    if (pipe(held) != 0) return "no pipe";
+    const pid_t stranger = Testing::ForkDyingWithParent();
+    if (stranger == 0) {
+      const int fd = ::open(same.c_str(), O_RDWR | O_CLOEXEC);
+      const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      (void)!::write(held[1], &byte, 1);
+      for (;;) ::pause();
+    }
+    char byte = 0;
+    const bool locked = ::read(held[0], &byte, 1) == 1 && byte == '1';
+    const bool stopped = locked && StopChild(stranger);
+    CreateMutexW(L"Guard TestMutex", true, {ours + "/data"});
+    const DWORD error = GetLastError();
+    const long named = MutexHolder();
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    ::kill(stranger, SIGKILL);
+    waitpid(stranger, nullptr, 0);
+    if (!stopped) return "the stranger did not lock and stop";
+    if (error != ERROR_ALREADY_EXISTS) return "the start was not kept out";
+    if (named != game.Pid())
+      return "the start named process " + std::to_string(named) + ", not the game's " + std::to_string(game.Pid()) +
+             (why.empty() ? "" : ": " + why);
+    if (answer != HolderAnswer::kAnswered) return "the game was not called: " + why;
+    return "";
+  });
+  if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << told.substr(5);
+  EXPECT_EQ(told, "");
 }
 
 // However long the path of the runtime folder (a long TMPDIR or
