@@ -678,7 +678,7 @@ TEST(Files, SavesGoThroughLinksToTheirTarget) {
   }
 }
 
-// What a child ran without /proc told: its exit status and what it wrote.
+// What a child ran without /proc told: whether it could, and what it said.
 struct WithoutProc {
   bool ran = false;     // false: no mount namespace could be had
   std::string skipped;  // why, then
@@ -689,46 +689,16 @@ struct WithoutProc {
 // covered by an empty tmpfs, as in a sandbox without it; the body answers
 // what went wrong, empty when nothing did.
 WithoutProc RunWithoutProc(bool cover, const std::function<std::string()>& body) {
-  int out[2];
-  if (::pipe(out) != 0) return {false, "no pipe", ""};
-  const pid_t child = Testing::ForkDyingWithParent();
-  if (child == 0) {
-    ::close(out[0]);
-    auto say = [&](const std::string& text) {
-      if (::write(out[1], text.data(), text.size()) < 0) _exit(3);
-    };
-    if (::unshare(CLONE_NEWNS) != 0) {
-      say(std::string("SKIP no mount namespace of its own: ") + std::strerror(errno));
-      _exit(2);
-    }
+  const std::string told = Testing::InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        (cover ? ::mount("none", "/proc", "tmpfs", 0, "size=16k")
-               : ::umount2("/proc", MNT_DETACH)) != 0) {
-      say(std::string("SKIP /proc cannot be ") + (cover ? "covered" : "unmounted") + ": " + std::strerror(errno));
-      _exit(2);
-    }
-    if (::access("/proc/self/fd", F_OK) == 0) {
-      say("/proc/self/fd is still there");
-      _exit(1);
-    }
-    say(body());
-    _exit(0);
-  }
-  ::close(out[1]);
-  std::string text;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0)
-      text.append(chunk, static_cast<size_t>(n));
-    else if (errno != EINTR)
-      break;
-  }
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return {false, text.substr(5), ""};
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {true, "", "the child ended badly: " + text};
-  return {true, "", text};
+        (cover ? ::mount("none", "/proc", "tmpfs", 0, "size=16k") : ::umount2("/proc", MNT_DETACH)) != 0)
+      return std::string("SKIP /proc cannot be ") + (cover ? "covered" : "unmounted") + ": " + std::strerror(errno);
+    if (::access("/proc/self/fd", F_OK) == 0) return "/proc/self/fd is still there";
+    return body();
+  });
+  if (told.rfind("SKIP ", 0) == 0) return {false, told.substr(5), ""};
+  return {true, "", told};
 }
 
 // Without /proc (a sandbox or chroot that has none, or covers it), the

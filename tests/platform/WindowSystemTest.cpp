@@ -1506,17 +1506,9 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
 // user, a user namespace mapping the same ids), so that it may mount; what
 // went wrong, empty when nothing did, or "SKIP why" where none can be had.
 std::string RunWithOwnMounts(const std::function<std::string()>& body) {
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
-  const pid_t child = Testing::ForkDyingWithParent();
-  if (child == 0) {
-    ::close(out[0]);
-    auto say = [&](const std::string& text) {
-      (void)!::write(out[1], text.data(), text.size());
-      _exit(0);
-    };
+  return Testing::InChild([&]() -> std::string {
     auto write = [](const char* path, const std::string& text) {
       const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
       const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
@@ -1531,23 +1523,9 @@ std::string RunWithOwnMounts(const std::function<std::string()>& body) {
                                             write("/proc/self/gid_map", std::to_string(gid) + " " +
                                                                            std::to_string(gid) + " 1");
     if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      say(std::string("SKIP no mount namespace of its own: ") + std::strerror(errno));
-    say(body());
-  }
-  ::close(out[1]);
-  std::string text;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0)
-      text.append(chunk, static_cast<size_t>(n));
-    else if (errno != EINTR)
-      break;
-  }
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended badly: " + text;
-  return text;
+      return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
+    return body();
+  });
 }
 
 // The kernel's list of locks numbers files within their file system: a

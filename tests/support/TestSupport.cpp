@@ -6,10 +6,12 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -193,6 +195,35 @@ int ForkDyingWithParent(int signal) {
     if (::getppid() != parent) ::_exit(1);
   }
   return child;
+}
+
+std::string InChild(const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ForkDyingWithParent();
+  if (child == 0) {
+    ::close(out[0]);
+    const std::string text = body();
+    _exit(::write(out[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 3);
+  }
+  ::close(out[1]);
+  if (child < 0) {
+    ::close(out[0]);
+    return "no child";
+  }
+  std::string text;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0)
+      text.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended badly: " + text;
+  return text;
 }
 
 namespace {

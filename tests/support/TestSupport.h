@@ -85,6 +85,11 @@ std::string ParamName(double number);
 // it from the thread that outlives the child (the test's own).
 int ForkDyingWithParent(int signal = SIGKILL);
 
+// Runs `body` in such a child and returns what it returned (what went
+// wrong, by this file's habit); "the child ended badly: ..." when the
+// child did not return from it.
+std::string InChild(const std::function<std::string()>& body);
+
 // Takes one capability (CAP_FOWNER, CAP_CHOWN: <linux/capability.h>) out
 // of the calling thread's effective set for the scope of the object, so
 // that root meets a refusal a user would (another user's file in a sticky
