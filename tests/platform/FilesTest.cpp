@@ -501,10 +501,20 @@ TEST(Files, APathIsFollowedOnlyAsTheSystemFollowsIt) {
       next = dir / ("folder/link" + std::to_string(c.links));
     }
     const std::string asked = next + c.inside;
+    // At its limit the system itself refuses now and then: a lookup it
+    // starts again (a mount changed anywhere on the machine meanwhile)
+    // counts the links it had followed twice. So a way it must follow is
+    // asked again after a refusal; a count of ours that is one link short
+    // refuses every time.
+    auto ask = [&](const std::function<bool()>& call) {
+      bool followed = call();
+      for (int again = 0; !followed && c.followed && again < 100; ++again) followed = call();
+      return followed;
+    };
     std::string error, why, replace;
-    EXPECT_EQ(Fs::CanWriteFile(asked, &why), c.followed) << why;
-    EXPECT_EQ(Fs::MayReplace(asked, "play", "a demo", &replace), c.followed) << replace;
-    EXPECT_EQ(Fs::WriteFileAtomic(asked, "new", 3, &error), c.followed) << error;
+    EXPECT_EQ(ask([&] { return Fs::CanWriteFile(asked, &why); }), c.followed) << why;
+    EXPECT_EQ(ask([&] { return Fs::MayReplace(asked, "play", "a demo", &replace); }), c.followed) << replace;
+    EXPECT_EQ(ask([&] { return Fs::WriteFileAtomic(asked, "new", 3, &error); }), c.followed) << error;
     if (c.followed) {
       EXPECT_EQ(Testing::ReadFile(file), "new");
       struct stat st {};
