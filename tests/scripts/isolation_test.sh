@@ -204,11 +204,12 @@ for mode in "${modes[@]}"; do
   [ "$status" -ne 0 ] || fail "$mode: a test that left a process behind passed"
   grep -qxF "FAIL: the test left a process behind: $left sleep 600" <<<"$out" ||
     fail "$mode: the process left behind, $left, is not named: $out"
-  # Gone, or over and not yet reaped by whoever adopted it.
+  # Gone, or over and not yet reaped by whoever adopted it: a zombie, or
+  # dead (X) while it is reaped; it is never running again after that.
+  over() { [[ ! -e "/proc/$1" || "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" =~ ^[ZX]?$ ]]; }
   end=$((SECONDS + 60))
-  while [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ] &&
-    [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-  if [ -e "/proc/$left" ] && [ "$(cut -d' ' -f3 "/proc/$left/stat" 2>/dev/null)" != Z ]; then
+  until over "$left" || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+  if ! over "$left"; then
     fail "$mode: the process $left the test left goes on after the test ended"
     kill -9 "$left"
   fi

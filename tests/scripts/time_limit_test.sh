@@ -72,10 +72,12 @@ echo "$out"
 read -r xvfb stubborn display joiner group <"$scratch/pids"
 # The joiner first, then what joined.
 trap 'kill -KILL -- "-$joiner" 2>/dev/null; kill -KILL -- "-$group" 2>/dev/null; rm -rf "$scratch"' EXIT
-# Whether process <pid>:<start time> is there and not a zombie.
+# Whether process <pid>:<start time> is there, neither a zombie nor dead
+# (X) while it is reaped.
 alive() {
   local s
-  read -r -a s 2>/dev/null </proc/${1%:*}/stat && [ "${s[21]}" = "${1#*:}" ] && [ "${s[2]}" != Z ]
+  read -r -a s 2>/dev/null </proc/${1%:*}/stat && [ "${s[21]}" = "${1#*:}" ] && [ "${s[2]}" != Z ] &&
+    [ "${s[2]}" != X ]
 }
 # One killed a moment ago may still be going on a busy machine.
 stays() {
