@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace Plix::Fs {
@@ -622,9 +623,10 @@ Place Locate(const std::string& native) {
 constexpr const char* kAccessList = "system.posix_acl_access";
 
 // The access list `acl` (as the system keeps it: a version, then entries of
-// a tag, permissions and an id) with the owning group's entry given what
-// others get.
-std::string OwningGroupAsOthers(std::string acl) {
+// a tag, permissions and an id) where the owning group is another: the new
+// one and others both get only what the old group and others both had, as
+// either may hold users of the other; `both` is set to that.
+std::string OwningGroupAsOthers(std::string acl, mode_t& both) {
   constexpr size_t kHeader = 4, kEntry = 8;
   constexpr uint16_t kGroupObj = 0x04, kOther = 0x20;
   auto u16 = [&](size_t at) {
@@ -635,32 +637,38 @@ std::string OwningGroupAsOthers(std::string acl) {
     if (u16(at) == kGroupObj) group = at;
     if (u16(at) == kOther) others = at;
   }
-  if (group && others) acl.replace(group + 2, 2, acl, others + 2, 2);
+  if (!group || !others) return acl;
+  both = u16(group + 2) & u16(others + 2) & 07;
+  for (const size_t at : {group, others}) {
+    acl[at + 2] = static_cast<char>(both);
+    acl[at + 3] = 0;
+  }
   return acl;
 }
 
-// Gives the new file `fd` the group and the extended attributes (its
-// access list among them) of the file it replaces. Where the system will
-// not give it that group, the player's own group gets no more than others
-// do, in its mode and its access list. False with why when the access list
-// could not be kept: the file would be open to whom it denied.
-bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
+// The mode for a file of another owning group than `mode`'s: its group and
+// others get only what both had (and no set-group-id). With an access list
+// (`listBoth` what its entries both had) the group bits are its mask, kept.
+mode_t OwningGroupAsOthers(mode_t mode, std::optional<mode_t> listBoth) {
+  const mode_t both = listBoth ? *listBoth : (mode >> 3) & mode & 07;
+  return (mode & 07700 & ~mode_t{S_ISGID}) | (listBoth ? mode & 070 : both << 3) | both;
+}
+
+// Gives the new file `fd` the group, the extended attributes (its access
+// list among them) and the mode of the file it replaces, in an order that
+// never lets in more than that file does: the group, the attributes (an
+// access list taken from the folder's default dropped where the old file
+// had none), then the mode. Where the system will not give it
+// that group, the player's own group and others get only what both got
+// (OwningGroupAsOthers). False with why when this could not be done: the
+// file would be open to whom it denied.
+bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::strerror(errno);
     return false;
   }
-  bool groupKept = st.st_gid == old.st.st_gid;
-  if (!groupKept) {
-    groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
-    // A change of group may drop the set-id bits; without it, the group
-    // gets what others get.
-    const mode_t mode = old.st.st_mode & 07777;
-    if (::fchmod(fd, groupKept ? mode : (mode & ~mode_t{070}) | ((mode & 07) << 3)) != 0) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
+  const bool groupKept = st.st_gid == old.st.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
   // Read where the old file is when it cannot be opened (write-only).
   const int from = ::open(old.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   auto list = [&](char* to, size_t size) {
@@ -671,10 +679,12 @@ bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
   };
   std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(list(nullptr, 0), 0)));
   const ssize_t listed = names.empty() ? 0 : list(names.data(), names.size());
-  bool kept = true;
+  bool kept = true, accessList = false;
+  std::optional<mode_t> listBoth;
   for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[static_cast<size_t>(at)])) + 1) {
     const char* name = &names[static_cast<size_t>(at)];
     const bool acl = std::strcmp(name, kAccessList) == 0;
+    accessList = accessList || acl;
     std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
     const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
     if (n < 0) {
@@ -682,7 +692,7 @@ bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
       continue;
     }
     value.resize(static_cast<size_t>(n));
-    if (acl && !groupKept) value = OwningGroupAsOthers(value);
+    if (acl && !groupKept) value = OwningGroupAsOthers(value, listBoth.emplace(0));
     // Another attribute the system keeps to itself (a security label) may
     // be refused; the access list may not.
     if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && acl) {
@@ -691,8 +701,21 @@ bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
     }
   }
   if (from >= 0) ::close(from);
-  if (!kept && why.empty()) why = "its access list cannot be read";
-  return kept;
+  // A default list the folder got since would let in whom the file did not.
+  if (kept && !accessList && ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    why = std::string("the folder's default access list: ") + std::strerror(errno);
+    return false;
+  }
+  if (!kept) {
+    if (why.empty()) why = "its access list cannot be read";
+    return false;
+  }
+  const mode_t mode = old.st.st_mode & 07777;
+  if (::fchmod(fd, groupKept ? mode : OwningGroupAsOthers(mode, listBoth)) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // Why a lookup was refused, as a question about the path says it.
@@ -914,6 +937,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (!place.refused.empty()) return fail("cannot write", place.refused);
   const std::string& target = place.file;
   std::string tmp;
+  const bool replaces = place.there && S_ISREG(place.st.st_mode);
   int fd = MakeTemporaryFile(target, 0644, tmp);
   if (fd < 0) {
     const int err = errno;
@@ -921,15 +945,8 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
                                                                         : place.folder + ": " + std::strerror(err));
   }
-  // Who may read the file stays as the player left it.
-  if (place.there && S_ISREG(place.st.st_mode) && ::fchmod(fd, place.st.st_mode & 07777) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("cannot set the mode of", std::strerror(err));
-  }
-  // ... its group and access list too, as editors keep them.
-  if (std::string why; place.there && S_ISREG(place.st.st_mode) && !KeepGroupAndAttributes(place, fd, why)) {
+  // Who may read the file stays as the player left it, as editors keep it.
+  if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
     ::close(fd);
     ::unlink(tmp.c_str());
     return fail("cannot keep who may read", why);

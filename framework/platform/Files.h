@@ -76,8 +76,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the
 // old one, whose mode, group and extended attributes (its access list among
-// them) it keeps; where the group cannot be given, the player's own gets no
-// more than others do. Through links: the file written is the last
+// them) it keeps, and no more: not the access list the folder would give a
+// new file; where the group cannot be given, the player's own group and
+// others get only what both got. Through links: the file written is the last
 // link's target (made when it does not exist), and every link stays as it
 // was. On failure the old file is untouched and `error` (when given) says
 // why.
