@@ -656,9 +656,9 @@ mode_t OwningGroupAsOthers(mode_t mode, std::optional<mode_t> listBoth) {
 
 // Gives the new file `fd` the group, the extended attributes (its access
 // list among them) and the mode of the file it replaces, in an order that
-// never lets in more than that file does: the group, the attributes (an
-// access list taken from the folder's default dropped where the old file
-// had none), then the mode. Where the system will not give it
+// never lets in more than that file does: made 0600, given the group, the
+// attributes (an access list taken from the folder's default dropped where
+// the old file had none), then the mode. Where the system will not give it
 // that group, the player's own group and others get only what both got
 // (OwningGroupAsOthers). False with why when this could not be done: the
 // file would be open to whom it denied.
@@ -917,6 +917,11 @@ FileSystemLimits& FileSystemLimitsForTesting() {
   return limits;
 }
 
+std::function<void(int fd)>& SaveStepForTesting() {
+  static std::function<void(int fd)> step;
+  return step;
+}
+
 FileIdentity IdentifyFile(const std::string& path) {
   const Place place = Locate(NativePath(path));
   if (!place.refused.empty() || !place.there) return {};
@@ -937,20 +942,23 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (!place.refused.empty()) return fail("cannot write", place.refused);
   const std::string& target = place.file;
   std::string tmp;
+  // Open to no one else until it is given who may open the file it replaces.
   const bool replaces = place.there && S_ISREG(place.st.st_mode);
-  int fd = MakeTemporaryFile(target, 0644, tmp);
+  int fd = MakeTemporaryFile(target, replaces ? 0600 : 0644, tmp);
   if (fd < 0) {
     const int err = errno;
     // Through a link, the folder that refused is its target's.
     return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
                                                                         : place.folder + ": " + std::strerror(err));
   }
+  if (SaveStepForTesting()) SaveStepForTesting()(fd);
   // Who may read the file stays as the player left it, as editors keep it.
   if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
     ::close(fd);
     ::unlink(tmp.c_str());
     return fail("cannot keep who may read", why);
   }
+  if (SaveStepForTesting()) SaveStepForTesting()(fd);
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {

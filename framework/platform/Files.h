@@ -76,7 +76,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the
 // old one, whose mode, group and extended attributes (its access list among
-// them) it keeps, and no more: not the access list the folder would give a
+// them) it keeps from before its first byte, and no more: not the access list the folder would give a
 // new file; where the group cannot be given, the player's own group and
 // others get only what both got. Through links: the file written is the last
 // link's target (made when it does not exist), and every link stays as it
@@ -122,6 +122,10 @@ struct FileSystemLimits {
   std::atomic<bool> noLinks{false};
 };
 FileSystemLimits& FileSystemLimitsForTesting();
+// Called by a save with its temporary file at each step before the first
+// byte is written (made, then given who may open it), so that a test can
+// look at who may open it then. Empty: nothing is called.
+std::function<void(int fd)>& SaveStepForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
 // False otherwise with why (when given): "it is a folder", "the folder F

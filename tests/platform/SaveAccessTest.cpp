@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -75,6 +77,12 @@ std::string Acl(std::initializer_list<std::array<uint32_t, 3>> entries) {
   return acl;
 }
 
+std::string Attribute(int fd, const char* name) {
+  char value[1024];
+  const ssize_t n = ::fgetxattr(fd, name, value, sizeof value);
+  return n < 0 ? "none" : std::string(value, static_cast<size_t>(n));
+}
+
 // A players' file as the player left it, in a folder others may list.
 struct Kept {
   const char* way;
@@ -118,6 +126,15 @@ std::string Make(const Testing::TempDir& dir, const Kept& k, std::string& why) {
   return folder;
 }
 
+// Looks at each step of the saves made in its scope.
+class ScopedSaveStep {
+public:
+  explicit ScopedSaveStep(std::function<void(int fd)> look) { Fs::SaveStepForTesting() = std::move(look); }
+  ~ScopedSaveStep() { Fs::SaveStepForTesting() = nullptr; }
+  ScopedSaveStep(const ScopedSaveStep&) = delete;
+  ScopedSaveStep& operator=(const ScopedSaveStep&) = delete;
+};
+
 // A save grants nobody access the file did not grant: not a default access
 // list the folder got later, not the player's own group where the file's
 // cannot be given (its members may be the very ones it keeps out).
@@ -141,6 +158,61 @@ TEST(SaveAccess, ASaveLetsNoOneReadWhomTheFileKeptOut) {
     EXPECT_EQ(Testing::ReadFile(folder + "/players.bin"), "new");
     const std::string after = WhoMayRead(folder, "players.bin");
     EXPECT_TRUE(NoWider(after, before)) << "before " << before << ", after " << after;
+  }
+}
+
+// The temporary file a save writes admits no one the saved file does not,
+// from the moment it is made: a user who opened it then would read every
+// byte written later. Before the first byte it already has the saved
+// file's mode, group and access list.
+TEST(SaveAccess, NoOneTheSavedFileKeepsOutCanOpenItsTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Not tried here: only root can be other users.";
+  for (const Kept& k : kKept) {
+    SCOPED_TRACE(k.way);
+    Testing::TempDir dir;
+    std::string why;
+    const std::string folder = Make(dir, k, why);
+    if (folder.empty()) GTEST_SKIP() << "Not tried here: " << why;
+    struct Step {
+      std::string mayRead;
+      struct stat st {};
+      std::string acl;
+    };
+    std::vector<Step> steps;
+    const ScopedSaveStep look([&](int fd) {
+      Step step;
+      const std::vector<Fs::DirEntry> temporary = Fs::FindFiles(folder + "/players.bin.tmp*");
+      step.mayRead = temporary.size() == 1 ? WhoMayRead(folder, temporary[0].name) : "no one temporary file";
+      ::fstat(fd, &step.st);
+      step.acl = Attribute(fd, "system.posix_acl_access");
+      steps.push_back(step);
+    });
+    std::string error;
+    bool saved = false;
+    {
+      std::optional<Testing::ScopedWithoutCapability> player;
+      if (!k.groupGiven) {
+        ASSERT_TRUE(player.emplace(CAP_CHOWN).Dropped());
+      }
+      saved = Fs::WriteFileAtomic(folder + "/players.bin", "new", 3, &error);
+    }
+    ASSERT_TRUE(saved) << error;
+    const std::string savedMayRead = WhoMayRead(folder, "players.bin");
+    ASSERT_GE(steps.size(), 2u);
+    for (size_t i = 0; i < steps.size(); ++i)
+      EXPECT_TRUE(NoWider(steps[i].mayRead, savedMayRead)) << "step " << i << ": " << steps[i].mayRead << ", saved "
+                                                     << savedMayRead;
+    const int fd = ::open((folder + "/players.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    const std::string acl = Attribute(fd, "system.posix_acl_access");
+    ::close(fd);
+    const Step& ready = steps.back();
+    EXPECT_EQ(ready.st.st_size, 0);
+    EXPECT_EQ(ready.st.st_mode & 07777, st.st_mode & 07777) << std::oct << ready.st.st_mode;
+    EXPECT_EQ(ready.st.st_gid, st.st_gid);
+    EXPECT_EQ(ready.acl, acl);
   }
 }
 
