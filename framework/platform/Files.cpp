@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace Plix::Fs {
 
@@ -370,14 +371,14 @@ std::string RandomDigits() {
   return std::to_string(kLowest + value % (9 * kLowest));
 }
 
-// A file of the writer's own beside `base`, made new:
-// "<base>.tmp<pid>.<random>", another random part while a name is taken (by
-// anything, a link included: nothing there is opened). -1 with errno when
-// none can be made.
-int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
+// A file of the writer's own beside `base` in the open folder `dir`, made
+// new: "<base>.tmp<pid>.<random>", another random part while a name is
+// taken (by anything, a link included: nothing there is opened). -1 with
+// errno when none can be made.
+int MakeTemporaryFile(int dir, const std::string& base, mode_t mode, std::string& name) {
   for (int tries = 0; tries < 100; ++tries) {
     name = base + ".tmp" + std::to_string(::getpid()) + "." + RandomDigits();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -432,6 +433,30 @@ std::string Join(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
+// A descriptor closed with its owner.
+class OwnedFd {
+public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : mFd(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      mFd = std::exchange(other.mFd, -1);
+    }
+    return *this;
+  }
+  ~OwnedFd() { Reset(); }
+  int Get() const { return mFd; }
+  void Reset() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+  }
+
+private:
+  int mFd = -1;
+};
+
 // What a lookup found. A path is followed only as the system follows it
 // (its limit on links, its protection of links in shared folders, its
 // permissions): only a name that is not there at all is "nothing there".
@@ -443,6 +468,11 @@ struct Place {
   struct stat st {};
   std::string file;    // where it is, or would be made: its folders' real path
   std::string folder;  // the folder of `file`
+  // That folder, open, and the name in it, where the path ends in a name
+  // there: later steps work in it, as its real path may be longer than the
+  // system takes in one path.
+  OwnedFd dir;
+  std::string name;
   bool folderThere = false;
   std::string missing;  // when not: the folder, as the path names it
 };
@@ -518,6 +548,7 @@ int Walk(const std::string& native, Place& p) {
       p.file = ByName(text, parts, at, parts.size());
       p.folder = FolderOf(p.file);
       p.folderThere = last;
+      if (last) p.name = name;
       if (!last) p.missing = FolderOf(named);
       break;
     }
@@ -563,6 +594,7 @@ int Walk(const std::string& native, Place& p) {
       p.there = p.folderThere = true;
       p.file = Join(text, name);
       p.folder = text;
+      p.name = name;
       break;
     }
     if (!S_ISDIR(p.st.st_mode)) {
@@ -579,7 +611,10 @@ int Walk(const std::string& native, Place& p) {
   struct stat reached {};
   const bool known = err == 0 && ::fstat(dir, &reached) == 0;
   if (err == 0 && !known) err = errno;
-  ::close(dir);
+  if (err == 0 && !p.name.empty())
+    p.dir = OwnedFd(dir);
+  else
+    ::close(dir);
   if (err != 0) {
     errno = err;
     return -1;
@@ -591,9 +626,18 @@ int Walk(const std::string& native, Place& p) {
     p.file = text;
     p.folder = FolderOf(text);
   }
-  // The real path found must lead where the walk went: later steps go by it.
+  // The real path found must lead where the walk went: what goes by it
+  // (a name shown, a sweep beside it) must find that folder. Longer than
+  // the system takes, it reaches nothing at all; the open folder is kept.
   struct stat st {};
-  if (::stat(text.c_str(), &st) != 0 || st.st_dev != reached.st_dev || st.st_ino != reached.st_ino) {
+  if (::stat(text.c_str(), &st) != 0) {
+    if (errno == ENAMETOOLONG) return 0;
+    const int why = errno;
+    p = Place();
+    p.refused = "where it leads cannot be told: " + std::string(why == ENOENT || why == ENOTDIR
+                                                                    ? "it changed while it was followed; try again"
+                                                                    : std::strerror(why));
+  } else if (st.st_dev != reached.st_dev || st.st_ino != reached.st_ino) {
     p = Place();
     p.refused = "where it leads cannot be told: it changed while it was followed; try again";
   }
@@ -670,7 +714,7 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
   }
   const bool groupKept = st.st_gid == old.st.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
   // Read where the old file is when it cannot be opened (write-only).
-  const int from = ::open(old.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int from = ::openat(old.dir.Get(), old.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   auto list = [&](char* to, size_t size) {
     return from >= 0 ? ::flistxattr(from, to, size) : ::llistxattr(old.file.c_str(), to, size);
   };
@@ -748,10 +792,10 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   if (!p.folderThere) return refuse("the folder " + p.missing + " does not exist");
   // A temporary file as WriteFileAtomic makes one, made new and removed.
   std::string tmp;
-  const int fd = MakeTemporaryFile(p.file, 0600, tmp);
+  const int fd = MakeTemporaryFile(p.dir.Get(), p.name, 0600, tmp);
   if (fd < 0) return refuse(p.folder + ": " + std::strerror(errno));
   ::close(fd);
-  ::unlink(tmp.c_str());
+  ::unlinkat(p.dir.Get(), tmp.c_str(), 0);
   return true;
 }
 
@@ -770,7 +814,7 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("it is a device, not " + kind);
   if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file, nor " + kind);
   if (st.st_size == 0) return true;
-  const int fd = ::open(p.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(p.dir.Get(), p.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return refuse("what it holds cannot be told (" + std::string(std::strerror(errno)) + ")");
   std::string head(mark.size(), '\0');
   const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
@@ -779,13 +823,20 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   return refuse("it is neither " + kind + " nor empty, and only those are replaced");
 }
 
+namespace {
+// The `n`th name beside `path`: "<stem>-<n><ext>".
+std::string NumberedBeside(const std::string& path, int n) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
+  return path.substr(0, cut) + "-" + std::to_string(n) + path.substr(cut);
+}
+}  // namespace
+
 std::string FreeNameBeside(const std::string& path) {
   const std::string native = NativePath(path);
-  const size_t slash = native.rfind('/');
-  const size_t dot = native.rfind('.');
-  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : native.size();
   for (int n = 2; n <= kMaxBrokenCopies; ++n) {
-    const std::string name = native.substr(0, cut) + "-" + std::to_string(n) + native.substr(cut);
+    const std::string name = NumberedBeside(native, n);
     if (NothingAt(name)) return name;
   }
   return {};
@@ -815,64 +866,71 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
+// The names below are of files in one open folder, `dir`: its real path
+// may be longer than the system takes.
+
 // renameat2 on names; EINVAL where the file system cannot do what `flags` ask.
-int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+int Rename2(int dir, const std::string& from, const std::string& to, unsigned flags) {
   if (flags != 0 && FileSystemLimitsForTesting().noRenameFlags) return EINVAL;
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+  return ::renameat2(dir, from.c_str(), dir, to.c_str(), flags) == 0 ? 0 : errno;
 }
 
-int Link(const std::string& from, const std::string& to) {
+int Link(int dir, const std::string& from, const std::string& to) {
   if (FileSystemLimitsForTesting().noLinks) return EPERM;
-  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return ::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int LookAt(int dir, const std::string& name, struct stat& st) {
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 // Puts `tmp` at `to` only while nothing is there: 0, EEXIST when something
 // is, or the system's reason. link refuses a taken name too, where the file
 // system cannot rename so; where it has no links either, the name is
 // looked at just before the rename.
-int RenameNoReplace(const std::string& tmp, const std::string& to) {
-  const int err = Rename2(tmp, to, RENAME_NOREPLACE);
+int RenameNoReplace(int dir, const std::string& tmp, const std::string& to) {
+  const int err = Rename2(dir, tmp, to, RENAME_NOREPLACE);
   if (err != EINVAL) return err;
-  const int linked = Link(tmp, to);
+  const int linked = Link(dir, tmp, to);
   if (linked == 0) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return 0;
   }
   if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS) return linked;
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (LookAt(dir, to, st) == 0) return EEXIST;
   if (errno != ENOENT) return errno;
-  return ::rename(tmp.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return Rename2(dir, tmp, to, 0);
 }
 
-std::string KeepBeside(const std::string& tmp, const std::string& target);
+std::string KeepBeside(int dir, const std::string& tmp, const std::string& target);
 
 // The rename at the end of a checked save: `tmp` goes to `target` only over
 // the file `check` names (or where nothing is, when it names nothing).
 // 0 with `other` set when another file is there (`tmp` is still at its
 // name), else 0 or the system's reason; with `other` set then, the other
 // file could not be put back and is kept beside or at `tmp`.
-int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
+int SwapIn(int dir, const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
   other = false;
   struct stat st {};
   if (!check.file.there) {
-    const int err = RenameNoReplace(tmp, target);
-    if (err == EEXIST && ::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    const int err = RenameNoReplace(dir, tmp, target);
+    if (err == EEXIST && LookAt(dir, target, st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
     other = err == EEXIST;
     return other ? 0 : err;
   }
-  int err = Rename2(tmp, target, RENAME_EXCHANGE);
+  int err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
   if (err == 0) {
     // The file that was at the name is at the temporary name now.
-    const bool looked = ::lstat(tmp.c_str(), &st) == 0;
+    const bool looked = LookAt(dir, tmp, st) == 0;
     if (looked && IdentityOf(st) == check.file) {
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       return 0;
     }
     other = true;
-    err = Rename2(tmp, target, RENAME_EXCHANGE);
+    err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
     // Not put back: the other file is kept beside rather than lost.
-    if (err != 0) KeepBeside(tmp, target);
+    if (err != 0) KeepBeside(dir, tmp, target);
     if (err != 0) return err;
     // A folder is no save of another program: the save fails, as a rename
     // over it does (here and below).
@@ -889,22 +947,25 @@ int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck
   }
   if (err != EINVAL) return err;
   // A file system that cannot swap: looked at just before the rename.
-  const bool looked = ::lstat(target.c_str(), &st) == 0;
+  const bool looked = LookAt(dir, target, st) == 0;
   if (looked && S_ISDIR(st.st_mode)) return EISDIR;
   if (!looked || !(IdentityOf(st) == check.file)) {
     other = true;
     return 0;
   }
-  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  return Rename2(dir, tmp, target, 0);
 }
 
 // Puts `tmp` at a free name beside `target`; that name, or empty.
-std::string KeepBeside(const std::string& tmp, const std::string& target) {
+std::string KeepBeside(int dir, const std::string& tmp, const std::string& target) {
   // A name taken between the look and the rename is tried again.
   for (int tries = 0; tries < 8; ++tries) {
-    const std::string name = FreeNameBeside(target);
+    std::string name;
+    struct stat st {};
+    for (int n = 2; n <= kMaxBrokenCopies && name.empty(); ++n)
+      if (LookAt(dir, NumberedBeside(target, n), st) != 0 && errno == ENOENT) name = NumberedBeside(target, n);
     if (name.empty()) return {};
-    const int err = RenameNoReplace(tmp, name);
+    const int err = RenameNoReplace(dir, tmp, name);
     if (err == 0) return name;
     if (err != EEXIST) return {};
   }
@@ -940,11 +1001,17 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   // file is made beside the link's target and renamed over it.
   const Place place = Locate(NativePath(path));
   if (!place.refused.empty()) return fail("cannot write", place.refused);
-  const std::string& target = place.file;
+  // Every step works in the open folder, by the name in it.
+  const int dir = place.dir.Get();
+  const std::string& target = place.name;
   std::string tmp;
   // Open to no one else until it is given who may open the file it replaces.
   const bool replaces = place.there && S_ISREG(place.st.st_mode);
-  int fd = MakeTemporaryFile(target, replaces ? 0600 : 0644, tmp);
+  int fd = -1;
+  if (dir >= 0)
+    fd = MakeTemporaryFile(dir, target, replaces ? 0600 : 0644, tmp);
+  else
+    errno = place.there ? EISDIR : ENOENT;  // a folder, or a folder not there
   if (fd < 0) {
     const int err = errno;
     // Through a link, the folder that refused is its target's.
@@ -955,7 +1022,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   // Who may read the file stays as the player left it, as editors keep it.
   if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);
   }
   if (SaveStepForTesting()) SaveStepForTesting()(fd);
@@ -967,7 +1034,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       return fail("cannot write", std::strerror(err));
     }
     p += n;
@@ -976,7 +1043,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot flush", std::strerror(err));
   }
   // What this save leaves at the name, for the next one to know it by.
@@ -984,26 +1051,27 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (check && ::fstat(fd, &written) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot look at", std::strerror(err));
   }
   if (::close(fd) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot close", std::strerror(err));
   }
   bool other = false;
-  if (const int err = check ? SwapIn(tmp, target, *check, other) : ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (const int err = check ? SwapIn(dir, tmp, target, *check, other) : Rename2(dir, tmp, target, 0);
       err != 0) {
-    if (!other) ::unlink(tmp.c_str());
+    if (!other) ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot replace", std::strerror(err));
   }
   if (other) {
     // Another program saved there since: its file stays whole, and this
     // save is kept beside it.
-    const std::string beside = KeepBeside(tmp, target);
+    const std::string besideName = KeepBeside(dir, tmp, target);
+    const std::string beside = besideName.empty() ? "" : Join(place.folder, besideName);
     if (beside.empty()) {
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       if (error)
         *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
                         "it is, and no free name beside it was found for this save";
@@ -1018,7 +1086,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   }
   if (check) check->file = IdentityOf(written);
   // Make the rename itself durable.
-  int dfd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

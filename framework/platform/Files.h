@@ -71,7 +71,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // its protection of links in shared folders, its permissions), one name at
 // a time from open folders, so that no /proc is needed: a lookup that fails
 // for any reason but "not there" refuses the path, with the system's
-// reason; a link to nothing leads where its target would be made.
+// reason; a link to nothing leads where its target would be made. A save
+// works in the folder it so opened, by the names in it: the folder's real
+// path may be longer than the system takes in one path.
 
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the

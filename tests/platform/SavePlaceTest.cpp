@@ -1,0 +1,117 @@
+#include "framework/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace Plix::save_place_test {
+
+// Removes `name` in `dir` and all under it, by open folders: a path to it
+// may be longer than the system takes.
+void RemoveTree(int dir, const std::string& name) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    ::unlinkat(dir, name.c_str(), 0);
+    return;
+  }
+  std::vector<std::string> names;
+  if (DIR* d = ::fdopendir(::dup(fd))) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& n : names) RemoveTree(fd, n);
+  ::close(fd);
+  ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+}
+
+// A folder whose real path is `length` bytes, made in `base` from names of
+// at most 200 bytes, and reached by base/short, a link to a link: the
+// first leads to a folder about half way, the second on from there. ""
+// when it could not be made, else the short path.
+std::string LongFolder(const std::string& base, size_t length) {
+  std::vector<std::string> names;
+  for (size_t at = base.size(); at + 1 < length;) {
+    size_t size = std::min<size_t>(200, length - at - 1);
+    if (length - at - 1 - size == 1) --size;  // no part left of a slash alone
+    names.push_back(std::string(size, static_cast<char>('a' + names.size() % 26)));
+    at += size + 1;
+  }
+  int dir = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; i < names.size() && dir >= 0; ++i) {
+    const int next = ::mkdirat(dir, names[i].c_str(), 0755) == 0
+                         ? ::openat(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                         : -1;
+    ::close(dir);
+    dir = next;
+  }
+  if (dir < 0) return "";
+  ::close(dir);
+  std::string half = base, rest = "half";
+  for (size_t i = 0; i < names.size(); ++i) (i < names.size() / 2 ? half : rest) += "/" + names[i];
+  if (::symlink(half.c_str(), (base + "/half").c_str()) != 0 ||
+      ::symlink(rest.c_str(), (base + "/short").c_str()) != 0)
+    return "";
+  return base + "/short";
+}
+
+// A data folder whose real path is long, reached through short links,
+// loads (the system follows the links) and so saves, checked or not: each
+// step works in the folder it opened, never by a path the system would
+// not take. The file and the links stay, and nothing else is left.
+TEST(SavePlace, ASaveWorksInAFolderWhoseRealPathIsLong) {
+  const struct {
+    const char* way;
+    size_t length;  // of the folder's real path
+  } lengths[] = {
+      {"the file's real path fits in one path, its temporary file's not", PATH_MAX - 40},
+      {"not even the folder's real path fits", PATH_MAX + 150},
+  };
+  for (const auto& l : lengths) {
+    for (const bool checked : {false, true}) {
+      SCOPED_TRACE(std::string(l.way) + (checked ? ", checked" : ", not checked"));
+      Testing::TempDir dir;
+      const std::string folder = LongFolder(dir.Path(), l.length);
+      ASSERT_FALSE(folder.empty()) << std::strerror(errno);
+      const std::string file = folder + "/players.bin";
+      Testing::WriteFile(file, "old");
+      ASSERT_EQ(Testing::ReadFile(file), "old");
+      Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
+      EXPECT_TRUE(check.file.there);
+      for (const char* bytes : {"new", "newer"}) {
+        std::string error;
+        EXPECT_TRUE(Fs::WriteFileAtomic(file, bytes, std::strlen(bytes), &error, checked ? &check : nullptr))
+            << error;
+        EXPECT_EQ(Testing::ReadFile(file), bytes);
+      }
+      EXPECT_TRUE(check.keptBeside.empty()) << check.keptBeside;
+      std::string why;
+      EXPECT_TRUE(Fs::CanWriteFile(file, &why)) << why;
+      EXPECT_TRUE(Fs::MayReplace(file, "new", "a save", &why)) << why;
+      std::vector<std::string> names;
+      for (const Fs::DirEntry& e : Fs::FindFiles(folder + "/*"))
+        if (e.name != "." && e.name != "..") names.push_back(e.name);
+      EXPECT_EQ(names, std::vector<std::string>{"players.bin"});
+      struct stat st {};
+      EXPECT_TRUE(::lstat((dir / "short").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+      const int base = ::open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      RemoveTree(base, "a");
+      ::close(base);
+    }
+  }
+}
+
+}  // namespace Plix::save_place_test
