@@ -971,6 +971,76 @@ std::string KeepBeside(int dir, const std::string& tmp, const std::string& targe
   }
   return {};
 }
+// How a save into a file bound over its name went.
+enum class Bound { kWritten, kOther, kFailed };
+
+// A file bound over its name (a single-file mount) cannot be renamed over:
+// the save is written into it. The whole save (`tmp`) is first kept beside
+// it under a name no sweep of temporary files removes, so that a crash
+// while the file is written loses nothing, and removed once the file holds
+// it. kOther where the file there is not the one `check` names (`tmp`
+// stays); kFailed with why, `tmp` or its copy removed or named in `why`.
+Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
+                         const void* data, size_t size, const ReplaceCheck* check, struct stat& written,
+                         std::string& why) {
+  auto failed = [&](const std::string& reason) {
+    why = reason;
+    return Bound::kFailed;
+  };
+  const int fd = ::openat(dir, target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = fd < 0 ? errno : EBUSY;
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return failed(std::strerror(err));
+  }
+  if (check && !(IdentityOf(st) == check->file)) {
+    ::close(fd);
+    return Bound::kOther;
+  }
+  auto flushFolder = [&] {
+    const int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  };
+  std::string copy;
+  for (int n = 1; n <= kMaxBrokenCopies && copy.empty(); ++n) {
+    const std::string name = target + ".saved" + (n == 1 ? "" : "." + std::to_string(n));
+    const int err = RenameNoReplace(dir, tmp, name);
+    if (err == 0) copy = name;
+    if (err != 0 && err != EEXIST) {
+      ::close(fd);
+      ::unlinkat(dir, tmp.c_str(), 0);
+      return failed(std::string("it is bound over its name, and no copy can be kept beside it: ") +
+                    std::strerror(err));
+    }
+  }
+  if (copy.empty()) {
+    ::close(fd);
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return failed("it is bound over its name, and every name for a copy beside it is taken");
+  }
+  flushFolder();
+  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+  int err = 0;
+  for (size_t done = 0; done < size && err == 0;) {
+    const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (err == 0 && (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0))
+    err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0)
+    return failed(std::string(std::strerror(err)) + "; it is bound over its name, and this save is kept whole as " +
+                  Join(folder, copy));
+  ::unlinkat(dir, copy.c_str(), 0);
+  flushFolder();
+  return Bound::kWritten;
+}
 }  // namespace
 
 FileSystemLimits& FileSystemLimitsForTesting() {
@@ -1060,8 +1130,23 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     return fail("cannot close", std::strerror(err));
   }
   bool other = false;
-  if (const int err = check ? SwapIn(dir, tmp, target, *check, other) : Rename2(dir, tmp, target, 0);
-      err != 0) {
+  int err = check ? SwapIn(dir, tmp, target, *check, other) : Rename2(dir, tmp, target, 0);
+  // A file bound over the name: the save is written into it.
+  if (std::string why; err == EBUSY && !other) {
+    struct stat into {};
+    switch (WriteIntoBoundFile(dir, place.folder, tmp, target, data, size, check, into, why)) {
+      case Bound::kWritten:
+        if (check) check->file = IdentityOf(into);
+        return true;
+      case Bound::kOther:
+        other = true;
+        err = 0;
+        break;
+      case Bound::kFailed:
+        return fail("cannot write", why);
+    }
+  }
+  if (err != 0) {
     if (!other) ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot replace", std::strerror(err));
   }

@@ -82,8 +82,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // new file; where the group cannot be given, the player's own group and
 // others get only what both got. Through links: the file written is the last
 // link's target (made when it does not exist), and every link stays as it
-// was. On failure the old file is untouched and `error` (when given) says
-// why.
+// was. A file bound over its name (a single-file mount), which no rename
+// can replace, is written into, the whole save kept meanwhile beside it as
+// "<file>.saved" (or ".saved.<n>"). On failure the old file is untouched
+// (or, written into, its save is kept whole beside it, as `error` says)
+// and `error` (when given) says why.
 struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
@@ -125,8 +128,9 @@ struct FileSystemLimits {
 };
 FileSystemLimits& FileSystemLimitsForTesting();
 // Called by a save with its temporary file at each step before the first
-// byte is written (made, then given who may open it), so that a test can
-// look at who may open it then. Empty: nothing is called.
+// byte is written (made, then given who may open it), and with a file
+// bound over its name before it is written into, so that a test can look
+// at the files then. Empty: nothing is called.
 std::function<void(int fd)>& SaveStepForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.

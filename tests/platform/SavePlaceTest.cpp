@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,52 @@ TEST(SavePlace, ASaveWorksInAFolderWhoseRealPathIsLong) {
       RemoveTree(base, "a");
       ::close(base);
     }
+  }
+}
+
+// A players' or settings file bound over its name (a sandbox's or a
+// container's single-file mount) cannot be renamed over: the save is
+// written into it, checked or not, shorter or longer than what it held.
+// While it is written there, the whole save is kept beside it under a
+// name no sweep of temporary files removes, so that a crash then loses
+// nothing; once written, only the file is left.
+TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "checked" : "not checked");
+    Testing::TempDir dir;
+    const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
+    Testing::WriteFile(file, "");
+    Testing::WriteFile(outside, "the old save, longer than the next");
+    const std::string told = Testing::InChild([&]() -> std::string {
+      if (::unshare(CLONE_NEWNS) != 0) return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(outside.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return std::string("SKIP no file can be bound here: ") + std::strerror(errno);
+      std::string wrong;
+      Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
+      std::string beside;  // what was beside the file while it was written
+      Fs::SaveStepForTesting() = [&](int) {
+        beside.clear();  // the last step is the one before the file is written
+        for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
+          if (e.name != "." && e.name != ".." && e.name != "players.bin")
+            beside += e.name + (e.name.find(".tmp") == std::string::npos ? "" : " (a temporary name)") + " holding " +
+                      Testing::ReadFile(dir / "data" + "/" + e.name) + "; ";
+      };
+      for (const std::string bytes : {"new", "newer, and longer than the old save"}) {
+        std::string error;
+        if (!Fs::WriteFileAtomic(file, bytes.data(), bytes.size(), &error, checked ? &check : nullptr))
+          wrong += "not saved: " + error + "\n";
+        if (Testing::ReadFile(outside) != bytes) wrong += "the bound file holds " + Testing::ReadFile(outside) + "\n";
+        if (beside != "players.bin.saved holding " + bytes + "; ") wrong += "beside it while written: " + beside + "\n";
+      }
+      Fs::SaveStepForTesting() = nullptr;
+      if (!check.keptBeside.empty()) wrong += "kept beside: " + check.keptBeside + "\n";
+      for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
+        if (e.name != "." && e.name != ".." && e.name != "players.bin") wrong += "left: " + e.name + "\n";
+      return wrong;
+    });
+    if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
+    EXPECT_EQ(told, "");
   }
 }
 
