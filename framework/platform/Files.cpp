@@ -721,9 +721,16 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
   auto get = [&](const char* name, void* to, size_t size) {
     return from >= 0 ? ::fgetxattr(from, name, to, size) : ::lgetxattr(old.file.c_str(), name, to, size);
   };
-  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(list(nullptr, 0), 0)));
+  const ssize_t sized = list(nullptr, 0);
+  // Attributes that cannot be listed may hold an access list.
+  if (sized < 0 && errno != ENOTSUP) {
+    why = std::string("its access list cannot be read: ") + std::strerror(errno);
+    if (from >= 0) ::close(from);
+    return false;
+  }
+  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(sized, 0)));
   const ssize_t listed = names.empty() ? 0 : list(names.data(), names.size());
-  bool kept = true, accessList = false;
+  bool kept = listed >= 0, accessList = false;
   std::optional<mode_t> listBoth;
   for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[static_cast<size_t>(at)])) + 1) {
     const char* name = &names[static_cast<size_t>(at)];

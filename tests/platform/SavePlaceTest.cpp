@@ -6,15 +6,19 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -160,6 +164,45 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
     if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
     EXPECT_EQ(told, "");
   }
+}
+
+// Where the player may not read the file, its attributes are read by its
+// path; where that path is longer than the system takes, they cannot be,
+// and the save is refused rather than made without its access list (which
+// would give the owning group what the list's mask gave only to others).
+TEST(SavePlace, AnAccessListThatCannotBeReadIsNotDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Not tried here: only root can set this up and then lose its rights.";
+  Testing::TempDir dir;
+  const std::string folder = LongFolder(dir.Path(), PATH_MAX + 150);
+  ASSERT_FALSE(folder.empty()) << std::strerror(errno);
+  const std::string file = folder + "/players.bin";
+  Testing::WriteFile(file, "old");
+  // The owner may write, user 4321 read, the owning group nothing: each
+  // entry a tag, permissions and an id, as the system keeps them.
+  std::string acl(4, '\0');
+  acl[0] = 2;  // the format's version
+  const uint32_t entries[][3] = {{0x01, 2, ~0u}, {0x02, 4, 4321}, {0x04, 0, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  for (const auto& e : entries)
+    for (const auto& [value, bytes] : {std::pair{e[0], 2}, {e[1], 2}, {e[2], 4}})
+      for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  if (::chmod(file.c_str(), 0200) != 0 ||
+      ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "Not tried here: " << dir.Path() << " keeps no access lists (" << std::strerror(errno) << ").";
+  std::string error;
+  bool saved = false;
+  {
+    Testing::ScopedWithoutCapability override(CAP_DAC_OVERRIDE), search(CAP_DAC_READ_SEARCH);
+    ASSERT_TRUE(override.Dropped() && search.Dropped());
+    saved = Fs::WriteFileAtomic(file, "new", 3, &error);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("access list"), std::string::npos) << error;
+  EXPECT_EQ(Testing::ReadFile(file), "old");
+  char value[256];
+  EXPECT_EQ(::getxattr(file.c_str(), "system.posix_acl_access", value, sizeof value), static_cast<ssize_t>(acl.size()));
+  const int base = ::open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  RemoveTree(base, "a");
+  ::close(base);
 }
 
 }  // namespace Plix::save_place_test
