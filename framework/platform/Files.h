@@ -78,15 +78,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the
 // old one, whose mode, group and extended attributes (its access list among
-// them) it keeps from before its first byte, and no more: not the access list the folder would give a
-// new file; where the group cannot be given, the player's own group and
-// others get only what both got. Through links: the file written is the last
-// link's target (made when it does not exist), and every link stays as it
-// was. A file bound over its name (a single-file mount), which no rename
-// can replace, is written into, the whole save kept meanwhile beside it as
-// "<file>.saved" (or ".saved.<n>"). On failure the old file is untouched
-// (or, written into, its save is kept whole beside it, as `error` says)
-// and `error` (when given) says why.
+// them) it keeps from before its first byte, and no more: not the access
+// list the folder would give a new file; where the group cannot be given,
+// the player's own group and others get only what both got. Through links:
+// the file written is the last link's target (made when it does not
+// exist), and every link stays as it was. A file bound over its name (a
+// single-file mount), which no rename can replace, is written into, the
+// whole save kept meanwhile beside it as "<file>.saved" (or ".saved.<n>").
+// On failure `error` (when given) says why, and the old file is untouched
+// (written into, the save is kept whole beside it, and `error` names it).
 struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
