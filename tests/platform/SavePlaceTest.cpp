@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,22 @@ TEST(SavePlace, ASaveWorksInAFolderWhoseRealPathIsLong) {
   }
 }
 
+// Runs `body` in a child with a mount namespace of its own, where `outside`
+// is bound over `file` (both made here); what the body says went wrong,
+// or "SKIP <why>" where no file can be bound.
+std::string WithBoundFile(const std::string& file, const std::string& outside, const std::string& bytes,
+                          const std::function<std::string()>& body) {
+  Testing::WriteFile(file, "");
+  Testing::WriteFile(outside, bytes);
+  return Testing::InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(outside.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("SKIP no file can be bound here: ") + std::strerror(errno);
+    return body();
+  });
+}
+
 // A players' or settings file bound over its name (a sandbox's or a
 // container's single-file mount) cannot be renamed over: the save is
 // written into it, checked or not, shorter or longer than what it held.
@@ -131,13 +148,7 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
     SCOPED_TRACE(checked ? "checked" : "not checked");
     Testing::TempDir dir;
     const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
-    Testing::WriteFile(file, "");
-    Testing::WriteFile(outside, "the old save, longer than the next");
-    const std::string told = Testing::InChild([&]() -> std::string {
-      if (::unshare(CLONE_NEWNS) != 0) return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
-      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount(outside.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        return std::string("SKIP no file can be bound here: ") + std::strerror(errno);
+    const std::string told = WithBoundFile(file, outside, "the old save, longer than the next", [&] {
       std::string wrong;
       Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
       std::string beside;  // what was beside the file while it was written
@@ -164,6 +175,29 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
     if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
     EXPECT_EQ(told, "");
   }
+}
+
+// Another program's save written into a bound file since the game read it
+// is not written over: whatever a checked save does, both saves are left
+// whole somewhere in the folder.
+TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
+  Testing::TempDir dir;
+  const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
+  const std::string told = WithBoundFile(file, outside, "read", [&] {
+    Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
+    Testing::WriteFile(outside, "another program's save");
+    std::string error;
+    Fs::WriteFileAtomic(file, "mine", 4, &error, &check);
+    std::set<std::string> held;
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
+      if (e.name != "." && e.name != "..") held.insert(Testing::ReadFile(dir / "data" + "/" + e.name));
+    std::string wrong;
+    for (const char* save : {"another program's save", "mine"})
+      if (!held.count(save)) wrong += std::string("lost: ") + save + " (" + error + ")\n";
+    return wrong;
+  });
+  if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
+  EXPECT_EQ(told, "");
 }
 
 // Where the player may not read the file, its attributes are read by its
