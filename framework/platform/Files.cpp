@@ -666,6 +666,11 @@ Place Locate(const std::string& native) {
 
 constexpr const char* kAccessList = "system.posix_acl_access";
 
+// A step of a save that a test may look at (SaveStepForTesting).
+void SaveStep(int fd) {
+  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+}
+
 // The access list `acl` (as the system keeps it: a version, then entries of
 // a tag, permissions and an id) where the owning group is another: the new
 // one and others both get only what the old group and others both had, as
@@ -713,6 +718,7 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
     return false;
   }
   const bool groupKept = st.st_gid == old.st.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+  SaveStep(fd);
   // Read where the old file is when it cannot be opened (write-only).
   const int from = ::openat(old.dir.Get(), old.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   auto list = [&](char* to, size_t size) {
@@ -761,6 +767,7 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
     if (why.empty()) why = "its access list cannot be read";
     return false;
   }
+  SaveStep(fd);
   const mode_t mode = old.st.st_mode & 07777;
   if (::fchmod(fd, groupKept ? mode : OwningGroupAsOthers(mode, listBoth)) != 0) {
     why = std::strerror(errno);
@@ -1031,7 +1038,7 @@ Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& 
     return failed("it is bound over its name, and every name for a copy beside it is taken");
   }
   flushFolder();
-  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+  SaveStep(fd);
   int err = 0;
   for (size_t done = 0; done < size && err == 0;) {
     const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(done));
@@ -1095,14 +1102,14 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
                                                                         : place.folder + ": " + std::strerror(err));
   }
-  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+  SaveStep(fd);
   // Who may read the file stays as the player left it, as editors keep it.
   if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
     ::close(fd);
     ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);
   }
-  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+  SaveStep(fd);
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {

@@ -128,9 +128,9 @@ struct FileSystemLimits {
 };
 FileSystemLimits& FileSystemLimitsForTesting();
 // Called by a save with its temporary file at each step before the first
-// byte is written (made, then given who may open it), and with a file
-// bound over its name before it is written into, so that a test can look
-// at the files then. Empty: nothing is called.
+// byte is written (made, given its group, its attributes, its mode), and
+// with a file bound over its name before it is written into, so that a
+// test can look at the files then. Empty: nothing is called.
 std::function<void(int fd)>& SaveStepForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
