@@ -16,7 +16,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <utility>
 
 namespace Plix::Fs {
 
@@ -369,14 +371,14 @@ std::string RandomDigits() {
   return std::to_string(kLowest + value % (9 * kLowest));
 }
 
-// A file of the writer's own beside `base`, made new:
-// "<base>.tmp<pid>.<random>", another random part while a name is taken (by
-// anything, a link included: nothing there is opened). -1 with errno when
-// none can be made.
-int MakeTemporaryFile(const std::string& base, mode_t mode, std::string& name) {
+// A file of the writer's own beside `base` in the open folder `dir`, made
+// new: "<base>.tmp<pid>.<random>", another random part while a name is
+// taken (by anything, a link included: nothing there is opened). -1 with
+// errno when none can be made.
+int MakeTemporaryFile(int dir, const std::string& base, mode_t mode, std::string& name) {
   for (int tries = 0; tries < 100; ++tries) {
     name = base + ".tmp" + std::to_string(::getpid()) + "." + RandomDigits();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -431,6 +433,30 @@ std::string Join(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
+// A descriptor closed with its owner.
+class OwnedFd {
+public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : mFd(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      mFd = std::exchange(other.mFd, -1);
+    }
+    return *this;
+  }
+  ~OwnedFd() { Reset(); }
+  int Get() const { return mFd; }
+  void Reset() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+  }
+
+private:
+  int mFd = -1;
+};
+
 // What a lookup found. A path is followed only as the system follows it
 // (its limit on links, its protection of links in shared folders, its
 // permissions): only a name that is not there at all is "nothing there".
@@ -442,6 +468,11 @@ struct Place {
   struct stat st {};
   std::string file;    // where it is, or would be made: its folders' real path
   std::string folder;  // the folder of `file`
+  // That folder, open, and the name in it, where the path ends in a name
+  // there: later steps work in it, as its real path may be longer than the
+  // system takes in one path.
+  OwnedFd dir;
+  std::string name;
   bool folderThere = false;
   std::string missing;  // when not: the folder, as the path names it
 };
@@ -517,6 +548,7 @@ int Walk(const std::string& native, Place& p) {
       p.file = ByName(text, parts, at, parts.size());
       p.folder = FolderOf(p.file);
       p.folderThere = last;
+      if (last) p.name = name;
       if (!last) p.missing = FolderOf(named);
       break;
     }
@@ -562,6 +594,7 @@ int Walk(const std::string& native, Place& p) {
       p.there = p.folderThere = true;
       p.file = Join(text, name);
       p.folder = text;
+      p.name = name;
       break;
     }
     if (!S_ISDIR(p.st.st_mode)) {
@@ -578,7 +611,10 @@ int Walk(const std::string& native, Place& p) {
   struct stat reached {};
   const bool known = err == 0 && ::fstat(dir, &reached) == 0;
   if (err == 0 && !known) err = errno;
-  ::close(dir);
+  if (err == 0 && !p.name.empty())
+    p.dir = OwnedFd(dir);
+  else
+    ::close(dir);
   if (err != 0) {
     errno = err;
     return -1;
@@ -590,9 +626,18 @@ int Walk(const std::string& native, Place& p) {
     p.file = text;
     p.folder = FolderOf(text);
   }
-  // The real path found must lead where the walk went: later steps go by it.
+  // The real path found must lead where the walk went: what goes by it
+  // (a name shown, a sweep beside it) must find that folder. Longer than
+  // the system takes, it reaches nothing at all; the open folder is kept.
   struct stat st {};
-  if (::stat(text.c_str(), &st) != 0 || st.st_dev != reached.st_dev || st.st_ino != reached.st_ino) {
+  if (::stat(text.c_str(), &st) != 0) {
+    if (errno == ENAMETOOLONG) return 0;
+    const int why = errno;
+    p = Place();
+    p.refused = "where it leads cannot be told: " + std::string(why == ENOENT || why == ENOTDIR
+                                                                    ? "it changed while it was followed; try again"
+                                                                    : std::strerror(why));
+  } else if (st.st_dev != reached.st_dev || st.st_ino != reached.st_ino) {
     p = Place();
     p.refused = "where it leads cannot be told: it changed while it was followed; try again";
   }
@@ -621,10 +666,16 @@ Place Locate(const std::string& native) {
 
 constexpr const char* kAccessList = "system.posix_acl_access";
 
+// A step of a save that a test may look at (SaveStepForTesting).
+void SaveStep(int fd) {
+  if (SaveStepForTesting()) SaveStepForTesting()(fd);
+}
+
 // The access list `acl` (as the system keeps it: a version, then entries of
-// a tag, permissions and an id) with the owning group's entry given what
-// others get.
-std::string OwningGroupAsOthers(std::string acl) {
+// a tag, permissions and an id) where the owning group is another: the new
+// one and others both get only what the old group and others both had, as
+// either may hold users of the other; `both` is set to that.
+std::string OwningGroupAsOthers(std::string acl, mode_t& both) {
   constexpr size_t kHeader = 4, kEntry = 8;
   constexpr uint16_t kGroupObj = 0x04, kOther = 0x20;
   auto u16 = [&](size_t at) {
@@ -635,46 +686,62 @@ std::string OwningGroupAsOthers(std::string acl) {
     if (u16(at) == kGroupObj) group = at;
     if (u16(at) == kOther) others = at;
   }
-  if (group && others) acl.replace(group + 2, 2, acl, others + 2, 2);
+  if (!group || !others) return acl;
+  both = u16(group + 2) & u16(others + 2) & 07;
+  for (const size_t at : {group, others}) {
+    acl[at + 2] = static_cast<char>(both);
+    acl[at + 3] = 0;
+  }
   return acl;
 }
 
-// Gives the new file `fd` the group and the extended attributes (its
-// access list among them) of the file it replaces. Where the system will
-// not give it that group, the player's own group gets no more than others
-// do, in its mode and its access list. False with why when the access list
-// could not be kept: the file would be open to whom it denied.
-bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
+// The mode for a file of another owning group than `mode`'s: its group and
+// others get only what both had (and no set-group-id). With an access list
+// (`listBoth` what its entries both had) the group bits are its mask, kept.
+mode_t OwningGroupAsOthers(mode_t mode, std::optional<mode_t> listBoth) {
+  const mode_t both = listBoth ? *listBoth : (mode >> 3) & mode & 07;
+  return (mode & 07700 & ~mode_t{S_ISGID}) | (listBoth ? mode & 070 : both << 3) | both;
+}
+
+// Gives the new file `fd` the group, the extended attributes (its access
+// list among them) and the mode of the file it replaces, in an order that
+// never lets in more than that file does: made 0600, given the group, the
+// attributes (an access list taken from the folder's default dropped where
+// the old file had none), then the mode. Where the system will not give it
+// that group, the player's own group and others get only what both got
+// (OwningGroupAsOthers). False with why when this could not be done: the
+// file would be open to whom it denied.
+bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::strerror(errno);
     return false;
   }
-  bool groupKept = st.st_gid == old.st.st_gid;
-  if (!groupKept) {
-    groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
-    // A change of group may drop the set-id bits; without it, the group
-    // gets what others get.
-    const mode_t mode = old.st.st_mode & 07777;
-    if (::fchmod(fd, groupKept ? mode : (mode & ~mode_t{070}) | ((mode & 07) << 3)) != 0) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
+  const bool groupKept = st.st_gid == old.st.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+  SaveStep(fd);
   // Read where the old file is when it cannot be opened (write-only).
-  const int from = ::open(old.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int from = ::openat(old.dir.Get(), old.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   auto list = [&](char* to, size_t size) {
     return from >= 0 ? ::flistxattr(from, to, size) : ::llistxattr(old.file.c_str(), to, size);
   };
   auto get = [&](const char* name, void* to, size_t size) {
     return from >= 0 ? ::fgetxattr(from, name, to, size) : ::lgetxattr(old.file.c_str(), name, to, size);
   };
-  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(list(nullptr, 0), 0)));
+  const ssize_t sized = list(nullptr, 0);
+  // Attributes that cannot be listed may hold an access list.
+  if (sized < 0 && errno != ENOTSUP) {
+    why = std::string("its access list cannot be read: ") + std::strerror(errno);
+    if (from >= 0) ::close(from);
+    return false;
+  }
+  std::vector<char> names(static_cast<size_t>(std::max<ssize_t>(sized, 0)));
   const ssize_t listed = names.empty() ? 0 : list(names.data(), names.size());
-  bool kept = true;
+  bool kept = listed >= 0, accessList = false;
+  std::optional<mode_t> listBoth;
   for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[static_cast<size_t>(at)])) + 1) {
     const char* name = &names[static_cast<size_t>(at)];
     const bool acl = std::strcmp(name, kAccessList) == 0;
+    accessList = accessList || acl;
     std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
     const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
     if (n < 0) {
@@ -682,7 +749,7 @@ bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
       continue;
     }
     value.resize(static_cast<size_t>(n));
-    if (acl && !groupKept) value = OwningGroupAsOthers(value);
+    if (acl && !groupKept) value = OwningGroupAsOthers(value, listBoth.emplace(0));
     // Another attribute the system keeps to itself (a security label) may
     // be refused; the access list may not.
     if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && acl) {
@@ -691,8 +758,22 @@ bool KeepGroupAndAttributes(const Place& old, int fd, std::string& why) {
     }
   }
   if (from >= 0) ::close(from);
-  if (!kept && why.empty()) why = "its access list cannot be read";
-  return kept;
+  // A default list the folder got since would let in whom the file did not.
+  if (kept && !accessList && ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    why = std::string("the folder's default access list: ") + std::strerror(errno);
+    return false;
+  }
+  if (!kept) {
+    if (why.empty()) why = "its access list cannot be read";
+    return false;
+  }
+  SaveStep(fd);
+  const mode_t mode = old.st.st_mode & 07777;
+  if (::fchmod(fd, groupKept ? mode : OwningGroupAsOthers(mode, listBoth)) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // Why a lookup was refused, as a question about the path says it.
@@ -725,10 +806,10 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   if (!p.folderThere) return refuse("the folder " + p.missing + " does not exist");
   // A temporary file as WriteFileAtomic makes one, made new and removed.
   std::string tmp;
-  const int fd = MakeTemporaryFile(p.file, 0600, tmp);
+  const int fd = MakeTemporaryFile(p.dir.Get(), p.name, 0600, tmp);
   if (fd < 0) return refuse(p.folder + ": " + std::strerror(errno));
   ::close(fd);
-  ::unlink(tmp.c_str());
+  ::unlinkat(p.dir.Get(), tmp.c_str(), 0);
   return true;
 }
 
@@ -747,7 +828,7 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("it is a device, not " + kind);
   if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file, nor " + kind);
   if (st.st_size == 0) return true;
-  const int fd = ::open(p.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(p.dir.Get(), p.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return refuse("what it holds cannot be told (" + std::string(std::strerror(errno)) + ")");
   std::string head(mark.size(), '\0');
   const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
@@ -756,13 +837,20 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   return refuse("it is neither " + kind + " nor empty, and only those are replaced");
 }
 
+namespace {
+// The `n`th name beside `path`: "<stem>-<n><ext>".
+std::string NumberedBeside(const std::string& path, int n) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
+  return path.substr(0, cut) + "-" + std::to_string(n) + path.substr(cut);
+}
+}  // namespace
+
 std::string FreeNameBeside(const std::string& path) {
   const std::string native = NativePath(path);
-  const size_t slash = native.rfind('/');
-  const size_t dot = native.rfind('.');
-  const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : native.size();
   for (int n = 2; n <= kMaxBrokenCopies; ++n) {
-    const std::string name = native.substr(0, cut) + "-" + std::to_string(n) + native.substr(cut);
+    const std::string name = NumberedBeside(native, n);
     if (NothingAt(name)) return name;
   }
   return {};
@@ -792,64 +880,71 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
+// The names below are of files in one open folder, `dir`: its real path
+// may be longer than the system takes.
+
 // renameat2 on names; EINVAL where the file system cannot do what `flags` ask.
-int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+int Rename2(int dir, const std::string& from, const std::string& to, unsigned flags) {
   if (flags != 0 && FileSystemLimitsForTesting().noRenameFlags) return EINVAL;
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+  return ::renameat2(dir, from.c_str(), dir, to.c_str(), flags) == 0 ? 0 : errno;
 }
 
-int Link(const std::string& from, const std::string& to) {
+int Link(int dir, const std::string& from, const std::string& to) {
   if (FileSystemLimitsForTesting().noLinks) return EPERM;
-  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return ::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int LookAt(int dir, const std::string& name, struct stat& st) {
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 // Puts `tmp` at `to` only while nothing is there: 0, EEXIST when something
 // is, or the system's reason. link refuses a taken name too, where the file
 // system cannot rename so; where it has no links either, the name is
 // looked at just before the rename.
-int RenameNoReplace(const std::string& tmp, const std::string& to) {
-  const int err = Rename2(tmp, to, RENAME_NOREPLACE);
+int RenameNoReplace(int dir, const std::string& tmp, const std::string& to) {
+  const int err = Rename2(dir, tmp, to, RENAME_NOREPLACE);
   if (err != EINVAL) return err;
-  const int linked = Link(tmp, to);
+  const int linked = Link(dir, tmp, to);
   if (linked == 0) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return 0;
   }
   if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS) return linked;
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (LookAt(dir, to, st) == 0) return EEXIST;
   if (errno != ENOENT) return errno;
-  return ::rename(tmp.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return Rename2(dir, tmp, to, 0);
 }
 
-std::string KeepBeside(const std::string& tmp, const std::string& target);
+std::string KeepBeside(int dir, const std::string& tmp, const std::string& target);
 
 // The rename at the end of a checked save: `tmp` goes to `target` only over
 // the file `check` names (or where nothing is, when it names nothing).
 // 0 with `other` set when another file is there (`tmp` is still at its
 // name), else 0 or the system's reason; with `other` set then, the other
 // file could not be put back and is kept beside or at `tmp`.
-int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
+int SwapIn(int dir, const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
   other = false;
   struct stat st {};
   if (!check.file.there) {
-    const int err = RenameNoReplace(tmp, target);
-    if (err == EEXIST && ::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    const int err = RenameNoReplace(dir, tmp, target);
+    if (err == EEXIST && LookAt(dir, target, st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
     other = err == EEXIST;
     return other ? 0 : err;
   }
-  int err = Rename2(tmp, target, RENAME_EXCHANGE);
+  int err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
   if (err == 0) {
     // The file that was at the name is at the temporary name now.
-    const bool looked = ::lstat(tmp.c_str(), &st) == 0;
+    const bool looked = LookAt(dir, tmp, st) == 0;
     if (looked && IdentityOf(st) == check.file) {
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       return 0;
     }
     other = true;
-    err = Rename2(tmp, target, RENAME_EXCHANGE);
+    err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
     // Not put back: the other file is kept beside rather than lost.
-    if (err != 0) KeepBeside(tmp, target);
+    if (err != 0) KeepBeside(dir, tmp, target);
     if (err != 0) return err;
     // A folder is no save of another program: the save fails, as a rename
     // over it does (here and below).
@@ -866,32 +961,110 @@ int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck
   }
   if (err != EINVAL) return err;
   // A file system that cannot swap: looked at just before the rename.
-  const bool looked = ::lstat(target.c_str(), &st) == 0;
+  const bool looked = LookAt(dir, target, st) == 0;
   if (looked && S_ISDIR(st.st_mode)) return EISDIR;
   if (!looked || !(IdentityOf(st) == check.file)) {
     other = true;
     return 0;
   }
-  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  return Rename2(dir, tmp, target, 0);
 }
 
 // Puts `tmp` at a free name beside `target`; that name, or empty.
-std::string KeepBeside(const std::string& tmp, const std::string& target) {
+std::string KeepBeside(int dir, const std::string& tmp, const std::string& target) {
   // A name taken between the look and the rename is tried again.
   for (int tries = 0; tries < 8; ++tries) {
-    const std::string name = FreeNameBeside(target);
+    std::string name;
+    struct stat st {};
+    for (int n = 2; n <= kMaxBrokenCopies && name.empty(); ++n)
+      if (LookAt(dir, NumberedBeside(target, n), st) != 0 && errno == ENOENT) name = NumberedBeside(target, n);
     if (name.empty()) return {};
-    const int err = RenameNoReplace(tmp, name);
+    const int err = RenameNoReplace(dir, tmp, name);
     if (err == 0) return name;
     if (err != EEXIST) return {};
   }
   return {};
+}
+// How a save into a file bound over its name went.
+enum class Bound { kWritten, kOther, kFailed };
+
+// A file bound over its name (a single-file mount) cannot be renamed over:
+// the save is written into it. The whole save (`tmp`) is first kept beside
+// it under a name no sweep of temporary files removes, so that a crash
+// while the file is written loses nothing, and removed once the file holds
+// it. kOther where the file there is not the one `check` names (`tmp`
+// stays); kFailed with why, `tmp` or its copy removed or named in `why`.
+Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
+                         const void* data, size_t size, const ReplaceCheck* check, struct stat& written,
+                         std::string& why) {
+  auto failed = [&](const std::string& reason) {
+    why = reason;
+    return Bound::kFailed;
+  };
+  const int fd = ::openat(dir, target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = fd < 0 ? errno : EBUSY;
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return failed(std::strerror(err));
+  }
+  if (check && !(IdentityOf(st) == check->file)) {
+    ::close(fd);
+    return Bound::kOther;
+  }
+  auto flushFolder = [&] {
+    const int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  };
+  std::string copy;
+  for (int n = 1; n <= kMaxBrokenCopies && copy.empty(); ++n) {
+    const std::string name = target + ".saved" + (n == 1 ? "" : "." + std::to_string(n));
+    const int err = RenameNoReplace(dir, tmp, name);
+    if (err == 0) copy = name;
+    if (err != 0 && err != EEXIST) {
+      ::close(fd);
+      ::unlinkat(dir, tmp.c_str(), 0);
+      return failed(std::string("it is bound over its name, and no copy can be kept beside it: ") +
+                    std::strerror(err));
+    }
+  }
+  if (copy.empty()) {
+    ::close(fd);
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return failed("it is bound over its name, and every name for a copy beside it is taken");
+  }
+  flushFolder();
+  SaveStep(fd);
+  int err = 0;
+  for (size_t done = 0; done < size && err == 0;) {
+    const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (err == 0 && (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0))
+    err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0)
+    return failed(std::string(std::strerror(err)) + "; it is bound over its name, and this save is kept whole as " +
+                  Join(folder, copy));
+  ::unlinkat(dir, copy.c_str(), 0);
+  flushFolder();
+  return Bound::kWritten;
 }
 }  // namespace
 
 FileSystemLimits& FileSystemLimitsForTesting() {
   static FileSystemLimits limits;
   return limits;
+}
+
+std::function<void(int fd)>& SaveStepForTesting() {
+  static std::function<void(int fd)> step;
+  return step;
 }
 
 FileIdentity IdentifyFile(const std::string& path) {
@@ -912,28 +1085,31 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   // file is made beside the link's target and renamed over it.
   const Place place = Locate(NativePath(path));
   if (!place.refused.empty()) return fail("cannot write", place.refused);
-  const std::string& target = place.file;
+  // Every step works in the open folder, by the name in it.
+  const int dir = place.dir.Get();
+  const std::string& target = place.name;
   std::string tmp;
-  int fd = MakeTemporaryFile(target, 0644, tmp);
+  // Open to no one else until it is given who may open the file it replaces.
+  const bool replaces = place.there && S_ISREG(place.st.st_mode);
+  int fd = -1;
+  if (dir >= 0)
+    fd = MakeTemporaryFile(dir, target, replaces ? 0600 : 0644, tmp);
+  else
+    errno = place.there ? EISDIR : ENOENT;  // a folder, or a folder not there
   if (fd < 0) {
     const int err = errno;
     // Through a link, the folder that refused is its target's.
     return fail("cannot create", FollowLinks(path) == NativePath(path) ? std::strerror(err)
                                                                         : place.folder + ": " + std::strerror(err));
   }
-  // Who may read the file stays as the player left it.
-  if (place.there && S_ISREG(place.st.st_mode) && ::fchmod(fd, place.st.st_mode & 07777) != 0) {
-    int err = errno;
+  SaveStep(fd);
+  // Who may read the file stays as the player left it, as editors keep it.
+  if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
     ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("cannot set the mode of", std::strerror(err));
-  }
-  // ... its group and access list too, as editors keep them.
-  if (std::string why; place.there && S_ISREG(place.st.st_mode) && !KeepGroupAndAttributes(place, fd, why)) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);
   }
+  SaveStep(fd);
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {
@@ -942,7 +1118,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       return fail("cannot write", std::strerror(err));
     }
     p += n;
@@ -951,7 +1127,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot flush", std::strerror(err));
   }
   // What this save leaves at the name, for the next one to know it by.
@@ -959,26 +1135,42 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   if (check && ::fstat(fd, &written) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot look at", std::strerror(err));
   }
   if (::close(fd) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot close", std::strerror(err));
   }
   bool other = false;
-  if (const int err = check ? SwapIn(tmp, target, *check, other) : ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-      err != 0) {
-    if (!other) ::unlink(tmp.c_str());
+  int err = check ? SwapIn(dir, tmp, target, *check, other) : Rename2(dir, tmp, target, 0);
+  // A file bound over the name: the save is written into it.
+  if (std::string why; err == EBUSY && !other) {
+    struct stat into {};
+    switch (WriteIntoBoundFile(dir, place.folder, tmp, target, data, size, check, into, why)) {
+      case Bound::kWritten:
+        if (check) check->file = IdentityOf(into);
+        return true;
+      case Bound::kOther:
+        other = true;
+        err = 0;
+        break;
+      case Bound::kFailed:
+        return fail("cannot write", why);
+    }
+  }
+  if (err != 0) {
+    if (!other) ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot replace", std::strerror(err));
   }
   if (other) {
     // Another program saved there since: its file stays whole, and this
     // save is kept beside it.
-    const std::string beside = KeepBeside(tmp, target);
+    const std::string besideName = KeepBeside(dir, tmp, target);
+    const std::string beside = besideName.empty() ? "" : Join(place.folder, besideName);
     if (beside.empty()) {
-      ::unlink(tmp.c_str());
+      ::unlinkat(dir, tmp.c_str(), 0);
       if (error)
         *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
                         "it is, and no free name beside it was found for this save";
@@ -993,7 +1185,7 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
   }
   if (check) check->file = IdentityOf(written);
   // Make the rename itself durable.
-  int dfd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -71,16 +71,22 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // its protection of links in shared folders, its permissions), one name at
 // a time from open folders, so that no /proc is needed: a lookup that fails
 // for any reason but "not there" refuses the path, with the system's
-// reason; a link to nothing leads where its target would be made.
+// reason; a link to nothing leads where its target would be made. A save
+// works in the folder it so opened, by the names in it: the folder's real
+// path may be longer than the system takes in one path.
 
 // Writes a file that a player would miss if it were damaged: a temporary
 // file made new in the same folder, flushed with fsync, renamed over the
 // old one, whose mode, group and extended attributes (its access list among
-// them) it keeps; where the group cannot be given, the player's own gets no
-// more than others do. Through links: the file written is the last
-// link's target (made when it does not exist), and every link stays as it
-// was. On failure the old file is untouched and `error` (when given) says
-// why.
+// them) it keeps from before its first byte, and no more: not the access
+// list the folder would give a new file; where the group cannot be given,
+// the player's own group and others get only what both got. Through links:
+// the file written is the last link's target (made when it does not
+// exist), and every link stays as it was. A file bound over its name (a
+// single-file mount), which no rename can replace, is written into, the
+// whole save kept meanwhile beside it as "<file>.saved" (or ".saved.<n>").
+// On failure `error` (when given) says why, and the old file is untouched
+// (written into, the save is kept whole beside it, and `error` names it).
 struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
@@ -121,6 +127,11 @@ struct FileSystemLimits {
   std::atomic<bool> noLinks{false};
 };
 FileSystemLimits& FileSystemLimitsForTesting();
+// Called by a save with its temporary file at each step before the first
+// byte is written (made, given its group, its attributes, its mode), and
+// with a file bound over its name before it is written into, so that a
+// test can look at the files then. Empty: nothing is called.
+std::function<void(int fd)>& SaveStepForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
 // False otherwise with why (when given): "it is a folder", "the folder F
