@@ -2,7 +2,8 @@
 // the repeats and click counts SDL gives them, through the platform's
 // translation and the application's messages, on a clock of updates (10 ms
 // each). A question (a Yes/No box, a purchase, New Game) is answered only
-// by a key press or a click begun after it was shown.
+// by a key press or a click begun after it was shown; a page's Next takes
+// every press.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include "game/app/InfoBalloon.h"
 #include "game/app/PlayerProfile.h"
 #include "game/screens/BestSellers.h"
+#include "game/screens/HelpDialog.h"
 #include "game/screens/HiscoreDialogs.h"
+#include "game/screens/Hotel.h"
 #include "game/screens/Map.h"
 #include "game/screens/RestartDialog.h"
 #include "game/screens/Store.h"
@@ -411,6 +414,87 @@ TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest, ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
+
+// Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
+// one page, whatever SDL counts it, up to the last page.
+constexpr int kPageGaps[] = {15, 40, 60};
+
+// The hotel's opening: the uncle's three talks of three pages, one for each
+// pace; the balloons between them are answered after a pause.
+TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
+  Boot();
+  ScreenGame& g = Game();
+  g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
+  GameScreen* menu = g.mMainMenu;
+  Widgets().RemoveWidget(menu);
+  g.QueueWidgetDelete(menu);
+  g.mMainMenu = nullptr;
+  Wait(1);
+  g.MapToHotel();
+  auto balloon = [&]() -> InfoBalloon* {
+    auto* hotel = dynamic_cast<Hotel*>(g.mHotel);
+    return hotel ? hotel->GetBalloon() : nullptr;
+  };
+  for (const int gap : kPageGaps) {
+    SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
+    // On to the next talk of three pages, answering the others.
+    InfoBalloon* b = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+      b = balloon();
+      if (b && b->GetPageCount() == 3 && b->GetCurrentPage() == 0 && b->GetSlot(InfoBalloon::kNext)) break;
+      AlphaButton* on = b ? b->GetSlot(b->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+      if (on && b->GetShown() > 0) {
+        Wait(kDoubleClickTicks + 10);
+        ClickOnButton(on);
+      }
+      b = nullptr;
+      Wait(1);
+    }
+    ASSERT_NE(b, nullptr) << "no talk of three pages";
+    const int serial = b->GetSerial();
+    ASSERT_TRUE(WaitUntil([&] { return b->GetShown() > 0; }, 400));
+    Wait(kDoubleClickTicks + 10);
+    int x = 0, y = 0;
+    ASSERT_TRUE(HitPoint(b->GetSlot(InfoBalloon::kNext), x, y));
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    for (int press = 1; press < b->GetPageCount(); ++press) {
+      if (press > 1) Wait(gap - kHeldTicks);
+      PressAndRelease(x, y);
+      ASSERT_EQ(balloon(), b);
+      ASSERT_EQ(b->GetSerial(), serial);
+      EXPECT_EQ(b->GetCurrentPage(), press) << "press " << press;
+    }
+  }
+}
+
+// "How to Play" from the main menu: four presses on the arrow to the last
+// of its five pages.
+TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
+  Boot();
+  for (const int gap : kPageGaps) {
+    SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
+    Wait(kDoubleClickTicks + 10);
+    ClickOnButton(Menu()->FindButton(MainMenu::kHelp));
+    auto* help = dynamic_cast<HelpDialog*>(Game().GetDialog(HelpDialog::kDialogId));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !help->IsSliding(); }, 400));
+    Wait(kDoubleClickTicks + 10);
+    const Widget* next = help->GetButton(HelpDialog::kNextPage);
+    const int x = next->mX + next->mWidth / 2, y = next->mY + next->mHeight / 2;
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    for (int press = 1; press < HelpDialog::kPages; ++press) {
+      if (press > 1) Wait(gap - kHeldTicks);
+      PressAndRelease(x, y);
+      EXPECT_EQ(help->GetPage(), press) << "press " << press;
+    }
+    Wait(kDoubleClickTicks + 10);
+    ClickOnWidget(help->GetButton(HelpDialog::kClose));
+    ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 400));
+    Wait(10);
+  }
+}
 
 }  // namespace
 }  // namespace Plix::question_input_test
