@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/platform/SdlEvents.h"
+#include "framework/widget/Checkbox.h"
 
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
@@ -24,6 +25,7 @@
 #include "game/screens/HiscoreDialogs.h"
 #include "game/screens/Hotel.h"
 #include "game/screens/Map.h"
+#include "game/screens/OptionsDialog.h"
 #include "game/screens/RestartDialog.h"
 #include "game/screens/Store.h"
 #include "tests/screens/ShopTestSupport.h"
@@ -494,6 +496,41 @@ TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
     ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 400));
     Wait(10);
   }
+}
+
+// A button drawn while its screen or dialog still comes in takes a click
+// where it is drawn: Options as the main menu slides and fades in, a
+// checkbox of the options dialog as it slides down.
+TEST_F(QuestionInputTest, AClickOnOptionsWhileTheMenuComesInOpensThem) {
+  StartToMainMenu();
+  auto* menu = dynamic_cast<MainMenu*>(Game().mMainMenu);
+  ASSERT_NE(menu, nullptr);
+  AlphaButton* options = menu->FindButton(MainMenu::kOptions);
+  ASSERT_NE(options, nullptr);
+  // The first update Options lies whole on the screen.
+  auto top = [&] { return options->GetY() + static_cast<int>(menu->GetBuildingOffset()); };
+  ASSERT_TRUE(WaitUntil([&] { return top() >= 0 && top() + options->GetHeight() <= 600; }, 400));
+  const int offset = static_cast<int>(menu->GetBuildingOffset());
+  ASSERT_NE(offset, 0) << "the menu came in at once";
+  int x = 0, y = 0;
+  ASSERT_TRUE(HitPoint(options, x, y));
+  ClickAt(x, y + offset);
+  Wait(1);
+  EXPECT_NE(Game().GetDialog(OptionsDialog::kDialogId), nullptr);
+}
+
+TEST_F(QuestionInputTest, AClickOnACheckboxWhileTheOptionsSlideInActs) {
+  Boot();
+  ClickOnButton(Menu()->FindButton(MainMenu::kOptions));
+  auto* dialog = dynamic_cast<OptionsDialog*>(Game().GetDialog(OptionsDialog::kDialogId));
+  ASSERT_NE(dialog, nullptr);
+  Checkbox* box = dialog->GetBox(OptionsDialog::kShowTutorials);
+  ASSERT_NE(box, nullptr);
+  const bool before = box->mChecked;
+  ASSERT_TRUE(WaitUntil([&] { return box->mY >= 0 && box->mY + box->mHeight <= 600; }, 400));
+  ASSERT_TRUE(dialog->IsSliding()) << "the dialog came in at once";
+  ClickOnWidget(box);
+  EXPECT_NE(box->mChecked, before);
 }
 
 }  // namespace
