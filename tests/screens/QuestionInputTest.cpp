@@ -199,7 +199,14 @@ struct QuestionKind {
   std::function<void(QuestionInputTest&, int& x, int& y)> yes;
   // Answers otherwise, with a click, and comes back to the spot that asks.
   std::function<void(QuestionInputTest&)> dismiss;
+  // Whether a point takes a press on what asks, and, asked, on the Yes.
+  std::function<bool(QuestionInputTest&, int x, int y)> onAsker;
+  std::function<bool(QuestionInputTest&, int x, int y)> onYes;
 };
+
+bool On(const Widget* w, int x, int y) {
+  return w && x >= w->mX && x < w->mX + w->mWidth && y >= w->mY && y < w->mY + w->mHeight;
+}
 
 void PrintTo(const QuestionKind& k, std::ostream* os) { *os << k.name; }
 
@@ -256,7 +263,11 @@ const QuestionKind kNewGame{
     [](QuestionInputTest& t, int& x, int& y) {
       Centre(OpenQuestion(t, RestartDialog::kId)->GetButton(QuestionDialog::kYes), x, y);
     },
-    [](QuestionInputTest& t) { DismissDialog(t, RestartDialog::kId); }};
+    [](QuestionInputTest& t) { DismissDialog(t, RestartDialog::kId); },
+    [](QuestionInputTest& t, int x, int y) { return t.TheMap()->FindButton(Map::kNewGame)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(OpenQuestion(t, RestartDialog::kId)->GetButton(QuestionDialog::kYes), x, y);
+    }};
 
 const QuestionKind kClearBestSellers{
     "ClearBestSellers",
@@ -277,7 +288,13 @@ const QuestionKind kClearBestSellers{
     [](QuestionInputTest& t, int& x, int& y) {
       Centre(OpenQuestion(t, BSClearDialog::kDialogId)->GetButton(QuestionDialog::kYes), x, y);
     },
-    [](QuestionInputTest& t) { DismissDialog(t, BSClearDialog::kDialogId); }};
+    [](QuestionInputTest& t) { DismissDialog(t, BSClearDialog::kDialogId); },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(dynamic_cast<BestSellers*>(t.Game().mBestSellersScreen)->GetButton(BestSellers::kClear), x, y);
+    },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(OpenQuestion(t, BSClearDialog::kDialogId)->GetButton(QuestionDialog::kYes), x, y);
+    }};
 
 // The seller's welcome, a balloon with one answer, asked as the store comes.
 const QuestionKind kStoreWelcome{
@@ -299,6 +316,10 @@ const QuestionKind kStoreWelcome{
       t.ClickAt(x, y);
       ASSERT_EQ(t.Shop()->GetBalloon(), nullptr);
       t.Leave();
+    },
+    [](QuestionInputTest& t, int x, int y) { return t.TheMap()->FindButton(Map::kStore)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes)->Contains(x, y);
     }};
 
 // The faster machine on day 5: a balloon with Yes and No over the machine.
@@ -327,6 +348,10 @@ const QuestionKind kPurchase{
       Centre(t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kNo), x, y);
       t.ClickAt(x, y);
       ASSERT_EQ(t.Shop()->GetBalloon(), nullptr);
+    },
+    [](QuestionInputTest& t, int x, int y) { return t.Goods(Store::kFasterMachine).at(0)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes)->Contains(x, y);
     }};
 
 class HeldEnterTest : public QuestionInputTest, public ::testing::WithParamInterface<QuestionKind> {};
@@ -373,22 +398,44 @@ INSTANTIATE_TEST_SUITE_P(Questions, HeldEnterTest,
 
 // Runs of rapid presses on what asks, each press within SDL's double-click
 // time of the last (2, 3 and 5 presses, 150 and 400 ms apart): the
-// follow-ups land where the question stands and answer nothing. A click
-// after a pause answers: otherwise for each run but the last, Yes then.
+// follow-ups land where the question stands (on its Yes where that covers
+// what asks) and answer nothing. A click after a pause answers: otherwise
+// for each run but the last, Yes then.
 class ClickRunTest : public QuestionInputTest, public ::testing::WithParamInterface<QuestionKind> {};
 
 TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
   const QuestionKind& k = GetParam();
   k.reach(*this);
   if (HasFatalFailure()) return;
+  // Asked once to learn where its Yes stands: the runs are made where it
+  // covers what asks, if anywhere.
+  int x = 0, y = 0;
+  k.asker(*this, x, y);
+  ClickAt(x, y);
+  ASSERT_TRUE(WaitUntil([&] { return k.asked(*this); }, 400)) << "not asked";
+  Wait(100);  // at rest
+  std::vector<bool> yesAt(800 * 600);
+  for (int py = 0; py < 600; ++py)
+    for (int px = 0; px < 800; ++px) yesAt[static_cast<size_t>(py * 800 + px)] = k.onYes(*this, px, py);
+  k.dismiss(*this);
+  if (HasFatalFailure()) return;
+  bool covered = false;
+  for (int py = 0; py < 600 && !covered; ++py)
+    for (int px = 0; px < 800 && !covered; ++px)
+      if (yesAt[static_cast<size_t>(py * 800 + px)] && k.onAsker(*this, px, py)) {
+        covered = true;
+        x = px;
+        y = py;
+      }
+  if (!covered) k.asker(*this, x, y);
+  RecordProperty("YesCoversTheAsker", covered ? "yes" : "no");
+
   const struct {
     int presses, gapTicks;
   } runs[] = {{2, 15}, {3, 15}, {5, 15}, {2, 40}, {3, 40}, {5, 40}};
   for (const auto& run : runs) {
     SCOPED_TRACE(std::to_string(run.presses) + " presses " + std::to_string(run.gapTicks * 10) + " ms apart");
     Wait(kDoubleClickTicks + 10);
-    int x = 0, y = 0;
-    k.asker(*this, x, y);
     MoveTo(1, 1);
     MoveTo(x, y);
     Wait(1);
@@ -397,7 +444,7 @@ TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
       Wait(run.gapTicks - kHeldTicks);
       PressAndRelease(x, y);
     }
-    ASSERT_TRUE(WaitUntil([&] { return k.asked(*this); }, 400)) << "not asked";
+    ASSERT_TRUE(WaitUntil([&] { return k.asked(*this) || k.answeredYes(*this); }, 400)) << "not asked";
     Wait(20);
     ASSERT_FALSE(k.answeredYes(*this)) << "a follow-up answered";
     ASSERT_TRUE(k.asked(*this)) << "a follow-up answered";
@@ -408,13 +455,15 @@ TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
       if (HasFatalFailure()) return;
       continue;
     }
-    k.yes(*this, x, y);
-    ClickAt(x, y);
+    int yx = 0, yy = 0;
+    k.yes(*this, yx, yy);
+    ClickAt(yx, yy);
     EXPECT_TRUE(WaitUntil([&] { return k.answeredYes(*this); }, 200)) << "the later click did not answer";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest, ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
+INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
+                         ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
 
 // Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
