@@ -144,6 +144,9 @@ bool PlixAppBase::ProcessDeferredMessages() {
   if (mDeferredMessages.empty()) return false;
   const DeferredMessage m = mDeferredMessages.front();
   mDeferredMessages.pop_front();
+  // Neither recorded nor handed on: a playback, which knows only the keys
+  // the widgets got, could not tell it from a press.
+  if (!mDemoPlaying && IsRepeatOfUnseenKey(m)) return !mDeferredMessages.empty();
   RecordDeferredMessage(m);
 
   if (!mDemoPlaying) {
@@ -223,6 +226,15 @@ bool PlixAppBase::ProcessDeferredMessages() {
     Shutdown();
   }
   return !mDeferredMessages.empty();
+}
+
+bool PlixAppBase::IsRepeatOfUnseenKey(const DeferredMessage& m) {
+  constexpr LPARAM kWasDown = LPARAM{1} << 30;
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+    mUnseenKeyRepeats = (m.lParam & kWasDown) != 0 && !mAppWidgets->IsKeyDown(static_cast<int>(m.wParam));
+    return mUnseenKeyRepeats;
+  }
+  return m.message == WM_CHAR && mUnseenKeyRepeats;
 }
 
 void PlixAppBase::HandleDeferredMouse(const DeferredMessage& m) {

@@ -568,6 +568,9 @@ private:
   bool ScreenSaverCloseCheck(HWND hwnd, UINT message);
   void HandleDeferredMouse(const DeferredMessage& m);
   void HandleDeferredTimer(const DeferredMessage& m);
+  // A repeat of a key the widgets never saw go down (held in another
+  // window, or from before the focus came back), or a character it typed.
+  bool IsRepeatOfUnseenKey(const DeferredMessage& m);
   void DrawOverlayText(DDImage* image, const std::wstring& text);
   void CursorThreadBody();
 
@@ -708,6 +711,7 @@ private:
   bool mFocusCheckAfterSwitch = false;
   bool mCtrlHeld = false;
   bool mAltHeld = false;
+  bool mUnseenKeyRepeats = false;  // the last key down was such a repeat
   uint32_t mLastTimerTime = 0;
   uint32_t mTimerResumeTime = 0;
 

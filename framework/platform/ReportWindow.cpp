@@ -426,7 +426,11 @@ private:
         mDirty = true;
         break;
       case SDL_MOUSEBUTTONDOWN: {
-        if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        // A follow-up press (SDL counts 2, 3, ...) of a click run begun
+        // elsewhere, before the window was shown, is no press on it.
+        if (e.button.clicks <= 1) mRunHere = e.button.windowID == id;
+        if (e.button.windowID != id || !mRunHere) break;
         int i = ItemAt(e.button.x, e.button.y);
         if (i < 0 || !Focusable(mItems[i])) break;
         mFocus = i;
@@ -473,10 +477,17 @@ private:
           MoveFocus((e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
           break;
         }
-        if (key == SDLK_ESCAPE) return handler(ReportEvent{ReportEvent::Kind::Close, 0});
+        // A held key's repeats answer nothing: its press may have come
+        // before the window was shown. Typing keeps them.
+        const bool repeat = e.key.repeat != 0;
+        if (key == SDLK_ESCAPE) {
+          if (repeat) break;
+          return handler(ReportEvent{ReportEvent::Kind::Close, 0});
+        }
         if (mFocus < 0) break;
         Item& item = mItems[mFocus];
         if (item.c.kind == ReportControl::Kind::Button) {
+          if (repeat) break;
           if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) return Command(mFocus, handler);
         } else if (item.c.kind == ReportControl::Kind::EditBox) {
           EditKey(item, key);
@@ -558,6 +569,7 @@ private:
   Canvas mCanvas;
   std::vector<Item> mItems;
   int mFocus = -1;
+  bool mRunHere = false;  // the last click run began with a press on this window
   int mPressed = -1;
   bool mQuitSeen = false;
   bool mDirty = true;

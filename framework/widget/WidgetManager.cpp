@@ -289,6 +289,7 @@ bool WidgetManager::KeyChar(wchar_t ch) {
 
 bool WidgetManager::KeyDown(int key) {
   mLastInputUpdateCnt = mUpdateCnt;
+  mKeyRepeat = IsKeyDown(key);
   if (key >= 0 && key < 255) mKeyDown[key] = 1;
   if (mFocusWidget != nullptr) mFocusWidget->KeyDown(key);
   return true;
@@ -296,6 +297,7 @@ bool WidgetManager::KeyDown(int key) {
 
 bool WidgetManager::KeyUp(int key) {
   mLastInputUpdateCnt = mUpdateCnt;
+  mKeyRepeat = false;
   if (key >= 0 && key < 255) mKeyDown[key] = 0;
   if (key == KEYCODE_TAB && IsKeyDown(KEYCODE_CONTROL)) return true;
   if (mFocusWidget != nullptr) mFocusWidget->KeyUp(key);

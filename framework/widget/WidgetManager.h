@@ -70,6 +70,10 @@ public:
   bool KeyChar(wchar_t ch);
   bool KeyDown(int key);
   bool KeyUp(int key);
+  // Whether the key down being delivered, or the character that follows
+  // it, repeats a key already held: its press came before, maybe before
+  // what takes it now was shown.
+  bool IsKeyRepeat() const { return mKeyRepeat; }
   void GotFocus();
   void LostFocus();
   void ReleaseMouseCapture();
@@ -140,6 +144,7 @@ private:
   uint32_t mLastPress = 0;
   uint32_t mClickOf[3] = {};  // left, right, middle
   uint32_t mClickEndedAt = 0;
+  bool mKeyRepeat = false;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
   std::unique_ptr<Repainter> mRepainter;
 };

@@ -51,6 +51,7 @@ public:
   void EndClick() override {
     if (mApp.Widgets()) mApp.Widgets()->EndClick();
   }
+  bool IsKeyRepeat() override { return mApp.Widgets() && mApp.Widgets()->IsKeyRepeat(); }
 
   // ProfileHost
   void PrepareDayFromProfile(PlayerProfile& profile) override {

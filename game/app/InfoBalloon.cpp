@@ -209,9 +209,11 @@ void InfoBalloon::Layout(bool restartTyping) {
 }
 
 void InfoBalloon::EndClickUnderButtons() {
-  // A question is answered only by a click begun once it is shown, not by
-  // the second press of the click that brought it up where its Yes stands.
-  if (mDelay == 0 && HasButtons()) GetGameHost()->EndClick();
+  // The last page's answer is taken only from a click begun once it is
+  // shown, not from a follow-up press of the click that brought it up where
+  // its button stands. A page's Next takes every press: steady clicking
+  // turns a page each time.
+  if (mDelay == 0 && (mButtons[kYes] || mButtons[kNo])) GetGameHost()->EndClick();
 }
 
 void InfoBalloon::LayoutPage() {
@@ -326,7 +328,9 @@ int InfoBalloon::MouseUp(int x, int y) {
 }
 
 int InfoBalloon::KeyDown(wchar_t key) {
-  if (mDelay > 0) return 0;
+  // A held key turns no page the player has not read and answers nothing
+  // asked after it went down.
+  if (mDelay > 0 || GetGameHost()->IsKeyRepeat()) return 0;
   const bool enter = key == 13, escape = key == 27;
   if (!IsLastPage()) {
     if (enter || escape) TurnPage();

@@ -91,6 +91,8 @@ public:
   // True when the click is consumed.
   bool MouseDown();
   int MouseUp(int x, int y);
+  // Enter or Escape typed: the next page, or the answer. A held key's
+  // repeat does nothing.
   int KeyDown(wchar_t key);
 
   // State the owners and tests read.

@@ -318,11 +318,12 @@ TEST_F(Balloon, YesAndNo) {
   EXPECT_EQ(b.MouseUp(x, y), 2);
 }
 
-// Buttons that come up under the mouse end the click in progress (the
-// host passes it on to the widget manager), so the second press of the
-// click that brought them up cannot answer: once the delay has run out, at
-// once on a balloon already shown, and again on every page turned. A talk
-// without buttons leaves the click alone.
+// The last page's buttons, coming up under the mouse, end the click in
+// progress (the host passes it on to the widget manager), so a follow-up
+// press of the click that brought them up cannot answer: once the delay has
+// run out, at once on a balloon already shown, and on the page turned to
+// the last. A page's Next, and a talk without buttons, leave the click
+// alone: steady clicking turns a page each time.
 TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
   struct Case {
     const char* name;
@@ -332,7 +333,7 @@ TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
   };
   const Case cases[] = {{"a question", 1, true, true, 1},
                         {"a notice with its OK", 1, true, false, 1},
-                        {"pages to turn", 2, false, false, 1},
+                        {"pages to turn", 2, false, false, 0},
                         {"a talk without buttons", 1, false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,13 +368,18 @@ TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
   InfoBalloon pages(1, InfoBalloon::kSmall);
   pages.AddPage(L"one");
   pages.AddPage(L"two");
+  pages.AddPage(L"three");
   pages.SetYesText(L"OK");
   pages.Place(2, 400, 300);
   pages.LayoutPage();
   PastDelay(pages);
-  EXPECT_EQ(host.mClicksEnded, 1);
+  EXPECT_EQ(host.mClicksEnded, 0);
   EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
-  EXPECT_EQ(host.mClicksEnded, 2);
+  EXPECT_EQ(pages.GetCurrentPage(), 1);
+  EXPECT_EQ(host.mClicksEnded, 0);
+  EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
+  EXPECT_EQ(pages.GetCurrentPage(), 2);
+  EXPECT_EQ(host.mClicksEnded, 1);
 }
 
 TEST_F(Balloon, NumberChooser) {

@@ -103,6 +103,71 @@ TEST(ReportWindow, TimersAndTheCloseRequest) {
   EXPECT_TRUE(closed);
 }
 
+// The platform's Yes/No box asks a question: only a key press or a click
+// made once it is shown answers it. A held Enter's repeats, and the
+// follow-up presses (SDL counts 2, 3, ...) of a click run begun before the
+// box, answer nothing; a fresh Enter, or a click of its own, answers Yes.
+TEST(ReportWindow, AQuestionTakesOnlyAPressMadeOnceItIsShown) {
+  auto system = OpenOrSkip();
+  if (!system) GTEST_SKIP() << "no display";
+  struct Case {
+    const char* name;
+    int presses;  // of a run begun elsewhere; 0 for Enter held
+  };
+  const Case cases[] = {{"Enter held", 0}, {"a double click's follow-up", 2}, {"a triple click's", 3},
+                        {"five rapid presses'", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportWindowDesc desc = LayOutMessageBox("Question test", L"Keep it switched on?", {"Yes", "No"}, 800, 600);
+    ASSERT_FALSE(desc.controls.empty()) << "no font";
+    desc.timers = {{1, 50}};
+    const ReportControl* yes = nullptr;
+    for (const ReportControl& control : desc.controls)
+      if (control.kind == ReportControl::Kind::Button && control.text == L"Yes") yes = &control;
+    ASSERT_NE(yes, nullptr);
+    const int yesId = yes->id, x = yes->x + yes->width / 2, y = yes->y + yes->height / 2;
+    auto window = system->CreateReportWindow(desc);
+    ASSERT_TRUE(window);
+    const uint32_t id = window->NativeWindowId();
+    // Until the first tick after the input: the answer, or none.
+    auto answer = [&]() {
+      int got = -1;
+      window->Run([&](const ReportEvent& e) {
+        if (e.kind == ReportEvent::Kind::Command) got = e.id;
+        if (e.kind == ReportEvent::Kind::Close) got = -2;
+        return false;
+      });
+      return got;
+    };
+    auto key = [&](bool down, bool repeat) {
+      SDL_Event e = Demos::KeyEvent(id, down, SDLK_RETURN, SDL_SCANCODE_RETURN);
+      e.key.repeat = repeat ? 1 : 0;
+      Testing::PushSdlEvent(e);
+    };
+    auto press = [&](uint32_t window, int clicks) {
+      for (bool down : {true, false}) {
+        SDL_Event e = Demos::ButtonEvent(window, down, x, y);
+        e.button.clicks = static_cast<uint8_t>(clicks);
+        Testing::PushSdlEvent(e);
+      }
+    };
+    if (c.presses == 0) {
+      for (int i = 0; i < 5; ++i) key(true, true);
+    } else {
+      press(id + 1000, 1);  // the run's first press, in the game's window
+      for (int clicks = 2; clicks <= c.presses; ++clicks) press(id, clicks);
+    }
+    EXPECT_EQ(answer(), -1) << "answered";
+    if (c.presses == 0) {
+      key(false, false);
+      key(true, false);
+    } else {
+      press(id, 1);
+    }
+    EXPECT_EQ(answer(), yesId);
+  }
+}
+
 // A notice at start-up: the player sees it (a window of its own appears,
 // drawn with the system's fonts), and a request to end the program (SIGTERM)
 // ends the box too and reaches the program's own event loop.

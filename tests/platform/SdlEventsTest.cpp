@@ -120,6 +120,12 @@ TEST(SdlEventTranslation, Table) {
       {"auto-repeat", {Key(true, SDLK_a, SDL_SCANCODE_A, 0, true)},
        {{WM_KEYDOWN, 'A', MakeKeyLParam(1, 0x1E, false, false, true, false)}}},
       {"text", {Text("a")}, {{WM_CHAR, 'a', 1}}},
+      // A repeat says so on its character too: a question takes no repeat.
+      {"enter's repeat", {Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, true)},
+       {{WM_KEYDOWN, VK_RETURN, MakeKeyLParam(1, 0x1C, false, false, true, false)},
+        {WM_CHAR, 13, MakeKeyLParam(1, 0x1C, false, false, true, false)}}},
+      {"a letter's repeat types it again", {Key(true, SDLK_a, SDL_SCANCODE_A, 0, true), Text("a")},
+       {{WM_CHAR, 'a', MakeKeyLParam(1, 0x1E, false, false, true, false)}}},
       {"Latin-1 and beyond", {Text("\xC3\xA9\xE2\x82\xAC")}, {{WM_CHAR, 0xE9, 1}, {WM_CHAR, 0x20AC, 1}}},
       {"outside the basic plane", {Text("\xF0\x9F\x8D\xA6")}, {{WM_CHAR, 0xD83C, 1}, {WM_CHAR, 0xDF66, 1}}},
       {"backspace", {Key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,33 @@ TEST_F(WidgetManagerTest, LosingTheWindowFocusReleasesHeldKeysFirst) {
   EXPECT_EQ(Take(), EventLog{});
   mManager.GotFocus();
   EXPECT_EQ(Take(), (EventLog{"A.gotfocus"}));
+}
+
+// A key down while the key is held is its repeat, and so is the character
+// it types; a release, or the window losing the focus, ends the hold.
+TEST_F(WidgetManagerTest, AKeyDownWhileTheKeyIsHeldIsARepeat) {
+  mManager.SetFocus(mA.get());
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool repeat;
+  };
+  const Step steps[] = {
+      {"Enter down", [&] { mManager.KeyDown(13); }, false},
+      {"its character", [&] { mManager.KeyChar(13); }, false},
+      {"Enter again, held", [&] { mManager.KeyDown(13); }, true},
+      {"its character", [&] { mManager.KeyChar(13); }, true},
+      {"another key down", [&] { mManager.KeyDown(65); }, false},
+      {"Enter's repeat", [&] { mManager.KeyDown(13); }, true},
+      {"Enter up", [&] { mManager.KeyUp(13); }, false},
+      {"Enter down afresh", [&] { mManager.KeyDown(13); }, false},
+      {"the focus lost and back", [&] { mManager.LostFocus(); mManager.GotFocus(); }, false},
+      {"Enter down, nothing held", [&] { mManager.KeyDown(13); }, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(mManager.IsKeyRepeat(), step.repeat) << step.what;
+  }
 }
 
 TEST_F(WidgetManagerTest, SetFocusIgnoresWidgetsOutsideTheTree) {

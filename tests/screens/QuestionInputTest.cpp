@@ -1,0 +1,586 @@
+// Questions and pages as a player meets them: SDL's keys and presses, with
+// the repeats and click counts SDL gives them, through the platform's
+// translation and the application's messages, on a clock of updates (10 ms
+// each). A question (a Yes/No box, a purchase, New Game) is answered only
+// by a key press or a click begun after it was shown; a page's Next takes
+// every press.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/platform/SdlEvents.h"
+#include "framework/widget/Checkbox.h"
+
+#include "game/app/AlphaButton.h"
+#include "game/app/InfoBalloon.h"
+#include "game/app/PlayerProfile.h"
+#include "game/screens/BestSellers.h"
+#include "game/screens/HelpDialog.h"
+#include "game/screens/HiscoreDialogs.h"
+#include "game/screens/Hotel.h"
+#include "game/screens/Map.h"
+#include "game/screens/OptionsDialog.h"
+#include "game/screens/RestartDialog.h"
+#include "game/screens/Store.h"
+#include "tests/screens/ShopTestSupport.h"
+
+namespace Plix::question_input_test {
+namespace {
+
+using Testing::ScreenGame;
+using Testing::ShopTest;
+
+constexpr int kHeldTicks = 5;            // a press lasts 50 ms
+constexpr int kDoubleClickTicks = 50;    // SDL's double-click time, 500 ms
+constexpr int kRepeatDelayTicks = 66;    // the X server's repeat: after 0.66 s,
+constexpr int kRepeatTicks = 4;          // then 25 a second
+
+class QuestionInputTest : public ShopTest {
+public:
+  using ShopTest::Boot;
+  using ShopTest::ClickSign;
+  using ShopTest::FromMap;
+  using ShopTest::Game;
+  using ShopTest::Goods;
+  using ShopTest::HitPoint;
+  using ShopTest::kStore;
+  using ShopTest::Leave;
+  using ShopTest::Shop;
+  using ShopTest::TheMap;
+
+  // Updates pass; the clock of the player's hand goes with them. A frame is
+  // drawn every few updates: the tests look at the game's state, and
+  // drawing is what takes the time.
+  void Wait(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      mApp->UpdateTick();
+      if (++mNow % 8 == 0) mApp->DrawFrame();
+      mApp->FlushDeferredDeletes();
+      Watch();
+    }
+  }
+  template <class Condition>
+  bool WaitUntil(Condition done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Wait(1);
+    }
+    return done();
+  }
+
+  // A left press and its release at (x, y), counted as SDL counts them: a
+  // press within the double-click time of the last one on the spot follows
+  // it up.
+  void PressAndRelease(int x, int y) {
+    const bool followUp = mClicks > 0 && x == mClickX && y == mClickY && mNow - mLastPress <= kDoubleClickTicks;
+    mClicks = followUp ? mClicks + 1 : 1;
+    mClickX = x;
+    mClickY = y;
+    mLastPress = mNow;
+    Send(Button(true, x, y, mClicks));
+    Wait(kHeldTicks);
+    Send(Button(false, x, y, mClicks));
+  }
+  // The mouse comes to the spot from elsewhere.
+  void MoveTo(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = 1;
+    e.motion.x = x;
+    e.motion.y = y;
+    Send(e);
+  }
+  void ClickAt(int x, int y) {
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    PressAndRelease(x, y);
+  }
+  void ClickOnButton(const AlphaButton* b) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(HitPoint(const_cast<AlphaButton*>(b), x, y));
+    ClickAt(x, y);
+  }
+  void ClickOnWidget(const Widget* w) { ClickAt(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
+
+  // Enter as the keyboard sends it.
+  void Enter(bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = 1;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    Send(e);
+  }
+  // Enter held for `ticks` updates since it went down `since` updates ago:
+  // the repeats that come meanwhile.
+  void HoldEnter(int since, int ticks) {
+    for (int t = since; t < since + ticks; ++t) {
+      if (t >= kRepeatDelayTicks && (t - kRepeatDelayTicks) % kRepeatTicks == 0) Enter(true, true);
+      Wait(1);
+    }
+  }
+
+  // The window loses the keyboard and gets it back: the widgets forget the
+  // keys held.
+  void FocusAwayAndBack() {
+    // The translation learns first that the window has it.
+    for (const SDL_WindowEventID event :
+         {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = 1;
+      e.window.event = static_cast<uint8_t>(event);
+      Send(e);
+      Wait(1);
+    }
+    EXPECT_FALSE(Widgets().IsKeyDown(VK_RETURN)) << "the widgets still hold the key";
+  }
+
+  // The closing code of the question dialog with this id, kept once seen:
+  // the dialog goes soon after.
+  void WatchDialog(int id) {
+    mWatchedDialog = id;
+    mClosingSeen = 0;
+    Watch();
+  }
+  int mClosingSeen = 0;
+
+protected:
+  void Watch() {
+    if (mWatchedDialog < 0) return;
+    if (auto* d = dynamic_cast<QuestionDialog*>(Game().GetDialog(mWatchedDialog)))
+      if (d->GetClosingCode() != 0 && mClosingSeen == 0) mClosingSeen = d->GetClosingCode();
+  }
+  static SDL_Event Button(bool down, int x, int y, int clicks) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = 1;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<uint8_t>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  void Send(const SDL_Event& e) {
+    std::vector<MSG> messages;
+    mTranslator.Translate(e, messages);
+    mTranslator.EndBatch(messages);
+    for (const MSG& m : messages) mBackend.Queue(m.message, m.wParam, m.lParam, m.hwnd);
+    Pump();
+    Watch();
+  }
+
+  SdlEventTranslator mTranslator{{[this](uint32_t) { return Game().MainWindow(); }, [](HWND) { return POINT{}; }}};
+  int mNow = 0;
+  int mLastPress = -1000;
+  int mClicks = 0;
+  int mClickX = -1, mClickY = -1;
+  int mWatchedDialog = -1;
+};
+
+// A kind of question: how the player comes to where it is asked, the spot
+// that asks it, whether it is up, whether it was answered Yes, and the spot
+// of its Yes.
+struct QuestionKind {
+  const char* name;
+  std::function<void(QuestionInputTest&)> reach;
+  std::function<void(QuestionInputTest&, int& x, int& y)> asker;
+  std::function<bool(QuestionInputTest&)> asked;
+  std::function<bool(QuestionInputTest&)> answeredYes;
+  std::function<void(QuestionInputTest&, int& x, int& y)> yes;
+  // Answers otherwise, with a click, and comes back to the spot that asks.
+  std::function<void(QuestionInputTest&)> dismiss;
+  // Whether a point takes a press on what asks, and, asked, on the Yes.
+  std::function<bool(QuestionInputTest&, int x, int y)> onAsker;
+  std::function<bool(QuestionInputTest&, int x, int y)> onYes;
+};
+
+bool On(const Widget* w, int x, int y) {
+  return w && x >= w->mX && x < w->mX + w->mWidth && y >= w->mY && y < w->mY + w->mHeight;
+}
+
+void PrintTo(const QuestionKind& k, std::ostream* os) { *os << k.name; }
+
+void Centre(const AlphaButton* b, int& x, int& y) {
+  int px = 0, py = 0;
+  QuestionInputTest::HitPoint(const_cast<AlphaButton*>(b), px, py);
+  x = px;
+  y = py;
+}
+void Centre(const Widget* w, int& x, int& y) {
+  x = w->mX + w->mWidth / 2;
+  y = w->mY + w->mHeight / 2;
+}
+
+// The map of a player on day 5 with the map's talk told.
+void ReachMap(QuestionInputTest& t) {
+  QuestionInputTest& p = t;
+  p.Boot();
+  ScreenGame& g = p.Game();
+  const int index = g.CreateProfile(L"Pemi");
+  PlayerProfile& profile = *g.GetProfile(index);
+  profile.SetStoryDays(4);
+  for (int f = 33; f <= 66; ++f) profile.SetFlag(f, true);
+  profile.AddCash(1000);
+  g.SetCurrentProfile(index);
+  p.ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.TheMap() != nullptr && g.GetFadeState() == 0; }, 400));
+}
+
+QuestionDialog* OpenQuestion(QuestionInputTest& t, int id) {
+  auto* d = dynamic_cast<QuestionDialog*>(t.Game().GetDialog(id));
+  return d && d->GetClosingCode() == 0 ? d : nullptr;
+}
+
+void DismissDialog(QuestionInputTest& t, int id) {
+  int x = 0, y = 0;
+  Centre(OpenQuestion(t, id)->GetButton(QuestionDialog::kNo), x, y);
+  t.ClickAt(x, y);
+  ASSERT_EQ(t.mClosingSeen, QuestionDialog::kNo);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Game().GetDialog(id) == nullptr; }, 200));
+  t.Wait(5);  // the screen under it resumed
+  t.WatchDialog(id);
+}
+
+const QuestionKind kNewGame{
+    "NewGame",
+    [](QuestionInputTest& t) {
+      ReachMap(t);
+      t.WatchDialog(RestartDialog::kId);
+    },
+    [](QuestionInputTest& t, int& x, int& y) { Centre(t.TheMap()->FindButton(Map::kNewGame), x, y); },
+    [](QuestionInputTest& t) { return OpenQuestion(t, RestartDialog::kId) != nullptr; },
+    [](QuestionInputTest& t) { return t.mClosingSeen == QuestionDialog::kYes; },
+    [](QuestionInputTest& t, int& x, int& y) {
+      Centre(OpenQuestion(t, RestartDialog::kId)->GetButton(QuestionDialog::kYes), x, y);
+    },
+    [](QuestionInputTest& t) { DismissDialog(t, RestartDialog::kId); },
+    [](QuestionInputTest& t, int x, int y) { return t.TheMap()->FindButton(Map::kNewGame)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(OpenQuestion(t, RestartDialog::kId)->GetButton(QuestionDialog::kYes), x, y);
+    }};
+
+const QuestionKind kClearBestSellers{
+    "ClearBestSellers",
+    [](QuestionInputTest& t) {
+      QuestionInputTest& p = t;
+      p.Boot();
+      p.ClickSign(MainMenu::kBestSellers);
+      ASSERT_TRUE(p.WaitUntil(
+          [&] { return p.Game().mBestSellersScreen != nullptr && p.Game().GetFadeState() == 0; }, 400));
+      p.WatchDialog(BSClearDialog::kDialogId);
+    },
+    [](QuestionInputTest& t, int& x, int& y) {
+      auto* screen = dynamic_cast<BestSellers*>(t.Game().mBestSellersScreen);
+      Centre(screen->GetButton(BestSellers::kClear), x, y);
+    },
+    [](QuestionInputTest& t) { return OpenQuestion(t, BSClearDialog::kDialogId) != nullptr; },
+    [](QuestionInputTest& t) { return t.mClosingSeen == QuestionDialog::kYes; },
+    [](QuestionInputTest& t, int& x, int& y) {
+      Centre(OpenQuestion(t, BSClearDialog::kDialogId)->GetButton(QuestionDialog::kYes), x, y);
+    },
+    [](QuestionInputTest& t) { DismissDialog(t, BSClearDialog::kDialogId); },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(dynamic_cast<BestSellers*>(t.Game().mBestSellersScreen)->GetButton(BestSellers::kClear), x, y);
+    },
+    [](QuestionInputTest& t, int x, int y) {
+      return On(OpenQuestion(t, BSClearDialog::kDialogId)->GetButton(QuestionDialog::kYes), x, y);
+    }};
+
+// The seller's welcome, a balloon with one answer, asked as the store comes.
+const QuestionKind kStoreWelcome{
+    "StoreWelcome",
+    [](QuestionInputTest& t) { ReachMap(t); },
+    [](QuestionInputTest& t, int& x, int& y) { Centre(t.TheMap()->FindButton(Map::kStore), x, y); },
+    [](QuestionInputTest& t) {
+      QuestionInputTest& p = t;
+      return p.Shop() && p.Game().GetFadeState() == 0 && p.Shop()->GetBalloon() &&
+             p.Shop()->GetBalloon()->GetShown() > 0;
+    },
+    [](QuestionInputTest& t) { return t.Shop() && t.Shop()->GetBalloon() == nullptr; },
+    [](QuestionInputTest& t, int& x, int& y) {
+      Centre(t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes), x, y);
+    },
+    [](QuestionInputTest& t) {
+      int x = 0, y = 0;
+      Centre(t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes), x, y);
+      t.ClickAt(x, y);
+      ASSERT_EQ(t.Shop()->GetBalloon(), nullptr);
+      t.Leave();
+    },
+    [](QuestionInputTest& t, int x, int y) { return t.TheMap()->FindButton(Map::kStore)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes)->Contains(x, y);
+    }};
+
+// The faster machine on day 5: a balloon with Yes and No over the machine.
+const QuestionKind kPurchase{
+    "StorePurchase",
+    [](QuestionInputTest& t) {
+      ReachMap(t);
+      ASSERT_NE(t.FromMap(QuestionInputTest::kStore), nullptr);
+    },
+    [](QuestionInputTest& t, int& x, int& y) {
+      QuestionInputTest& p = t;
+      ASSERT_EQ(p.Goods(Store::kFasterMachine).size(), 1u);
+      Centre(p.Goods(Store::kFasterMachine).at(0), x, y);
+    },
+    [](QuestionInputTest& t) {
+      QuestionInputTest& p = t;
+      return p.Shop()->GetBalloon() && p.Shop()->GetBalloonItem() == Store::kFasterMachine &&
+             p.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes) != nullptr;
+    },
+    [](QuestionInputTest& t) { return t.Game().GetCurrentProfile()->GetIceCreamMachineLevel() == 2; },
+    [](QuestionInputTest& t, int& x, int& y) {
+      Centre(t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes), x, y);
+    },
+    [](QuestionInputTest& t) {
+      int x = 0, y = 0;
+      Centre(t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kNo), x, y);
+      t.ClickAt(x, y);
+      ASSERT_EQ(t.Shop()->GetBalloon(), nullptr);
+    },
+    [](QuestionInputTest& t, int x, int y) { return t.Goods(Store::kFasterMachine).at(0)->Contains(x, y); },
+    [](QuestionInputTest& t, int x, int y) {
+      return t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes)->Contains(x, y);
+    }};
+
+class HeldEnterTest : public QuestionInputTest, public ::testing::WithParamInterface<QuestionKind> {};
+
+// Enter goes down, the player clicks what asks, Enter repeats, also after
+// the window lost the keyboard and got it back: nothing is answered.
+// Released and pressed again, Enter answers Yes.
+TEST_P(HeldEnterTest, RepeatsAnswerNothingAFreshEnterAnswersYes) {
+  const QuestionKind& k = GetParam();
+  k.reach(*this);
+  if (HasFatalFailure()) return;
+  int x = 0, y = 0;
+  k.asker(*this, x, y);
+  MoveTo(1, 1);
+  MoveTo(x, y);
+  Wait(1);
+  Enter(true);
+  Wait(20);
+  PressAndRelease(x, y);  // 0.25 s after Enter went down
+  int held = 20 + kHeldTicks;
+  for (; held < 400 && !k.asked(*this); ++held) HoldEnter(held, 1);
+  ASSERT_TRUE(k.asked(*this)) << "not asked";
+  HoldEnter(held, 200);  // 2 s more of repeats
+  EXPECT_FALSE(k.answeredYes(*this)) << "a repeat answered";
+  EXPECT_TRUE(k.asked(*this)) << "the question went without an answer";
+  // The widgets saw the key go down, then forgot it with the focus: its
+  // repeats are still no press.
+  FocusAwayAndBack();
+  HoldEnter(held + 200, 100);
+  EXPECT_FALSE(k.answeredYes(*this)) << "a repeat answered once the focus came back";
+  EXPECT_TRUE(k.asked(*this)) << "the question went without an answer once the focus came back";
+
+  Enter(false);
+  Wait(30);
+  Enter(true);
+  Wait(5);
+  Enter(false);
+  EXPECT_TRUE(WaitUntil([&] { return k.answeredYes(*this); }, 200)) << "a fresh Enter did not answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, HeldEnterTest,
+                         ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
+                         [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
+
+// Runs of rapid presses on what asks, each press within SDL's double-click
+// time of the last (2, 3 and 5 presses, 150 and 400 ms apart): the
+// follow-ups land where the question stands (on its Yes where that covers
+// what asks) and answer nothing. A click after a pause answers: otherwise
+// for each run but the last, Yes then.
+class ClickRunTest : public QuestionInputTest, public ::testing::WithParamInterface<QuestionKind> {};
+
+TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
+  const QuestionKind& k = GetParam();
+  k.reach(*this);
+  if (HasFatalFailure()) return;
+  // Asked once to learn where its Yes stands: the runs are made where it
+  // covers what asks, if anywhere.
+  int x = 0, y = 0;
+  k.asker(*this, x, y);
+  ClickAt(x, y);
+  ASSERT_TRUE(WaitUntil([&] { return k.asked(*this); }, 400)) << "not asked";
+  Wait(100);  // at rest
+  std::vector<bool> yesAt(800 * 600);
+  for (int py = 0; py < 600; ++py)
+    for (int px = 0; px < 800; ++px) yesAt[static_cast<size_t>(py * 800 + px)] = k.onYes(*this, px, py);
+  k.dismiss(*this);
+  if (HasFatalFailure()) return;
+  bool covered = false;
+  for (int py = 0; py < 600 && !covered; ++py)
+    for (int px = 0; px < 800 && !covered; ++px)
+      if (yesAt[static_cast<size_t>(py * 800 + px)] && k.onAsker(*this, px, py)) {
+        covered = true;
+        x = px;
+        y = py;
+      }
+  if (!covered) k.asker(*this, x, y);
+  RecordProperty("YesCoversTheAsker", covered ? "yes" : "no");
+
+  const struct {
+    int presses, gapTicks;
+  } runs[] = {{2, 15}, {3, 15}, {5, 15}, {2, 40}, {3, 40}, {5, 40}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::to_string(run.presses) + " presses " + std::to_string(run.gapTicks * 10) + " ms apart");
+    Wait(kDoubleClickTicks + 10);
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    Wait(1);
+    PressAndRelease(x, y);
+    for (int i = 1; i < run.presses; ++i) {
+      Wait(run.gapTicks - kHeldTicks);
+      PressAndRelease(x, y);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return k.asked(*this) || k.answeredYes(*this); }, 400)) << "not asked";
+    Wait(20);
+    ASSERT_FALSE(k.answeredYes(*this)) << "a follow-up answered";
+    ASSERT_TRUE(k.asked(*this)) << "a follow-up answered";
+
+    Wait(kDoubleClickTicks + 10);
+    if (&run != &runs[std::size(runs) - 1]) {
+      k.dismiss(*this);
+      if (HasFatalFailure()) return;
+      continue;
+    }
+    int yx = 0, yy = 0;
+    k.yes(*this, yx, yy);
+    ClickAt(yx, yy);
+    EXPECT_TRUE(WaitUntil([&] { return k.answeredYes(*this); }, 200)) << "the later click did not answer";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
+                         ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
+                         [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
+
+// Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
+// one page, whatever SDL counts it, up to the last page.
+constexpr int kPageGaps[] = {15, 40, 60};
+
+// The hotel's opening: the uncle's three talks of three pages, one for each
+// pace; the balloons between them are answered after a pause.
+TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
+  Boot();
+  ScreenGame& g = Game();
+  g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
+  GameScreen* menu = g.mMainMenu;
+  Widgets().RemoveWidget(menu);
+  g.QueueWidgetDelete(menu);
+  g.mMainMenu = nullptr;
+  Wait(1);
+  g.MapToHotel();
+  auto balloon = [&]() -> InfoBalloon* {
+    auto* hotel = dynamic_cast<Hotel*>(g.mHotel);
+    return hotel ? hotel->GetBalloon() : nullptr;
+  };
+  for (const int gap : kPageGaps) {
+    SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
+    // On to the next talk of three pages, answering the others.
+    InfoBalloon* b = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+      b = balloon();
+      if (b && b->GetPageCount() == 3 && b->GetCurrentPage() == 0 && b->GetSlot(InfoBalloon::kNext)) break;
+      AlphaButton* on = b ? b->GetSlot(b->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+      if (on && b->GetShown() > 0) {
+        Wait(kDoubleClickTicks + 10);
+        ClickOnButton(on);
+      }
+      b = nullptr;
+      Wait(1);
+    }
+    ASSERT_NE(b, nullptr) << "no talk of three pages";
+    const int serial = b->GetSerial();
+    ASSERT_TRUE(WaitUntil([&] { return b->GetShown() > 0; }, 400));
+    Wait(kDoubleClickTicks + 10);
+    int x = 0, y = 0;
+    ASSERT_TRUE(HitPoint(b->GetSlot(InfoBalloon::kNext), x, y));
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    for (int press = 1; press < b->GetPageCount(); ++press) {
+      if (press > 1) Wait(gap - kHeldTicks);
+      PressAndRelease(x, y);
+      ASSERT_EQ(balloon(), b);
+      ASSERT_EQ(b->GetSerial(), serial);
+      EXPECT_EQ(b->GetCurrentPage(), press) << "press " << press;
+    }
+  }
+}
+
+// "How to Play" from the main menu: four presses on the arrow to the last
+// of its five pages.
+TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
+  Boot();
+  for (const int gap : kPageGaps) {
+    SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
+    Wait(kDoubleClickTicks + 10);
+    ClickOnButton(Menu()->FindButton(MainMenu::kHelp));
+    auto* help = dynamic_cast<HelpDialog*>(Game().GetDialog(HelpDialog::kDialogId));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !help->IsSliding(); }, 400));
+    Wait(kDoubleClickTicks + 10);
+    const Widget* next = help->GetButton(HelpDialog::kNextPage);
+    const int x = next->mX + next->mWidth / 2, y = next->mY + next->mHeight / 2;
+    MoveTo(1, 1);
+    MoveTo(x, y);
+    for (int press = 1; press < HelpDialog::kPages; ++press) {
+      if (press > 1) Wait(gap - kHeldTicks);
+      PressAndRelease(x, y);
+      EXPECT_EQ(help->GetPage(), press) << "press " << press;
+    }
+    Wait(kDoubleClickTicks + 10);
+    ClickOnWidget(help->GetButton(HelpDialog::kClose));
+    ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 400));
+    Wait(10);
+  }
+}
+
+// A button drawn while its screen or dialog still comes in takes a click
+// where it is drawn: Options as the main menu slides and fades in, a
+// checkbox of the options dialog as it slides down.
+TEST_F(QuestionInputTest, AClickOnOptionsWhileTheMenuComesInOpensThem) {
+  StartToMainMenu();
+  auto* menu = dynamic_cast<MainMenu*>(Game().mMainMenu);
+  ASSERT_NE(menu, nullptr);
+  AlphaButton* options = menu->FindButton(MainMenu::kOptions);
+  ASSERT_NE(options, nullptr);
+  // The first update Options lies whole on the screen.
+  auto top = [&] { return options->GetY() + static_cast<int>(menu->GetBuildingOffset()); };
+  ASSERT_TRUE(WaitUntil([&] { return top() >= 0 && top() + options->GetHeight() <= 600; }, 400));
+  const int offset = static_cast<int>(menu->GetBuildingOffset());
+  ASSERT_NE(offset, 0) << "the menu came in at once";
+  int x = 0, y = 0;
+  ASSERT_TRUE(HitPoint(options, x, y));
+  ClickAt(x, y + offset);
+  Wait(1);
+  EXPECT_NE(Game().GetDialog(OptionsDialog::kDialogId), nullptr);
+}
+
+TEST_F(QuestionInputTest, AClickOnACheckboxWhileTheOptionsSlideInActs) {
+  Boot();
+  ClickOnButton(Menu()->FindButton(MainMenu::kOptions));
+  auto* dialog = dynamic_cast<OptionsDialog*>(Game().GetDialog(OptionsDialog::kDialogId));
+  ASSERT_NE(dialog, nullptr);
+  Checkbox* box = dialog->GetBox(OptionsDialog::kShowTutorials);
+  ASSERT_NE(box, nullptr);
+  const bool before = box->mChecked;
+  ASSERT_TRUE(WaitUntil([&] { return box->mY >= 0 && box->mY + box->mHeight <= 600; }, 400));
+  ASSERT_TRUE(dialog->IsSliding()) << "the dialog came in at once";
+  ClickOnWidget(box);
+  EXPECT_NE(box->mChecked, before);
+}
+
+}  // namespace
+}  // namespace Plix::question_input_test
