@@ -786,10 +786,20 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::strcasecmp(pa.file.c_str(), pb.file.c_str()) == 0;
 }
 
+FileIdentity IdentityOf(const struct ::stat& st) {
+  return {true,
+          static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec),
+          static_cast<int64_t>(st.st_ctim.tv_sec),
+          static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
 namespace {
-FileIdentity IdentityOf(const struct stat& st) {
-  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+void CallHook(const std::atomic<void (*)(const char*)>& hook, const std::string& name) {
+  if (auto* call = hook.load()) call(name.c_str());
 }
 
 // renameat2 on names; EINVAL where the file system cannot do what `flags` ask.
@@ -822,70 +832,104 @@ int RenameNoReplace(const std::string& tmp, const std::string& to) {
   return ::rename(tmp.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-std::string KeepBeside(const std::string& tmp, const std::string& target);
-
-// The rename at the end of a checked save: `tmp` goes to `target` only over
-// the file `check` names (or where nothing is, when it names nothing).
-// 0 with `other` set when another file is there (`tmp` is still at its
-// name), else 0 or the system's reason; with `other` set then, the other
-// file could not be put back and is kept beside or at `tmp`.
-int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
-  other = false;
-  struct stat st {};
-  if (!check.file.there) {
-    const int err = RenameNoReplace(tmp, target);
-    if (err == EEXIST && ::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    other = err == EEXIST;
-    return other ? 0 : err;
+// Whether the file `st` at `name` is one the program read or wrote there:
+// one that holds those bytes; where they are not known, the file `looked`
+// at before the swap, when it is the one that came out and still the file
+// read.
+bool OwnFile(const std::string& name, const struct stat& st, const ReplaceCheck& check, const struct stat& looked) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if (check.bytes) {
+    if (static_cast<uint64_t>(st.st_size) != check.bytes->size()) return false;
+    std::vector<uint8_t> now;
+    return ReadWholeFile(name, now, check.bytes->size()) && now == *check.bytes;
   }
-  int err = Rename2(tmp, target, RENAME_EXCHANGE);
-  if (err == 0) {
-    // The file that was at the name is at the temporary name now.
-    const bool looked = ::lstat(tmp.c_str(), &st) == 0;
-    if (looked && IdentityOf(st) == check.file) {
-      ::unlink(tmp.c_str());
-      return 0;
-    }
-    other = true;
-    err = Rename2(tmp, target, RENAME_EXCHANGE);
-    // Not put back: the other file is kept beside rather than lost.
-    if (err != 0) KeepBeside(tmp, target);
-    if (err != 0) return err;
-    // A folder is no save of another program: the save fails, as a rename
-    // over it does (here and below).
-    if (looked && S_ISDIR(st.st_mode)) {
-      other = false;
-      return EISDIR;
-    }
-    return 0;
-  }
-  // Removed since: nothing is there, which is not the file read either.
-  if (err == ENOENT) {
-    other = true;
-    return 0;
-  }
-  if (err != EINVAL) return err;
-  // A file system that cannot swap: looked at just before the rename.
-  const bool looked = ::lstat(target.c_str(), &st) == 0;
-  if (looked && S_ISDIR(st.st_mode)) return EISDIR;
-  if (!looked || !(IdentityOf(st) == check.file)) {
-    other = true;
-    return 0;
-  }
-  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  return check.file.there && looked.st_dev == st.st_dev && looked.st_ino == st.st_ino &&
+         IdentityOf(looked) == check.file;
 }
 
-// Puts `tmp` at a free name beside `target`; that name, or empty.
-std::string KeepBeside(const std::string& tmp, const std::string& target) {
-  // A name taken between the look and the rename is tried again.
+// What SwapIn says when the temporary file is no longer there.
+constexpr int kTemporaryGone = -1;
+
+// The rename at the end of a checked save on a file system that cannot
+// swap: the name is looked at just before, and another program's file
+// moved aside first. 0 or the system's reason; `tmp` stays on failure.
+int PutInPlace(const std::string& tmp, const std::string& target, const ReplaceCheck& check, std::string& aside) {
+  struct stat st {};
   for (int tries = 0; tries < 8; ++tries) {
-    const std::string name = FreeNameBeside(target);
-    if (name.empty()) return {};
-    const int err = RenameNoReplace(tmp, name);
-    if (err == 0) return name;
-    if (err != EEXIST) return {};
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      const int err = RenameNoReplace(tmp, target);
+      if (err == EEXIST) continue;
+      return err;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (OwnFile(target, st, check, st)) return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    const std::string other = FreeNameBeside(target);
+    if (other.empty()) return EEXIST;
+    int err = RenameNoReplace(target, other);
+    if (err == EEXIST || err == ENOENT) continue;
+    if (err != 0) return err;
+    aside = other;
+    err = RenameNoReplace(tmp, target);
+    if (err != EEXIST) return err;
   }
-  return {};
+  return EEXIST;
+}
+
+// The rename at the end of a checked save: `tmp` takes the name `target`.
+// What was there is moved aside to a free name beside it, `aside`, unless
+// it is the program's own (then removed) or nothing. Through a partner
+// under such a name: a kill at any step leaves another program's file at
+// the name or beside it, never under a temporary file's name, which a
+// sweep removes. 0, kTemporaryGone, or the system's reason; `tmp` may
+// stay on failure.
+int SwapIn(const std::string& tmp, const std::string& target, const ReplaceCheck& check, std::string& aside) {
+  aside.clear();
+  struct stat st {};
+  CallHook(FileSystemLimitsForTesting().beforeSwap, tmp);
+  std::string held;  // the save, until the swap; then what came out
+  for (int tries = 0;; ++tries) {
+    held = FreeNameBeside(target);
+    if (held.empty() || tries == 8) return EEXIST;
+    const int err = RenameNoReplace(tmp, held);
+    if (err == 0) break;
+    if (err == ENOENT && ::lstat(tmp.c_str(), &st) != 0 && errno == ENOENT) return kTemporaryGone;
+    if (err != EEXIST) return err;
+  }
+  // Before the swap `held` is only the save: a failure removes it.
+  auto fail = [&](int err) {
+    ::unlink(held.c_str());
+    return err;
+  };
+  for (int tries = 0; tries < 8; ++tries) {
+    struct stat looked {};
+    if (::lstat(target.c_str(), &looked) == 0 && S_ISDIR(looked.st_mode)) return fail(EISDIR);
+    int err = Rename2(held, target, RENAME_EXCHANGE);
+    if (err == 0) {
+      CallHook(FileSystemLimitsForTesting().afterSwap, held);
+      if (::lstat(held.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder came there since: it goes back, and the save fails.
+        return Rename2(held, target, RENAME_EXCHANGE) == 0 ? fail(EISDIR) : EISDIR;
+      }
+      if (OwnFile(held, st, check, looked))
+        ::unlink(held.c_str());
+      else
+        aside = held;
+      return 0;
+    }
+    if (err == ENOENT) {
+      // Nothing at the name: nothing to keep.
+      err = RenameNoReplace(held, target);
+      if (err == EEXIST) continue;
+      return err == 0 ? 0 : fail(err);
+    }
+    if (err != EINVAL) return fail(err);
+    // The save goes back to its own name, where the file system that cannot
+    // swap puts it in place.
+    if (::rename(held.c_str(), tmp.c_str()) != 0) return fail(errno);
+    return PutInPlace(tmp, target, check, aside);
+  }
+  return fail(EEXIST);
 }
 }  // namespace
 
@@ -900,10 +944,11 @@ FileIdentity IdentifyFile(const std::string& path) {
   return IdentityOf(place.st);
 }
 
-bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, std::string* error,
-                     ReplaceCheck* check) {
-  // Once another program's file was kept, this program's saves go beside it.
-  const std::string& path = check && !check->keptBeside.empty() ? check->keptBeside : asked;
+namespace {
+// WriteFileAtomic, made again while its temporary file is removed before
+// it takes the name (a cleaner of temporary files), `tries` times more.
+bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t size, std::string* error,
+                           ReplaceCheck* check, int tries) {
   auto fail = [&](const char* what, const std::string& why) {
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
@@ -967,31 +1012,28 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     ::unlink(tmp.c_str());
     return fail("cannot close", std::strerror(err));
   }
-  bool other = false;
-  if (const int err = check ? SwapIn(tmp, target, *check, other) : ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-      err != 0) {
-    if (!other) ::unlink(tmp.c_str());
+  // Held open to know the file after the swap, which moves its time of change.
+  const int held = check ? ::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  std::string aside;
+  const int err = check ? SwapIn(tmp, target, *check, aside) : ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  struct stat after {};
+  const bool known = held >= 0 && ::fstat(held, &after) == 0 && after.st_dev == written.st_dev &&
+                     after.st_ino == written.st_ino;
+  if (held >= 0) ::close(held);
+  if (err == kTemporaryGone) {
+    if (tries > 0) return WriteFileAtomicTrying(path, data, size, error, check, tries - 1);
+    return fail("cannot replace",
+                "its temporary file " + tmp + " was removed, each time it was made, before it took the name");
+  }
+  if (err != 0) {
+    ::unlink(tmp.c_str());
     return fail("cannot replace", std::strerror(err));
   }
-  if (other) {
-    // Another program saved there since: its file stays whole, and this
-    // save is kept beside it.
-    const std::string beside = KeepBeside(tmp, target);
-    if (beside.empty()) {
-      ::unlink(tmp.c_str());
-      if (error)
-        *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
-                        "it is, and no free name beside it was found for this save";
-      return false;
-    }
-    check->keptBeside = beside;
-    check->file = IdentityOf(written);
-    if (error)
-      *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
-                      "it is, and this game's save is kept as " + beside;
-    return false;
+  if (check) {
+    check->file = IdentityOf(known ? after : written);
+    check->bytes.emplace(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    check->keptAside = aside;
   }
-  if (check) check->file = IdentityOf(written);
   // Make the rename itself durable.
   int dfd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -999,6 +1041,12 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     ::close(dfd);
   }
   return true;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
+                     ReplaceCheck* check) {
+  return WriteFileAtomicTrying(path, data, size, error, check, 3);
 }
 
 std::string UserDataFolder(const std::string& company, const std::string& product) {

@@ -128,9 +128,9 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
 }
 
-// Another program's save between this program's read and its save: the
-// other file stays whole at the name, this save goes to a free name beside
-// it (both named in the error), and every later save goes there too.
+// Another program's save between this program's read and its save is
+// moved aside whole to a free name beside it, and this save lands at the
+// name; the program's own bytes, or nothing, are no other program's.
 // The file systems a checked save meets: one that swaps and refuses a taken
 // name in its rename, one that does neither (the name is refused by a link
 // there), and one without links too (the name is looked at just before).
@@ -160,15 +160,16 @@ public:
 TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   const struct {
     const char* name;
-    bool there;  // a file was there when it was read
+    bool there;   // a file was there when it was read
+    bool theirs;  // what is there at the save is another program's
     std::function<void(const std::string& path)> meanwhile;
   } cases[] = {
-      {"a copy renamed over it", true,
+      {"a copy renamed over it", true, true,
        [](const std::string& path) {
          Testing::WriteFile(path + ".sync", "theirs");
          ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
        }},
-      {"written in place, the same size", true,
+      {"written in place, the same size", true, true,
        [](const std::string& path) {
          // One tick of the file system's clock later than the read.
          const std::string before = Testing::ReadFile(path);
@@ -179,8 +180,23 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
          Testing::WriteFile(path, std::string(before.size(), 't'));
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
        }},
-      {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
-      {"made where nothing was", false, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
+      {"written in place, its time put back", true, true,
+       [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         Testing::WriteFile(path, "MINE");
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+      {"the same bytes renamed over it", true, false,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "mine");
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       }},
+      {"touched", true, false,
+       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+      {"removed", true, false, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"made where nothing was", false, true, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
   };
   for (const auto& kind : kFileSystems) {
     for (const auto& c : cases) {
@@ -190,30 +206,29 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       Testing::TempDir dir;
       const std::string path = dir / "profdatavx.bin";
       if (c.there) Testing::WriteFile(path, "mine");
-      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, {}};
+      if (c.there) check.bytes = std::vector<uint8_t>{'m', 'i', 'n', 'e'};
       EXPECT_EQ(check.file.there, c.there);
       c.meanwhile(path);
-      const bool otherThere = Fs::Exists(path);
-      const std::string theirs = otherThere ? Testing::ReadFile(path) : "";
+      const std::string theirs = c.theirs ? Testing::ReadFile(path) : "";
       std::string error;
-      EXPECT_FALSE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check));
+      EXPECT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+      EXPECT_EQ(Testing::ReadFile(path), "saved");
       const std::string beside = dir / "profdatavx-2.bin";
-      EXPECT_EQ(check.keptBeside, beside);
-      EXPECT_NE(error.find(path), std::string::npos) << error;
-      EXPECT_NE(error.find(beside), std::string::npos) << error;
-      EXPECT_EQ(Fs::Exists(path), otherThere);
-      if (otherThere) {
-        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      EXPECT_EQ(check.keptAside, c.theirs ? beside : "");
+      EXPECT_EQ(Fs::Exists(beside), c.theirs);
+      if (c.theirs) {
+        EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Testing::ReadFile(beside), "saved");
-      // Later saves go beside, and say nothing more.
+      // Later saves land at the name, and move nothing more.
       error.clear();
       EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
-      EXPECT_EQ(Testing::ReadFile(beside), "later");
-      if (otherThere) {
-        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      EXPECT_EQ(Testing::ReadFile(path), "later");
+      EXPECT_EQ(check.keptAside, "");
+      if (c.theirs) {
+        EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), otherThere ? 4u : 3u);  // no temporary file left
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);  // no temporary file left
     }
   }
 }
@@ -236,7 +251,7 @@ TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
         ASSERT_EQ(Testing::ReadFile(path), bytes);
         ASSERT_EQ(check.file, Fs::IdentifyFile(path));
       }
-      EXPECT_EQ(check.keptBeside, "");
+      EXPECT_EQ(check.keptAside, "");
       EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);
     }
   }
