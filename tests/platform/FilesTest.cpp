@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -323,6 +324,69 @@ TEST(Files, TemporaryNamesCannotBeForeseen) {
   EXPECT_EQ(Testing::ReadFile(file), "new");
   EXPECT_EQ(Testing::ReadFile(first + ".999"), "planted");
   EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 2u + 1u + 999u);
+}
+
+// Nor can it be foreseen from the names earlier saves took: the random
+// part of each is new, and far from every other.
+TEST(Files, TemporaryNamesFollowNoOrder) {
+  Testing::TempDir dir;
+  const std::string file = dir / "run.dmo";
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE), 0);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(Fs::WriteFileAtomic(file, "new", 3));
+  const std::string prefix = "run.dmo.tmp" + std::to_string(::getpid()) + ".";
+  std::vector<uint64_t> numbers;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string name = event->len ? event->name : "";
+      if (name == "run.dmo") continue;
+      ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+      const std::string digits = name.substr(prefix.size());
+      ASSERT_EQ(digits.size(), 18u) << name;
+      ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
+      numbers.push_back(std::stoull(digits));
+    }
+  }
+  ::close(watch);
+  ASSERT_EQ(numbers.size(), 20u);
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t i = 1; i < numbers.size(); ++i)
+    EXPECT_GT(numbers[i] - numbers[i - 1], 1000000u) << numbers[i - 1] << " and " << numbers[i];
+}
+
+// Two files are one only when every part of their identity is: a change of
+// any one part (another device or inode, another size, another time of
+// change or of modification, to the second or the nanosecond) is another file.
+TEST(Files, EveryPartOfAFilesIdentityCounts) {
+  struct stat base {};
+  base.st_dev = 7;
+  base.st_ino = 11;
+  base.st_size = 64;
+  base.st_mode = S_IFREG | 0600;
+  base.st_mtim = {1700000000, 500};
+  base.st_ctim = {1700000001, 900};
+  const struct {
+    const char* name;
+    void (*change)(struct stat&);
+  } parts[] = {
+      {"device", [](struct stat& st) { ++st.st_dev; }},
+      {"inode", [](struct stat& st) { ++st.st_ino; }},
+      {"size", [](struct stat& st) { ++st.st_size; }},
+      {"modification seconds", [](struct stat& st) { ++st.st_mtim.tv_sec; }},
+      {"modification nanoseconds", [](struct stat& st) { ++st.st_mtim.tv_nsec; }},
+      {"change seconds", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
+      {"change nanoseconds", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
+  };
+  EXPECT_TRUE(Fs::IdentityOf(base) == Fs::IdentityOf(base));
+  for (const auto& part : parts) {
+    struct stat other = base;
+    part.change(other);
+    EXPECT_FALSE(Fs::IdentityOf(base) == Fs::IdentityOf(other)) << part.name;
+  }
 }
 
 // A save keeps who may read the file it replaces: a file made private
