@@ -184,13 +184,12 @@ void PlixAppBase::SaveSettings() {
   store.BeginBatch();
   for (const StoredSetting& s : kStoredSettings) WriteRegistryInteger(s.key, s.saved(*this));
   if (!store.EndBatch()) mSettingsWriteFailed = true;
-  // Kept beside another program's file at the close: the window is gone,
-  // and the player sees it in a box all the same.
-  if (mShuttingDown && !store.KeptBeside().empty()) ShowSettingsNotices(true);
+  // Another program's file moved aside at the close: the window is gone,
+  // and the player sees where it went in a box all the same. Nothing is
+  // lost: the exit code stays.
+  if (store.TakeKeptAside() && mShuttingDown) ShowSettingsNotices(true);
   // The store has told the player why; the exit code says it too, also
-  // when the write that failed was an earlier one, undone since, or the
-  // saves went beside another program's file.
-  if (!store.KeptBeside().empty()) mSettingsWriteFailed = true;
+  // when the write that failed was an earlier one, undone since.
   if (mSettingsWriteFailed && mExitCode == 0) mExitCode = 1;
 }
 

@@ -47,9 +47,10 @@ void BackgroundFileWriter::Wait() {
   mDone.wait(lock, [this] { return mPending.empty() && !mWriting; });
 }
 
-void BackgroundFileWriter::Remember(const std::string& path, const Fs::FileIdentity& read) {
+void BackgroundFileWriter::Remember(const std::string& path, const Fs::FileIdentity& read,
+                                    std::optional<std::vector<uint8_t>> bytes) {
   std::lock_guard<std::mutex> lock(mMutex);
-  mChecks[path] = Fs::ReplaceCheck{read, {}};
+  mChecks[path] = Fs::ReplaceCheck{read, {}, std::move(bytes)};
 }
 
 std::string BackgroundFileWriter::TakeFailure() {
@@ -57,10 +58,9 @@ std::string BackgroundFileWriter::TakeFailure() {
   return std::exchange(mFailure, std::string());
 }
 
-std::string BackgroundFileWriter::KeptBeside(const std::string& path) {
+std::vector<std::pair<std::string, std::string>> BackgroundFileWriter::TakeKeptAside() {
   std::lock_guard<std::mutex> lock(mMutex);
-  const auto checked = mChecks.find(path);
-  return checked == mChecks.end() ? std::string() : checked->second.keptBeside;
+  return std::exchange(mKeptAside, {});
 }
 
 void BackgroundFileWriter::Run() {
@@ -80,6 +80,7 @@ void BackgroundFileWriter::Run() {
     const bool ok = mWrite(file.key(), file.mapped(), &error, check ? &*check : nullptr);
     lock.lock();
     mWriting = false;
+    if (check && !check->keptAside.empty()) mKeptAside.emplace_back(file.key(), std::exchange(check->keptAside, {}));
     if (check) mChecks[file.key()] = *check;
     if (!ok && mFailure.empty()) mFailure = error.empty() ? "cannot write " + file.key() : error;
     if (mPending.empty()) mDone.notify_all();

@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/Files.h"
@@ -35,18 +37,19 @@ public:
 
   // The whole new contents of `path`; returns at once.
   void Write(const std::string& path, std::vector<uint8_t> bytes);
-  // The file that was at `path` when the program read it: from now on the
-  // writes of `path` replace only that one or the one written last, else go
-  // beside it (Fs::ReplaceCheck).
-  void Remember(const std::string& path, const Fs::FileIdentity& read);
+  // The file that was at `path` when the program read it, and the bytes
+  // read (none when nothing was read): from now on a write of `path` moves
+  // aside what another program put there (Fs::ReplaceCheck).
+  void Remember(const std::string& path, const Fs::FileIdentity& read,
+                std::optional<std::vector<uint8_t>> bytes = std::nullopt);
   // Returns once everything handed over is written or has failed.
   void Wait();
   // Why a write failed since the last call (the first such failure), or
   // empty: each failure is told once.
   std::string TakeFailure();
-  // Where the writes of a remembered `path` go since another program's file
-  // was found there; empty while they go to `path`.
-  std::string KeptBeside(const std::string& path);
+  // Each remembered file whose write moved another program's file aside
+  // since the last call, with where that file went; each is told once.
+  std::vector<std::pair<std::string, std::string>> TakeKeptAside();
 
 private:
   void Run();
@@ -59,6 +62,7 @@ private:
   bool mWriting = false;
   bool mEnd = false;
   std::string mFailure;
+  std::vector<std::pair<std::string, std::string>> mKeptAside;
   std::map<std::string, Fs::ReplaceCheck> mChecks;
   std::thread mThread;  // started by the first write
 };

@@ -874,10 +874,20 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::strcasecmp(pa.file.c_str(), pb.file.c_str()) == 0;
 }
 
+FileIdentity IdentityOf(const struct ::stat& st) {
+  return {true,
+          static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec),
+          static_cast<int64_t>(st.st_ctim.tv_sec),
+          static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
 namespace {
-FileIdentity IdentityOf(const struct stat& st) {
-  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+void CallHook(const std::atomic<void (*)(const char*)>& hook, const std::string& name) {
+  if (auto* call = hook.load()) call(name.c_str());
 }
 
 // The names below are of files in one open folder, `dir`: its real path
@@ -917,91 +927,194 @@ int RenameNoReplace(int dir, const std::string& tmp, const std::string& to) {
   return Rename2(dir, tmp, to, 0);
 }
 
-std::string KeepBeside(int dir, const std::string& tmp, const std::string& target);
-
-// The rename at the end of a checked save: `tmp` goes to `target` only over
-// the file `check` names (or where nothing is, when it names nothing).
-// 0 with `other` set when another file is there (`tmp` is still at its
-// name), else 0 or the system's reason; with `other` set then, the other
-// file could not be put back and is kept beside or at `tmp`.
-int SwapIn(int dir, const std::string& tmp, const std::string& target, const ReplaceCheck& check, bool& other) {
-  other = false;
+// The first free name beside `target` in `dir`: "<stem>-<n><ext>"; empty
+// where every one is taken.
+std::string FreeNameIn(int dir, const std::string& target) {
   struct stat st {};
-  if (!check.file.there) {
-    const int err = RenameNoReplace(dir, tmp, target);
-    if (err == EEXIST && LookAt(dir, target, st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    other = err == EEXIST;
-    return other ? 0 : err;
-  }
-  int err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
-  if (err == 0) {
-    // The file that was at the name is at the temporary name now.
-    const bool looked = LookAt(dir, tmp, st) == 0;
-    if (looked && IdentityOf(st) == check.file) {
-      ::unlinkat(dir, tmp.c_str(), 0);
-      return 0;
-    }
-    other = true;
-    err = Rename2(dir, tmp, target, RENAME_EXCHANGE);
-    // Not put back: the other file is kept beside rather than lost.
-    if (err != 0) KeepBeside(dir, tmp, target);
-    if (err != 0) return err;
-    // A folder is no save of another program: the save fails, as a rename
-    // over it does (here and below).
-    if (looked && S_ISDIR(st.st_mode)) {
-      other = false;
-      return EISDIR;
-    }
-    return 0;
-  }
-  // Removed since: nothing is there, which is not the file read either.
-  if (err == ENOENT) {
-    other = true;
-    return 0;
-  }
-  if (err != EINVAL) return err;
-  // A file system that cannot swap: looked at just before the rename.
-  const bool looked = LookAt(dir, target, st) == 0;
-  if (looked && S_ISDIR(st.st_mode)) return EISDIR;
-  if (!looked || !(IdentityOf(st) == check.file)) {
-    other = true;
-    return 0;
-  }
-  return Rename2(dir, tmp, target, 0);
-}
-
-// Puts `tmp` at a free name beside `target`; that name, or empty.
-std::string KeepBeside(int dir, const std::string& tmp, const std::string& target) {
-  // A name taken between the look and the rename is tried again.
-  for (int tries = 0; tries < 8; ++tries) {
-    std::string name;
-    struct stat st {};
-    for (int n = 2; n <= kMaxBrokenCopies && name.empty(); ++n)
-      if (LookAt(dir, NumberedBeside(target, n), st) != 0 && errno == ENOENT) name = NumberedBeside(target, n);
-    if (name.empty()) return {};
-    const int err = RenameNoReplace(dir, tmp, name);
-    if (err == 0) return name;
-    if (err != EEXIST) return {};
-  }
+  for (int n = 2; n <= kMaxBrokenCopies; ++n)
+    if (LookAt(dir, NumberedBeside(target, n), st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+      return NumberedBeside(target, n);
   return {};
 }
-// How a save into a file bound over its name went.
-enum class Bound { kWritten, kOther, kFailed };
+
+// Whether `name` in `dir` is a regular file holding exactly `bytes`.
+bool HoldsBytes(int dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size();
+  std::vector<uint8_t> now(bytes.size());
+  for (size_t done = 0; same && done < now.size();) {
+    const ssize_t n = ::read(fd, now.data() + done, now.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) same = false;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return same && now == bytes;
+}
+
+// Whether the file `st` at `name` is one the program read or wrote there:
+// one that holds those bytes; where they are not known, the file `looked`
+// at before the swap, when it is the one that came out and still the file
+// read.
+bool OwnFile(int dir, const std::string& name, const struct stat& st, const ReplaceCheck& check,
+             const struct stat& looked) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if (check.bytes) return HoldsBytes(dir, name, *check.bytes);
+  return check.file.there && looked.st_dev == st.st_dev && looked.st_ino == st.st_ino &&
+         IdentityOf(looked) == check.file;
+}
+
+// What SwapIn says when the temporary file is no longer there.
+constexpr int kTemporaryGone = -1;
+
+// The rename at the end of a checked save on a file system that cannot
+// swap: the name is looked at just before, and another program's file
+// moved aside first. 0 or the system's reason; `tmp` stays on failure.
+int PutInPlace(int dir, const std::string& tmp, const std::string& target, const ReplaceCheck& check,
+               std::string& aside) {
+  struct stat st {};
+  for (int tries = 0; tries < 8; ++tries) {
+    if (LookAt(dir, target, st) != 0) {
+      if (errno != ENOENT) return errno;
+      const int err = RenameNoReplace(dir, tmp, target);
+      if (err == EEXIST) continue;
+      return err;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (OwnFile(dir, target, st, check, st)) return Rename2(dir, tmp, target, 0);
+    const std::string other = FreeNameIn(dir, target);
+    if (other.empty()) return EEXIST;
+    int err = RenameNoReplace(dir, target, other);
+    if (err == EEXIST || err == ENOENT) continue;
+    if (err != 0) return err;
+    aside = other;
+    err = RenameNoReplace(dir, tmp, target);
+    if (err != EEXIST) return err;
+  }
+  return EEXIST;
+}
+
+// The rename at the end of a checked save: `tmp` takes the name `target`.
+// What was there is moved aside to a free name beside it, `aside`, unless
+// it is the program's own (then removed) or nothing. Through a partner
+// under such a name: a kill at any step leaves another program's file at
+// the name or beside it, never under a temporary file's name, which a
+// sweep removes. 0, kTemporaryGone, or the system's reason; `tmp` may
+// stay on failure. The test hooks get paths in `folder`.
+int SwapIn(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
+           const ReplaceCheck& check, std::string& aside) {
+  aside.clear();
+  struct stat st {};
+  CallHook(FileSystemLimitsForTesting().beforeSwap, Join(folder, tmp));
+  std::string held;  // the save, until the swap; then what came out
+  for (int tries = 0;; ++tries) {
+    held = FreeNameIn(dir, target);
+    if (held.empty() || tries == 8) return EEXIST;
+    const int err = RenameNoReplace(dir, tmp, held);
+    if (err == 0) break;
+    if (err == ENOENT && LookAt(dir, tmp, st) != 0 && errno == ENOENT) return kTemporaryGone;
+    if (err != EEXIST) return err;
+  }
+  // Before the swap `held` is only the save: a failure removes it.
+  auto fail = [&](int err) {
+    ::unlinkat(dir, held.c_str(), 0);
+    return err;
+  };
+  for (int tries = 0; tries < 8; ++tries) {
+    struct stat looked {};
+    if (LookAt(dir, target, looked) == 0 && S_ISDIR(looked.st_mode)) return fail(EISDIR);
+    int err = Rename2(dir, held, target, RENAME_EXCHANGE);
+    if (err == 0) {
+      CallHook(FileSystemLimitsForTesting().afterSwap, Join(folder, held));
+      if (LookAt(dir, held, st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder came there since: it goes back, and the save fails.
+        return Rename2(dir, held, target, RENAME_EXCHANGE) == 0 ? fail(EISDIR) : EISDIR;
+      }
+      if (OwnFile(dir, held, st, check, looked))
+        ::unlinkat(dir, held.c_str(), 0);
+      else
+        aside = held;
+      return 0;
+    }
+    if (err == ENOENT) {
+      // Nothing at the name: nothing to keep.
+      err = RenameNoReplace(dir, held, target);
+      if (err == EEXIST) continue;
+      return err == 0 ? 0 : fail(err);
+    }
+    // A file bound over the name: the save goes back to its own name, to be
+    // written into it.
+    if (err == EBUSY) return Rename2(dir, held, tmp, 0) == 0 ? EBUSY : fail(EBUSY);
+    if (err != EINVAL) return fail(err);
+    // The save goes back to its own name, where the file system that cannot
+    // swap puts it in place.
+    if (const int back = Rename2(dir, held, tmp, 0); back != 0) return fail(back);
+    return PutInPlace(dir, tmp, target, check, aside);
+  }
+  return fail(EEXIST);
+}
+
+// Copies the file open as `fd` (at `target`, described by `st`) whole to a
+// free name beside it in `dir`, made as private as it was: that name, or
+// empty with why.
+std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string& target, std::string& why) {
+  std::vector<char> bytes;
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      return {};
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    at += n;
+  }
+  for (int tries = 0; tries < 8; ++tries) {
+    const std::string name = FreeNameIn(dir, target);
+    if (name.empty()) {
+      why = "every name beside it is taken";
+      return {};
+    }
+    const int out = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0 && errno == EEXIST) continue;
+    int err = out < 0 ? errno : 0;
+    if (err == 0 && ::fchmod(out, st.st_mode & 0777) != 0) err = errno;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+      const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno != EINTR) err = errno;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (err == 0 && ::fsync(out) != 0) err = errno;
+    if (out >= 0 && ::close(out) != 0 && err == 0) err = errno;
+    if (err == 0) return name;
+    if (out >= 0) ::unlinkat(dir, name.c_str(), 0);
+    why = std::strerror(err);
+    return {};
+  }
+  why = "every name beside it was taken as it was tried";
+  return {};
+}
 
 // A file bound over its name (a single-file mount) cannot be renamed over:
 // the save is written into it. The whole save (`tmp`) is first kept beside
 // it under a name no sweep of temporary files removes, so that a crash
 // while the file is written loses nothing, and removed once the file holds
-// it. kOther where the file there is not the one `check` names (`tmp`
-// stays); kFailed with why, `tmp` or its copy removed or named in `why`.
-Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
-                         const void* data, size_t size, const ReplaceCheck* check, struct stat& written,
-                         std::string& why) {
+// it. Another program's file there (not the program's own, by `check`) is
+// first copied whole to a free name beside it, `aside`, as a swap would
+// have moved it. False with why, `tmp` or its copy removed or named in
+// `why`.
+bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
+                        const void* data, size_t size, const ReplaceCheck* check, struct stat& written,
+                        std::string& aside, std::string& why) {
   auto failed = [&](const std::string& reason) {
     why = reason;
-    return Bound::kFailed;
+    return false;
   };
-  const int fd = ::openat(dir, target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::openat(dir, target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = fd < 0 ? errno : EBUSY;
@@ -1009,9 +1122,14 @@ Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& 
     ::unlinkat(dir, tmp.c_str(), 0);
     return failed(std::strerror(err));
   }
-  if (check && !(IdentityOf(st) == check->file)) {
-    ::close(fd);
-    return Bound::kOther;
+  if (check && !OwnFile(dir, target, st, *check, st)) {
+    aside = CopyBeside(fd, st, dir, target, why);
+    if (aside.empty()) {
+      ::close(fd);
+      ::unlinkat(dir, tmp.c_str(), 0);
+      return failed("it is bound over its name, holds another program's file, and that file cannot be kept beside "
+                    "it (" + why + "); it is left as it is");
+    }
   }
   auto flushFolder = [&] {
     const int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1053,7 +1171,7 @@ Bound WriteIntoBoundFile(int dir, const std::string& folder, const std::string& 
                   Join(folder, copy));
   ::unlinkat(dir, copy.c_str(), 0);
   flushFolder();
-  return Bound::kWritten;
+  return true;
 }
 }  // namespace
 
@@ -1073,10 +1191,11 @@ FileIdentity IdentifyFile(const std::string& path) {
   return IdentityOf(place.st);
 }
 
-bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, std::string* error,
-                     ReplaceCheck* check) {
-  // Once another program's file was kept, this program's saves go beside it.
-  const std::string& path = check && !check->keptBeside.empty() ? check->keptBeside : asked;
+namespace {
+// WriteFileAtomic, made again while its temporary file is removed before
+// it takes the name (a cleaner of temporary files), `tries` times more.
+bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t size, std::string* error,
+                           ReplaceCheck* check, int tries) {
   auto fail = [&](const char* what, const std::string& why) {
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
@@ -1143,47 +1262,35 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot close", std::strerror(err));
   }
-  bool other = false;
-  int err = check ? SwapIn(dir, tmp, target, *check, other) : Rename2(dir, tmp, target, 0);
+  // Held open to know the file after the swap, which moves its time of change.
+  const int held = check ? ::openat(dir, tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  std::string aside;
+  int err = check ? SwapIn(dir, place.folder, tmp, target, *check, aside) : Rename2(dir, tmp, target, 0);
+  struct stat after {};
+  bool known = held >= 0 && ::fstat(held, &after) == 0 && after.st_dev == written.st_dev &&
+                     after.st_ino == written.st_ino;
+  if (held >= 0) ::close(held);
+  if (err == kTemporaryGone) {
+    if (tries > 0) return WriteFileAtomicTrying(path, data, size, error, check, tries - 1);
+    return fail("cannot replace", "its temporary file " + Join(place.folder, tmp) +
+                                      " was removed, each time it was made, before it took the name");
+  }
   // A file bound over the name: the save is written into it.
-  if (std::string why; err == EBUSY && !other) {
-    struct stat into {};
-    switch (WriteIntoBoundFile(dir, place.folder, tmp, target, data, size, check, into, why)) {
-      case Bound::kWritten:
-        if (check) check->file = IdentityOf(into);
-        return true;
-      case Bound::kOther:
-        other = true;
-        err = 0;
-        break;
-      case Bound::kFailed:
-        return fail("cannot write", why);
-    }
+  if (std::string why; err == EBUSY) {
+    if (!WriteIntoBoundFile(dir, place.folder, tmp, target, data, size, check, after, aside, why))
+      return fail("cannot write", why);
+    err = 0;
+    known = true;
   }
   if (err != 0) {
-    if (!other) ::unlinkat(dir, tmp.c_str(), 0);
+    ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot replace", std::strerror(err));
   }
-  if (other) {
-    // Another program saved there since: its file stays whole, and this
-    // save is kept beside it.
-    const std::string besideName = KeepBeside(dir, tmp, target);
-    const std::string beside = besideName.empty() ? "" : Join(place.folder, besideName);
-    if (beside.empty()) {
-      ::unlinkat(dir, tmp.c_str(), 0);
-      if (error)
-        *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
-                        "it is, and no free name beside it was found for this save";
-      return false;
-    }
-    check->keptBeside = beside;
-    check->file = IdentityOf(written);
-    if (error)
-      *error = path + " was replaced or removed by another program since this game read or saved it; it is left as "
-                      "it is, and this game's save is kept as " + beside;
-    return false;
+  if (check) {
+    check->file = IdentityOf(known ? after : written);
+    check->bytes.emplace(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    check->keptAside = aside.empty() ? "" : Join(place.folder, aside);
   }
-  if (check) check->file = IdentityOf(written);
   // Make the rename itself durable.
   int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -1191,6 +1298,12 @@ bool WriteFileAtomic(const std::string& asked, const void* data, size_t size, st
     ::close(dfd);
   }
   return true;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
+                     ReplaceCheck* check) {
+  return WriteFileAtomicTrying(path, data, size, error, check, 3);
 }
 
 std::string UserDataFolder(const std::string& company, const std::string& product) {
@@ -1217,3 +1330,4 @@ std::string ExecutableFolder() {
 }
 
 }  // namespace Plix::Fs
+

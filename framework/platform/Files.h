@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace Plix::Fs {
 
@@ -91,8 +94,9 @@ struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
 
-// Which file is at a name: device, inode, size and modification time to
-// the nanosecond, or nothing there.
+// Which file is at a name: device, inode, size, and the times of its last
+// modification and of its last change (which no program can set back) to
+// the nanosecond; or nothing there.
 struct FileIdentity {
   bool there = false;
   uint64_t device = 0;
@@ -100,31 +104,44 @@ struct FileIdentity {
   int64_t size = 0;
   int64_t seconds = 0;
   int64_t nanoseconds = 0;
+  int64_t changeSeconds = 0;
+  int64_t changeNanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+// The identity of the file `st` describes.
+FileIdentity IdentityOf(const struct ::stat& st);
 // What is at `path` now, as WriteFileAtomic would reach it (through links).
-// Taken before the file is read: one replaced meanwhile is then another's.
+// Taken before the file is read.
 FileIdentity IdentifyFile(const std::string& path);
 
-// A file that only its program's own saves replace (the players', the
-// settings). Given to WriteFileAtomic, the save replaces the file at the
-// name only when it is still `file` (or still nothing), swapped in with
-// renameat2's RENAME_EXCHANGE and put back when what came out was another
-// file; RENAME_NOREPLACE where nothing was. Where another file is there, it
-// is left whole and this save goes to a free name beside it
-// (FreeNameBeside), `keptBeside`; WriteFileAtomic then fails, saying so in
-// `error`, and every later save with this check goes to `keptBeside`.
-// `file` is then what the save wrote.
+// A file that its program reads and saves again (the players', the
+// settings). Given to WriteFileAtomic, the save always lands at the name.
+// What it replaces there is the program's own when it holds `bytes`, what
+// the program read or last wrote there (whatever its inode, times or mode:
+// a touch, a copy of the same bytes), or, where no bytes are known, while
+// it is still `file`. Anything else is another program's: it is moved aside
+// whole under a free name beside it (FreeNameBeside), named in
+// `keptAside`, for the caller to tell; the save succeeds all the same.
+// The swap is renameat2's RENAME_EXCHANGE with a partner under such a free
+// name, so that what comes out never stands under a temporary file's name,
+// which the next start removes. After a save `file` and `bytes` are what it
+// wrote.
 struct ReplaceCheck {
   FileIdentity file;
-  std::string keptBeside;
+  std::string keptAside;
+  std::optional<std::vector<uint8_t>> bytes;
 };
 // What the file system under the saves cannot do, forced by tests of the
 // ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
 // with EINVAL, and links with EPERM, as on file systems without them.
+// A checked save calls `beforeSwap` with its temporary file's name just
+// before that file takes the name, and `afterSwap` with the name of what
+// came out once the swap is made (tests: a cleaner, a kill).
 struct FileSystemLimits {
   std::atomic<bool> noRenameFlags{false};
   std::atomic<bool> noLinks{false};
+  std::atomic<void (*)(const char*)> beforeSwap{nullptr};
+  std::atomic<void (*)(const char*)> afterSwap{nullptr};
 };
 FileSystemLimits& FileSystemLimitsForTesting();
 // Called by a save with its temporary file at each step before the first

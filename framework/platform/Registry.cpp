@@ -165,7 +165,8 @@ RegistryStore::~RegistryStore() = default;
 void RegistryStore::Load() {
   // Left by a run killed while it saved.
   Fs::RemoveStaleTemporaryFiles(mPath);
-  // Before it is read: a file replaced meanwhile is taken as another's.
+  // Before it is read; the bytes read tell the store's own file from
+  // another program's at a save.
   mCheck.file = Fs::IdentifyFile(mPath);
   if (!Fs::Exists(mPath)) return;
   if (const int64_t size = Fs::FileSize(mPath); Fs::IsFile(mPath) && size > static_cast<int64_t>(kMaxFileBytes)) {
@@ -194,6 +195,7 @@ void RegistryStore::Load() {
     Tell(mLoadError);
     return;
   }
+  mCheck.bytes = raw;
   std::string text(raw.begin(), raw.end());
   if (ReadText(text)) return;
 
@@ -210,9 +212,9 @@ void RegistryStore::Load() {
   Tell(mLoadError);
 }
 
-std::string RegistryStore::KeptBeside() {
+bool RegistryStore::TakeKeptAside() {
   std::lock_guard<std::mutex> lock(mMutex);
-  return mCheck.keptBeside;
+  return std::exchange(mKeptAside, false);
 }
 
 void RegistryStore::Tell(const std::string& line) {
@@ -402,11 +404,14 @@ bool RegistryStore::Save() {
     Fs::MakeDirectory(native.substr(0, i));
   std::string error;
   ++mWriteCount;
-  const bool wasBeside = !mCheck.keptBeside.empty();
-  if (Fs::WriteFileAtomic(mPath, text.data(), text.size(), &error, &mCheck)) return true;
-  // Saved beside another program's file: the change stands, told once.
-  if (!wasBeside && !mCheck.keptBeside.empty()) {
-    Tell("The settings were not saved over another program's: " + error + ".");
+  if (Fs::WriteFileAtomic(mPath, text.data(), text.size(), &error, &mCheck)) {
+    if (mCheck.keptAside.empty()) return true;
+    // Saved; another program's version was moved aside, told once.
+    const std::string native = Fs::NativePath(mPath);
+    Tell("Another program changed the settings file " + native +
+         ". Your settings are saved; the other version is kept as " + std::exchange(mCheck.keptAside, {}) +
+         ". To use it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) + ".");
+    mKeptAside = true;
     return true;
   }
   // Once: every later change fails the same way.

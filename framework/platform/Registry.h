@@ -73,10 +73,10 @@ public:
   RegistryStore& operator=(const RegistryStore&) = delete;
 
   const std::string& Path() const { return mPath; }
-  // Where the saves go since another program replaced the file after this
-  // store read or saved it (Fs::ReplaceCheck): that file is left whole, told
-  // once. Empty while the saves go to Path().
-  std::string KeptBeside();
+  // Whether a save moved aside another program's file, found at Path()
+  // since this store read or saved it (Fs::ReplaceCheck), since the last
+  // call. The store has told the player where it is.
+  bool TakeKeptAside();
   // Empty when the file was read cleanly (or did not exist).
   const std::string& LoadError() const { return mLoadError; }
   // The lines told to the player (TellPlayer) about the file, a damaged
@@ -146,9 +146,10 @@ private:
   std::vector<std::string> mNotices;
   std::atomic<bool> mNoticesWaiting{false};
   int mWriteCount = 0;
+  bool mKeptAside = false;
   bool mWritable = true;
-  // The file read or last saved at mPath, which only a save of this store
-  // replaces.
+  // The file read or last saved at mPath: anything else a save finds there
+  // is another program's, moved aside.
   Fs::ReplaceCheck mCheck;
   std::unique_ptr<Key> mRoot;
   int mBatchDepth = 0;

@@ -67,8 +67,9 @@ public:
   }
   bool WritesReplayed() override { return mApp.IsPlayingDemo(); }
   // The players' file is written by the file writer, which checks it.
-  void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read) override {
-    mApp.mFileWriter->Remember(path, read);
+  void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
+                           std::optional<std::vector<uint8_t>> bytes) override {
+    mApp.mFileWriter->Remember(path, read, std::move(bytes));
   }
   bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
     // The players' file is written while the game goes on: a screen change
@@ -243,6 +244,7 @@ void GameApp::OnShutdown() {
   if (mProfilesLoaded) SaveProfiles();
   // The program ends (a close, SIGTERM) only with the last file written.
   if (const std::string failure = FinishBackgroundWrites(); !failure.empty()) ReportSaveFailure(failure);
+  TellKeptAside();
 }
 
 void GameApp::UpdateTick() {
@@ -251,6 +253,30 @@ void GameApp::UpdateTick() {
   // was, at the save that learnt of it.
   if (mDemoRecording || mDemoPlaying) return;
   if (const std::string failure = TakeBackgroundWriteFailure(); !failure.empty()) ReportSaveFailure(failure);
+  TellKeptAside();
+}
+
+std::string GameApp::KeptAsideText(const std::string& path, const std::string& aside) {
+  // What happened and what to do first, the path last: a cut to fit the
+  // screen takes only folders out of the path.
+  const std::string native = Fs::NativePath(path);
+  return "Another program changed your players' file. Your progress is saved; the other version is kept as the file "
+         "below. To play it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) +
+         ".\n\n" + aside;
+}
+
+void GameApp::TellKeptAside() {
+  for (const auto& [path, aside] : mFileWriter->TakeKeptAside()) {
+    const std::string text = KeptAsideText(path, aside);
+    const std::string native = Fs::NativePath(path);
+    TellPlayer("Another program changed your players' file " + native +
+               ". Your progress is saved; the other version is kept as " + aside +
+               ". To play it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) + ".");
+    if (IsShuttingDown())
+      ShowMessageBox(text, ProductTitle(), MB_OK | MB_ICONWARNING);
+    else
+      GetScreenFactory().ShowWarning(Utf8ToWString(text));
+  }
 }
 
 std::string GameApp::UnsavedProfileChange() const {
@@ -274,20 +300,6 @@ void GameApp::ReportSaveFailure(const std::string& why) {
   if (ExitCode() == 0) SetExitCode(1);
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
-  const std::string path = mProfiles.GetProfilePath();
-  if (const std::string beside = mFileWriter->KeptBeside(path); !beside.empty()) {
-    // Saved, but not where the next start reads: told in a box at the
-    // close too, naming both files.
-    TellPlayer("The players were not saved over another program's file: " + why);
-    const std::string text = "Your progress was not saved over " + Fs::NativePath(path) +
-                             ": another program replaced that file after this game read it, and it is left as it "
-                             "is.\n\nYour progress is saved as " + beside + ".";
-    if (IsShuttingDown())
-      ShowMessageBox(text, ProductTitle(), MB_OK | MB_ICONWARNING);
-    else
-      GetScreenFactory().ShowWarning(Utf8ToWString(text));
-    return;
-  }
   TellPlayer("The players could not be saved: " + why);
   if (!IsShuttingDown())
     GetScreenFactory().ShowWarning(Utf8ToWString("Your progress could not be saved.\n\n" + why));

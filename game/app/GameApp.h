@@ -94,6 +94,9 @@ public:
   // Loads a whole group and binds it; false after reporting the error
   // (the program then shuts down).
   bool LoadAndBindGroup(const std::string& group, bool exitOnError);
+  // The words that tell the player where another program's version of the
+  // players' file `path` went (`aside`) when a save moved it aside.
+  static std::string KeptAsideText(const std::string& path, const std::string& aside);
 
 private:
   class Sides;
@@ -105,6 +108,9 @@ private:
   bool BindLoadedGroup(const std::string& group);
   // The exit code becomes 1; the player is told the first time.
   void ReportSaveFailure(const std::string& why);
+  // Where another program's players' file that a save moved aside went,
+  // told once for each.
+  void TellKeptAside();
 
   // What the screens, the shared game pieces and the profiles need of the
   // application.

@@ -1,6 +1,7 @@
 #include "game/app/ProfileManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/app/Buffer.h"
@@ -27,8 +28,9 @@ bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::
 
 void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) { Fs::RemoveStaleTemporaryFiles(path); }
 
-void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read) {
-  mChecks[path] = Fs::ReplaceCheck{read, {}};
+void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
+                                      std::optional<std::vector<uint8_t>> bytes) {
+  mChecks[path] = Fs::ReplaceCheck{read, {}, std::move(bytes)};
 }
 
 int64_t ProfileHost::ProfileFileSize(const std::string& path) { return Fs::FileSize(path); }
@@ -39,8 +41,12 @@ bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer
   std::string folder = GetFileDir(path);
   if (!folder.empty()) MkDir(folder);
   const auto checked = mChecks.find(path);
-  return Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error,
-                             checked == mChecks.end() ? nullptr : &checked->second);
+  const bool saved = Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error,
+                                         checked == mChecks.end() ? nullptr : &checked->second);
+  if (saved && checked != mChecks.end() && !checked->second.keptAside.empty())
+    TellPlayer(path + ": another program's version found there is kept as " +
+               std::exchange(checked->second.keptAside, {}));
+  return saved;
 }
 
 namespace {
@@ -84,8 +90,10 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   mNotice.clear();
   ProfileHost& files = Files();
   files.RemoveStaleTemporaryFiles(path);
-  // Before it is read: a file replaced meanwhile is then taken as another's.
+  // Before it is read; the bytes read tell the game's own file from
+  // another program's at a save.
   Fs::FileIdentity read = Fs::IdentifyFile(path);
+  std::optional<std::vector<uint8_t>> readBytes;
   if (files.ProfileFileExists(path)) {
     Buffer buffer;
     if (const int64_t size = files.ProfileFileSize(path); size > kMaxFileBytes) {
@@ -111,15 +119,18 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
       mUnreadFile = path;
       mNotice = "The players' file " + Fs::NativePath(path) + " could not be read" +
                 (why.empty() ? "" : " (" + why + ")") + "; it is left as it is.";
-    } else if (const std::string why = ReadStoredFile(buffer); !why.empty()) {
-      // The current player may be one that was not taken.
-      if (mProfiles[mCurrent]->GetName().empty()) mCurrent = 0;
-      KeepAside(path, buffer, why);
+    } else {
+      readBytes.emplace(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
+      if (const std::string why = ReadStoredFile(buffer); !why.empty()) {
+        // The current player may be one that was not taken.
+        if (mProfiles[mCurrent]->GetName().empty()) mCurrent = 0;
+        KeepAside(path, buffer, why);
+      }
     }
     // A file that could not be read, or was damaged: the player must know.
     if (!mError.empty()) TellPlayer(mError);
   }
-  files.RememberProfileFile(path, read);
+  files.RememberProfileFile(path, read, std::move(readBytes));
   SetCurrentProfile(mCurrent);
   return true;
 }

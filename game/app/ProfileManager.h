@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/platform/Files.h"
 #include "game/app/PlayerProfile.h"
@@ -36,10 +38,10 @@ public:
   // The temporary files of saves that a kill interrupted.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
   // The file that was at `path` when the players were read (taken before
-  // reading, nothing when there was none): from then on a save replaces
-  // only that one or the one saved last, else goes beside it
-  // (Fs::ReplaceCheck) and fails, saying so.
-  virtual void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read);
+  // reading, nothing when there was none) and the bytes read: from then on
+  // a save moves aside what another program put there (Fs::ReplaceCheck).
+  virtual void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
+                                   std::optional<std::vector<uint8_t>> bytes);
   // The whole file, through a temporary file and a rename; false when the
   // write failed and the old file stands, with why in `error` when given.
   virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr);

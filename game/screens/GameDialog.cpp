@@ -1,6 +1,9 @@
 #include "game/screens/GameDialog.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -215,14 +218,37 @@ GameDialog::BodyText GameDialog::LayOutBodyText(const std::wstring& text) {
   if (!body.font) return body;
   std::wstring shown = text;
   if (measure(text) > room) {
-    // The most of the start and the end that fits around the dots.
-    auto shortened = [&](size_t n) { return text.substr(0, n - n / 2) + L"..." + text.substr(text.size() - n / 2); };
-    size_t kept = 0, over = text.size();
-    while (over - kept > 1) {
-      const size_t n = (kept + over) / 2;
-      (measure(shortened(n)) <= room ? kept : over) = n;
+    // Whole folders out of the last line's path (a message gives its paths
+    // last), so that every name shown can be typed as it is: the most kept
+    // that fits.
+    const size_t lineStart = text.rfind(L'\n') == std::wstring::npos ? 0 : text.rfind(L'\n') + 1;
+    std::vector<size_t> slashes;
+    for (size_t at = text.find(L'/', lineStart); at != std::wstring::npos; at = text.find(L'/', at + 1))
+      slashes.push_back(at);
+    std::vector<std::pair<size_t, size_t>> cuts;  // the slashes the dots go between
+    for (size_t i = 0; i < slashes.size(); ++i)
+      for (size_t j = i + 1; j < slashes.size(); ++j) cuts.emplace_back(slashes[i], slashes[j]);
+    std::stable_sort(cuts.begin(), cuts.end(),
+                     [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    bool fits = false;
+    for (const auto& [from, to] : cuts) {
+      const std::wstring cut = text.substr(0, from + 1) + L"..." + text.substr(to);
+      if ((fits = measure(cut) <= room)) {
+        shown = cut;
+        break;
+      }
     }
-    shown = shortened(kept);
+    if (!fits) {
+      // No path to shorten enough: the most of the start and the end that
+      // fits around the dots.
+      auto shortened = [&](size_t n) { return text.substr(0, n - n / 2) + L"..." + text.substr(text.size() - n / 2); };
+      size_t kept = 0, over = text.size();
+      while (over - kept > 1) {
+        const size_t n = (kept + over) / 2;
+        (measure(shortened(n)) <= room ? kept : over) = n;
+      }
+      shown = shortened(kept);
+    }
   }
   body.text = Literal(shown);
   body.rect.mHeight = measure(shown);

@@ -696,9 +696,9 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
 // a second game that ran while the first stalled, or while it waited in its
 // box about a damaged settings file (the lock files removed meanwhile, and
 // the second's removed after it, so that only the save's own check stands
-// between them). The other save is kept whole, the game's own settings go
-// beside it, the player is told once, naming both files (standard error and
-// a box), and the exit code is 1.
+// between them). The other save is moved aside whole, the player's own
+// settings land at the name, the player is told once where
+// the other ones are (standard error and a box), and the exit code is 0.
 TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreKept) {
   using Other = Testing::OtherSave;
   const std::string key = "SOFTWARE\\TestCo\\PlixTest";
@@ -768,13 +768,76 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     ASSERT_NE(theirs.find("MusicVolume=dword:11"), std::string::npos) << theirs;
     first.SetMusicVolume(0.77);
     first.Shutdown();
-    EXPECT_EQ(first.ExitCode(), 1);
-    EXPECT_EQ(ReadFile(file), theirs);
+    EXPECT_EQ(first.ExitCode(), 0);
     const std::string beside = folder + "/registry-2.txt";
-    EXPECT_NE(ReadFile(beside).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(beside);
-    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, file);
+    EXPECT_EQ(ReadFile(beside), theirs);
+    EXPECT_NE(ReadFile(file).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(file);
+    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to registry.txt");
     SetPlayerOutputSink(nullptr);
     mApp.reset();
+  }
+}
+
+// Whatever happened to the settings file between the game's read or last
+// save and its save at the close, the player's own settings land at the
+// file's name and the next start reads them; what another program put there
+// is kept aside whole under a free name beside it, told once (standard
+// error and a box) with where it is and how to take it instead; the exit
+// code is 0.
+TEST_F(AppServicesTest, WhateverHappenedToTheSettingsFileTheSaveLandsAtItsName) {
+  const std::string key = "SOFTWARE\\TestCo\\PlixTest";
+  const std::string folder = mDir / "settings";
+  const std::string file = folder + "/registry.txt";
+  for (const auto& c : kMeanwhiles) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(folder + ".moved");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    WriteFile(file, "PlixRegistry 2\n[" + key + "]\nMusicVolume=dword:50\nPlixRegistry end\n");
+    const std::string theirsPath = mDir / "theirs";
+    const ChildGame game = RunGameInChild(mBackend, [&] {
+      RegistryStore settings(file);
+      ScopedRegistryStore scopedSettings(settings);
+      auto& first = Make();
+      if (InitApp() != -1) return 90;
+      // Another program's version: another volume.
+      std::string other = ReadFile(file);
+      const size_t volume = other.find("MusicVolume=dword:50");
+      if (volume == std::string::npos) return 91;
+      other.replace(volume, 20, "MusicVolume=dword:11");
+      WriteFile(theirsPath, DoMeanwhile(c.what, file, other));
+      first.SetMusicVolume(0.77);
+      first.Shutdown();
+      return first.ExitCode();
+    });
+    const std::string theirs = ReadFile(theirsPath);
+    EXPECT_EQ(game.exit, c.what == Meanwhile::KilledInsideTheSwap ? -SIGKILL : 0)
+        << ::testing::PrintToString(game.told);
+    // The next start.
+    {
+      RegistryStore next(file);
+      EXPECT_NE(next.Serialize().find("MusicVolume=dword:77"), std::string::npos) << next.Serialize();
+    }
+    const auto beside = FilesBeside(folder, "registry", "registry.txt");
+    if (theirs.empty()) {
+      EXPECT_EQ(beside.size(), 0u) << beside[0].first;
+      for (const auto& lines : {game.told, game.boxes})
+        for (const std::string& line : lines) EXPECT_EQ(line.find("registry"), std::string::npos) << line;
+      continue;
+    }
+    if (beside.size() != 1) {
+      ADD_FAILURE() << "another program's file was not kept aside: " << beside.size() << " files beside";
+      continue;
+    }
+    EXPECT_TRUE(beside[0].second == theirs) << "the file kept aside, " << beside[0].first << ", is not theirs";
+    if (c.what == Meanwhile::KilledInsideTheSwap) continue;
+    const std::string aside = folder + "/" + beside[0].first;
+    for (const auto& lines : {game.told, game.boxes}) {
+      const auto naming = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(aside) != std::string::npos && line.find("rename") != std::string::npos;
+      });
+      EXPECT_EQ(naming, 1) << ::testing::PrintToString(lines);
+    }
   }
 }
 

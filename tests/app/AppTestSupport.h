@@ -6,7 +6,9 @@
 // Exit throws ExitCalled.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,60 @@ inline constexpr OtherSaveCase kOtherSaves[] = {
     {"a second game after a stall", OtherSave::SecondGameAfterAStall},
     {"a second game while the first waits in a box", OtherSave::SecondGameWhileInABox},
 };
+
+// What happens to a file the game keeps (the players', the settings)
+// between the game's read or last save of it and its save at the close:
+// the rows of the tests of what that save does.
+enum class Meanwhile {
+  Nothing,
+  Removed,
+  FolderRemoved,
+  FolderMovedAway,
+  Touched,
+  SameBytesNewInode,  // cp -p, then mv
+  Chmod,
+  CopyRenamedOver,     // another program's bytes, copied and renamed over it
+  InPlaceKeepingTime,  // another program's bytes written into it, the time put back
+  KilledInsideTheSwap,  // another program's bytes renamed over it, the game killed inside its swap
+  TemporaryFileRemoved,  // the game's own temporary file removed by a cleaner before the swap
+};
+struct MeanwhileCase {
+  const char* name;
+  Meanwhile what;
+};
+inline constexpr MeanwhileCase kMeanwhiles[] = {
+    {"nothing changed", Meanwhile::Nothing},
+    {"removed", Meanwhile::Removed},
+    {"its folder removed", Meanwhile::FolderRemoved},
+    {"its folder moved away", Meanwhile::FolderMovedAway},
+    {"touched", Meanwhile::Touched},
+    {"the same bytes under a new inode", Meanwhile::SameBytesNewInode},
+    {"chmod", Meanwhile::Chmod},
+    {"another program's bytes copied and renamed over it", Meanwhile::CopyRenamedOver},
+    {"another program's bytes written in place, its time kept", Meanwhile::InPlaceKeepingTime},
+    {"another program's bytes, the game killed inside the swap", Meanwhile::KilledInsideTheSwap},
+    {"the game's temporary file removed", Meanwhile::TemporaryFileRemoved},
+};
+// Does `what` to `file`, whose folder is only the game's. `other` is
+// another program's version of the file, of the size of the one there.
+// Returns the bytes another program left at the name (empty when none).
+// The two swap rows set the save's hooks (for the rest of the process).
+std::string DoMeanwhile(Meanwhile what, const std::string& file, const std::string& other);
+// What a game run in a child process reports: its exit code (or the signal
+// that ended it, negated), and each line it told on standard error and in a
+// box, in order ("told: ...", "box: ...", newlines as spaces).
+struct ChildGame {
+  int exit = 0;
+  std::vector<std::string> told;
+  std::vector<std::string> boxes;
+};
+// Runs `game` in a child process, whose lines told and boxes shown (from
+// `backend`) are reported back; `game` returns the exit code.
+ChildGame RunGameInChild(FakeWindowBackend& backend, const std::function<int()>& game);
+// The names in `folder` that start with `stem` but are not `keep`, with
+// their bytes.
+std::vector<std::pair<std::string, std::string>> FilesBeside(const std::string& folder, const std::string& stem,
+                                                             const std::string& keep);
 
 // Expects a message about two files told once: one line of `told` (what
 // reached standard error) and one of `boxes` name both `a` and `b`.

@@ -110,8 +110,8 @@ pid_t StartWriter(const std::string& path, int first) {
 
 // A file the program read: the writer's own saves, one after another,
 // replace each other; a copy another program renamed over it between two
-// of them is kept whole, and this save and every later one go beside it,
-// told once as such.
+// of them is moved aside whole, told once, and the saves go on landing at
+// the name.
 TEST(BackgroundFileWriter, ARememberedFileIsReplacedOnlyByTheWritersOwnSaves) {
   Testing::TempDir dir;
   const std::string path = dir / "players.bin";
@@ -124,22 +124,23 @@ TEST(BackgroundFileWriter, ARememberedFileIsReplacedOnlyByTheWritersOwnSaves) {
   }
   writer.Wait();
   EXPECT_EQ(writer.TakeFailure(), "");
-  EXPECT_EQ(writer.KeptBeside(path), "");
+  EXPECT_TRUE(writer.TakeKeptAside().empty());
   EXPECT_EQ(Testing::ReadFile(path), "snapshot 49");
 
   Testing::WriteFile(path + ".sync", "theirs");
   ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
   writer.Write(path, Bytes("mine"));
   writer.Wait();
-  const std::string failure = writer.TakeFailure();
-  EXPECT_EQ(writer.KeptBeside(path), dir / "players-2.bin");
-  EXPECT_NE(failure.find(path), std::string::npos) << failure;
-  EXPECT_NE(failure.find(dir / "players-2.bin"), std::string::npos) << failure;
+  EXPECT_EQ(writer.TakeFailure(), "");
+  using Kept = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(writer.TakeKeptAside(), (Kept{{path, dir / "players-2.bin"}}));
+  EXPECT_EQ(Testing::ReadFile(path), "mine");
   writer.Write(path, Bytes("mine again"));
   writer.Wait();
   EXPECT_EQ(writer.TakeFailure(), "");
-  EXPECT_EQ(Testing::ReadFile(path), "theirs");
-  EXPECT_EQ(Testing::ReadFile(dir / "players-2.bin"), "mine again");
+  EXPECT_TRUE(writer.TakeKeptAside().empty());
+  EXPECT_EQ(Testing::ReadFile(path), "mine again");
+  EXPECT_EQ(Testing::ReadFile(dir / "players-2.bin"), "theirs");
 }
 
 // Killed at any moment, 300 times, a writer that saves snapshot after

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -128,9 +129,9 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
   EXPECT_EQ(left.size(), 3u);  // ".", ".." and profile.bin
 }
 
-// Another program's save between this program's read and its save: the
-// other file stays whole at the name, this save goes to a free name beside
-// it (both named in the error), and every later save goes there too.
+// Another program's save between this program's read and its save is
+// moved aside whole to a free name beside it, and this save lands at the
+// name; the program's own bytes, or nothing, are no other program's.
 // The file systems a checked save meets: one that swaps and refuses a taken
 // name in its rename, one that does neither (the name is refused by a link
 // there), and one without links too (the name is looked at just before).
@@ -160,15 +161,16 @@ public:
 TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   const struct {
     const char* name;
-    bool there;  // a file was there when it was read
+    bool there;   // a file was there when it was read
+    bool theirs;  // what is there at the save is another program's
     std::function<void(const std::string& path)> meanwhile;
   } cases[] = {
-      {"a copy renamed over it", true,
+      {"a copy renamed over it", true, true,
        [](const std::string& path) {
          Testing::WriteFile(path + ".sync", "theirs");
          ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
        }},
-      {"written in place, the same size", true,
+      {"written in place, the same size", true, true,
        [](const std::string& path) {
          // One tick of the file system's clock later than the read.
          const std::string before = Testing::ReadFile(path);
@@ -179,8 +181,23 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
          Testing::WriteFile(path, std::string(before.size(), 't'));
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
        }},
-      {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
-      {"made where nothing was", false, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
+      {"written in place, its time put back", true, true,
+       [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         Testing::WriteFile(path, "MINE");
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+      {"the same bytes renamed over it", true, false,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "mine");
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       }},
+      {"touched", true, false,
+       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+      {"removed", true, false, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"made where nothing was", false, true, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
   };
   for (const auto& kind : kFileSystems) {
     for (const auto& c : cases) {
@@ -190,30 +207,29 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       Testing::TempDir dir;
       const std::string path = dir / "profdatavx.bin";
       if (c.there) Testing::WriteFile(path, "mine");
-      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}};
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, {}};
+      if (c.there) check.bytes = std::vector<uint8_t>{'m', 'i', 'n', 'e'};
       EXPECT_EQ(check.file.there, c.there);
       c.meanwhile(path);
-      const bool otherThere = Fs::Exists(path);
-      const std::string theirs = otherThere ? Testing::ReadFile(path) : "";
+      const std::string theirs = c.theirs ? Testing::ReadFile(path) : "";
       std::string error;
-      EXPECT_FALSE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check));
+      EXPECT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+      EXPECT_EQ(Testing::ReadFile(path), "saved");
       const std::string beside = dir / "profdatavx-2.bin";
-      EXPECT_EQ(check.keptBeside, beside);
-      EXPECT_NE(error.find(path), std::string::npos) << error;
-      EXPECT_NE(error.find(beside), std::string::npos) << error;
-      EXPECT_EQ(Fs::Exists(path), otherThere);
-      if (otherThere) {
-        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      EXPECT_EQ(check.keptAside, c.theirs ? beside : "");
+      EXPECT_EQ(Fs::Exists(beside), c.theirs);
+      if (c.theirs) {
+        EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Testing::ReadFile(beside), "saved");
-      // Later saves go beside, and say nothing more.
+      // Later saves land at the name, and move nothing more.
       error.clear();
       EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
-      EXPECT_EQ(Testing::ReadFile(beside), "later");
-      if (otherThere) {
-        EXPECT_EQ(Testing::ReadFile(path), theirs);
+      EXPECT_EQ(Testing::ReadFile(path), "later");
+      EXPECT_EQ(check.keptAside, "");
+      if (c.theirs) {
+        EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), otherThere ? 4u : 3u);  // no temporary file left
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);  // no temporary file left
     }
   }
 }
@@ -236,7 +252,7 @@ TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
         ASSERT_EQ(Testing::ReadFile(path), bytes);
         ASSERT_EQ(check.file, Fs::IdentifyFile(path));
       }
-      EXPECT_EQ(check.keptBeside, "");
+      EXPECT_EQ(check.keptAside, "");
       EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);
     }
   }
@@ -308,6 +324,69 @@ TEST(Files, TemporaryNamesCannotBeForeseen) {
   EXPECT_EQ(Testing::ReadFile(file), "new");
   EXPECT_EQ(Testing::ReadFile(first + ".999"), "planted");
   EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 2u + 1u + 999u);
+}
+
+// Nor can it be foreseen from the names earlier saves took: the random
+// part of each is new, and far from every other.
+TEST(Files, TemporaryNamesFollowNoOrder) {
+  Testing::TempDir dir;
+  const std::string file = dir / "run.dmo";
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE), 0);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(Fs::WriteFileAtomic(file, "new", 3));
+  const std::string prefix = "run.dmo.tmp" + std::to_string(::getpid()) + ".";
+  std::vector<uint64_t> numbers;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string name = event->len ? event->name : "";
+      if (name == "run.dmo") continue;
+      ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+      const std::string digits = name.substr(prefix.size());
+      ASSERT_EQ(digits.size(), 18u) << name;
+      ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
+      numbers.push_back(std::stoull(digits));
+    }
+  }
+  ::close(watch);
+  ASSERT_EQ(numbers.size(), 20u);
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t i = 1; i < numbers.size(); ++i)
+    EXPECT_GT(numbers[i] - numbers[i - 1], 1000000u) << numbers[i - 1] << " and " << numbers[i];
+}
+
+// Two files are one only when every part of their identity is: a change of
+// any one part (another device or inode, another size, another time of
+// change or of modification, to the second or the nanosecond) is another file.
+TEST(Files, EveryPartOfAFilesIdentityCounts) {
+  struct stat base {};
+  base.st_dev = 7;
+  base.st_ino = 11;
+  base.st_size = 64;
+  base.st_mode = S_IFREG | 0600;
+  base.st_mtim = {1700000000, 500};
+  base.st_ctim = {1700000001, 900};
+  const struct {
+    const char* name;
+    void (*change)(struct stat&);
+  } parts[] = {
+      {"device", [](struct stat& st) { ++st.st_dev; }},
+      {"inode", [](struct stat& st) { ++st.st_ino; }},
+      {"size", [](struct stat& st) { ++st.st_size; }},
+      {"modification seconds", [](struct stat& st) { ++st.st_mtim.tv_sec; }},
+      {"modification nanoseconds", [](struct stat& st) { ++st.st_mtim.tv_nsec; }},
+      {"change seconds", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
+      {"change nanoseconds", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
+  };
+  EXPECT_TRUE(Fs::IdentityOf(base) == Fs::IdentityOf(base));
+  for (const auto& part : parts) {
+    struct stat other = base;
+    part.change(other);
+    EXPECT_FALSE(Fs::IdentityOf(base) == Fs::IdentityOf(other)) << part.name;
+  }
 }
 
 // A save keeps who may read the file it replaces: a file made private

@@ -104,7 +104,7 @@ TEST(SavePlace, ASaveWorksInAFolderWhoseRealPathIsLong) {
             << error;
         EXPECT_EQ(Testing::ReadFile(file), bytes);
       }
-      EXPECT_TRUE(check.keptBeside.empty()) << check.keptBeside;
+      EXPECT_TRUE(check.keptAside.empty()) << check.keptAside;
       std::string why;
       EXPECT_TRUE(Fs::CanWriteFile(file, &why)) << why;
       EXPECT_TRUE(Fs::MayReplace(file, "new", "a save", &why)) << why;
@@ -167,7 +167,7 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
         if (beside != "players.bin.saved holding " + bytes + "; ") wrong += "beside it while written: " + beside + "\n";
       }
       Fs::SaveStepForTesting() = nullptr;
-      if (!check.keptBeside.empty()) wrong += "kept beside: " + check.keptBeside + "\n";
+      if (!check.keptAside.empty()) wrong += "kept beside: " + check.keptAside + "\n";
       for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
         if (e.name != "." && e.name != ".." && e.name != "players.bin") wrong += "left: " + e.name + "\n";
       return wrong;
@@ -178,8 +178,8 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
 }
 
 // Another program's save written into a bound file since the game read it
-// is not written over: whatever a checked save does, both saves are left
-// whole somewhere in the folder.
+// is not lost: it is copied aside whole, and the player's save is written
+// into the file, as a swap would leave them.
 TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
   Testing::TempDir dir;
   const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
@@ -194,6 +194,10 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
     std::string wrong;
     for (const char* save : {"another program's save", "mine"})
       if (!held.count(save)) wrong += std::string("lost: ") + save + " (" + error + ")\n";
+    // As everywhere: the player's save at the name, the other kept aside.
+    if (Testing::ReadFile(outside) != "mine") wrong += "at the name: " + Testing::ReadFile(outside) + "\n";
+    if (check.keptAside.empty() || Testing::ReadFile(check.keptAside) != "another program's save")
+      wrong += "kept aside: '" + check.keptAside + "'\n";
     return wrong;
   });
   if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);

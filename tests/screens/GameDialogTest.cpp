@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +13,10 @@
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/platform/Utf8.h"
 #include "framework/util/Utilities.h"
 #include "framework/widget/ButtonWidget.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/screens/HiscoreDialogs.h"
 #include "game/screens/Map.h"
@@ -169,12 +172,16 @@ const std::string kUsualFile = "/home/konstantinos.papadopoulos-smith/.local/sha
 const std::string kOtherDiskFile =
     "/media/konstantinos.papadopoulos-smith/Samsung_T7_Shield_2TB/games-data/.local/share/VARNOK/Zovad Uda Vodiz/"
     "profdatavx.bin";
+const std::string kUsualAside = kUsualFile.substr(0, kUsualFile.size() - 4) + "-2.bin";
+const std::string kOtherDiskAside = kOtherDiskFile.substr(0, kOtherDiskFile.size() - 4) + "-2.bin";
 
 struct DialogTextCase {
   const char* name;
   std::function<GameDialog*(GameApp&)> make;
   std::wstring text;
   bool whole;  // else it may be shortened in the middle, keeping both ends
+  // Shortened only by whole folders out of its last line's path.
+  bool namesWhole = false;
 };
 
 class DialogTextFitTest : public Testing::ScreenAppTest {
@@ -200,6 +207,7 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
   Testing::ScopedResource<Font*> f16{FONT_RAVIE_16, &title}, f14{FONT_RAVIE_14, &body}, f10{FONT_RAVIE_10, &small};
   Map map(Game(), true, false, 0);
   const std::string longFolder = "/srv/" + std::string(40, 'x') + "/" + std::string(300, 'y') + "/profdatavx.bin";
+  const std::string longFolderAside = longFolder.substr(0, longFolder.size() - 4) + "-2.bin";
   // Names with no blank to break at, so lines break inside them, at a caret.
   std::string caretsAndLetters, longCaretFolder = "/srv/" + std::string(40, '^') + "/";
   for (int i = 0; i < 40; ++i) caretsAndLetters += "s^";
@@ -230,6 +238,15 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
       {"very long folder of carets",
        warning(SaveWarning("cannot write " + longCaretFolder + ": No space left on device")),
        SaveWarning("cannot write " + longCaretFolder + ": No space left on device"), false},
+      {"another program's version kept aside",
+       warning(Utf8ToWString(GameApp::KeptAsideText(kUsualFile, kUsualAside))),
+       Utf8ToWString(GameApp::KeptAsideText(kUsualFile, kUsualAside)), true},
+      {"another program's version kept aside on another disk",
+       warning(Utf8ToWString(GameApp::KeptAsideText(kOtherDiskFile, kOtherDiskAside))),
+       Utf8ToWString(GameApp::KeptAsideText(kOtherDiskFile, kOtherDiskAside)), false, true},
+      {"another program's version kept aside in a very long folder",
+       warning(Utf8ToWString(GameApp::KeptAsideText(longFolder, longFolderAside))),
+       Utf8ToWString(GameApp::KeptAsideText(longFolder, longFolderAside)), false, true},
       {"3D warning", [](GameApp& app) { return new NotRecommended3DDialog(app, nullptr); },
        L"Your video card may not fully support this feature!", true},
       {"window warning", [](GameApp& app) { return new NotPossibleWindowDialog(app, nullptr); },
@@ -293,6 +310,28 @@ TEST_F(DialogTextFitTest, EveryMessageFitsItsDialog) {
     const std::wstring all = WithoutBlanks(c.text);
     if (c.whole) {
       EXPECT_EQ(WStringToString(shown), WStringToString(all));
+    } else if (c.namesWhole) {
+      // All before the path whole; of the path, whole names and the dots
+      // for those left out, the file's name last.
+      const size_t line = c.text.rfind(L'\n') + 1;
+      const std::wstring before = WithoutBlanks(c.text.substr(0, line));
+      ASSERT_EQ(WStringToString(shown.substr(0, before.size())), WStringToString(before));
+      std::vector<std::wstring> names{L"..."};
+      const std::wstring path = c.text.substr(line);
+      for (size_t at = 0, slash; at <= path.size(); at = slash + 1) {
+        slash = std::min(path.find(L'/', at), path.size());
+        names.push_back(WithoutBlanks(path.substr(at, slash - at)));
+      }
+      const std::wstring shownPath = shown.substr(before.size());
+      EXPECT_NE(shownPath.find(L"..."), std::wstring::npos);
+      for (size_t at = 0, slash; at <= shownPath.size(); at = slash + 1) {
+        slash = std::min(shownPath.find(L'/', at), shownPath.size());
+        const std::wstring name = shownPath.substr(at, slash - at);
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << WStringToString(name) << " is cut";
+        if (slash == shownPath.size()) {
+          EXPECT_EQ(WStringToString(name), WStringToString(names.back()));
+        }
+      }
     } else {
       // The message and the path's first folder; the dots; the reason.
       const std::wstring start = all.substr(0, all.find(L'/') + 5);

@@ -565,9 +565,10 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
 // its save: a sync tool's copy renamed over the file, a second game that ran
 // while the first stalled, or while it waited in its box about a damaged
 // file (the lock files removed meanwhile, and the second's removed after it,
-// so that only the save's own check stands between them). The other save
-// is kept whole, the game's own players go beside it, the player is told
-// once, naming both files (standard error and a box), and the exit code is 1.
+// so that only the save's own check stands between them). The game's own
+// players land at the name, the other save is moved aside whole, the
+// player is told once where it is (standard error and a box), and the exit
+// code is 0.
 TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   using Other = Testing::OtherSave;
@@ -646,20 +647,81 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     first.SetCurrentProfile(first.CreateProfile(L"Cid"));
     first.SaveProfiles();
     first.Shutdown();
-    EXPECT_EQ(first.ExitCode(), 1);
-    EXPECT_EQ(StoredNames(), theirNames);
-    EXPECT_TRUE(Testing::ReadFile(StoredPath()) == theirs) << "the other program's file was not kept whole";
+    EXPECT_EQ(first.ExitCode(), 0);
     const std::string beside = folder + "profdatavx-2.bin";
+    EXPECT_TRUE(Testing::ReadFile(beside) == theirs) << "the other program's file was not kept whole";
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(Fs::ReadWholeFile(beside, bytes, ProfileManager::kMaxFileBytes)) << "nothing saved beside";
+    EXPECT_TRUE(Fs::ReadWholeFile(StoredPath(), bytes, ProfileManager::kMaxFileBytes)) << "nothing saved";
     Buffer saved;
     saved.SetData(bytes.data(), static_cast<int>(bytes.size()));
     if (!bytes.empty()) {
       EXPECT_EQ(first.GetProfiles().DescribeDifference(saved), "");
     }
-    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, StoredPath());
+    EXPECT_NE(StoredNames(), theirNames);
+    Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to profdatavx.bin");
     SetPlayerOutputSink(nullptr);
     mApp.reset();
+  }
+}
+
+// Whatever happened to the players' file between the game's read and its
+// save at the close, the player's own players land at the file's name and
+// the next start shows them; what another program put there is kept aside
+// whole under a free name beside it, told once (standard error and a box)
+// with where it is and how to take it instead; the exit code is 0.
+TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  const std::string file = folder + "profdatavx.bin";
+  // Another program's version: another player, of the same length.
+  ProfileManager otherGame;
+  otherGame.SetFolder(mDir / "other");
+  otherGame.CreateProfile(L"Bob");
+  ASSERT_TRUE(otherGame.SaveProfiles()) << otherGame.GetError();
+  const std::string other = Testing::ReadFile(mDir / "other/profdatavx.bin");
+  for (const auto& c : Testing::kMeanwhiles) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(folder.substr(0, folder.size() - 1) + ".moved");
+    ProfileManager stored;
+    stored.SetFolder(folder);
+    stored.CreateProfile(L"Ana");
+    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_EQ(Testing::ReadFile(file).size(), other.size());
+    const std::string theirsPath = mDir / "theirs";
+    const Testing::ChildGame game = Testing::RunGameInChild(mBackend, [&] {
+      TestGame& g = Make<TestGame>();
+      if (InitApp() != -1) return 90;
+      g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+      Testing::WriteFile(theirsPath, Testing::DoMeanwhile(c.what, file, other));
+      g.Shutdown();
+      return g.ExitCode();
+    });
+    const std::string theirs = Testing::ReadFile(theirsPath);
+    EXPECT_EQ(game.exit, c.what == Testing::Meanwhile::KilledInsideTheSwap ? -SIGKILL : 0)
+        << ::testing::PrintToString(game.told);
+    // The next start.
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Cid"}));
+    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    if (theirs.empty()) {
+      EXPECT_EQ(beside.size(), 0u) << beside[0].first;
+      for (const auto& lines : {game.told, game.boxes})
+        for (const std::string& line : lines) EXPECT_EQ(line.find("profdatavx"), std::string::npos) << line;
+      continue;
+    }
+    if (beside.size() != 1) {
+      ADD_FAILURE() << "another program's file was not kept aside: " << beside.size() << " files beside";
+      continue;
+    }
+    EXPECT_TRUE(beside[0].second == theirs) << "the file kept aside, " << beside[0].first << ", is not theirs";
+    if (c.what == Testing::Meanwhile::KilledInsideTheSwap) continue;
+    const std::string aside = folder + beside[0].first;
+    for (const auto& lines : {game.told, game.boxes}) {
+      const auto naming = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(aside) != std::string::npos && line.find("rename") != std::string::npos;
+      });
+      EXPECT_EQ(naming, 1) << ::testing::PrintToString(lines);
+    }
   }
 }
 
