@@ -337,13 +337,12 @@ TEST_F(AppServicesTest, ScreenSaverModeLogsInsteadOfShowingBoxes) {
   auto& app = Make();
   app.mScreenSaverMode = true;
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(app.ShowMessageBox("first", "Title", MB_OK), IDOK);
     app.ShowFatalErrorW(L"second");
     app.ShowFatalError("third");
   }
-  SetPlayerOutputSink(nullptr);
   EXPECT_TRUE(mBackend.mBoxes.empty());
   const std::vector<std::string> each = {"first", "FATAL ERROR: second", "FATAL ERROR: third"};
   std::vector<std::string> twice = each;
@@ -636,7 +635,7 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
     auto& first = Make();
     ASSERT_EQ(InitApp(), -1);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
     const std::vector<std::string> folders{GetAppDataFolder(), settingsFolder + "/"};
     std::vector<std::string> locks;
     for (const std::string& folder : folders) {
@@ -686,7 +685,6 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
       });
       EXPECT_EQ(boxes, 1);
     }
-    SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
 }
@@ -746,7 +744,7 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
       theirs = ReadFile(file);
     };
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
     mBackend.mBoxes.clear();
     if (c.other == Other::SecondGameWhileInABox) {
       mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
@@ -773,7 +771,6 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     const std::string beside = folder + "/registry-2.txt";
     EXPECT_NE(ReadFile(beside).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(beside);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, file);
-    SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
 }
