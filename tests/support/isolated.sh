@@ -301,17 +301,20 @@ _timer=
 if [ -n "$_limit" ]; then
   trap '_timed_out=1; end_group "$_child" "$_grace"' ALRM
   # Counted, as CTest counts, from the start of this process (the same one
-  # across the exec into a namespace). Its sleep goes with it when the test
-  # ends first.
+  # across the exec into a namespace).
   read -r _now _ </proc/uptime
   _stat=$(</proc/$$/stat)
   read -r -a _stat <<<"${_stat##*) }"
   _wait=$((_limit - ${_now%.*} + _stat[19] / $(getconf CLK_TCK)))
-  ( trap 'kill "$_sleep" 2>/dev/null; exit 0' TERM
-    exec 8<&- 9<&- {_guard}>&- </dev/null >/dev/null 2>&1
-    sleep "$((_wait > 0 ? _wait : 0))" & _sleep=$!
-    wait "$_sleep" && kill -ALRM "$$" ) &
-  _timer=$!
+  [ "$_wait" -gt 0 ] || _wait=0.1
+  # A read of a pipe only this launcher writes to: it times out at the
+  # limit, or ends as soon as the launcher does, however it ends (kill -9
+  # too), so that it never signals a later process given the same pid.
+  exec {_timer}> >(
+    exec 8<&- 9<&- {_guard}>&- >/dev/null 2>&1
+    read -r -t "$_wait" _
+    [ $? -le 128 ] || kill -ALRM "$$"
+  )
 fi
 _status=0
 while :; do
@@ -320,10 +323,8 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-# The timer is not waited for: bash can lose the end of a child that ends
-# while a trap runs, and a wait for it then waits on the guard, which waits
-# for this launcher. Once it fired, its pid may be another process's.
-[ -z "$_timer" ] || [ -n "$_timed_out" ] || kill "$_timer" 2>/dev/null
+# The timer ends with its pipe; it is not waited for.
+[ -z "$_timer" ] || exec {_timer}>&-
 trap - TERM INT QUIT HUP
 trap '' ALRM
 # Past the limit all of it was killed already: what is still there (a
