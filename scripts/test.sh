@@ -96,11 +96,12 @@ stop() {
 for signal in INT TERM HUP; do trap "stop $signal" "$signal"; done
 
 # Told before anything is installed or built.
-if ! log=$(mktemp 2>/dev/null); then
+if ! log=$(mktemp 2>/dev/null) || ! results=$(mktemp 2>/dev/null); then
+  rm -f "${log:-}"
   echo "== FAILED: TMPDIR '${TMPDIR:-}' is missing or read-only: nothing was run"
   exit 1
 fi
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log" "$results"' EXIT
 # How the tests are kept from the player's files, as each test will be.
 bash tests/support/isolated.sh true
 
@@ -136,12 +137,15 @@ headless() {
 status=0
 exec {out}> >(trap '' INT TERM HUP; exec tee "$log")
 tee_pid=$!
-run headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" >&"$out" || status=$?
+# Every test's whole output, in a file of this run's own: another ctest in
+# the build folder (even ctest -N) writes its LastTest.log anew.
+run headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --output-junit "$results" \
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000 "$@" >&"$out" || status=$?
 exec {out}>&-
 wait "$tee_pid" || true
 
 # What the run did: the cases run and where the time went.
-scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
+scripts/test-report.sh "$log" "$results" || status=$?
 [ "$status" -eq 0 ] || failed
 [ $# -eq 0 ] || summary
 

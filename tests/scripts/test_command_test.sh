@@ -25,10 +25,19 @@ printf '#!/bin/sh\nprintf "install ok installed"\n' >"$stubs/dpkg-query"
 printf '#!/bin/sh\necho "cmake $*" >>"%s"\n' "$calls" >"$stubs/cmake"
 printf '#!/bin/sh\n' >"$stubs/ninja"
 # ctest as STUB_CTEST says: passes, fails, or starts a child and waits
-# (writing its own pid, the child's and its display first).
+# (writing its own pid, the child's and its display first). Its results go
+# where --output-junit says, and, as another ctest in the build folder
+# would leave it, its LastTest.log holds another run's.
 cat >"$stubs/ctest" <<STUB
 #!/usr/bin/env bash
 echo "ctest \$*" >>"$calls"
+while [ \$# -gt 0 ]; do
+  case \$1 in
+    --test-dir) mkdir -p "\$2/Testing/Temporary"; printf '1/1 Test: other\n[       OK ] Other.One (1 ms)\n2/2 Test: more\n' >"\$2/Testing/Temporary/LastTest.log"; shift ;;
+    --output-junit) printf '<?xml version="1.0"?>\n<testsuite>\n\t<testcase name="stub" status="run">\n\t\t<system-out>[       OK ] Stub.Case (1 ms)\n</system-out>\n\t</testcase>\n</testsuite>\n' >"\$2"; shift ;;
+  esac
+  shift
+done
 case \${STUB_CTEST:-pass} in
   fail) echo "1/1 Test #1: stub ....***Failed    0.01 sec"; echo "0% tests passed, 1 tests failed out of 1"; exit 8 ;;
   hang) sleep 600 & echo "\$\$ \$! \${DISPLAY#:} \${XAUTHORITY%/*}" >"$scratch/hung.tmp"; mv "$scratch/hung.tmp" "$scratch/hung"; wait; exit 1 ;;
@@ -78,6 +87,11 @@ want='install|build|tests|optimised drawing tests|fuzz smoke|all|'
 [ "$got" = "$want" ] || { echo "FAIL: the phases were '$got', not '$want':"; echo "$out"; exit 1; }
 nothing_left_in_tmp "a green run"
 echo "a green run names the isolation first and its phases in order"
+# Its case counts are its own run's, whatever another ctest left in the
+# build folder.
+grep -qx '== 1 test cases passed, 0 failed, in the test processes above' <<<"$out" ||
+  { echo "FAIL: the case counts are not the run's own:"; echo "$out"; exit 1; }
+echo "a run counts the cases of its own results"
 
 # A failed phase fails the run, named, and the phases after it still run.
 out=$(STUB_CTEST=fail run)
