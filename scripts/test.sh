@@ -9,7 +9,8 @@
 # everything, and fails at the end naming the phases that failed.
 # One Ctrl-C (or SIGTERM, or a hang-up) ends the run and all it started
 # within seconds, says so in the summary and exits 128 + the signal's
-# number (130 for Ctrl-C).
+# number (130 for Ctrl-C). The summary is also kept in
+# build/test/test-summary.txt, named as the run starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -35,17 +36,22 @@ phase() {
 }
 # Remembers that the current phase failed ($1: which part of it).
 failed() { failed_phases+=("$phase_name${1:+ ($1)}"); }
-# Prints the phases and the failures; a run stopped exits from stop.
+# Prints the phases and the failures, and keeps them in $summary_file,
+# which a reader ended with the run (test.sh | tee) cannot lose; a run
+# stopped exits from stop.
 summary() {
   phase
-  echo "== phases (minutes:seconds)"
-  printf '   %s\n' "${phases[@]}"
-  echo "   all          $(minutes $(($(date +%s) - started)))"
-  [ ${#failed_phases[@]} -eq 0 ] || printf '== FAILED: %s\n' "${failed_phases[@]}"
-  if [ -n "$interrupted" ]; then
-    echo "== INTERRUPTED by SIG$interrupted: the run is stopped, with all it started"
-    return
-  fi
+  local text
+  text=$(
+    echo "== phases (minutes:seconds)"
+    printf '   %s\n' "${phases[@]}"
+    echo "   all          $(minutes $(($(date +%s) - started)))"
+    [ ${#failed_phases[@]} -eq 0 ] || printf '== FAILED: %s\n' "${failed_phases[@]}"
+    [ -z "$interrupted" ] || echo "== INTERRUPTED by SIG$interrupted: the run is stopped, with all it started"
+  )
+  printf '%s\n' "$text" >"$summary_file" || true
+  printf '%s\n' "$text"
+  [ -z "$interrupted" ] || return 0
   [ ${#failed_phases[@]} -eq 0 ] || exit 1
   exit 0
 }
@@ -102,14 +108,20 @@ if ! log=$(mktemp 2>/dev/null) || ! results=$(mktemp 2>/dev/null); then
   exit 1
 fi
 trap 'rm -f "$log" "$results"' EXIT
+# The summary is kept in the build folder too: named first, so that it is
+# found however the output went.
+build=build/test
+summary_file=$build/test-summary.txt
+mkdir -p "$build"
+echo "the run's summary, when it ends: $PWD/$summary_file" >"$summary_file"
 # How the tests are kept from the player's files, as each test will be.
 bash tests/support/isolated.sh true
+echo "== the summary is kept in $PWD/$summary_file"
 
 phase install
 plix_install_deps
 
 phase build
-build=build/test
 run cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON >/dev/null
 run cmake --build "$build"
 

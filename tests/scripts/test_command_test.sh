@@ -92,6 +92,13 @@ echo "a green run names the isolation first and its phases in order"
 grep -qx '== 1 test cases passed, 0 failed, in the test processes above' <<<"$out" ||
   { echo "FAIL: the case counts are not the run's own:"; echo "$out"; exit 1; }
 echo "a run counts the cases of its own results"
+# Its summary is kept in the build folder, named as it starts.
+summary=$tree/build/test/test-summary.txt
+grep -qxF "== the summary is kept in $summary" <<<"$(sed -n 3p <<<"$out")" ||
+  { echo "FAIL: the run's start does not name $summary:"; echo "$out"; exit 1; }
+[ "$(cat "$summary" 2>/dev/null)" = "$(sed -n '/^== phases/,$p' <<<"$out")" ] ||
+  { echo "FAIL: $summary does not hold the summary:"; cat "$summary"; echo "$out"; exit 1; }
+echo "a run keeps its summary in $summary"
 
 # A failed phase fails the run, named, and the phases after it still run.
 out=$(STUB_CTEST=fail run)
@@ -107,7 +114,7 @@ echo "a failed phase fails the run, named"
 alive() { [ -e "/proc/$1" ] && ! grep -qE '^[0-9]+ \(.*\) Z' "/proc/$1/stat" 2>/dev/null; }
 for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   read -r signal whom want <<<"$how"
-  rm -f "$scratch/hung" "$scratch/status"
+  rm -f "$scratch/hung" "$scratch/status" "$summary"
   set -m
   if [ "$whom" = pipeline ]; then
     # The script's own status, kept by a shell that outlives the Ctrl-C
@@ -168,6 +175,9 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
       grep -qE '^   tests +[0-9]+:[0-9]{2} \(interrupted\)$' <<<"$out"; } ||
     { echo "FAIL: stopped by SIG$signal, its summary does not say so:"; echo "$out"; exit 1; }
   ! grep -q '^== optimised' <<<"$out" || { echo "FAIL: stopped by SIG$signal, it went on:"; echo "$out"; exit 1; }
+  # Its summary is kept, though its reader is gone.
+  grep -qx "== INTERRUPTED by SIG$signal: the run is stopped, with all it started" "$summary" ||
+    { echo "FAIL: stopped by SIG$signal to the $whom, $summary does not say so:"; cat "$summary"; exit 1; }
   # The X server removed its socket, and xvfb-run its folder.
   [ ! -e "/tmp/.X11-unix/X$display" ] || { echo "FAIL: stopped by SIG$signal, the X socket of :$display is left"; exit 1; }
   [ ! -e "$xvfb_run" ] || { echo "FAIL: stopped by SIG$signal to the $whom, xvfb-run's folder is left: $xvfb_run"; exit 1; }
