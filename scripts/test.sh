@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/headless.sh
 
 started=$(date +%s)
 phase_name=
@@ -72,13 +73,6 @@ run() {
   job=
   return "$status"
 }
-# Whether a process of group $1 still runs (not a zombie that init has not
-# reaped yet).
-group_runs() {
-  kill -0 -- "-$1" 2>/dev/null || return 1
-  command -v ps >/dev/null || return 0
-  ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
-}
 # The group is asked to end (each test's launcher passes it on to its test,
 # an X server removes its socket) and the summary told at once: su kills
 # its shell 2 s after the SIGTERM it passes on. What is left of the group
@@ -126,26 +120,8 @@ run cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON 
 run cmake --build "$build"
 
 phase tests
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# SDL's dummy drivers for the real backends; the smoke tests that need a
-# window get one from Xvfb.
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The software renderer: no GL driver threads alive at exit, which
-# LeakSanitizer's tracer trips over.
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+test_settings
 jobs=$(nproc)
-# Debian's xvfb-run passes its authority file's path to the server unquoted:
-# under a TMPDIR with a space the server never starts. It makes that file
-# in /tmp; what it runs gets TMPDIR back. It ignores SIGTERM and SIGPIPE
-# (its run stopped, its output's reader gone), so that it still removes that
-# file's folder once its command has ended; its server and its command end
-# on them as usual.
-headless() {
-  trap '' TERM PIPE
-  TMPDIR=/tmp exec xvfb-run -a -s "-screen 0 1024x768x24" \
-    env --default-signal=TERM,PIPE ${TMPDIR+"TMPDIR=$TMPDIR"} "$@"
-}
 status=0
 exec {out}> >(trap '' INT TERM HUP; exec tee "$log")
 tee_pid=$!

@@ -14,7 +14,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 # A tree with only what the script uses.
 tree=$scratch/tree
-for f in scripts/test.sh scripts/deps.sh scripts/test-report.sh scripts/fuzz-smoke.sh tests/support/isolated.sh; do
+for f in scripts/test.sh scripts/deps.sh scripts/headless.sh scripts/test-report.sh scripts/fuzz-smoke.sh \
+  scripts/ctest-headless.sh tests/support/isolated.sh; do
   mkdir -p "$tree/${f%/*}"
   cp "$src/$f" "$tree/$f"
 done
@@ -183,4 +184,45 @@ for how in "INT group 130" "INT pipeline 130" "TERM script 143"; do
   [ ! -e "$xvfb_run" ] || { echo "FAIL: stopped by SIG$signal to the $whom, xvfb-run's folder is left: $xvfb_run"; exit 1; }
   nothing_left_in_tmp "a run stopped by SIG$signal to the $whom"
   echo "SIG$signal to the $whom ends the run and all it started, exit $status"
+done
+
+# ctest run headless by hand (scripts/ctest-headless.sh), stopped by Ctrl-C
+# (SIGINT to its process group), by SIGTERM to its group as CONTRIBUTING.md
+# gives it, or by SIGTERM to it alone: it ends with all it started, and
+# leaves nothing in /tmp.
+for how in "INT group 130" "TERM group 143" "TERM script 143"; do
+  read -r signal whom want <<<"$how"
+  rm -f "$scratch/hung"
+  set -m
+  (cd "$scratch" && STUB_CTEST=hang TMPDIR=$tmp exec bash "$tree/scripts/ctest-headless.sh" --test-dir by-hand) >"$scratch/out" 2>&1 &
+  script=$!
+  set +m
+  end=$((SECONDS + 60))
+  until [ -e "$scratch/hung" ]; do
+    kill -0 "$script" 2>/dev/null && [ "$SECONDS" -lt "$end" ] ||
+      { echo "FAIL: ctest never started headless:"; cat "$scratch/out"; kill -KILL -- "-$script" 2>/dev/null; exit 1; }
+    sleep 0.1
+  done
+  read -r ctest child display xvfb_run <"$scratch/hung"
+  if [ "$whom" = script ]; then kill -"$signal" "$script"; else kill -"$signal" -- "-$script"; fi
+  end=$((SECONDS + 20))
+  while alive "$script" || alive "$ctest" || alive "$child"; do
+    [ "$SECONDS" -lt "$end" ] || {
+      echo "FAIL: 20 s after SIG$signal to the $whom of ctest run headless, still running:"
+      ps -o pid,pgid,args -p "$script,$ctest,$child" || true
+      kill -KILL -- "-$script" "$ctest" "$child" 2>/dev/null
+      exit 1
+    }
+    sleep 0.1
+  done
+  status=0
+  wait "$script" || status=$?
+  [ "$status" -eq "$want" ] ||
+    { echo "FAIL: ctest run headless, stopped by SIG$signal to the $whom, exited $status, not $want:"; cat "$scratch/out"; exit 1; }
+  [ ! -e "/tmp/.X11-unix/X$display" ] ||
+    { echo "FAIL: ctest run headless, stopped by SIG$signal to the $whom, left the X socket of :$display"; exit 1; }
+  [ ! -e "$xvfb_run" ] ||
+    { echo "FAIL: ctest run headless, stopped by SIG$signal to the $whom, left xvfb-run's folder $xvfb_run"; exit 1; }
+  nothing_left_in_tmp "ctest run headless, stopped by SIG$signal to the $whom,"
+  echo "ctest run headless ends at SIG$signal to the $whom, with all it started and nothing left, exit $status"
 done
