@@ -280,6 +280,23 @@ for mode in "${modes[@]}"; do
   [ ! -e "$seen/socket" ] || fail "$mode: a process the test started was not asked to end: its socket is left"
 done
 
+# A shell test run by hand as CONTRIBUTING.md gives it, from the root of a
+# clone (here one in /tmp, masked with a namespace): the launcher keeps the
+# clone reachable without PLIX_TEST_KEEP, which only CTest sets.
+clone="$outside/a clone"
+mkdir -p "$clone/tests/support" "$clone/tests/scripts" "$clone/scripts"
+cp "$launcher" "$clone/tests/support/isolated.sh"
+echo 'echo "read $(cat "$1")"' >"$clone/tests/scripts/reads_test.sh"
+echo "the clone's own" >"$clone/scripts/file"
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  status=0
+  out=$(cd "$clone" && env -u PLIX_TEST_KEEP PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+        bash tests/support/isolated.sh bash "$PWD/tests/scripts/reads_test.sh" "$PWD/scripts/file" 2>&1) || status=$?
+  [ "$status" -eq 0 ] && grep -qx "read the clone's own" <<<"$out" ||
+    fail "$mode: a shell test run by hand from its clone's root ended with $status: $out"
+done
+
 # The folder the killed launcher left, its lock no longer held, goes.
 PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 

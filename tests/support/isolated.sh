@@ -14,7 +14,8 @@
 #   namespaces: tried, not assumed), /tmp and the real homes (HOME's and the
 #   user's passwd entry's, both looked up as the user) get a tmpfs each, and
 #   the folders of PLIX_TEST_KEEP (':'-separated: the source and build
-#   folders) inside them are bound back, opened before anything is mounted.
+#   folders; unset, the clone this launcher is in) inside them are bound
+#   back, opened before anything is mounted.
 #   All is mounted parents first, so a home inside a kept folder is masked
 #   over its bind. A home not made yet is made in the tmpfs holding it, or,
 #   in a real folder, in a tmpfs over that folder with what it held bound
@@ -101,7 +102,9 @@ if [ "$_mode" = ns ]; then
     [ "$_home" != / ] || continue
     [[ " ${_hidden[*]} " == *" $_home "* ]] || _hidden+=("$_home") _plan+=("$_home"$'\t')
   done
-  IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP:-}"
+  # Run by hand, without PLIX_TEST_KEEP (which plix_add_test sets): the
+  # clone this launcher is in, and the build folders inside it.
+  IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP-$(cd "$(dirname "$0")/../.." && pwd)}"
   for _folder in "${_wanted[@]}"; do
     _folder=$(realpath -e -- "$_folder" 2>/dev/null) && [ -d "$_folder" ] || continue
     for _top in "${_hidden[@]}"; do
