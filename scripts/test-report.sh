@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
-# What a test run did, from ctest's console output and its LastTest.log:
-# the cases GoogleTest ran (many to a process), and where the time went.
-# Usage: scripts/test-report.sh <ctest output> <LastTest.log>
+# What a test run did, from ctest's console output and the run's own
+# results (ctest --output-junit, every test's whole output; a LastTest.log
+# is read as well): the cases GoogleTest ran (many to a process), and where
+# the time went.
+# Usage: scripts/test-report.sh <ctest output> <results>
 # Fails, saying so, when the run ran nothing: no test was selected, or
 # GTEST_FILTER matched no case. A run that tried nothing passed nothing.
 # Under pipefail a reader that stops early (head) kills a long writer with
 # SIGPIPE and fails the run: the readers here read to the end.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 <ctest output> <LastTest.log>" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 <ctest output> <results>" >&2; exit 2; }
 log=$1
 detail=$2
 [ -f "$detail" ] || detail=/dev/null
+# JUnit results read as a LastTest.log: a line for each test process, then
+# its output as it was written.
+if [ "$(head -c 5 "$detail")" = '<?xml' ]; then
+  plain=$(mktemp)
+  trap 'rm -f "$plain"' EXIT
+  sed -E -e 's/^[[:space:]]*<testcase name="([^"]*)".*$/0\/0 Test: \1/' -e 's/^[[:space:]]*<system-out>//' \
+    -e 's/<\/system-out>$//' -e 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g' "$detail" >"$plain"
+  detail=$plain
+fi
 if ! grep -qE 'Test +#[0-9]+: ' "$log"; then
   echo "== no test ran: the arguments given to ctest selected none"
   exit 1
 fi
-# LastTest.log is the build folder's, not the run's: a second ctest in the
-# same folder (one test from an IDE) writes it over this run's. Its counts
-# are then another run's, and left out rather than told.
+# A LastTest.log is the build folder's, not the run's: a second ctest in
+# the same folder (one test from an IDE) writes it over this run's. Its
+# counts are then another run's, and left out rather than told.
 ran=$(sed -nE 's/^.*tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log" | tail -n 1)
 logged=$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$detail" || true)
 if [ -n "$ran" ] && [ "$logged" -ne "$ran" ]; then

@@ -9,10 +9,12 @@
 # everything, and fails at the end naming the phases that failed.
 # One Ctrl-C (or SIGTERM, or a hang-up) ends the run and all it started
 # within seconds, says so in the summary and exits 128 + the signal's
-# number (130 for Ctrl-C).
+# number (130 for Ctrl-C). The summary is also kept in
+# build/test/test-summary.txt, named as the run starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/headless.sh
 
 started=$(date +%s)
 phase_name=
@@ -35,17 +37,22 @@ phase() {
 }
 # Remembers that the current phase failed ($1: which part of it).
 failed() { failed_phases+=("$phase_name${1:+ ($1)}"); }
-# Prints the phases and the failures; a run stopped exits from stop.
+# Prints the phases and the failures, and keeps them in $summary_file,
+# which a reader ended with the run (test.sh | tee) cannot lose; a run
+# stopped exits from stop.
 summary() {
   phase
-  echo "== phases (minutes:seconds)"
-  printf '   %s\n' "${phases[@]}"
-  echo "   all          $(minutes $(($(date +%s) - started)))"
-  [ ${#failed_phases[@]} -eq 0 ] || printf '== FAILED: %s\n' "${failed_phases[@]}"
-  if [ -n "$interrupted" ]; then
-    echo "== INTERRUPTED by SIG$interrupted: the run is stopped, with all it started"
-    return
-  fi
+  local text
+  text=$(
+    echo "== phases (minutes:seconds)"
+    printf '   %s\n' "${phases[@]}"
+    echo "   all          $(minutes $(($(date +%s) - started)))"
+    [ ${#failed_phases[@]} -eq 0 ] || printf '== FAILED: %s\n' "${failed_phases[@]}"
+    [ -z "$interrupted" ] || echo "== INTERRUPTED by SIG$interrupted: the run is stopped, with all it started"
+  )
+  printf '%s\n' "$text" >"$summary_file" || true
+  printf '%s\n' "$text"
+  [ -z "$interrupted" ] || return 0
   [ ${#failed_phases[@]} -eq 0 ] || exit 1
   exit 0
 }
@@ -65,13 +72,6 @@ run() {
   wait "$job" || status=$?
   job=
   return "$status"
-}
-# Whether a process of group $1 still runs (not a zombie that init has not
-# reaped yet).
-group_runs() {
-  kill -0 -- "-$1" 2>/dev/null || return 1
-  command -v ps >/dev/null || return 0
-  ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
 }
 # The group is asked to end (each test's launcher passes it on to its test,
 # an X server removes its socket) and the summary told at once: su kills
@@ -96,52 +96,44 @@ stop() {
 for signal in INT TERM HUP; do trap "stop $signal" "$signal"; done
 
 # Told before anything is installed or built.
-if ! log=$(mktemp 2>/dev/null); then
+if ! log=$(mktemp 2>/dev/null) || ! results=$(mktemp 2>/dev/null); then
+  rm -f "${log:-}"
   echo "== FAILED: TMPDIR '${TMPDIR:-}' is missing or read-only: nothing was run"
   exit 1
 fi
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log" "$results"' EXIT
+# The summary is kept in the build folder too: named first, so that it is
+# found however the output went.
+build=build/test
+summary_file=$build/test-summary.txt
+mkdir -p "$build"
+echo "the run's summary, when it ends: $PWD/$summary_file" >"$summary_file"
 # How the tests are kept from the player's files, as each test will be.
 bash tests/support/isolated.sh true
+echo "== the summary is kept in $PWD/$summary_file"
 
 phase install
 plix_install_deps
 
 phase build
-build=build/test
 run cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIX_SANITIZE=ON -DPLIX_TESTS=ON >/dev/null
 run cmake --build "$build"
 
 phase tests
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# SDL's dummy drivers for the real backends; the smoke tests that need a
-# window get one from Xvfb.
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The software renderer: no GL driver threads alive at exit, which
-# LeakSanitizer's tracer trips over.
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+test_settings
 jobs=$(nproc)
-# Debian's xvfb-run passes its authority file's path to the server unquoted:
-# under a TMPDIR with a space the server never starts. It makes that file
-# in /tmp; what it runs gets TMPDIR back. It ignores SIGTERM and SIGPIPE
-# (its run stopped, its output's reader gone), so that it still removes that
-# file's folder once its command has ended; its server and its command end
-# on them as usual.
-headless() {
-  trap '' TERM PIPE
-  TMPDIR=/tmp exec xvfb-run -a -s "-screen 0 1024x768x24" \
-    env --default-signal=TERM,PIPE ${TMPDIR+"TMPDIR=$TMPDIR"} "$@"
-}
 status=0
 exec {out}> >(trap '' INT TERM HUP; exec tee "$log")
 tee_pid=$!
-run headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" >&"$out" || status=$?
+# Every test's whole output, in a file of this run's own: another ctest in
+# the build folder (even ctest -N) writes its LastTest.log anew.
+run headless ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --output-junit "$results" \
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000 "$@" >&"$out" || status=$?
 exec {out}>&-
 wait "$tee_pid" || true
 
 # What the run did: the cases run and where the time went.
-scripts/test-report.sh "$log" "$build/Testing/Temporary/LastTest.log" || status=$?
+scripts/test-report.sh "$log" "$results" || status=$?
 [ "$status" -eq 0 ] || failed
 [ $# -eq 0 ] || summary
 

@@ -1,22 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/platform/CommandLine.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/Files.h"
@@ -32,6 +36,7 @@
 #include "framework/widget/Dialog.h"
 #include "framework/widget/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ChildTask.h"
 #include "tools/paktool/PakWriter.h"
 
 namespace Plix::Testing::app_services_test {
@@ -52,9 +57,9 @@ public:
 
 class AppServicesTest : public AppFixture {
 protected:
-  // A second start, its environment set by `setUp`, ends with 0 and brings
-  // `first` to the front.
-  void ExpectASecondStartRaises(TestApp& first, const std::function<void()>& setUp = {});
+  // A second start, with SecondStart's arguments `args`, ends with 0 and
+  // brings `first` to the front.
+  void ExpectASecondStartRaises(TestApp& first, const std::vector<std::string>& args = {});
 };
 
 TEST_F(AppServicesTest, MutesNestAndNeverChangeTheStoredVolumes) {
@@ -337,13 +342,12 @@ TEST_F(AppServicesTest, ScreenSaverModeLogsInsteadOfShowingBoxes) {
   auto& app = Make();
   app.mScreenSaverMode = true;
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(app.ShowMessageBox("first", "Title", MB_OK), IDOK);
     app.ShowFatalErrorW(L"second");
     app.ShowFatalError("third");
   }
-  SetPlayerOutputSink(nullptr);
   EXPECT_TRUE(mBackend.mBoxes.empty());
   const std::vector<std::string> each = {"first", "FATAL ERROR: second", "FATAL ERROR: third"};
   std::vector<std::string> twice = each;
@@ -489,35 +493,70 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
   }
 }
 
-// A second program started as a child process, in the environment `setUp`
-// makes.
-pid_t StartSecond(TestApp& first, bool screenSaver, const std::function<void()>& setUp = {}) {
-  const pid_t child = Testing::ForkDyingWithParent();
-  if (child == 0) {
-    // The emulated display has one primary surface per process: the
-    // child's copy of the first program gives it up.
-    first.Display()->Cleanup();
-    if (setUp) setUp();
-    TestApp second;
-    second.mScreenSaverMode = screenSaver;
-    int code = 99;
-    try {
-      second.Init();
-    } catch (const ExitCalled& e) {
-      code = e.code;
+// A second start, in a program of its own (the first's listener runs: a
+// plain fork could hang in a lock that thread held), with what the
+// fixture's have: a fake clock, window backend, display and settings, and
+// the first's folders. Its arguments: "screensaver"; "told=<file>", where
+// each line the player is told is added; "settings=<file>", the settings
+// file it reads; "env:NAME=value", and "env:NAME" to unset it. Ends with
+// its start's exit code, 99 when its start-up went on to the end.
+int SecondStart(const std::vector<std::string>& args) {
+  FakeClock clock{5000};
+  ScopedClock scopedClock{clock};
+  FakeWindowBackend backend;
+  backend.mFocusNewWindows = true;
+  ScopedWindowBackend scopedBackend{backend};
+  RegistryStore registry;
+  ScopedRegistryStore scopedRegistry{registry};
+  ScopedEmulatedDisplay display;
+  const char* programArgs[] = {"/opt/plix/app"};
+  SetCommandLineArgs(1, programArgs);
+  SetExitHandler([](int code) { throw ExitCalled{code}; });
+  bool screenSaver = false;
+  std::unique_ptr<RegistryStore> settings;
+  for (const std::string& arg : args) {
+    if (arg == "screensaver") {
+      screenSaver = true;
+    } else if (arg.rfind("told=", 0) == 0) {
+      SetPlayerOutputSink([told = arg.substr(5)](const std::string& line) {
+        std::ofstream(told, std::ios::app) << line << "\n";
+      });
+    } else if (arg.rfind("settings=", 0) == 0) {
+      settings = std::make_unique<RegistryStore>(arg.substr(9));
+      SetRegistryStore(settings.get());
+    } else if (arg.rfind("env:", 0) == 0) {
+      const size_t equals = arg.find('=');
+      if (equals == std::string::npos)
+        ::unsetenv(arg.substr(4).c_str());
+      else
+        ::setenv(arg.substr(4, equals - 4).c_str(), arg.substr(equals + 1).c_str(), 1);
     }
-    _exit(code);
   }
-  return child;
+  TestApp second;
+  second.mScreenSaverMode = screenSaver;
+  int code = 99;
+  try {
+    second.Init();
+  } catch (const ExitCalled& e) {
+    code = e.code;
+  }
+  // As the program ends: nothing of the start is torn down (a teardown
+  // would save settings that a refused start must leave as they were).
+  std::fflush(nullptr);
+  ::_exit(code);
 }
+const ChildTask kSecondStart("app_services_test.second_start", SecondStart);
 
-void AppServicesTest::ExpectASecondStartRaises(TestApp& first, const std::function<void()>& setUp) {
+// A second program started as a child process (SecondStart's arguments).
+pid_t StartSecond(const std::vector<std::string>& args = {}) { return StartChildTask("app_services_test.second_start", args); }
+
+void AppServicesTest::ExpectASecondStartRaises(TestApp& first, const std::vector<std::string>& args) {
   mBackend.mRaised.clear();
   auto pump = [&] {
     mClock.Advance(20);
     Pump();
   };
-  EXPECT_EQ(WaitPumping(StartSecond(first, false, setUp), pump), 0);
+  EXPECT_EQ(WaitPumping(StartSecond(args), pump), 0);
   // The sockets are asked a tenth of a second apart on the program's clock.
   for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) pump();
   EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
@@ -532,7 +571,7 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
     mClock.Advance(20);
     Pump();
   };
-  EXPECT_EQ(WaitPumping(StartSecond(first, false), pump), 0);
+  EXPECT_EQ(WaitPumping(StartSecond(), pump), 0);
   // The sockets are asked a tenth of a second apart on the program's clock.
   for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) pump();
   EXPECT_EQ(mBackend.mRaised, (std::vector<HWND>{first.MainWindow()}));
@@ -540,7 +579,7 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   // A screen saver would save the same files: it does not run beside the
   // game, and does not bring it forward either.
   mBackend.mRaised.clear();
-  EXPECT_EQ(WaitPumping(StartSecond(first, true), pump), 0);
+  EXPECT_EQ(WaitPumping(StartSecond({"screensaver"}), pump), 0);
   for (int i = 0; i < 10; ++i) pump();
   EXPECT_TRUE(mBackend.mRaised.empty());
 }
@@ -580,33 +619,47 @@ TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
     env(c.firstRuntime, c.firstTmp);
     auto& first = Make();
     ASSERT_EQ(InitApp(), -1);
-    ExpectASecondStartRaises(first, [&] { env(c.secondRuntime, c.secondTmp); });
+    ExpectASecondStartRaises(first, {c.secondRuntime ? "env:XDG_RUNTIME_DIR=" + mDir / c.secondRuntime
+                                                     : std::string("env:XDG_RUNTIME_DIR"),
+                                     "env:TMPDIR=" + mDir / c.secondTmp});
     first.Shutdown();
     mApp.reset();
   }
 }
 
-// The lock taken in a child process, as another game holds it, until the
-// end of the returned pipe is closed; -1 when it could not be taken.
+// Takes the lock named by its first argument in the folders after the
+// next two, as another game holds it: says 'y' (taken) or 'n' on the
+// descriptor of its second argument, and holds it until the descriptor of
+// its third reads its end.
+int HoldLock(const std::vector<std::string>& args) {
+  if (args.size() < 3) return 2;
+  const int ready = std::atoi(args[1].c_str()), hold = std::atoi(args[2].c_str());
+  HANDLE mutex = CreateMutexW(StringToWString(args[0]) + L"Mutex", true, {args.begin() + 3, args.end()});
+  const char taken = GetLastError() == 0 ? 'y' : 'n';
+  (void)!::write(ready, &taken, 1);
+  char byte = 0;
+  (void)!::read(hold, &byte, 1);
+  CloseHandle(mutex);
+  return 0;
+}
+const ChildTask kHoldLock("app_services_test.hold_lock", HoldLock);
+
+// The lock taken in a child process (HoldLock), as another game holds it,
+// until the end of the returned pipe is closed; -1 when it could not be
+// taken.
 pid_t HoldLockInChild(TestApp& first, const std::vector<std::string>& folders, int& release) {
   int ready[2], hold[2];
-  if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
-  const pid_t child = Testing::ForkDyingWithParent();
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(hold[1]);
-    HANDLE mutex = CreateMutexW(StringToWString(first.ProductTitle()) + L"Mutex", true, folders);
-    const char taken = GetLastError() == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &taken, 1);
-    char byte = 0;
-    (void)!::read(hold[0], &byte, 1);
-    CloseHandle(mutex);
-    _exit(0);
-  }
+  if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0) return -1;
+  // Only the child's ends reach it.
+  ::fcntl(ready[1], F_SETFD, 0);
+  ::fcntl(hold[0], F_SETFD, 0);
+  std::vector<std::string> args{first.ProductTitle(), std::to_string(ready[1]), std::to_string(hold[0])};
+  args.insert(args.end(), folders.begin(), folders.end());
+  const pid_t child = StartChildTask("app_services_test.hold_lock", args);
   ::close(ready[1]);
   ::close(hold[0]);
   char taken = 'n';
-  (void)!::read(ready[0], &taken, 1);
+  if (child > 0) (void)!::read(ready[0], &taken, 1);
   ::close(ready[0]);
   release = hold[1];
   return taken == 'y' ? child : -1;
@@ -636,7 +689,7 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
     auto& first = Make();
     ASSERT_EQ(InitApp(), -1);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
     const std::vector<std::string> folders{GetAppDataFolder(), settingsFolder + "/"};
     std::vector<std::string> locks;
     for (const std::string& folder : folders) {
@@ -686,7 +739,6 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
       });
       EXPECT_EQ(boxes, 1);
     }
-    SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
 }
@@ -746,7 +798,7 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
       theirs = ReadFile(file);
     };
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
     mBackend.mBoxes.clear();
     if (c.other == Other::SecondGameWhileInABox) {
       mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
@@ -773,7 +825,6 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     EXPECT_EQ(ReadFile(beside), theirs);
     EXPECT_NE(ReadFile(file).find("MusicVolume=dword:77"), std::string::npos) << ReadFile(file);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to registry.txt");
-    SetPlayerOutputSink(nullptr);
     mApp.reset();
   }
 }
@@ -857,11 +908,7 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   const std::string before = ReadFile(file);
   struct stat was {};
   ASSERT_EQ(::stat(file.c_str(), &was), 0);
-  const pid_t second = StartSecond(first, false, [file] {
-    // As a new process reads it.
-    static RegistryStore itsSettings(file);
-    SetRegistryStore(&itsSettings);
-  });
+  const pid_t second = StartSecond({"settings=" + file});
   ASSERT_GT(second, 0);
   EXPECT_NE(WaitPumping(second, [&] {
               mClock.Advance(20);
@@ -879,15 +926,13 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
 // box) and twenty starts at once: each is answered and ends with exit
 // code 0, none told that the running game does not answer.
 TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
-  auto& first = Make();
+  Make();
   ASSERT_EQ(InitApp(), -1);
   constexpr int kStarts = 20;
   std::vector<pid_t> children;
   for (int i = 0; i < kStarts; ++i) {
     const std::string told = mDir / ("told" + std::to_string(i));
-    children.push_back(StartSecond(first, false, [told] {
-      SetPlayerOutputSink([told](const std::string& line) { std::ofstream(told, std::ios::app) << line << "\n"; });
-    }));
+    children.push_back(StartSecond({"told=" + told}));
     ASSERT_GT(children.back(), 0);
   }
   // Far beyond the few seconds each start waits for an answer.

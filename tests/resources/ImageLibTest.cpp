@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/platform/DebugOutput.h"
 #include "tests/resources/ImageTestSupport.h"
 #include "tests/resources/PakTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -462,7 +461,7 @@ TEST_F(ImageFilesTest, PicturesLargerThanTheGameUsesAreRefusedWithTheirSize) {
   Put("largest.png", greyPng(2048, 1024));  // exactly at the bound
 
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  Testing::ScopedPlayerOutput sink([&](const std::string& line) { told.push_back(line); });
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     told.clear();
@@ -475,7 +474,6 @@ TEST_F(ImageFilesTest, PicturesLargerThanTheGameUsesAreRefusedWithTheirSize) {
   }
   told.clear();
   auto largest = Load("largest.png");
-  SetPlayerOutputSink(nullptr);
   ASSERT_NE(largest, nullptr);
   EXPECT_EQ(largest->mWidth, 2048);
   EXPECT_TRUE(told.empty());

@@ -193,39 +193,73 @@ for mode in "${modes[@]}"; do
   [ "$mode" != hand ] || continue
   rm -f "$seen/left.pid"
   status=0
+  # A sleeping one and a busy one.
   out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
     sleep 600 >/dev/null 2>&1 </dev/null &
-    echo "$!" >"$1"' _ "$seen/left.pid" 2>&1) || status=$?
-  left=$(cat "$seen/left.pid" 2>/dev/null)
-  if [ -z "$left" ]; then
-    fail "$mode: the test leaving a process did not start: $out"
+    echo "$!" >"$1"
+    bash -c '\''while :; do :; done'\'' busy-left >/dev/null 2>&1 </dev/null &
+    echo "$!" >>"$1"' _ "$seen/left.pid" 2>&1) || status=$?
+  { read -r left; read -r busy; } <"$seen/left.pid" 2>/dev/null
+  if [ -z "$left" ] || [ -z "$busy" ]; then
+    fail "$mode: the test leaving processes did not start: $out"
     continue
   fi
   [ "$status" -ne 0 ] || fail "$mode: a test that left a process behind passed"
   grep -qxF "FAIL: the test left a process behind: $left sleep 600" <<<"$out" ||
     fail "$mode: the process left behind, $left, is not named: $out"
+  grep -qxF "FAIL: the test left a process behind: $busy bash -c while :; do :; done busy-left" <<<"$out" ||
+    fail "$mode: the busy process left behind, $busy, is not named: $out"
   # Gone, or over and not yet reaped by whoever adopted it: a zombie, or
   # dead (X) while it is reaped; it is never running again after that.
   over() { [[ ! -e "/proc/$1" || "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" =~ ^[ZX]?$ ]]; }
-  end=$((SECONDS + 60))
-  until over "$left" || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-  if ! over "$left"; then
-    fail "$mode: the process $left the test left goes on after the test ended"
-    kill -9 "$left"
-  fi
+  for pid in "$left" "$busy"; do
+    end=$((SECONDS + 60))
+    until over "$pid" || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+    if ! over "$pid"; then
+      fail "$mode: the process $pid the test left goes on after the test ended"
+      kill -9 "$pid"
+    fi
+  done
+done
+
+# A signal the launcher is asked to end with reaches the test as itself:
+# SIGINT (a terminal's Ctrl-C to the launcher alone), SIGQUIT (which bash
+# ignores unless it is trapped), SIGTERM, SIGHUP.
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  for signal in INT QUIT TERM HUP; do
+    rm -f "$seen/got" "$seen/got.ready"
+    env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+      for s in INT QUIT TERM HUP; do trap "echo $s >\"\$1\"; exit 0" "$s"; done
+      : >"$1.ready"
+      while :; do sleep 0.1; done' _ "$seen/got" >/dev/null 2>&1 &
+    launched=$!
+    end=$((SECONDS + 60))
+    until [ -e "$seen/got.ready" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+    kill -"$signal" "$launched"
+    end=$((SECONDS + 20))
+    until [ -s "$seen/got" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+    got=$(cat "$seen/got" 2>/dev/null)
+    [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 20 s}"
+    [ -n "$got" ] || kill -TERM "$launched"
+    wait "$launched"
+  done
 done
 
 # Without a namespace, the folder of a test whose launcher was killed goes
 # once nothing holds its lock; a live test's stays.
-dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX)
-touch "$dead/lock" "$dead/held" "$live/held"
+# One still being made (its lock not taken yet, so not marked "held")
+# stays too.
+dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX) making=$(mktemp -d /tmp/plix-t.XXXXXX)
+touch "$dead/lock" "$dead/held" "$live/held" "$making/lock"
 exec 7>"$live/lock"
 flock 7
 PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 exec 7>&-
 [ ! -e "$dead" ] || fail "the folder of a dead test is left: $dead"
 [ -d "$live" ] || fail "the folder of a live test was removed: $live"
-rm -rf -- "$dead" "$live"
+[ -d "$making" ] || fail "the folder a test is still making was removed: $making"
+rm -rf -- "$dead" "$live" "$making"
 
 # A test runs to its end as the launcher was when it started, whatever
 # happens to the launcher's file meanwhile (a checkout during a long test).
@@ -278,6 +312,23 @@ for mode in "${modes[@]}"; do
     fi
   done
   [ ! -e "$seen/socket" ] || fail "$mode: a process the test started was not asked to end: its socket is left"
+done
+
+# A shell test run by hand as CONTRIBUTING.md gives it, from the root of a
+# clone (here one in /tmp, masked with a namespace): the launcher keeps the
+# clone reachable without PLIX_TEST_KEEP, which only CTest sets.
+clone="$outside/a clone"
+mkdir -p "$clone/tests/support" "$clone/tests/scripts" "$clone/scripts"
+cp "$launcher" "$clone/tests/support/isolated.sh"
+echo 'echo "read $(cat "$1")"' >"$clone/tests/scripts/reads_test.sh"
+echo "the clone's own" >"$clone/scripts/file"
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  status=0
+  out=$(cd "$clone" && env -u PLIX_TEST_KEEP PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+        bash tests/support/isolated.sh bash "$PWD/tests/scripts/reads_test.sh" "$PWD/scripts/file" 2>&1) || status=$?
+  [ "$status" -eq 0 ] && grep -qx "read the clone's own" <<<"$out" ||
+    fail "$mode: a shell test run by hand from its clone's root ended with $status: $out"
 done
 
 # The folder the killed launcher left, its lock no longer held, goes.

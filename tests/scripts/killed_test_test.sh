@@ -27,10 +27,11 @@ esac
 echo "the killed process's folder $folder goes with its temporary folder"
 
 # The next process to start removes it, as nothing holds its lock; a live
-# process's folder stays.
-live=$run/plix-tests-live
-mkdir -p "$live"
-touch "$live/held"
+# process's folder stays, and so does one a process is still making (its
+# lock not taken yet, so not marked "held").
+live=$run/plix-tests-live making=$run/plix-tests-making
+mkdir -p "$live" "$making"
+touch "$live/held" "$making/lock"
 exec 7>"$live/lock"
 flock 7
 out=$("$probe") || true
@@ -38,7 +39,8 @@ next=$(sed -n 1p <<<"$out")
 exec 7>&-
 [ ! -e "$folder" ] || { echo "FAIL: the folder of a killed process is left after the next one started: $folder"; exit 1; }
 [ -d "$live" ] || { echo "FAIL: the folder of a live process was removed: $live"; exit 1; }
-rm -rf -- "$next" "$live"
+[ -d "$making" ] || { echo "FAIL: the folder a process is still making was removed: $making"; exit 1; }
+rm -rf -- "$next" "$live" "$making"
 echo "the next process removed it"
 
 # A test process that is running holds its own folder's lock: the next one

@@ -44,6 +44,7 @@ cases=(
   "one test from an IDE wrote the log|$passed_line\n2/2 Test #2: b_tests ....   Passed   1.00 sec\n100% tests passed, 0 tests failed out of 2|1/1 Test: b_tests\n[       OK ] B.One (1 ms)\n||0|== the case counts are left out: $dir/case-LastTest.log holds 1 test processes, not this run's 2"
   "its own log|$passed_line\n100% tests passed, 0 tests failed out of 1|1/1 Test: a_tests\n[       OK ] A.Good (1 ms)\n|A.*|0|== 1 test cases passed, 0 failed"
   "a crash after a pass|$failed_line|[ RUN      ] A.Good\n[       OK ] A.Good (1 ms)\n[ RUN      ] A.Crash\nAborted\n||0|== 1 test cases passed, 1 failed"
+  "the run's own JUnit results|$failed_line\n0% tests passed, 1 tests failed out of 1|<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuite name=\"(empty)\" tests=\"1\">\n\t<testcase name=\"a_tests\" classname=\"a_tests\" time=\"1.0\" status=\"fail\">\n\t\t<failure message=\"\"/>\n\t\t<system-out>[       OK ] A.Good (1 ms)\n[ RUN      ] A.Bad&lt;int&gt;\n[  FAILED  ] A.Bad&lt;int&gt; (2 ms)\n</system-out>\n\t</testcase>\n</testsuite>\n||0|== 1 test cases passed, 1 failed"
 )
 wrong=0
 for row in "${cases[@]}"; do

@@ -71,7 +71,7 @@ echo "$out"
 [ -s "$scratch/pids" ] || { echo "FAIL: the slow test never started its X server"; exit 1; }
 read -r xvfb stubborn display joiner group <"$scratch/pids"
 # The joiner first, then what joined.
-trap 'kill -KILL -- "-$joiner" 2>/dev/null; kill -KILL -- "-$group" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill -KILL -- "-$joiner" 2>/dev/null || true; kill -KILL -- "-$group" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # Whether process <pid>:<start time> is there, neither a zombie nor dead
 # (X) while it is reaped.
 alive() {
@@ -129,3 +129,38 @@ end=$((SECONDS + 30))
 while [ -e "$private" ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
 [ ! -e "$private" ] || { echo "FAIL: with ctest stopped, the launcher left its folder $private"; rm -rf -- "$private"; exit 1; }
 echo "with ctest stopped, the launcher removed its folder"
+
+# A launcher killed outright (kill -9, as CTest's own limit kills it) leaves
+# nothing of its own behind: its timer goes with it, and never signals the
+# process that gets the launcher's pid later.
+rm -f "$scratch/long.pid"
+PLIX_CTEST_TIMEOUT=600 PLIX_TEST_ISOLATION=env bash "$launcher" bash -c 'echo "$$" >"$1"; exec sleep 600' _ "$scratch/long.pid" \
+  >/dev/null 2>&1 &
+launched=$!
+end=$((SECONDS + 60))
+until [ -s "$scratch/long.pid" ]; do
+  [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null || { echo "FAIL: the long test never started"; exit 1; }
+  sleep 0.1
+done
+# The launcher's own processes, each with its start time: the test, its
+# guard and its timer (started just after the test).
+started() { local s; read -r -a s </proc/$1/stat; echo "$1:${s[21]}"; }
+end=$((SECONDS + 30))
+while :; do
+  own=()
+  for stat in /proc/[0-9]*/stat; do
+    read -r -a s 2>/dev/null <"$stat" || continue
+    if [ "${s[3]}" = "$launched" ]; then own+=("$(started "${s[0]}")"); fi
+  done
+  [ ${#own[@]} -lt 3 ] && [ "$SECONDS" -lt "$end" ] || break
+  sleep 0.1
+done
+[ ${#own[@]} -ge 3 ] || { echo "FAIL: the launcher runs ${#own[@]} processes, not its test, guard and timer"; exit 1; }
+kill -KILL "$launched"
+wait "$launched" 2>/dev/null || true
+for pid in "${own[@]}"; do
+  ! stays "$pid" || { echo "FAIL: 10 s after the launcher was killed, its process ${pid%:*} is left: $(tr '\0' ' ' <"/proc/${pid%:*}/cmdline")"; kill -KILL "${pid%:*}"; exit 1; }
+done
+# Its folder, its lock no longer held, goes with the next launcher.
+PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
+echo "a launcher killed outright leaves nothing of its own behind"

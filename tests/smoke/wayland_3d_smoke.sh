@@ -18,19 +18,69 @@ start_weston "weston" --backend=x11-backend.so --use-pixman --width=1024 --heigh
 command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
 desktop_baseline
 
-# Waits (up to 120 s) until the screen has more ($2 = more) or fewer ($2 =
-# fewer) than $3 pixels of the colour $1 (as colours prints it): how the
-# game's own dialogs are told apart.
-pixels() {
-  local n=0
-  local end=$((SECONDS + 120))
+# Whether the screen has more ($2 = more) or fewer ($2 = fewer) than $3
+# pixels of the colour $1 (as colours prints it): how the game's own
+# dialogs are told apart. One look; the count is left in $n.
+pixels_now() {
+  colours >"$work/now.txt" || return 1
+  n=$(awk -v c="$1" '$2 == c { print $1 }' "$work/now.txt")
+  n=${n:-0}
+  [ "$2" = more ] && [ "$n" -gt "$3" ] && return 0
+  [ "$2" = fewer ] && [ "$n" -lt "$3" ]
+}
+
+# A digest of the picture in the 160 x 80 rectangle of the screen centred
+# on $1, $2 (a 32-bit screen).
+look() {
+  local x=$(($1 - 80)) y=$(($2 - 40)) header ncolours line
+  xwd -root -silent >"$work/look.xwd" 2>/dev/null || return 1
+  header=$(od -An -tu4 --endian=big -N4 "$work/look.xwd" | tr -d ' ')
+  line=$(od -An -tu4 --endian=big -j48 -N4 "$work/look.xwd" | tr -d ' ')
+  ncolours=$(od -An -tu4 --endian=big -j76 -N4 "$work/look.xwd" | tr -d ' ')
+  [ "$x" -ge 0 ] || x=0
+  [ "$y" -ge 0 ] || y=0
+  dd if="$work/look.xwd" iflag=skip_bytes,count_bytes skip=$((header + ncolours * 12 + y * line)) \
+    count=$((80 * line)) status=none | od -An -v -tx1 -w"$line" | cut -c $((12 * x + 1))-$((12 * (x + 160))) | md5sum
+}
+
+# Waits (up to 120 s) until the picture around $1, $2 is at rest (the same
+# in two looks half a second apart: a dialog has come all the way in, the
+# menu's building has slid into place), and prints its digest.
+settled() {
+  local a b end=$((SECONDS + 120))
+  b=$(look "$1" "$2")
   while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    if colours >"$work/now.txt"; then
-      n=$(awk -v c="$1" '$2 == c { print $1 }' "$work/now.txt")
-      n=${n:-0}
-      [ "$2" = more ] && [ "$n" -gt "$3" ] && return 0
-      [ "$2" = fewer ] && [ "$n" -lt "$3" ] && return 0
+    sleep 0.5
+    a=$b
+    b=$(look "$1" "$2")
+    [ "$a" != "$b" ] || { echo "$b"; return 0; }
+  done
+  return 1
+}
+
+# Clicks at $1, $2 once the picture there is at rest, then waits (up to
+# 120 s) until the screen has more or fewer pixels of a colour ($3 to $5, as
+# pixels_now). A click the game took changes the picture where it was made
+# at once (the pointer, a box, a veil); one that left it as it was for a
+# while (a box still coming in, a busy machine) is made again, waiting
+# twice as long each time before the next.
+click() {
+  local x=$1 y=$2 before unchanged patience=3 end=$((SECONDS + 120))
+  shift 2
+  xdotool mousemove "$x" "$y"
+  before=$(settled "$x" "$y") || return 1
+  xdotool click 1
+  unchanged=$SECONDS
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    pixels_now "$@" && return 0
+    if [ "$(look "$x" "$y")" != "$before" ]; then
+      unchanged=$SECONDS
+    elif [ $((SECONDS - unchanged)) -ge "$patience" ]; then
+      echo "(the click at $x, $y changed nothing in $patience s: made again)"
+      xdotool click 1
+      unchanged=$SECONDS patience=$((patience * 2))
     fi
     sleep 0.2
   done
@@ -78,14 +128,10 @@ for c in "${cases[@]}"; do
       xdotool mousemove 300 720 click 1
       ;;
     options)
-      xdotool mousemove 620 490 click 1
-      pixels "$optionsFrame" more 50000 || fail "$way: no options dialog"
-      xdotool mousemove 348 332 click 1  # 3D Acceleration
-      pixels "$warningShade" more 50000 || fail "$way: no warning about the video card"
-      xdotool mousemove 506 468 click 1  # its OK
-      pixels "$warningShade" fewer 1000 || fail "$way: the warning stayed"
-      xdotool mousemove 657 617 click 1  # the options' OK
-      pixels "$optionsFrame" fewer 1000 || fail "$way: the options dialog stayed"
+      click 620 490 "$optionsFrame" more 50000 || fail "$way: no options dialog"
+      click 348 332 "$warningShade" more 50000 || fail "$way: no warning about the video card"  # 3D Acceleration
+      click 506 468 "$warningShade" fewer 1000 || fail "$way: the warning stayed"  # its OK
+      click 657 617 "$optionsFrame" fewer 1000 || fail "$way: the options dialog stayed"  # the options' OK
       ;;
   esac
   displays 2 || fail "$way: 3D was not switched on"

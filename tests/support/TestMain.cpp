@@ -6,6 +6,9 @@
 // The watchdog is an alarm, not a thread: a death test forks, and a forked
 // child inherits no alarm (and no thread to wait for).
 //
+// Started again by StartChildTask (ChildTask.h), it runs that task instead
+// of its tests.
+//
 // GTEST_FILTER and --gtest_filter keep GoogleTest's meaning (the flag wins
 // over the variable). The cases of a folder that run alone are split from
 // the rest by a flag of our own, --plix_split=<filter>, which narrows what
@@ -13,13 +16,35 @@
 // GTEST_FILTER.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include "tests/support/ChildTask.h"
 
 namespace {
+
+constexpr const char* kTaskFlag = "--plix_child_task=";
+
+std::map<std::string, Plix::Testing::ChildTaskBody>& Tasks() {
+  static std::map<std::string, Plix::Testing::ChildTaskBody> tasks;
+  return tasks;
+}
+
+// This program, by a path that holds after a test changes the working
+// folder.
+std::string& Program() {
+  static std::string program = "/proc/self/exe";
+  return program;
+}
 
 // What the signal handler writes, made before the case starts.
 char gTimeoutLine[1024];
@@ -131,7 +156,46 @@ bool TakeSplit(int& argc, char** argv, std::string& split) {
 
 }  // namespace
 
+namespace Plix::Testing {
+
+ChildTask::ChildTask(const char* name, ChildTaskBody body) { Tasks()[name] = body; }
+
+pid_t StartChildTask(const std::string& name, const std::vector<std::string>& args) {
+  // Everything the child needs is made before the fork: after it, only the
+  // exec.
+  std::vector<std::string> words{Program(), kTaskFlag + name};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+}  // namespace Plix::Testing
+
 int main(int argc, char** argv) {
+  char resolved[PATH_MAX];
+  if (argc > 0 && std::strchr(argv[0], '/') && ::realpath(argv[0], resolved)) Program() = resolved;
+  if (argc > 1 && std::strncmp(argv[1], kTaskFlag, std::strlen(kTaskFlag)) == 0) {
+    const auto task = Tasks().find(argv[1] + std::strlen(kTaskFlag));
+    if (task == Tasks().end()) {
+      std::fprintf(stderr, "no child task %s\n", argv[1] + std::strlen(kTaskFlag));
+      return 2;
+    }
+    const int code = task->second(std::vector<std::string>(argv + 2, argv + argc));
+    // As a forked child ends: nothing of the task's is torn down or
+    // checked for leaks.
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
   ::testing::InitGoogleTest(&argc, argv);
   std::string split;
   if (TakeSplit(argc, argv, split)) ApplySplit(split);

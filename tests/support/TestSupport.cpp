@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "framework/platform/AudioMixer.h"
+#include "framework/platform/DebugOutput.h"
 
 namespace Plix::Testing {
 
@@ -102,6 +103,12 @@ ScopedEnv::~ScopedEnv() {
   else
     ::unsetenv(mName.c_str());
 }
+
+ScopedPlayerOutput::ScopedPlayerOutput(std::function<void(const std::string&)> sink) {
+  SetPlayerOutputSink(std::move(sink));
+}
+
+ScopedPlayerOutput::~ScopedPlayerOutput() { SetPlayerOutputSink(nullptr); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

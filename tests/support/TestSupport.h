@@ -33,6 +33,18 @@ private:
   std::string mOld;
 };
 
+// Sends the lines told to the player (TellPlayer) to `sink` for the scope
+// of the object, and to standard error again however the scope ends: a
+// failed ASSERT returns at once, and a sink left set would write into the
+// finished frame of the test that set it.
+class ScopedPlayerOutput {
+public:
+  explicit ScopedPlayerOutput(std::function<void(const std::string&)> sink);
+  ~ScopedPlayerOutput();
+  ScopedPlayerOutput(const ScopedPlayerOutput&) = delete;
+  ScopedPlayerOutput& operator=(const ScopedPlayerOutput&) = delete;
+};
+
 // Sets an environment variable for the scope of the object.
 class ScopedEnv {
 public:

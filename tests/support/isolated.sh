@@ -14,7 +14,8 @@
 #   namespaces: tried, not assumed), /tmp and the real homes (HOME's and the
 #   user's passwd entry's, both looked up as the user) get a tmpfs each, and
 #   the folders of PLIX_TEST_KEEP (':'-separated: the source and build
-#   folders) inside them are bound back, opened before anything is mounted.
+#   folders; unset, the clone this launcher is in) inside them are bound
+#   back, opened before anything is mounted.
 #   All is mounted parents first, so a home inside a kept folder is masked
 #   over its bind. A home not made yet is made in the tmpfs holding it, or,
 #   in a real folder, in a tmpfs over that folder with what it held bound
@@ -101,7 +102,9 @@ if [ "$_mode" = ns ]; then
     [ "$_home" != / ] || continue
     [[ " ${_hidden[*]} " == *" $_home "* ]] || _hidden+=("$_home") _plan+=("$_home"$'\t')
   done
-  IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP:-}"
+  # Run by hand, without PLIX_TEST_KEEP (which plix_add_test sets): the
+  # clone this launcher is in, and the build folders inside it.
+  IFS=: read -r -a _wanted <<<"${PLIX_TEST_KEEP-$(cd "$(dirname "$0")/../.." && pwd)}"
   for _folder in "${_wanted[@]}"; do
     _folder=$(realpath -e -- "$_folder" 2>/dev/null) && [ -d "$_folder" ] || continue
     for _top in "${_hidden[@]}"; do
@@ -301,17 +304,20 @@ _timer=
 if [ -n "$_limit" ]; then
   trap '_timed_out=1; end_group "$_child" "$_grace"' ALRM
   # Counted, as CTest counts, from the start of this process (the same one
-  # across the exec into a namespace). Its sleep goes with it when the test
-  # ends first.
+  # across the exec into a namespace).
   read -r _now _ </proc/uptime
   _stat=$(</proc/$$/stat)
   read -r -a _stat <<<"${_stat##*) }"
   _wait=$((_limit - ${_now%.*} + _stat[19] / $(getconf CLK_TCK)))
-  ( trap 'kill "$_sleep" 2>/dev/null; exit 0' TERM
-    exec 8<&- 9<&- {_guard}>&- </dev/null >/dev/null 2>&1
-    sleep "$((_wait > 0 ? _wait : 0))" & _sleep=$!
-    wait "$_sleep" && kill -ALRM "$$" ) &
-  _timer=$!
+  [ "$_wait" -gt 0 ] || _wait=0.1
+  # A read of a pipe only this launcher writes to: it times out at the
+  # limit, or ends as soon as the launcher does, however it ends (kill -9
+  # too), so that it never signals a later process given the same pid.
+  exec {_timer}> >(
+    exec 8<&- 9<&- {_guard}>&- >/dev/null 2>&1
+    read -r -t "$_wait" _
+    [ $? -le 128 ] || kill -ALRM "$$"
+  )
 fi
 _status=0
 while :; do
@@ -320,10 +326,8 @@ while :; do
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
 done
-# The timer is not waited for: bash can lose the end of a child that ends
-# while a trap runs, and a wait for it then waits on the guard, which waits
-# for this launcher. Once it fired, its pid may be another process's.
-[ -z "$_timer" ] || [ -n "$_timed_out" ] || kill "$_timer" 2>/dev/null
+# The timer ends with its pipe; it is not waited for.
+[ -z "$_timer" ] || exec {_timer}>&-
 trap - TERM INT QUIT HUP
 trap '' ALRM
 # Past the limit all of it was killed already: what is still there (a

@@ -1,6 +1,10 @@
 #include "framework/util/Debug.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "framework/platform/DebugOutput.h"
 #include "tests/support/TestSupport.h"
@@ -60,6 +64,29 @@ TEST(DebugOutput, DebugTextIsQuietUnlessAskedForAndPlayerLinesAlwaysShow) {
   OutputDebugStringA("(new) refcount = 1\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "(new) refcount = 1\n");
   SetDebugOutputToStderr(false);
+}
+
+// What a test's scoped sink caught; EXPECT_FATAL_FAILURE's statement may
+// reach no local.
+std::vector<std::string> gTold;
+
+void TellThenFail() {
+  Testing::ScopedPlayerOutput sink([](const std::string& line) { gTold.push_back(line); });
+  TellPlayer("caught");
+  ASSERT_TRUE(false) << "a check that fails";
+  TellPlayer("never told");
+}
+
+// A scoped sink goes with its scope also when a failed ASSERT leaves it:
+// what is told after reaches standard error, not a finished test.
+TEST(DebugOutput, AScopedPlayerSinkGoesWhenAFailedCheckEndsItsScope) {
+  gTold.clear();
+  EXPECT_FATAL_FAILURE(TellThenFail(), "a check that fails");
+  testing::internal::CaptureStderr();
+  TellPlayer("after");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+  EXPECT_EQ(gTold, std::vector<std::string>{"caught"});
+  gTold.clear();
 }
 
 TEST(AllocationTracker, LeakReport) {
