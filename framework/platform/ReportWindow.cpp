@@ -206,7 +206,7 @@ void DropWindow(SDL_Window* window, bool shown) {
 
 class SdlReportWindow : public ReportWindow {
 public:
-  SdlReportWindow(const ReportWindowDesc& desc, FontCache& fonts) : mDesc(desc) {
+  SdlReportWindow(const ReportWindowDesc& desc, FontCache& fonts) : mDesc(desc), mHeld(desc.heldKeys) {
     int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
     int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
     mWindow = MakeWindow(desc.title, x, y, desc.width, desc.height);
@@ -470,6 +470,11 @@ private:
         mDirty = true;
         break;
       }
+      case SDL_KEYUP:
+        // Let go here: its next press is the player's answer. SDL's own
+        // release of it, as the focus left the other window, names that one.
+        if (e.key.windowID == id) std::erase(mHeld, static_cast<int>(e.key.keysym.scancode));
+        break;
       case SDL_KEYDOWN: {
         if (e.key.windowID != id) break;
         SDL_Keycode key = e.key.keysym.sym;
@@ -479,7 +484,8 @@ private:
         }
         // A held key's repeats answer nothing: its press may have come
         // before the window was shown. Typing keeps them.
-        const bool repeat = e.key.repeat != 0;
+        const bool repeat =
+            e.key.repeat != 0 || std::find(mHeld.begin(), mHeld.end(), e.key.keysym.scancode) != mHeld.end();
         if (key == SDLK_ESCAPE) {
           if (repeat) break;
           return handler(ReportEvent{ReportEvent::Kind::Close, 0});
@@ -570,6 +576,7 @@ private:
   std::vector<Item> mItems;
   int mFocus = -1;
   bool mRunHere = false;  // the last click run began with a press on this window
+  std::vector<int> mHeld;  // held as the box was asked for, not let go here since
   int mPressed = -1;
   bool mQuitSeen = false;
   bool mDirty = true;
@@ -651,6 +658,11 @@ public:
     ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, area.width, area.height);
     PlaceMessageBox(desc, area);
     if (desc.controls.empty()) return last;
+    // Read before the box takes the focus: SDL then forgets them.
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int k = 0; keys != nullptr && k < count; ++k)
+      if (keys[k]) desc.heldKeys.push_back(k);
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);
     if (!box) return last;
     int pressed = last;

@@ -59,6 +59,10 @@ struct ReportWindowDesc {
   int height = 0;
   std::vector<ReportControl> controls;
   std::vector<Timer> timers;
+  // SDL scancodes held down as the box was asked for. SDL forgets a held
+  // key when the focus moves to the box, so the key's next repeat reaches
+  // the box as a fresh press; it is none until the key is let go there.
+  std::vector<int> heldKeys;
 };
 
 struct ReportEvent {

@@ -113,14 +113,21 @@ TEST(ReportWindow, AQuestionTakesOnlyAPressMadeOnceItIsShown) {
   struct Case {
     const char* name;
     int presses;  // of a run begun elsewhere; 0 for Enter held
+    bool heldBefore = false;  // Enter down as the box was asked for
   };
-  const Case cases[] = {{"Enter held", 0}, {"a double click's follow-up", 2}, {"a triple click's", 3},
+  // A key held as the box opens: SDL forgets it when the focus moves, so
+  // its first repeat in the box comes as a fresh press.
+  const Case cases[] = {{"Enter held", 0},
+                        {"Enter held from before, SDL's state forgotten", 0, true},
+                        {"a double click's follow-up", 2},
+                        {"a triple click's", 3},
                         {"five rapid presses'", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReportWindowDesc desc = LayOutMessageBox("Question test", L"Keep it switched on?", {"Yes", "No"}, 800, 600);
     ASSERT_FALSE(desc.controls.empty()) << "no font";
     desc.timers = {{1, 50}};
+    if (c.heldBefore) desc.heldKeys = {SDL_SCANCODE_RETURN};
     const ReportControl* yes = nullptr;
     for (const ReportControl& control : desc.controls)
       if (control.kind == ReportControl::Kind::Button && control.text == L"Yes") yes = &control;
@@ -152,7 +159,9 @@ TEST(ReportWindow, AQuestionTakesOnlyAPressMadeOnceItIsShown) {
       }
     };
     if (c.presses == 0) {
-      for (int i = 0; i < 5; ++i) key(true, true);
+      // SDL's own release as the focus leaves the game's window.
+      if (c.heldBefore) Testing::PushSdlEvent(Demos::KeyEvent(id + 1000, false, SDLK_RETURN, SDL_SCANCODE_RETURN));
+      for (int i = 0; i < 5; ++i) key(true, !c.heldBefore || i > 0);
     } else {
       press(id + 1000, 1);  // the run's first press, in the game's window
       for (int clicks = 2; clicks <= c.presses; ++clicks) press(id, clicks);
