@@ -454,6 +454,46 @@ std::vector<std::wstring> HeardUntilItEnds(pid_t caller, int* status) {
   return heard;
 }
 
+// A name no window registered means nothing to this program: a caller
+// that sends ever new names (a program of the player's own) makes it keep
+// none of them, and the name it knows still reaches its windows.
+TEST_F(WindowSystemTest, NamesNoWindowRegisteredAreNotKept) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+  ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+  HWND window = CreateWindowExW(0, "Test", L"w", 0, 0, 0, 0, 0);
+  ASSERT_TRUE(window);
+  const UINT known = RegisterWindowMessageW(L"Guard TestKnown");
+  const pid_t caller = Testing::ForkDyingWithParent();
+  if (caller == 0) {
+    CreateMutexW(L"Guard TestMutex", true, folders);
+    bool all = true;
+    for (int i = 0; i <= 20; ++i) {
+      std::string why;
+      const std::wstring name = i < 20 ? L"Guard TestUnknown" + std::to_wstring(i) : L"Guard TestKnown";
+      all = TellMutexHolder(name, 60000, &why) == HolderAnswer::kAnswered && all;
+    }
+    _exit(all ? 0 : 1);
+  }
+  ASSERT_GT(caller, 0);
+  int status = -1;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
+    mClock.Advance(100);
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  mClock.Advance(100);
+  Pump();
+  const UINT later = RegisterWindowMessageW(L"Guard TestLater");
+  CloseHandle(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(later, known + 1);
+  EXPECT_EQ(std::count_if(gSeen.begin(), gSeen.end(), [&](const MSG& m) { return m.message == known; }), 1);
+}
+
 TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
