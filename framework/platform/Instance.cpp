@@ -671,17 +671,18 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
         struct stat fresh {};
         std::string failed;
         const Taken made = MakeAnew(path, st, anew, fresh, failed);
-        if (made == Taken::kAgain) {
-          ::close(opened);
-          continue;
-        }
-        // Else taken as it is: its other names are no file the game keeps.
+        ::close(opened);
+        if (made == Taken::kAgain) continue;
         if (made == Taken::kYes) {
-          ::close(opened);
           fd = anew;
           st = fresh;
           return Taken::kYes;
         }
+        // Its other name may be any file of the player's: a record written
+        // in it would write over it.
+        why = file + " is also another file's name (a hard link), and " + failed + "; move " + path +
+              " away (the other file stays as it is)";
+        return Taken::kFailed;
       }
     }
     fd = opened;

@@ -30,7 +30,8 @@ namespace Plix {
 // handle owns nothing; when no lock can be taken at all (a folder that
 // cannot be made, is not this user's, others may write in, or is
 // read-only; a lock's name that leads to a file the game keeps there, or
-// is a folder), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
+// is a folder; a second name of another file where no new lock file can
+// be made), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
 // folder and what to move or remove. Anything else at a lock's name (a
 // second name of the lock file, a FIFO, a device, another user's file, a
 // symbolic link out of the folders) gives way to a new lock file.

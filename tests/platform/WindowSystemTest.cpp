@@ -1728,5 +1728,40 @@ TEST(Instance, ASocketGoesOnlyWhenNobodyListensOnIt) {
   }
 }
 
+// Where a second name of the lock file leads out of the game's folders and
+// no new lock file can be made (the file system is out of inodes), the
+// start is refused naming the file, and not a byte of it changes.
+TEST(Instance, ALinkedLockFileThatCannotBeMadeAnewIsLeftAsItIs) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::string told = RunWithOwnMounts([&]() -> std::string {
+    const std::string fs = dir / "fs";
+    if (::mkdir(fs.c_str(), 0700) != 0 || ::mount("none", fs.c_str(), "tmpfs", 0, "mode=700,nr_inodes=16") != 0)
+      return std::string("SKIP no tmpfs: ") + std::strerror(errno);
+    const std::string outside = fs + "/home", data = fs + "/data", file = outside + "/.bashrc";
+    const std::string text = "alias ll='ls -l'\n# the player's own file, not the game's\n";
+    if (::mkdir(outside.c_str(), 0700) != 0 || ::mkdir(data.c_str(), 0700) != 0) return "no folders";
+    Testing::WriteFile(file, text);
+    if (::link(file.c_str(), (data + kLockName).c_str()) != 0) return "no link";
+    for (int i = 0; i < 100; ++i) {
+      const int fd = ::open((fs + "/fill" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      ::close(fd);
+    }
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {data});
+    const DWORD error = GetLastError();
+    const std::string problem = MutexProblem();
+    CloseHandle(start);
+    std::string wrong;
+    if (error != ERROR_LOCK_FAILED) wrong += "not refused (" + std::to_string(error) + "); ";
+    if (problem.find(data + kLockName) == std::string::npos) wrong += "the lock file not named: " + problem + "; ";
+    if (Testing::ReadFile(file) != text) wrong += "the file now holds: " + Testing::ReadFile(file);
+    ::umount(fs.c_str());
+    return wrong;
+  });
+  if (told.rfind("SKIP", 0) == 0) GTEST_SKIP() << told;
+  EXPECT_EQ(told, "");
+}
+
 }  // namespace
 }  // namespace Plix::window_system_test
