@@ -795,6 +795,11 @@ bool GetClipboardTextA(std::string* text) {
 }
 
 int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+  // Another start's call waits for the box: it is told so at once.
+  struct Shown {
+    Shown() { MarkBoxShown(true); }
+    ~Shown() { MarkBoxShown(false); }
+  } shown;
   return GetWindowBackend().MessageBox(owner, text, caption, flags);
 }
 
