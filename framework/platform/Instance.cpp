@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,8 +146,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address, int& folder) {
   return true;
 }
 
-// The sockets of our programs that have ended (each is named after its
-// process, so none is taken over): nobody listens on them any more.
+// The sockets of our programs that have ended (each has a name of its own,
+// so none is taken over): nobody listens on them any more.
 void RemoveDeadSockets(const std::string& folder) {
   for (const Fs::DirEntry& e : Fs::FindFiles(folder + "/" + kPrefix + "*.sock")) {
     const std::string path = folder + "/" + e.name;
@@ -178,7 +179,6 @@ int Listen(const std::string& path, std::string& why) {
     if (folder >= 0) ::close(folder);
     return -1;
   }
-  ::unlink(path.c_str());  // a dead program's that had the same process id
   // A burst of starts (a double-click on a launcher) all wait in the queue;
   // the kernel cuts the length to what it allows.
   const bool listening =
@@ -896,12 +896,19 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     std::string why = socketFolder.error;
     if (!socketFolder.path.empty()) {
       RemoveDeadSockets(socketFolder.path);
-      // Named after the process, short: the runtime folder may be deep.
-      static std::atomic<int> made{0};
-      const int number = ++made;
-      m->socketPath = socketFolder.path + "/" + kPrefix + std::to_string(getpid()) +
-                      (number > 1 ? "-" + std::to_string(number) : std::string()) + ".sock";
-      m->listenFd = Listen(m->socketPath, why);
+      // Named after the process and a random number, short (the runtime
+      // folder may be deep): games in two PID namespaces that share the
+      // folder may have one process id.
+      for (int tries = 0; tries < 8 && m->listenFd < 0; ++tries) {
+        uint64_t random = 0;
+        if (::getrandom(&random, sizeof(random), 0) != sizeof(random))
+          random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 2654435761u;
+        char tag[20];
+        std::snprintf(tag, sizeof(tag), "%016llx", static_cast<unsigned long long>(random));
+        m->socketPath = socketFolder.path + "/" + kPrefix + std::to_string(getpid()) + "-" + tag + ".sock";
+        m->listenFd = Listen(m->socketPath, why);
+        if (m->listenFd >= 0 || errno != EADDRINUSE) break;
+      }
       if (m->listenFd < 0) why = "the socket " + m->socketPath + " cannot be made: " + why + ".";
       if (m->listenFd >= 0 && !StartListener(*m)) {
         why = "no thread can take the calls: " + std::string(std::strerror(errno)) + ".";

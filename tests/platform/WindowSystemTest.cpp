@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,6 +34,7 @@
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
+#include "framework/platform/Utf8.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::window_system_test {
@@ -2030,6 +2032,101 @@ TEST(Instance, ALinkedLockFileThatCannotBeMadeAnewIsLeftAsItIs) {
   });
   if (told.rfind("SKIP", 0) == 0) GTEST_SKIP() << told;
   EXPECT_EQ(told, "");
+}
+
+// A game in a PID namespace of its own (a sandbox), where it is process 1,
+// holding the lock on `folder`; each name its main loop takes goes down
+// `heard`, one a line. 'r' on `ready` once it holds the lock, 's' where no
+// namespace can be had; it ends when the pipe `end` closes.
+pid_t GameInANamespace(const std::string& folder, int ready, int heard, const int end[2]) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t outer = Testing::ForkDyingWithParent();
+  if (outer != 0) return outer;
+  ::close(end[1]);
+  auto write = [](const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0) ::close(fd);
+    return ok;
+  };
+  const bool own = ::geteuid() == 0 ? ::unshare(CLONE_NEWPID) == 0
+                                    : ::unshare(CLONE_NEWUSER | CLONE_NEWPID) == 0 &&
+                                          write("/proc/self/setgroups", "deny") &&
+                                          write("/proc/self/uid_map", std::to_string(uid) + " " +
+                                                                         std::to_string(uid) + " 1") &&
+                                          write("/proc/self/gid_map", std::to_string(gid) + " " +
+                                                                         std::to_string(gid) + " 1");
+  // Process 1 there, it sees no parent: it is not asked for one.
+  const pid_t game = own ? ::fork() : -1;
+  if (game == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const char state = GetLastError() == 0 && getpid() == 1 ? 'r' : 'n';
+    if (::write(ready, &state, 1) != 1) _exit(1);
+    for (pollfd wait{end[0], POLLIN, 0}; ::poll(&wait, 1, 2) == 0; wait.revents = 0)
+      for (const std::wstring& name : PollInstanceBroadcasts()) {
+        const std::string line = Utf8(name) + "\n";
+        (void)!::write(heard, line.data(), line.size());
+      }
+    CloseHandle(mutex);
+    _exit(0);
+  }
+  if (game < 0) {
+    (void)!::write(ready, "s", 1);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(game, &status, 0);
+  _exit(0);
+}
+
+// Two games in two PID namespaces that share one runtime folder (both are
+// process 1 there): a start of one game's files calls that game.
+TEST(Instance, GamesOfOneProcessIdInTwoNamespacesKeepTheirSockets) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  int ready[2], end[2], heardA[2], heardB[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(end), 0);
+  ASSERT_EQ(pipe2(heardA, O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(heardB, O_NONBLOCK), 0);
+  // What a game said once it started: 'x' where it ended without a word.
+  auto said = [&ready]() {
+    char state = 'x';
+    pollfd word{ready[0], POLLIN, 0};
+    return ::poll(&word, 1, 60000) == 1 && ::read(ready[0], &state, 1) == 1 ? state : 'x';
+  };
+  const pid_t a = GameInANamespace(dir / "a", ready[1], heardA[1], end);
+  char state = a > 0 ? said() : 'x';
+  const pid_t b = state == 'r' ? GameInANamespace(dir / "b", ready[1], heardB[1], end) : -1;
+  if (b > 0) state = said();
+  std::string why;
+  HolderAnswer answer = HolderAnswer::kUnreachable;
+  if (state == 'r') {
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "a"});
+    answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    CloseHandle(start);
+  }
+  // What each game took, once A has taken anything (or a minute passed).
+  pollfd took{heardA[0], POLLIN, 0};
+  if (answer == HolderAnswer::kAnswered) ::poll(&took, 1, 60000);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  };
+  const std::string tookA = drain(heardA[0]), tookB = drain(heardB[0]);
+  ::close(end[1]);
+  for (pid_t game : {a, b})
+    if (game > 0) waitpid(game, nullptr, 0);
+  for (int fd : {ready[0], ready[1], end[0], heardA[0], heardA[1], heardB[0], heardB[1]}) ::close(fd);
+  if (state == 's') GTEST_SKIP() << "no PID namespace of its own";
+  ASSERT_EQ(state, 'r');
+  EXPECT_EQ(answer, HolderAnswer::kAnswered) << why;
+  EXPECT_EQ(tookA, "Guard TestCall\n");
+  EXPECT_EQ(tookB, "");
 }
 
 }  // namespace
