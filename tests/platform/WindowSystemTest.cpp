@@ -1591,13 +1591,16 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     if (stopped) {
       ASSERT_TRUE(StopChild(holder));
     }
-    // A running one is waited for up to the bound, made short here.
-    if (!stopped) OverrideHolderWait(100);
+    // A running one is waited for up to the bound, made short here; a
+    // stopped one not at all, however long the bound.
+    OverrideHolderWait(stopped ? 60000 : 100);
+    const auto began = std::chrono::steady_clock::now();
     HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD error = GetLastError();
     const long named = MutexHolder();
     std::string why;
     const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    const auto took = std::chrono::steady_clock::now() - began;
     OverrideHolderWait(-1);
     CloseHandle(start);
     ::kill(holder, SIGCONT);
@@ -1609,6 +1612,7 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     EXPECT_EQ(named, static_cast<long>(holder));
     EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
     EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
+    EXPECT_LT(took, std::chrono::seconds(30));
   }
 }
 
@@ -2127,6 +2131,52 @@ TEST(Instance, GamesOfOneProcessIdInTwoNamespacesKeepTheirSockets) {
   EXPECT_EQ(answer, HolderAnswer::kAnswered) << why;
   EXPECT_EQ(tookA, "Guard TestCall\n");
   EXPECT_EQ(tookB, "");
+}
+
+// A lock file made anew in the place of what stood at its name (here a
+// FIFO) is locked before it is swapped in: a second start is kept out,
+// also where the game has no socket to answer on.
+TEST(Instance, ALockFileMadeAnewIsHeldFromTheStart) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir / "nowhere");
+  Testing::WriteFile(dir / "tmp", "a file, not a folder");
+  Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
+  ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+  ASSERT_EQ(::mkfifo((dir / "data" + kLockName).c_str(), 0600), 0);
+  SetPlayerOutputSink([](const std::string&) {});
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD gameError = GetLastError();
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD secondError = GetLastError();
+  SetPlayerOutputSink(nullptr);
+  CloseHandle(second);
+  CloseHandle(game);
+  EXPECT_EQ(gameError, 0u);
+  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+}
+
+// A game that lost its lock (another game took what the name leads to)
+// stays without it, also once that game has ended: the lock is never taken
+// back at a later check, for the other game's players may have been saved.
+TEST(Instance, ALostLockIsNotTakenAgainAtTheNextCheck) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+  ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+  ASSERT_EQ(::unlink((dir / "data" + kLockName).c_str()), 0);
+  bool keptWhileHeld = true;
+  {
+    HeldInChild other(L"Guard TestMutex", folders);
+    ASSERT_TRUE(other.Holds());
+    keptWhileHeld = KeepMutex(game, nullptr);
+  }
+  std::string why;
+  const bool keptAfter = KeepMutex(game, &why);
+  CloseHandle(game);
+  EXPECT_FALSE(keptWhileHeld);
+  EXPECT_FALSE(keptAfter);
+  EXPECT_NE(why.find("another program holds the lock"), std::string::npos) << why;
 }
 
 }  // namespace
