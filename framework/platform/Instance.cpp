@@ -770,8 +770,11 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
       return Taken::kFailed;
     }
     if (st.st_nlink > 1) {
-      // Held: no other start changes it now.
-      const std::string kept = KeptFileNamed(m, st);
+      // Held: no other start changes it now. A file that holds a lock's
+      // record, or nothing, is a lock file whatever its other names (a
+      // backup a player made beside it): no file the game keeps.
+      const bool lockFile = st.st_size == 0 || ReadHolderFrom(opened, path).pid > 0;
+      const std::string kept = lockFile ? std::string() : KeptFileNamed(m, st);
       if (!kept.empty()) {
         ::close(opened);
         why = file + " is another name of " + kept + " (a hard link), a file the game keeps; remove " + path +

@@ -2179,5 +2179,24 @@ TEST(Instance, ALostLockIsNotTakenAgainAtTheNextCheck) {
   EXPECT_NE(why.find("another program holds the lock"), std::string::npos) << why;
 }
 
+// A second name a player gave the lock file in its folder (a backup made
+// by hand) is no file the game keeps: the start runs, and the backup keeps
+// what it held.
+TEST(Instance, ABackupOfTheLockFileBesideItIsNoKeptFile) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  ASSERT_GT(LockedByAnEndedProcess(folders), 0);
+  const std::string backup = dir / "data/LOCK.bak";
+  ASSERT_EQ(::link((dir / "data" + kLockName).c_str(), backup.c_str()), 0);
+  const std::string before = Testing::ReadFile(backup);
+  HANDLE start = CreateMutexW(L"Guard TestMutex", true, folders);
+  const DWORD error = GetLastError();
+  const std::string problem = MutexProblem();
+  CloseHandle(start);
+  EXPECT_EQ(error, 0u) << problem;
+  EXPECT_EQ(Testing::ReadFile(backup), before);
+}
+
 }  // namespace
 }  // namespace Plix::window_system_test
