@@ -377,10 +377,12 @@ std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t for
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != User())
-    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() + ")";
+    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() +
+           "); use a folder of this user's, or give it to this user: chown " + UserNumber() + " " + path;
   if ((st.st_mode & forbidden & 070) != 0 && OnlyThePlayersGroup(st.st_gid)) forbidden &= ~mode_t{070};
   if ((st.st_mode & forbidden) != 0)
-    return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) + ")";
+    return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) +
+           "); keep them out: chmod " + ModeText(st.st_mode & ~forbidden) + " " + path;
   if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return {};
 }

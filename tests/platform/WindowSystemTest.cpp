@@ -2198,5 +2198,36 @@ TEST(Instance, ABackupOfTheLockFileBesideItIsNoKeptFile) {
   EXPECT_EQ(Testing::ReadFile(backup), before);
 }
 
+// A folder refused for the lock is refused with what to do about it.
+TEST(Instance, AFolderRefusedForTheLockSaysWhatToDo) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const struct {
+    const char* name;
+    mode_t mode;
+    long user;  // as the program sees itself; -1: the real one
+    const char* says;
+  } cases[] = {
+      {"open to all", 0777, -1, "chmod "},
+      {"another owner's, as this program sees it", 0700, static_cast<long>(getuid()) + 1, "chown "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir / c.name;
+    ASSERT_EQ(::mkdir(folder.c_str(), c.mode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    OverrideInstanceUser(c.user);
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    OverrideInstanceUser(-1);
+    CloseHandle(start);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    const size_t says = why.find(c.says);
+    EXPECT_NE(says, std::string::npos) << why;
+    EXPECT_NE(why.find(" " + folder, says == std::string::npos ? 0 : says), std::string::npos) << why;
+  }
+}
+
 }  // namespace
 }  // namespace Plix::window_system_test
