@@ -3,8 +3,10 @@
 // and volume with the nested mute, cursors, clipboard, URLs, the version,
 // the hand-over to a running instance, and the dialog map.
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "framework/app/PerfTimer.h"
 #include "framework/app/PlixAppBase.h"
@@ -340,27 +342,54 @@ void PlixAppBase::OnUrlOpened(const std::string&) {
 // Linux programs carry no version block: the application sets its version.
 std::string PlixAppBase::GetProductVersion(const std::string&) { return std::string(); }
 
-void PlixAppBase::NotifyOtherInstance() {
-  const long holder = MutexHolder();
-  const std::string running =
-      mProductTitle + " is already running" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
-  // A screen saver would save over the game's files, and must not bring it
-  // forward either.
-  if (mScreenSaverMode) {
-    std::printf("%s; the screen saver does not start beside it.\n", running.c_str());
-    Exit(0);
+bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
+  const auto began = std::chrono::steady_clock::now();
+  bool toldClosing = false;
+  for (;;) {
+    const long holder = MutexHolder();
+    const std::string running =
+        mProductTitle + " is already running" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
+    // A screen saver would save over the game's files, and must not bring
+    // it forward either.
+    if (mScreenSaverMode) {
+      std::printf("%s; the screen saver does not start beside it.\n", running.c_str());
+      Exit(0);
+      return false;
+    }
+    // A game that is stopped or hung takes no call: this start ends anyway.
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(StringToWString(mProductTitle) + L"Notify", 5000, &why);
+    if (answer == HolderAnswer::kAnswered) {
+      std::printf("%s; it was brought to the front.\n", running.c_str());
+      Exit(0);
+      return false;
+    }
+    if (answer == HolderAnswer::kInBox) {
+      std::printf("%s; it shows a message box, and comes to the front once that is closed.\n", running.c_str());
+      Exit(0);
+      return false;
+    }
+    if (answer != HolderAnswer::kClosing) {
+      ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
+                                                                   : ", but it cannot be brought to the front: ") +
+                     why + ".");
+      Exit(1);
+      return false;
+    }
+    // It saves and ends: this start runs after it.
+    if (!toldClosing) TellPlayer(running + " and is closing; this start runs once it has ended.");
+    toldClosing = true;
+    if (std::chrono::steady_clock::now() - began >= std::chrono::seconds(30)) {
+      ShowFatalError(running + " and has been closing for 30 s without ending. Start again once it has ended" +
+                     (holder > 0 ? " (or end it: kill " + std::to_string(holder) + ")." : "."));
+      Exit(1);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CloseHandle(mInstanceMutex);
+    mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true, guarded);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
   }
-  // A game that is stopped or hung takes no call: this start ends anyway.
-  std::string why;
-  const HolderAnswer answer = TellMutexHolder(StringToWString(mProductTitle) + L"Notify", 5000, &why);
-  if (answer == HolderAnswer::kAnswered) {
-    std::printf("%s; it was brought to the front.\n", running.c_str());
-    Exit(0);
-  }
-  ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
-                                                               : ", but it cannot be brought to the front: ") +
-                 why + ".");
-  Exit(1);
 }
 
 bool PlixAppBase::KeepsTheLock() {

@@ -410,8 +410,8 @@ void PlixAppBase::Init() {
   if (!GetRegistryStore().Path().empty()) MkDir(settings);
   if (!GetRegistryStore().Path().empty() && Fs::IsDirectory(settings)) guarded.push_back(settings);
   mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true, guarded);
-  const DWORD mutexError = GetLastError();
-  if (mutexError == ERROR_ALREADY_EXISTS) NotifyOtherInstance();
+  DWORD mutexError = GetLastError();
+  if (mutexError == ERROR_ALREADY_EXISTS && NotifyOtherInstance(guarded)) mutexError = GetLastError();
   if (mutexError == ERROR_LOCK_FAILED) {
     ShowFatalError(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
                    MutexProblem());
@@ -479,6 +479,8 @@ void PlixAppBase::Shutdown() {
   if (mShuttingDown) return;
   mLeaveLoopStep = true;
   mShuttingDown = true;
+  // A second start from now on waits for this game to end, and then runs.
+  if (mInstanceMutex) MarkMutexClosing(mInstanceMutex);
 
   OnShutdown();
   if (mDemoPlaying) {

@@ -237,7 +237,9 @@ public:
   bool ApplyCommandLineArgument(const std::string& text);
   virtual void ApplyCommandLineSwitch(const std::string& name, const std::string& value);
   virtual void RestoreAndActivateWindow(WPARAM wParam, LPARAM lParam);
-  virtual void NotifyOtherInstance();
+  // Tells the running game of another start; true once it has ended and
+  // this start holds the lock on `guarded` instead (it was closing).
+  virtual bool NotifyOtherInstance(const std::vector<std::string>& guarded);
   virtual void Start();
   virtual void Init();
   virtual void PreDisplayInit() {}

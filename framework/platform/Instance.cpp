@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,6 +40,22 @@ namespace {
 
 constexpr const char* kPrefix = "plix-";
 constexpr size_t kMaxNameBytes = 200;
+// What the holder answers a call with, one byte: the main loop took it
+// (and raised the window), the game is closing, or it shows a box.
+constexpr char kTaken = '\n', kClosing = 'c', kInBox = 'b';
+// Callers the listener holds at most: those that have not sent a whole
+// name yet, dropped oldest first and after a while, and those whose name
+// waits for the main loop. The rest wait in the kernel's queue, and the
+// game keeps its descriptors for its saves.
+constexpr size_t kMaxSilentCallers = 16;
+constexpr size_t kMaxWaitingCalls = 128;
+constexpr auto kSilentFor = std::chrono::seconds(2);
+
+// A caller whose name the listener read; `fd` is -1 once it was answered.
+struct Call {
+  std::wstring name;
+  int fd = -1;
+};
 
 // One lock file, held where its name leads.
 struct Lock {
@@ -58,14 +75,15 @@ struct Mutex {
   std::string record;  // "pid\nsocket\n", as written in each lock file
   int listenFd = -1;
   std::string socketPath;
-  // Calls are taken on a thread of their own, so that a game busy loading
-  // or waiting in a box still answers at once; the names wait in `heard`
-  // for the message pump.
+  // Calls are taken on a thread of their own and wait in `heard` for the
+  // message pump, which answers them: a caller learns that the game's main
+  // loop took its call, or that it is closing or shows a box.
   pthread_t listener {};
   bool listening = false;
   int wake[2] = {-1, -1};  // written to end the listener
   std::mutex heardLock;
-  std::vector<std::wstring> heard;
+  std::vector<Call> heard;
+  bool closing = false;  // under heardLock
 
   Mutex() = default;
   Mutex(const Mutex&) = delete;
@@ -76,8 +94,11 @@ struct Mutex {
 // The program that holds a lock another start found held.
 struct Holder {
   std::string lockPath;
-  long pid = 0;
+  long pid = 0;  // as this process sees it; 0: not known
   std::string socketPath;
+  bool answers = false;  // a program listens on the socket
+  bool gone = false;     // nobody holds the lock file any more
+  std::string why;       // why it cannot be called, where it cannot
 };
 
 std::mutex gLock;
@@ -88,6 +109,8 @@ thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
 int gHolderWaitMs = 30000;
+std::string gLockList = "/proc/locks";
+std::atomic<int> gBoxesShown{0};
 
 uid_t User() { return gUserOverride >= 0 ? static_cast<uid_t>(gUserOverride) : getuid(); }
 
@@ -123,8 +146,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address, int& folder) {
   return true;
 }
 
-// The sockets of our programs that have ended (each is named after its
-// process, so none is taken over): nobody listens on them any more.
+// The sockets of our programs that have ended (each has a name of its own,
+// so none is taken over): nobody listens on them any more.
 void RemoveDeadSockets(const std::string& folder) {
   for (const Fs::DirEntry& e : Fs::FindFiles(folder + "/" + kPrefix + "*.sock")) {
     const std::string path = folder + "/" + e.name;
@@ -156,71 +179,115 @@ int Listen(const std::string& path, std::string& why) {
     if (folder >= 0) ::close(folder);
     return -1;
   }
-  ::unlink(path.c_str());  // a dead program's that had the same process id
   // A burst of starts (a double-click on a launcher) all wait in the queue;
   // the kernel cuts the length to what it allows.
   const bool listening =
       bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd, 65535) == 0;
-  if (!listening) why = std::strerror(errno);
+  const int error = errno;
+  if (!listening) why = std::strerror(error);
   if (folder >= 0) ::close(folder);
   if (!listening) {
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
 }
 
-// Takes every call on `m`'s socket: reads the name the caller sends,
-// answers at once and keeps the name for the message pump.
+// Sends the one-byte answer to a caller, without waiting, and ends the call.
+void Answer(int& fd, char answer) {
+  if (fd < 0) return;
+  (void)!::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::close(fd);
+  fd = -1;
+}
+
+// Takes every call on `m`'s socket: reads the name the caller sends and
+// keeps it, with the call, for the message pump. A closing game answers
+// at once that it closes; one that shows a box, that it does, and keeps
+// the name for after the box.
 void* Serve(void* arg) {
   Mutex& m = *static_cast<Mutex*>(arg);
-  std::vector<int> clients;
-  std::vector<std::string> partial;
+  struct Silent {
+    int fd = -1;
+    std::string text;
+    std::chrono::steady_clock::time_point since;
+  };
+  // Nothing is allocated while no call comes: a process forked meanwhile
+  // (a test's second start) finds the allocator as the thread left it.
+  Silent silent[kMaxSilentCallers];
+  size_t silentCount = 0;
+  std::vector<Call> named;
+  // Reads what `c` sent; false once it is done with (named or dropped).
+  auto read = [&named](Silent& c, std::chrono::steady_clock::time_point now) {
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::recv(c.fd, buffer, sizeof(buffer), 0)) > 0 && c.text.size() <= 1024)
+      c.text.append(buffer, static_cast<size_t>(n));
+    const bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    const size_t end = c.text.find('\n');
+    if (end != std::string::npos) {
+      named.push_back({FromUtf8(c.text.substr(0, end).c_str()), c.fd});
+      return false;
+    }
+    if (closed || c.text.size() > 1024 || now - c.since >= kSilentFor) {
+      ::close(c.fd);
+      return false;
+    }
+    return true;
+  };
   for (;;) {
-    std::vector<pollfd> fds{{m.wake[0], POLLIN, 0}, {m.listenFd, POLLIN, 0}};
-    for (int fd : clients) fds.push_back({fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    size_t waiting = 0;
+    {
+      std::lock_guard<std::mutex> hold(m.heardLock);
+      waiting = m.heard.size();
+    }
+    // No more callers while the main loop has not taken the names it has.
+    const bool room = waiting < kMaxWaitingCalls;
+    pollfd fds[2 + kMaxSilentCallers];
+    fds[0] = {m.wake[0], POLLIN, 0};
+    fds[1] = {m.listenFd, static_cast<short>(room ? POLLIN : 0), 0};
+    for (size_t i = 0; i < silentCount; ++i) fds[2 + i] = {silent[i].fd, POLLIN, 0};
+    const int timeout = !room ? 20 : silentCount == 0 ? -1 : 250;
+    if (poll(fds, 2 + silentCount, timeout) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0) break;
-    if (fds[1].revents != 0) {
+    const auto now = std::chrono::steady_clock::now();
+    size_t kept = 0;
+    for (size_t i = 0; i < silentCount; ++i)
+      if (read(silent[i], now)) silent[kept++] = std::move(silent[i]);
+    silentCount = kept;
+    if (room && fds[1].revents != 0) {
       int fd;
-      while ((fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
-        clients.push_back(fd);
-        partial.emplace_back();
+      while (waiting + named.size() < kMaxWaitingCalls &&
+             (fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+        Silent c{fd, {}, now};
+        if (!read(c, now)) continue;
+        // A start sends its name as it connects: the oldest still silent
+        // makes room for one that may not have yet.
+        if (silentCount == kMaxSilentCallers) {
+          ::close(silent[0].fd);
+          std::move(silent + 1, silent + silentCount, silent);
+          --silentCount;
+        }
+        silent[silentCount++] = std::move(c);
       }
       // Out of descriptors: the callers wait in the queue until one closes.
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::vector<int> open;
-    std::vector<std::string> gathered;
-    for (size_t i = 0; i < clients.size(); ++i) {
-      // One accepted just now has no poll entry yet: it is read anyway.
-      const bool ready = 2 + i >= fds.size() || fds[2 + i].revents != 0;
-      char buffer[256];
-      const ssize_t n = ready ? ::recv(clients[i], buffer, sizeof(buffer), 0) : -1;
-      const int error = n < 0 ? (ready ? errno : EAGAIN) : 0;
-      if (n > 0) partial[i].append(buffer, static_cast<size_t>(n));
-      const size_t end = partial[i].find('\n');
-      const bool closed = n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
-      if (end == std::string::npos && !closed && partial[i].size() <= 1024) {
-        open.push_back(clients[i]);
-        gathered.push_back(std::move(partial[i]));
+    if (named.empty()) continue;
+    std::lock_guard<std::mutex> hold(m.heardLock);
+    for (Call& call : named) {
+      if (m.closing) {
+        Answer(call.fd, kClosing);
         continue;
       }
-      if (end != std::string::npos) {
-        {
-          std::lock_guard<std::mutex> hold(m.heardLock);
-          m.heard.push_back(FromUtf8(partial[i].substr(0, end).c_str()));
-        }
-        // The caller learns that its name was taken.
-        (void)!::send(clients[i], "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-      }
-      ::close(clients[i]);
+      if (gBoxesShown > 0) Answer(call.fd, kInBox);
+      m.heard.push_back(std::move(call));
     }
-    clients.swap(open);
-    partial.swap(gathered);
+    named.clear();
   }
-  for (int fd : clients) ::close(fd);
+  for (size_t i = 0; i < silentCount; ++i) ::close(silent[i].fd);
   return nullptr;
 }
 
@@ -245,12 +312,17 @@ void CloseMutex(Mutex& m) {
     pthread_join(m.listener, nullptr);
     ::close(m.wake[0]);
     ::close(m.wake[1]);
+    // Callers still waiting learn that the game ends: they may run.
+    for (Call& call : m.heard) Answer(call.fd, kClosing);
+    m.heard.clear();
   }
+  // A forked child leaves `heard` alone: the listener may have been
+  // changing it as the child was made.
   m.listening = false;
   m.wake[0] = m.wake[1] = -1;
   if (m.listenFd >= 0) {
     ::close(m.listenFd);
-    ::unlink(m.socketPath.c_str());
+    if (m.owner == getpid()) ::unlink(m.socketPath.c_str());
   }
   for (const Lock& lock : m.locks)
     if (lock.fd >= 0) ::close(lock.fd);  // closing releases the flock
@@ -305,10 +377,12 @@ std::string NotOurOwnFolder(const std::string& path, bool followLink, mode_t for
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != User())
-    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() + ")";
+    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" + UserNumber() +
+           "); use a folder of this user's, or give it to this user: chown " + UserNumber() + " " + path;
   if ((st.st_mode & forbidden & 070) != 0 && OnlyThePlayersGroup(st.st_gid)) forbidden &= ~mode_t{070};
   if ((st.st_mode & forbidden) != 0)
-    return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) + ")";
+    return "other users may use it (mode " + ModeText(st.st_mode) + ", not " + ModeText(0777 & ~forbidden) +
+           "); keep them out: chmod " + ModeText(st.st_mode & ~forbidden) + " " + path;
   if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return {};
 }
@@ -399,23 +473,37 @@ Holder ReadHolder(const std::string& lockPath) {
 
 bool Alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-// Whether a program listens on the socket at `path` (a full queue of
-// callers is a busy one's).
-bool Answers(const std::string& path) {
-  if (path.empty()) return false;
+// The process that listens on the connected socket `fd`, as this process
+// numbers it (the kernel gives it in the caller's PID namespace); 0 when
+// it cannot be told.
+long PeerOf(int fd) {
+  ucred peer {};
+  socklen_t size = sizeof(peer);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? static_cast<long>(peer.pid) : 0;
+}
+
+// The process that listens on the socket at `path`: -1 when none does, 0
+// when one does that cannot be named (its queue of callers is full).
+long Listener(const std::string& path) {
+  if (path.empty()) return -1;
   sockaddr_un address;
   int folder = -1;
-  bool answers = false;
+  long listener = -1;
   if (MakeAddress(path, address, folder)) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd >= 0) {
-      answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 || errno == EAGAIN;
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        listener = PeerOf(fd);
+      else if (errno == EAGAIN)
+        listener = 0;
       ::close(fd);
     }
   }
   if (folder >= 0) ::close(folder);
-  return answers;
+  return listener;
 }
+
+bool Answers(const std::string& path) { return Listener(path) >= 0; }
 
 // The device the kernel's list of locks gives the file system of `path`:
 // its mount's, which on btrfs or overlayfs is not the st_dev of `st`.
@@ -441,7 +529,7 @@ std::pair<unsigned, unsigned> LockListDevice(const std::string& path, const stru
 long FlockHolder(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return 0;
-  std::ifstream locks("/proc/locks");
+  std::ifstream locks(gLockList);
   if (!locks) return -1;
   const std::pair<unsigned, unsigned> device = LockListDevice(path, st);
   for (std::string line; std::getline(locks, line);) {
@@ -472,31 +560,57 @@ bool Stopped(long pid) {
   return state == 'T' || state == 't' || state == 'Z' || state == 'X';
 }
 
-// The program that holds the lock file `lockPath`. The holder writes its
-// record just after it took the lock, so a start that found the lock held
-// waits for a record that names the process the kernel shows holding the
-// file at the name: the one an ended game left, read before the new
-// holder wrote its own, names a process that holds nothing. It waits as
-// long as that holder runs, however slowly a loaded machine lets it, up to
-// a bound far beyond what a game takes (a program that is no game may
-// hold the file and never name itself); one that is stopped, or runs past
-// the bound, is named from the kernel's list, without a socket. Nobody is
-// named once nobody holds the file. Where the kernel shows no list, a
-// live process is taken at its word.
-Holder AwaitHolder(const std::string& lockPath) {
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(gHolderWaitMs);
+// The program that holds the lock file `lockPath`. The socket its record
+// names is asked first: a program that listens there is the holder, named
+// as this process numbers it, whatever the kernel's list of locks says
+// (another process for a file of the same number, as two btrfs subvolumes
+// give; a record written inside a PID namespace, whose numbers are not
+// ours). Only where no socket answers is the list asked: a record not
+// written yet (the holder writes it just after it took the lock), a game
+// that could make no socket, one that is ending, a program that is no game
+// (a player's `flock`). A running holder is waited for up to `waitMs`,
+// telling the player after a few seconds that the start waits; a stopped
+// one is named from the list at once. `gone` once nobody holds the file.
+Holder AwaitHolder(const std::string& lockPath, int waitMs) {
+  const auto began = std::chrono::steady_clock::now();
+  const auto bound = began + std::chrono::milliseconds(waitMs);
+  bool told = false;
   for (;;) {
     Holder holder = ReadHolder(lockPath);
+    const long listener = Listener(holder.socketPath);
+    if (listener >= 0) {
+      if (listener > 0) holder.pid = listener;
+      holder.answers = true;
+      return holder;
+    }
     const long locker = FlockHolder(lockPath);
-    if (locker > 0 && holder.pid == locker) return holder;
-    // Not listed (another namespace's numbers, a file system that lists
-    // other inodes): a live process is taken at its word.
-    if (locker <= 0 && Alive(holder.pid)) return holder;
-    const bool wait = locker != 0 && std::chrono::steady_clock::now() < bound && (locker < 0 || !Stopped(locker));
-    if (!wait) {
-      holder.pid = locker > 0 && Alive(locker) ? locker : 0;
+    if (locker == 0 || (locker < 0 && !Alive(holder.pid))) {
+      holder.gone = true;
+      return holder;
+    }
+    // A game that could make no socket names none (and said so).
+    if (holder.socketPath.empty() && holder.pid > 0 && (holder.pid == locker || locker < 0)) {
+      holder.why = "it has no socket to be called on";
+      return holder;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const long named = locker > 0 ? locker : holder.pid;
+    if (now >= bound || (locker > 0 && Stopped(locker))) {
+      holder.pid = Alive(named) ? named : 0;
+      char waited[32];
+      std::snprintf(waited, sizeof(waited), " (waited %.1f s)", waitMs / 1000.0);
+      holder.why = "it holds the lock file " + lockPath +
+                   (holder.socketPath.empty() ? " but names no socket to be called on"
+                                              : " but takes no call on the socket its record names") +
+                   (now >= bound ? waited : "") + "; if it is no game, end it or remove " + lockPath;
       holder.socketPath.clear();
       return holder;
+    }
+    if (!told && now - began >= std::chrono::seconds(2)) {
+      TellPlayer("The lock file " + lockPath + " is held by process " + std::to_string(named) +
+                 ", which takes no call yet; this start waits for it up to " + std::to_string(waitMs / 1000) +
+                 " s.");
+      told = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -658,8 +772,11 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
       return Taken::kFailed;
     }
     if (st.st_nlink > 1) {
-      // Held: no other start changes it now.
-      const std::string kept = KeptFileNamed(m, st);
+      // Held: no other start changes it now. A file that holds a lock's
+      // record, or nothing, is a lock file whatever its other names (a
+      // backup a player made beside it): no file the game keeps.
+      const bool lockFile = st.st_size == 0 || ReadHolderFrom(opened, path).pid > 0;
+      const std::string kept = lockFile ? std::string() : KeptFileNamed(m, st);
       if (!kept.empty()) {
         ::close(opened);
         why = file + " is another name of " + kept + " (a hard link), a file the game keeps; remove " + path +
@@ -671,17 +788,18 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
         struct stat fresh {};
         std::string failed;
         const Taken made = MakeAnew(path, st, anew, fresh, failed);
-        if (made == Taken::kAgain) {
-          ::close(opened);
-          continue;
-        }
-        // Else taken as it is: its other names are no file the game keeps.
+        ::close(opened);
+        if (made == Taken::kAgain) continue;
         if (made == Taken::kYes) {
-          ::close(opened);
           fd = anew;
           st = fresh;
           return Taken::kYes;
         }
+        // Its other name may be any file of the player's: a record written
+        // in it would write over it.
+        why = file + " is also another file's name (a hard link), and " + failed + "; move " + path +
+              " away (the other file stays as it is)";
+        return Taken::kFailed;
       }
     }
     fd = opened;
@@ -706,7 +824,16 @@ void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLoc
 
 void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
 
+void OverrideLockList(const std::string& path) { gLockList = path.empty() ? "/proc/locks" : path; }
+
 HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::string>& folders) {
+  {
+    // A forked child holds copies of its parent's lock files: let go, so
+    // that they are free once the parent ends.
+    std::lock_guard<std::mutex> lock(gLock);
+    for (auto& inherited : gMutexes)
+      if (inherited->owner != getpid()) CloseMutex(*inherited);
+  }
   auto m = std::make_unique<Mutex>();
   gLastError = 0;
   gLastProblem.clear();
@@ -728,14 +855,23 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     lock.path = folder + "/" + stem + ".lock";
     struct stat st {};
     Taken taken = Taken::kFailed;
-    if (why.empty()) {
+    // A holder that ended meanwhile (a game closing) leaves the lock to
+    // this start; one the kernel does not list is named by its record.
+    for (int tries = 0; why.empty() && tries < 20; ++tries) {
       taken = TakeLockFile(*m, lock.path, lock.fd, st, why);
       lock.device = st.st_dev;
       lock.inode = st.st_ino;
+      if (taken != Taken::kBusy) break;
+      gLastHolder = AwaitHolder(lock.path, gHolderWaitMs);
+      if (!gLastHolder.gone) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(tries));
     }
     if (taken == Taken::kBusy) {
       gLastError = ERROR_ALREADY_EXISTS;
-      gLastHolder = AwaitHolder(lock.path);
+      if (gLastHolder.gone) {
+        if (!Alive(gLastHolder.pid)) gLastHolder.pid = 0;
+        gLastHolder.why = "it holds the lock file " + lock.path + " but takes no call on the socket its record names";
+      }
       break;
     }
     if (!why.empty()) {
@@ -765,12 +901,19 @@ HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::strin
     std::string why = socketFolder.error;
     if (!socketFolder.path.empty()) {
       RemoveDeadSockets(socketFolder.path);
-      // Named after the process, short: the runtime folder may be deep.
-      static std::atomic<int> made{0};
-      const int number = ++made;
-      m->socketPath = socketFolder.path + "/" + kPrefix + std::to_string(getpid()) +
-                      (number > 1 ? "-" + std::to_string(number) : std::string()) + ".sock";
-      m->listenFd = Listen(m->socketPath, why);
+      // Named after the process and a random number, short (the runtime
+      // folder may be deep): games in two PID namespaces that share the
+      // folder may have one process id.
+      for (int tries = 0; tries < 8 && m->listenFd < 0; ++tries) {
+        uint64_t random = 0;
+        if (::getrandom(&random, sizeof(random), 0) != sizeof(random))
+          random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 2654435761u;
+        char tag[20];
+        std::snprintf(tag, sizeof(tag), "%016llx", static_cast<unsigned long long>(random));
+        m->socketPath = socketFolder.path + "/" + kPrefix + std::to_string(getpid()) + "-" + tag + ".sock";
+        m->listenFd = Listen(m->socketPath, why);
+        if (m->listenFd >= 0 || errno != EADDRINUSE) break;
+      }
       if (m->listenFd < 0) why = "the socket " + m->socketPath + " cannot be made: " + why + ".";
       if (m->listenFd >= 0 && !StartListener(*m)) {
         why = "no thread can take the calls: " + std::string(std::strerror(errno)) + ".";
@@ -834,7 +977,8 @@ bool KeepMutex(HANDLE handle, std::string* why) {
     std::string problem;
     const Taken taken = TakeLockFile(*m, lock.path, fd, st, problem);
     if (taken == Taken::kBusy) {
-      const Holder other = AwaitHolder(lock.path);
+      // Not waited for: the game's loop runs this check.
+      const Holder other = AwaitHolder(lock.path, 0);
       if (why)
         *why = "another program" + (other.pid > 0 ? " (process " + std::to_string(other.pid) + ")" : std::string()) +
                " holds the lock file " + lock.path;
@@ -870,27 +1014,30 @@ bool KeepMutex(HANDLE handle, std::string* why) {
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
-  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
   auto fail = [why](HolderAnswer answer, const std::string& text) {
     if (why) *why = text;
     return answer;
   };
   if (gLastHolder.lockPath.empty()) return fail(HolderAnswer::kUnreachable, "no other program holds the lock");
-  // The holder writes its lock file just after it took the lock.
-  while (gLastHolder.pid == 0 && !late()) {
-    gLastHolder = ReadHolder(gLastHolder.lockPath);
-    if (gLastHolder.pid == 0) pause();
-  }
-  if (gLastHolder.pid == 0) return fail(HolderAnswer::kNoAnswer, "it has not named itself in " + gLastHolder.lockPath);
-  // Only a game that is stopped takes no call: a busy one answers from its
-  // listener. Stopped is asked only of one that did not answer: a look at
-  // its state alone may catch a live one between two steps.
-  auto noAnswer = [&](const std::string& text) {
-    return fail(HolderAnswer::kNoAnswer,
-                Stopped(gLastHolder.pid) ? "process " + std::to_string(gLastHolder.pid) + " is stopped" : text);
+  if (gLastHolder.pid == 0 && gLastHolder.socketPath.empty())
+    return fail(HolderAnswer::kUnreachable, gLastHolder.why.empty() ? "it has not named itself in " + gLastHolder.lockPath
+                                                                   : gLastHolder.why);
+  // Only a game whose main loop runs takes a call. One that is stopped
+  // never will: that is told as soon as it is seen twice a tenth of a
+  // second apart (a look alone may catch a live one between two steps).
+  long watched = gLastHolder.pid;
+  int seenStopped = 0;
+  auto stopped = [&] {
+    seenStopped = watched > 0 && Stopped(watched) ? seenStopped + 1 : 0;
+    return seenStopped >= 2;
   };
-  if (gLastHolder.socketPath.empty())
-    return Stopped(gLastHolder.pid) ? noAnswer({}) : fail(HolderAnswer::kUnreachable, "it has no socket to be called on");
+  auto isStopped = [&] {
+    return fail(HolderAnswer::kNoAnswer, "process " + std::to_string(watched) + " is stopped");
+  };
+  if (gLastHolder.socketPath.empty()) {
+    if (Stopped(watched)) return isStopped();
+    return fail(HolderAnswer::kUnreachable, gLastHolder.why.empty() ? "it has no socket to be called on" : gLastHolder.why);
+  }
   struct Closer {
     int fd;
     ~Closer() {
@@ -910,28 +1057,32 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) break;
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
-    if (late()) return noAnswer("no call reached it");
-    pause();
+    if (stopped()) return isStopped();
+    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it in " + std::to_string(waitMs / 1000) + " s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  if (const long peer = PeerOf(fd); peer > 0) watched = peer;
   const std::string payload = Utf8(messageName) + "\n";
   if (send(fd, payload.data(), payload.size(), MSG_NOSIGNAL) != ssize_t(payload.size()))
     return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
-  // It answers once it has taken the name.
+  // It answers once its main loop has taken the name.
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd answer{fd, POLLIN, 0};
-    const int ready = poll(&answer, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 50)));
+    const int ready = poll(&answer, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 100)));
     if (ready > 0) {
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
-      if (n == 1) return HolderAnswer::kAnswered;
+      if (n == 1)
+        return byte == kClosing ? HolderAnswer::kClosing : byte == kInBox ? HolderAnswer::kInBox : HolderAnswer::kAnswered;
       if (n == 0 || (errno != EAGAIN && errno != EINTR))
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {
       return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
     }
-    if (late()) return noAnswer("it took no call in " + std::to_string(waitMs / 1000) + " s");
+    if (stopped()) return isStopped();
+    if (late()) return fail(HolderAnswer::kNoAnswer, "its main loop took no call in " + std::to_string(waitMs / 1000) + " s");
   }
 }
 
@@ -969,10 +1120,40 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
   for (auto& m : gMutexes) {
     if (!m->listening || m->owner != getpid()) continue;
     std::lock_guard<std::mutex> hold(m->heardLock);
-    names.insert(names.end(), m->heard.begin(), m->heard.end());
+    for (Call& call : m->heard) {
+      names.push_back(std::move(call.name));
+      Answer(call.fd, kTaken);
+    }
     m->heard.clear();
   }
   return names;
+}
+
+void MarkMutexClosing(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (auto& m : gMutexes) {
+    if (m.get() != handle || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    m->closing = true;
+    for (Call& call : m->heard) Answer(call.fd, kClosing);
+    m->heard.clear();
+  }
+}
+
+void MarkBoxShown(bool shown) {
+  if (!shown) {
+    --gBoxesShown;
+    return;
+  }
+  ++gBoxesShown;
+  // Callers waiting for the main loop learn that it shows a box; their
+  // names wait for after it.
+  std::lock_guard<std::mutex> lock(gLock);
+  for (auto& m : gMutexes) {
+    if (!m->listening || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    for (Call& call : m->heard) Answer(call.fd, kInBox);
+  }
 }
 
 }  // namespace Plix

@@ -10,12 +10,15 @@
 // The holder also listens on a UNIX socket in the per-user runtime folder:
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's
 // that nobody else may use, else plix-<uid> made so in $TMPDIR (or /tmp).
-// A second start calls the holder on the socket its lock file names. A
-// thread of the holder takes every call and answers at once, so a game
-// busy loading or waiting in a box still answers; only a stopped one does
-// not. Posting a registered message to HWND_BROADCAST sends its name to
-// every socket of the runtime folder; the receiving program's message pump
-// posts it to its own windows (framework/platform/WindowSystem.h).
+// A second start calls the holder on the socket its lock file names (the
+// kernel's list of locks is asked only where none answers). A thread of
+// the holder takes every call, and its message pump answers it once it
+// took the name: a caller is told the truth, that the game came to the
+// front, or closes, or shows a box; a game whose main thread is hung or
+// stopped does not answer. Posting a registered message to HWND_BROADCAST
+// sends its name to every socket of the runtime folder; the receiving
+// program's message pump posts it to its own windows
+// (framework/platform/WindowSystem.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +33,8 @@ namespace Plix {
 // handle owns nothing; when no lock can be taken at all (a folder that
 // cannot be made, is not this user's, others may write in, or is
 // read-only; a lock's name that leads to a file the game keeps there, or
-// is a folder), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
+// is a folder; a second name of another file where no new lock file can
+// be made), ERROR_LOCK_FAILED, and MutexProblem() says why, naming the
 // folder and what to move or remove. Anything else at a lock's name (a
 // second name of the lock file, a FIFO, a device, another user's file, a
 // symbolic link out of the folders) gives way to a new lock file.
@@ -54,18 +58,28 @@ bool CloseHandle(HANDLE handle);
 // files the mutex guards.
 bool KeepMutex(HANDLE handle, std::string* why);
 
-enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable };
+// kAnswered: the owner's main loop took the call (and raised its window);
+// kClosing: it has left its main loop, and ends; kInBox: it shows a box,
+// and takes the call once that is closed.
+enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kInBox };
 // Sends a registered message's name to the owner the last CreateMutexW on
-// this thread found, and waits at most `waitMs` for it to take it (a
-// stopped owner is told at once); `why` says what went wrong.
+// this thread found, and waits at most `waitMs` for its main loop to take
+// it (a stopped owner is told as soon as it is seen); `why` says what went
+// wrong.
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why);
 
 // Sends a registered message's name to every other listening program,
 // without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
 // Names received since the last call (from the message pump); each caller
-// was answered when its name came.
+// still waiting learns now that its call was taken.
 std::vector<std::wstring> PollInstanceBroadcasts();
+// The owner of `handle` has left its main loop: every call, waiting or to
+// come, is answered that it closes.
+void MarkMutexClosing(HANDLE handle);
+// The main thread shows a box (true) or has closed it (false): calls are
+// answered so at once, their names kept for the pump after it.
+void MarkBoxShown(bool shown);
 
 // Where the sockets live (ends without a separator); empty when no folder
 // can hold them.
@@ -80,5 +94,8 @@ void OverrideLockOpenedHook(std::function<void(const std::string&)> hook);
 // Tests: how long a start waits for a running holder of the lock to name
 // itself (30 s, far beyond what a game takes); -1 for that.
 void OverrideHolderWait(int waitMs);
+// Tests: the kernel's list of locks read from `path` instead; empty for
+// the kernel's own.
+void OverrideLockList(const std::string& path);
 
 }  // namespace Plix

@@ -223,10 +223,14 @@ void PollSources() {
     s.lastBroadcastPoll = now;
     broadcasts = PollInstanceBroadcasts();
   }
+  // A name no window registered means nothing here: it is not kept (a
+  // caller may send ever new ones).
   for (const std::wstring& name : broadcasts) {
+    const auto known = s.registered.find(name);
+    if (known == s.registered.end()) continue;
     MSG m;
     m.hwnd = HWND_BROADCAST;
-    m.message = RegisterWindowMessageW(name);
+    m.message = known->second;
     incoming.push_back(m);
   }
   for (MSG& m : incoming) {
@@ -791,6 +795,11 @@ bool GetClipboardTextA(std::string* text) {
 }
 
 int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+  // Another start's call waits for the box: it is told so at once.
+  struct Shown {
+    Shown() { MarkBoxShown(true); }
+    ~Shown() { MarkBoxShown(false); }
+  } shown;
   return GetWindowBackend().MessageBox(owner, text, caption, flags);
 }
 

@@ -922,12 +922,16 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   first.Shutdown();
 }
 
-// A first game busy (here never pumped, as one loading or waiting in a
-// box) and twenty starts at once: each is answered and ends with exit
-// code 0, none told that the running game does not answer.
+// A first game busy showing a box while minimised, and twenty starts at
+// once: each is told so at once and ends with exit code 0, none told that
+// the running game does not answer; once the box is closed, the game
+// comes to the front.
 TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
-  Make();
+  auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
+  ShowWindow(first.MainWindow(), SW_MINIMIZE);
+  mBackend.mRaised.clear();
+  MarkBoxShown(true);
   constexpr int kStarts = 20;
   std::vector<pid_t> children;
   for (int i = 0; i < kStarts; ++i) {
@@ -962,6 +966,35 @@ TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
     EXPECT_EQ(told.find("does not answer"), std::string::npos) << told;
     EXPECT_EQ(told.find("FATAL"), std::string::npos) << told;
   }
+  MarkBoxShown(false);
+  // The sockets are asked a tenth of a second apart on the program's clock.
+  for (int i = 0; i < 50 && mBackend.mRaised.empty(); ++i) {
+    mClock.Advance(20);
+    Pump();
+  }
+  EXPECT_FALSE(mBackend.mRaised.empty());
+  EXPECT_FALSE(IsIconic(first.MainWindow()));
+}
+
+// A start beside a game that is closing (it was told to end, and saves)
+// waits for it to end, saying so, and then runs.
+TEST_F(AppServicesTest, AStartBesideAClosingGameRunsOnceItHasEnded) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  first.Shutdown();
+  const std::string told = mDir / "told";
+  const pid_t second = StartSecond({"told=" + told});
+  ASSERT_GT(second, 0);
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((!Fs::IsFile(told) || ReadFile(told).find("is closing") == std::string::npos) &&
+         std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  mApp.reset();
+  // 99: it ran past the lock.
+  EXPECT_EQ(WaitPumping(second, [] {}), 99);
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -31,6 +34,7 @@
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
+#include "framework/platform/Utf8.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::window_system_test {
@@ -452,6 +456,46 @@ std::vector<std::wstring> HeardUntilItEnds(pid_t caller, int* status) {
   }
   for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
   return heard;
+}
+
+// A name no window registered means nothing to this program: a caller
+// that sends ever new names (a program of the player's own) makes it keep
+// none of them, and the name it knows still reaches its windows.
+TEST_F(WindowSystemTest, NamesNoWindowRegisteredAreNotKept) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+  ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+  HWND window = CreateWindowExW(0, "Test", L"w", 0, 0, 0, 0, 0);
+  ASSERT_TRUE(window);
+  const UINT known = RegisterWindowMessageW(L"Guard TestKnown");
+  const pid_t caller = Testing::ForkDyingWithParent();
+  if (caller == 0) {
+    CreateMutexW(L"Guard TestMutex", true, folders);
+    bool all = true;
+    for (int i = 0; i <= 20; ++i) {
+      std::string why;
+      const std::wstring name = i < 20 ? L"Guard TestUnknown" + std::to_wstring(i) : L"Guard TestKnown";
+      all = TellMutexHolder(name, 60000, &why) == HolderAnswer::kAnswered && all;
+    }
+    _exit(all ? 0 : 1);
+  }
+  ASSERT_GT(caller, 0);
+  int status = -1;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
+    mClock.Advance(100);
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  mClock.Advance(100);
+  Pump();
+  const UINT later = RegisterWindowMessageW(L"Guard TestLater");
+  CloseHandle(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(later, known + 1);
+  EXPECT_EQ(std::count_if(gSeen.begin(), gSeen.end(), [&](const MSG& m) { return m.message == known; }), 1);
 }
 
 TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
@@ -897,6 +941,76 @@ private:
   pid_t mPid = -1;
   int mTo = -1, mFrom = -1;
   char mStarted = 'x';
+};
+
+// A game holding the lock in a child, as it runs: its listener takes
+// calls on a thread of its own, and its main loop takes them from there
+// while told 'p' (playing), or once a second while told 'l' (loading in
+// long steps); not while told 'h' (its main thread hung), 'b' (it shows a
+// box) or 'c' (it was told to end, and closes).
+// Each state told is answered once it holds; 'n' is answered with the
+// count of names its loop took. The end of the pipe ends it.
+class GameInChild {
+public:
+  explicit GameInChild(const std::vector<std::string>& folders) {
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    mPid = Testing::ForkDyingWithParent();
+    if (mPid == 0) {
+      ::close(toChild[1]);
+      ::close(toParent[0]);
+      HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, folders);
+      char state = GetLastError() == 0 ? 'p' : 'x';
+      if (::write(toParent[1], &state, 1) != 1) _exit(1);
+      int heard = 0;
+      for (char c = 0;;) {
+        pollfd told{toChild[0], POLLIN, 0};
+        if (::poll(&told, 1, state == 'l' ? 1000 : 2) > 0) {
+          if (::read(toChild[0], &c, 1) != 1) break;
+          if (c != 'n' && (c == 'b') != (state == 'b')) MarkBoxShown(c == 'b');
+          if (c == 'c') MarkMutexClosing(mutex);
+          if (c != 'n') state = c;
+          if (c == 'n' ? ::write(toParent[1], &heard, sizeof(heard)) != sizeof(heard)
+                       : ::write(toParent[1], &c, 1) != 1)
+            _exit(1);
+        }
+        if (state == 'p' || state == 'l') heard += static_cast<int>(PollInstanceBroadcasts().size());
+      }
+      if (state == 'b') MarkBoxShown(false);
+      CloseHandle(mutex);
+      _exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    mTo = toChild[1];
+    mFrom = toParent[0];
+    if (mPid > 0) mHolds = Answer() == 'p';
+  }
+  ~GameInChild() {
+    if (mPid > 0) ::kill(mPid, SIGCONT);
+    if (mTo >= 0) ::close(mTo);
+    if (mPid > 0) waitpid(mPid, nullptr, 0);
+    if (mFrom >= 0) ::close(mFrom);
+  }
+  GameInChild(const GameInChild&) = delete;
+  GameInChild& operator=(const GameInChild&) = delete;
+
+  bool Holds() const { return mHolds; }
+  pid_t Pid() const { return mPid; }
+  bool Tell(char state) { return ::write(mTo, &state, 1) == 1 && Answer() == state; }
+  int Heard() {
+    int heard = -1;
+    return ::write(mTo, "n", 1) == 1 && ::read(mFrom, &heard, sizeof(heard)) == sizeof(heard) ? heard : -1;
+  }
+
+private:
+  char Answer() {
+    char c = 'x';
+    return ::read(mFrom, &c, 1) == 1 ? c : 'x';
+  }
+  pid_t mPid = -1;
+  int mTo = -1, mFrom = -1;
+  bool mHolds = false;
 };
 
 constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
@@ -1410,41 +1524,37 @@ std::vector<HolderAnswer> CallAtOnce(const std::vector<std::string>& folders, in
   return answers;
 }
 
-// A game that holds the lock and lives answers every start of a burst at
-// once, also while it is busy (loading, waiting in a box: its message pump
-// does not run); the names wait for the pump. Only a stopped game does not
+// A game whose main loop runs answers every start of a burst; only then
+// is a start told that the game came to the front. A stopped game does not
 // answer, and a start learns so without waiting out its bound.
 TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   const std::vector<std::string> folders{dir / "data", dir / "settings"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
   {
-    SCOPED_TRACE("busy in this process, a burst of 200");
-    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
-    ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
-    const std::vector<HolderAnswer> answers = CallAtOnce(folders, 200);
-    const std::vector<std::wstring> names = PollInstanceBroadcasts();
-    CloseHandle(game);
-    EXPECT_EQ(answers, std::vector<HolderAnswer>(200, HolderAnswer::kAnswered));
-    EXPECT_EQ(names, std::vector<std::wstring>(200, L"Guard TestCall"));
+    SCOPED_TRACE("a burst of 200");
+    EXPECT_EQ(CallAtOnce(folders, 200), std::vector<HolderAnswer>(200, HolderAnswer::kAnswered));
+    EXPECT_EQ(game.Heard(), 200);
   }
   {
-    SCOPED_TRACE("another process, busy, then stopped");
-    HeldInChild game(L"Guard TestMutex", folders);
-    ASSERT_TRUE(game.Holds());
-    EXPECT_EQ(CallAtOnce(folders, 1), std::vector<HolderAnswer>{HolderAnswer::kAnswered});
-    ASSERT_TRUE(StopChild(static_cast<pid_t>(game.Pid())));
+    SCOPED_TRACE("stopped");
+    ASSERT_TRUE(StopChild(game.Pid()));
+    const auto began = std::chrono::steady_clock::now();
     CreateMutexW(L"Guard TestMutex", true, folders);
     const DWORD error = GetLastError();
     const long holder = MutexHolder();
     std::string why;
     const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
-    ::kill(static_cast<pid_t>(game.Pid()), SIGCONT);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ::kill(game.Pid(), SIGCONT);
     EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
     EXPECT_EQ(holder, game.Pid());
     EXPECT_EQ(answer, HolderAnswer::kNoAnswer);
     // Told from what the game is, not by waiting out the bound.
     EXPECT_NE(why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << why;
+    EXPECT_LT(took, std::chrono::seconds(30));
   }
 }
 
@@ -1481,13 +1591,16 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     if (stopped) {
       ASSERT_TRUE(StopChild(holder));
     }
-    // A running one is waited for up to the bound, made short here.
-    if (!stopped) OverrideHolderWait(100);
+    // A running one is waited for up to the bound, made short here; a
+    // stopped one not at all, however long the bound.
+    OverrideHolderWait(stopped ? 60000 : 100);
+    const auto began = std::chrono::steady_clock::now();
     HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD error = GetLastError();
     const long named = MutexHolder();
     std::string why;
     const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    const auto took = std::chrono::steady_clock::now() - began;
     OverrideHolderWait(-1);
     CloseHandle(start);
     ::kill(holder, SIGCONT);
@@ -1499,6 +1612,7 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     EXPECT_EQ(named, static_cast<long>(holder));
     EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
     EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
+    EXPECT_LT(took, std::chrono::seconds(30));
   }
 }
 
@@ -1549,7 +1663,7 @@ TEST(Instance, ALockOfTheSameNumberOnAnotherFileSystemIsNotTheHolders) {
       CPU_SET(first, &cpus);
       sched_setaffinity(0, sizeof cpus, &cpus);
     }
-    HeldInChild game(L"Guard TestMutex", {ours + "/data"});
+    GameInChild game({ours + "/data"});
     if (!game.Holds()) return "the game took no lock";
     struct stat lock {};
     if (::stat((ours + "/data" + kLockName).c_str(), &lock) != 0) return "the game made no lock file";
@@ -1685,6 +1799,433 @@ TEST(Instance, ASocketGoesOnlyWhenNobodyListensOnIt) {
     EXPECT_EQ(Fs::Exists(path), c.live);
     for (int caller : callers) ::close(caller);
     if (c.live) ::close(fd);
+  }
+}
+
+// What a second start found and heard beside the game holding the lock on
+// `folders`, and how long its call took.
+struct SecondStart {
+  DWORD error = 0;
+  long holder = 0;
+  HolderAnswer answer = HolderAnswer::kUnreachable;
+  std::string why;
+  std::chrono::milliseconds took {};
+};
+
+SecondStart StartBeside(const std::vector<std::string>& folders, int waitMs) {
+  SecondStart start;
+  const auto began = std::chrono::steady_clock::now();
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, folders);
+  start.error = GetLastError();
+  start.holder = MutexHolder();
+  start.answer = TellMutexHolder(L"Guard TestCall", waitMs, &start.why);
+  start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  CloseHandle(mutex);
+  return start;
+}
+
+// What a second start says beside the game in each state, and whether it
+// says it at once or only once its call's bound has passed: "brought to
+// the front" only where the game's main loop took the call. (A game
+// minimised in a box comes forward after it: AppServicesTest.)
+TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
+  constexpr int kLong = 60000, kShort = 1500;
+  const struct {
+    const char* name;
+    char state;  // as GameInChild takes it; 's': stopped
+    int waitMs;
+    HolderAnswer answer;
+    const char* says;
+  } cases[] = {
+      {"alive", 'p', kLong, HolderAnswer::kAnswered, ""},
+      {"loading", 'l', kLong, HolderAnswer::kAnswered, ""},
+      {"in a box", 'b', kLong, HolderAnswer::kInBox, ""},
+      {"closing", 'c', kLong, HolderAnswer::kClosing, ""},
+      {"main thread hung", 'h', kShort, HolderAnswer::kNoAnswer, "took no call"},
+      {"stopped", 's', kLong, HolderAnswer::kNoAnswer, "is stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    if (c.state == 's') {
+      ASSERT_TRUE(StopChild(game.Pid()));
+    } else {
+      ASSERT_TRUE(game.Tell(c.state));
+    }
+    const SecondStart start = StartBeside(folders, c.waitMs);
+    EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(start.holder, game.Pid());
+    EXPECT_EQ(start.answer, c.answer) << start.why;
+    EXPECT_NE(start.why.find(c.says), std::string::npos) << start.why;
+    // Said at once, or at the bound: far from either at any speed.
+    if (c.waitMs == kLong)
+      EXPECT_LT(start.took.count(), kLong / 2);
+    else
+      EXPECT_GE(start.took.count(), c.waitMs);
+  }
+}
+
+// Where the lock's record names a socket that answers, the game there is
+// called at once, whatever the kernel's list of locks says of the file:
+// the holder itself; another process for the same device and number (two
+// btrfs subvolumes number their files alike); or the record was written
+// inside a PID namespace, where the game has another process id.
+TEST(Instance, ARecordWhoseSocketAnswersIsCalledWhateverTheLockListSays) {
+  enum class List { Holder, Another, Namespace };
+  const struct {
+    const char* name;
+    List list;
+  } cases[] = {
+      {"the same process", List::Holder},
+      {"another process, same device and number", List::Another},
+      {"a record written inside a PID namespace", List::Namespace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    const std::string lock = dir / "data" + kLockName;
+    // Another live program, for the list to name.
+    const pid_t other = Testing::ForkDyingWithParent();
+    if (other == 0) {
+      ::pause();
+      _exit(0);
+    }
+    ASSERT_GT(other, 0);
+    if (c.list == List::Another) {
+      struct stat st {};
+      ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+      char line[160];
+      std::snprintf(line, sizeof(line), "1: FLOCK  ADVISORY  WRITE %d %02x:%02x:%llu 0 EOF\n", static_cast<int>(other),
+                    major(st.st_dev), minor(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+      Testing::WriteFile(dir / "locks", line);
+      OverrideLockList(dir / "locks");
+    } else if (c.list == List::Namespace) {
+      // Its own process id there, 1; the socket is where it said.
+      std::string record = Testing::ReadFile(lock);
+      record = "1" + record.substr(record.find('\n'));
+      const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, 0), 0);
+      ASSERT_EQ(::pwrite(fd, record.data(), record.size(), 0), ssize_t(record.size()));
+      ::close(fd);
+    }
+    OverrideHolderWait(60000);
+    const SecondStart start = StartBeside(folders, 60000);
+    OverrideHolderWait(-1);
+    OverrideLockList({});
+    ::kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(start.holder, game.Pid());
+    EXPECT_EQ(start.answer, HolderAnswer::kAnswered) << start.why;
+    EXPECT_LT(start.took.count(), 30000);
+  }
+}
+
+// Callers that connect and say nothing (a program of the player's own
+// that misbehaves) hold few of the game's descriptors and none for long:
+// a start behind them is still answered, and the game still opens the
+// files a save needs.
+TEST(Instance, IdleCallersLeaveTheGameItsDescriptors) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  const std::string failed = Testing::InChild([&]() -> std::string {
+    int go[2], done[2];
+    if (pipe(go) != 0 || pipe(done) != 0) return "no pipe";
+    const pid_t caller = Testing::ForkDyingWithParent();
+    if (caller == 0) {
+      ::close(go[1]);
+      ::close(done[0]);
+      rlimit most {};
+      if (::getrlimit(RLIMIT_NOFILE, &most) == 0) {
+        most.rlim_cur = std::min<rlim_t>(most.rlim_max, 8192);
+        ::setrlimit(RLIMIT_NOFILE, &most);
+      }
+      char byte = 0;
+      if (::read(go[0], &byte, 1) != 1) _exit(1);
+      CreateMutexW(L"Guard TestMutex", true, folders);
+      const std::string record = Testing::ReadFile(folders[0] + kLockName);
+      const std::string socketPath = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+      std::vector<int> idle;
+      for (int i = 0; i < 3000; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) break;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+          ::close(fd);
+          continue;  // the queue is full for now
+        }
+        idle.push_back(fd);
+      }
+      std::string why;
+      const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+      if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call behind %zu idle ones: %s\n", idle.size(), why.c_str());
+      const char said = answer == HolderAnswer::kAnswered ? '1' : '0';
+      (void)!::write(done[1], &said, 1);
+      (void)!::read(go[0], &byte, 1);  // the idle ones stay until the game has opened its files
+      _exit(0);
+    }
+    ::close(go[0]);
+    ::close(done[1]);
+    const rlimit few{512, 512};
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return std::string("no limit: ") + std::strerror(errno);
+    HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+    if (GetLastError() != 0) return "no lock: " + MutexProblem();
+    (void)!::write(go[1], "g", 1);
+    char said = 'x';
+    for (pollfd answer{done[0], POLLIN, 0}; ::poll(&answer, 1, 2) == 0; answer.revents = 0) PollInstanceBroadcasts();
+    (void)!::read(done[0], &said, 1);
+    PollInstanceBroadcasts();
+    std::vector<int> files;
+    for (int i = 0; i < 200; ++i) files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const long opened = std::count_if(files.begin(), files.end(), [](int fd) { return fd >= 0; });
+    for (int fd : files)
+      if (fd >= 0) ::close(fd);
+    ::close(go[1]);
+    waitpid(caller, nullptr, 0);
+    CloseHandle(game);
+    std::string wrong;
+    if (said != '1') wrong += "the start behind the idle callers was not answered; ";
+    if (opened != 200) wrong += "the game opened " + std::to_string(opened) + " of 200 files";
+    return wrong;
+  });
+  EXPECT_EQ(failed, "");
+}
+
+// Where a second name of the lock file leads out of the game's folders and
+// no new lock file can be made (the file system is out of inodes), the
+// start is refused naming the file, and not a byte of it changes.
+TEST(Instance, ALinkedLockFileThatCannotBeMadeAnewIsLeftAsItIs) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::string told = RunWithOwnMounts([&]() -> std::string {
+    const std::string fs = dir / "fs";
+    if (::mkdir(fs.c_str(), 0700) != 0 || ::mount("none", fs.c_str(), "tmpfs", 0, "mode=700,nr_inodes=16") != 0)
+      return std::string("SKIP no tmpfs: ") + std::strerror(errno);
+    const std::string outside = fs + "/home", data = fs + "/data", file = outside + "/.bashrc";
+    const std::string text = "alias ll='ls -l'\n# the player's own file, not the game's\n";
+    if (::mkdir(outside.c_str(), 0700) != 0 || ::mkdir(data.c_str(), 0700) != 0) return "no folders";
+    Testing::WriteFile(file, text);
+    if (::link(file.c_str(), (data + kLockName).c_str()) != 0) return "no link";
+    for (int i = 0; i < 100; ++i) {
+      const int fd = ::open((fs + "/fill" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      ::close(fd);
+    }
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {data});
+    const DWORD error = GetLastError();
+    const std::string problem = MutexProblem();
+    CloseHandle(start);
+    std::string wrong;
+    if (error != ERROR_LOCK_FAILED) wrong += "not refused (" + std::to_string(error) + "); ";
+    if (problem.find(data + kLockName) == std::string::npos) wrong += "the lock file not named: " + problem + "; ";
+    if (Testing::ReadFile(file) != text) wrong += "the file now holds: " + Testing::ReadFile(file);
+    ::umount(fs.c_str());
+    return wrong;
+  });
+  if (told.rfind("SKIP", 0) == 0) GTEST_SKIP() << told;
+  EXPECT_EQ(told, "");
+}
+
+// A game in a PID namespace of its own (a sandbox), where it is process 1,
+// holding the lock on `folder`; each name its main loop takes goes down
+// `heard`, one a line. 'r' on `ready` once it holds the lock, 's' where no
+// namespace can be had; it ends when the pipe `end` closes.
+pid_t GameInANamespace(const std::string& folder, int ready, int heard, const int end[2]) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t outer = Testing::ForkDyingWithParent();
+  if (outer != 0) return outer;
+  ::close(end[1]);
+  auto write = [](const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0) ::close(fd);
+    return ok;
+  };
+  const bool own = ::geteuid() == 0 ? ::unshare(CLONE_NEWPID) == 0
+                                    : ::unshare(CLONE_NEWUSER | CLONE_NEWPID) == 0 &&
+                                          write("/proc/self/setgroups", "deny") &&
+                                          write("/proc/self/uid_map", std::to_string(uid) + " " +
+                                                                         std::to_string(uid) + " 1") &&
+                                          write("/proc/self/gid_map", std::to_string(gid) + " " +
+                                                                         std::to_string(gid) + " 1");
+  // Process 1 there, it sees no parent: it is not asked for one.
+  const pid_t game = own ? ::fork() : -1;
+  if (game == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const char state = GetLastError() == 0 && getpid() == 1 ? 'r' : 'n';
+    if (::write(ready, &state, 1) != 1) _exit(1);
+    for (pollfd wait{end[0], POLLIN, 0}; ::poll(&wait, 1, 2) == 0; wait.revents = 0)
+      for (const std::wstring& name : PollInstanceBroadcasts()) {
+        const std::string line = Utf8(name) + "\n";
+        (void)!::write(heard, line.data(), line.size());
+      }
+    CloseHandle(mutex);
+    _exit(0);
+  }
+  if (game < 0) {
+    (void)!::write(ready, "s", 1);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(game, &status, 0);
+  _exit(0);
+}
+
+// Two games in two PID namespaces that share one runtime folder (both are
+// process 1 there): a start of one game's files calls that game.
+TEST(Instance, GamesOfOneProcessIdInTwoNamespacesKeepTheirSockets) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  int ready[2], end[2], heardA[2], heardB[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(end), 0);
+  ASSERT_EQ(pipe2(heardA, O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(heardB, O_NONBLOCK), 0);
+  // What a game said once it started: 'x' where it ended without a word.
+  auto said = [&ready]() {
+    char state = 'x';
+    pollfd word{ready[0], POLLIN, 0};
+    return ::poll(&word, 1, 60000) == 1 && ::read(ready[0], &state, 1) == 1 ? state : 'x';
+  };
+  const pid_t a = GameInANamespace(dir / "a", ready[1], heardA[1], end);
+  char state = a > 0 ? said() : 'x';
+  const pid_t b = state == 'r' ? GameInANamespace(dir / "b", ready[1], heardB[1], end) : -1;
+  if (b > 0) state = said();
+  std::string why;
+  HolderAnswer answer = HolderAnswer::kUnreachable;
+  if (state == 'r') {
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {dir / "a"});
+    answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
+    CloseHandle(start);
+  }
+  // What each game took, once A has taken anything (or a minute passed).
+  pollfd took{heardA[0], POLLIN, 0};
+  if (answer == HolderAnswer::kAnswered) ::poll(&took, 1, 60000);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  };
+  const std::string tookA = drain(heardA[0]), tookB = drain(heardB[0]);
+  ::close(end[1]);
+  for (pid_t game : {a, b})
+    if (game > 0) waitpid(game, nullptr, 0);
+  for (int fd : {ready[0], ready[1], end[0], heardA[0], heardA[1], heardB[0], heardB[1]}) ::close(fd);
+  if (state == 's') GTEST_SKIP() << "no PID namespace of its own";
+  ASSERT_EQ(state, 'r');
+  EXPECT_EQ(answer, HolderAnswer::kAnswered) << why;
+  EXPECT_EQ(tookA, "Guard TestCall\n");
+  EXPECT_EQ(tookB, "");
+}
+
+// A lock file made anew in the place of what stood at its name (here a
+// FIFO) is locked before it is swapped in: a second start is kept out,
+// also where the game has no socket to answer on.
+TEST(Instance, ALockFileMadeAnewIsHeldFromTheStart) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir / "nowhere");
+  Testing::WriteFile(dir / "tmp", "a file, not a folder");
+  Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
+  ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+  ASSERT_EQ(::mkfifo((dir / "data" + kLockName).c_str(), 0600), 0);
+  SetPlayerOutputSink([](const std::string&) {});
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD gameError = GetLastError();
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD secondError = GetLastError();
+  SetPlayerOutputSink(nullptr);
+  CloseHandle(second);
+  CloseHandle(game);
+  EXPECT_EQ(gameError, 0u);
+  EXPECT_EQ(secondError, ERROR_ALREADY_EXISTS);
+}
+
+// A game that lost its lock (another game took what the name leads to)
+// stays without it, also once that game has ended: the lock is never taken
+// back at a later check, for the other game's players may have been saved.
+TEST(Instance, ALostLockIsNotTakenAgainAtTheNextCheck) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  HANDLE game = CreateMutexW(L"Guard TestMutex", true, folders);
+  ASSERT_EQ(GetLastError(), 0u) << MutexProblem();
+  ASSERT_EQ(::unlink((dir / "data" + kLockName).c_str()), 0);
+  bool keptWhileHeld = true;
+  {
+    HeldInChild other(L"Guard TestMutex", folders);
+    ASSERT_TRUE(other.Holds());
+    keptWhileHeld = KeepMutex(game, nullptr);
+  }
+  std::string why;
+  const bool keptAfter = KeepMutex(game, &why);
+  CloseHandle(game);
+  EXPECT_FALSE(keptWhileHeld);
+  EXPECT_FALSE(keptAfter);
+  EXPECT_NE(why.find("another program holds the lock"), std::string::npos) << why;
+}
+
+// A second name a player gave the lock file in its folder (a backup made
+// by hand) is no file the game keeps: the start runs, and the backup keeps
+// what it held.
+TEST(Instance, ABackupOfTheLockFileBesideItIsNoKeptFile) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  ASSERT_GT(LockedByAnEndedProcess(folders), 0);
+  const std::string backup = dir / "data/LOCK.bak";
+  ASSERT_EQ(::link((dir / "data" + kLockName).c_str(), backup.c_str()), 0);
+  const std::string before = Testing::ReadFile(backup);
+  HANDLE start = CreateMutexW(L"Guard TestMutex", true, folders);
+  const DWORD error = GetLastError();
+  const std::string problem = MutexProblem();
+  CloseHandle(start);
+  EXPECT_EQ(error, 0u) << problem;
+  EXPECT_EQ(Testing::ReadFile(backup), before);
+}
+
+// A folder refused for the lock is refused with what to do about it.
+TEST(Instance, AFolderRefusedForTheLockSaysWhatToDo) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const struct {
+    const char* name;
+    mode_t mode;
+    long user;  // as the program sees itself; -1: the real one
+    const char* says;
+  } cases[] = {
+      {"open to all", 0777, -1, "chmod "},
+      {"another owner's, as this program sees it", 0700, static_cast<long>(getuid()) + 1, "chown "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir / c.name;
+    ASSERT_EQ(::mkdir(folder.c_str(), c.mode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    OverrideInstanceUser(c.user);
+    HANDLE start = CreateMutexW(L"Guard TestMutex", true, {folder});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    OverrideInstanceUser(-1);
+    CloseHandle(start);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    const size_t says = why.find(c.says);
+    EXPECT_NE(says, std::string::npos) << why;
+    EXPECT_NE(why.find(" " + folder, says == std::string::npos ? 0 : says), std::string::npos) << why;
   }
 }
 
