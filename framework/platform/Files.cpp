@@ -446,7 +446,8 @@ struct Place {
   std::string missing;  // when not: the folder, as the path names it
 };
 
-// The parts of a path between its slashes, empty ones left out.
+// The parts of a path between its slashes, empty ones left out. A slash at
+// the end makes the name before it a folder, as "/." does for the system.
 std::vector<std::string> PartsOf(const std::string& path) {
   std::vector<std::string> parts;
   for (size_t pos = 0; pos <= path.size();) {
@@ -454,6 +455,7 @@ std::vector<std::string> PartsOf(const std::string& path) {
     if (slash > pos) parts.push_back(path.substr(pos, slash - pos));
     pos = slash + 1;
   }
+  if (!parts.empty() && path.back() == '/') parts.push_back(".");
   return parts;
 }
 
@@ -718,8 +720,15 @@ bool CanWriteFile(const std::string& path, std::string* why) {
     if (why) *why = reason;
     return false;
   };
+  // A name the system takes for a folder's is never a file's.
+  const std::string native = NativePath(path);
+  const size_t slash = native.rfind('/');
+  const std::string last = native.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..")
+    return refuse("it ends in \"" + native.substr(slash == std::string::npos ? 0 : slash) +
+                  "\", so the system takes it for a folder; name a file");
   // The write goes where the system leads the path.
-  const Place p = Locate(NativePath(path));
+  const Place p = Locate(native);
   if (!p.refused.empty()) return refuse(Refusal(p));
   if (p.there && S_ISDIR(p.st.st_mode)) return refuse("it is a folder");
   if (!p.folderThere) return refuse("the folder " + p.missing + " does not exist");

@@ -385,11 +385,12 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
 }
 
 // A demo file that can never be written is refused before play begins: a
-// fatal error naming the file and why, and exit code 1. The data folder
-// alone may be missing (a first run): it is made.
+// fatal error naming the file and why, and exit code 1, nothing made. The
+// data folder alone may be missing (a first run): it is made.
 TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   MkDir(mDir / "taken.dmo");
   WriteFile(mDir / "file.txt", "x");
+  const std::string folderName = "so the system takes it for a folder; name a file";
   const struct {
     std::string file;
     std::string why;
@@ -397,6 +398,9 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
       {mDir / "taken.dmo", "it is a folder"},
       {mDir / "nowhere/run.dmo", "the folder " + (mDir / "nowhere") + " does not exist"},
       {mDir / "file.txt/run.dmo", mDir / "file.txt" + " is not a folder"},
+      {mDir / "new.dmo/", "it ends in \"/\", " + folderName},
+      {mDir / "new.dmo/.", "it ends in \"/.\", " + folderName},
+      {mDir / "file.txt/", mDir / "file.txt" + " is not a folder"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.file);
@@ -413,6 +417,7 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_TRUE(Fs::IsDirectory(mDir / "taken.dmo"));
   EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
   EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
+  EXPECT_FALSE(Fs::Exists(mDir / "new.dmo"));
 
   // The default name in a data folder not made yet (each start above made
   // it for its lock).
