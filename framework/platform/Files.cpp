@@ -735,6 +735,16 @@ bool CanWriteFile(const std::string& path, std::string* why) {
   // A temporary file as WriteFileAtomic makes one, made new and removed.
   std::string tmp;
   const int fd = MakeTemporaryFile(p.file, 0600, tmp);
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    // The name fits, the temporary one beside it does not: the name is to
+    // blame, not its folder.
+    const long most = ::pathconf(p.folder.c_str(), _PC_NAME_MAX);
+    const size_t extra = tmp.size() - p.file.size();
+    if (most > 0 && static_cast<size_t>(most) > extra)
+      return refuse("its name is too long: a save writes it first under a name " + std::to_string(extra) +
+                    " bytes longer, and names in " + p.folder + " have at most " + std::to_string(most) +
+                    " bytes; take a name of at most " + std::to_string(static_cast<size_t>(most) - extra) + " bytes");
+  }
   if (fd < 0) return refuse(p.folder + ": " + std::strerror(errno));
   ::close(fd);
   ::unlink(tmp.c_str());

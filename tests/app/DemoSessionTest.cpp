@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,9 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
 TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   MkDir(mDir / "taken.dmo");
   WriteFile(mDir / "file.txt", "x");
+  // A name as long as a folder takes leaves no room for the save's
+  // temporary name beside it.
+  const std::string longest(static_cast<size_t>(::pathconf(mDir.Path().c_str(), _PC_NAME_MAX)), 'l');
   const std::string folderName = "so the system takes it for a folder; name a file";
   const struct {
     std::string file;
@@ -418,6 +422,29 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
   EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
   EXPECT_FALSE(Fs::Exists(mDir / "new.dmo"));
+
+  // The name is blamed, not its folder, and the length it names is one a
+  // recording takes.
+  mBackend.mBoxes.clear();
+  Make();
+  SetCommandLineText("app -record \"-demofile=" + (mDir / longest) + "\"");
+  EXPECT_EQ(InitApp(), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  const std::string told = WStringToString(mBackend.mBoxes[0].text);
+  std::smatch most;
+  ASSERT_TRUE(std::regex_match(told, most,
+                               std::regex("The demo cannot be recorded to .*: its name is too long: a save writes it "
+                                          "first under a name [0-9]+ bytes longer, and names in .* have at most " +
+                                          std::to_string(longest.size()) +
+                                          " bytes; take a name of at most ([0-9]+) bytes\\.")))
+      << told;
+  mApp.reset();
+  EXPECT_FALSE(Fs::Exists(mDir / longest));
+  const std::string fits(static_cast<size_t>(std::stoi(most[1])), 'f');
+  Make();
+  SetCommandLineText("app -record \"-demofile=" + (mDir / fits) + "\"");
+  EXPECT_EQ(InitApp(), -1);
+  mApp.reset();
 
   // The default name in a data folder not made yet (each start above made
   // it for its lock).
