@@ -775,6 +775,15 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   return refuse("it is neither " + kind + " nor empty, and only those are replaced");
 }
 
+bool OwnFileOrNothing(const std::string& path, std::string* why) {
+  const Place p = Locate(NativePath(path));
+  std::string reason = Refusal(p);
+  if (reason.empty() && p.there && p.st.st_uid != ::geteuid())
+    reason = "it belongs to user " + std::to_string(p.st.st_uid) + ", not to this user";
+  if (why) *why = reason;
+  return reason.empty();
+}
+
 std::string FreeNameBeside(const std::string& path) {
   const std::string native = NativePath(path);
   const size_t slash = native.rfind('/');

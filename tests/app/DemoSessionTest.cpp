@@ -865,12 +865,14 @@ private:
   bool mChanged = false;
 };
 
-// Another user's file at the demo's name in a shared sticky folder (/tmp's
-// kind), there before the start or made during play, cannot be replaced:
-// the recording is saved beside it, the player told where and why, exit
-// code 1, and their file kept as it was. Names planted where an earlier
-// build put its temporary files take nothing: the recording is saved under
-// its name. So at every level of the system's protection of such files.
+// Another user's file at the demo's name in a shared folder, there before
+// the start or made during play, is not the player's to replace, whether
+// the system would let it (a folder a group shares) or not (a sticky
+// folder, /tmp's kind): the recording is saved beside it, the player told
+// where and why, exit code 1, and their file kept as it was. Names planted
+// where an earlier build put its temporary files take nothing: the
+// recording is saved under its name. So at every level of the system's
+// protection of such files.
 TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
   const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
   const std::string oldDemo(demoBytes.begin(), demoBytes.end());
@@ -898,21 +900,26 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
        },
        false, false},
   };
+  const struct {
+    const char* what;
+    mode_t mode;
+  } folders[] = {{"a sticky folder", 01777}, {"a folder a group shares", 02775}};
   for (const char* level : {"0", "1", "2"}) {
     ScopedSysctl protection("/proc/sys/fs/protected_regular");
     if (const std::string why = protection.Set(level); !why.empty()) {
       std::printf("Not tried here at fs.protected_regular %s: %s.\n", level, why.c_str());
       continue;
     }
+    for (const auto& folder : folders)
     for (const auto& p : planted) {
-      SCOPED_TRACE(std::string(p.what) + ", fs.protected_regular " + level);
+      SCOPED_TRACE(std::string(p.what) + " in " + folder.what + ", fs.protected_regular " + level);
       if (p.onlyRoot && !root) {
         std::printf("Not tried here, %s: only root can give a file to another user.\n", p.what);
         continue;
       }
       DeleteTree(shared);
       MkDir(shared);
-      ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+      ASSERT_EQ(::chmod(shared.c_str(), folder.mode), 0);
       // Root acts as a user does there: it may not replace others' names.
       if (root) {
         ASSERT_EQ(::chown(shared.c_str(), 4322, 4322), 0);
@@ -951,7 +958,9 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
       EXPECT_EQ(mDemoFileAfterRun, beside);
       ASSERT_EQ(told.size(), 1u);
       EXPECT_EQ(told[0].rfind("The demo was not saved as " + file + ": ", 0), 0u) << told[0];
-      EXPECT_NE(told[0].find("Operation not permitted; it was saved as " + beside + "."), std::string::npos) << told[0];
+      EXPECT_NE(told[0].find("it belongs to user 4321, not to this user; it was saved as " + beside + "."),
+                std::string::npos)
+          << told[0];
       // Nothing else left there.
       EXPECT_EQ(Fs::FindFiles(shared + "/*").size(), 4u);
     }
