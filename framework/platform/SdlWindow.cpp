@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <wayland-client.h>
+#endif
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
@@ -141,7 +144,33 @@ Display* X11Display() {
 }
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+// The Wayland connection behind SDL's windows, as X11Display.
+wl_display* WaylandDisplay() {
+  std::lock_guard<std::mutex> lock(gWindowsLock);
+  if (gWindows.empty() || !SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo((*gWindows.begin())->Native(), &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+    return nullptr;
+  return info.info.wl.display;
+}
+#endif
+
 }  // namespace
+
+bool WindowSystemLost() {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  wl_display* display = WaylandDisplay();
+  if (!display) return false;
+  if (wl_display_get_error(display) != 0) return true;
+  // The compositor closed its end: what is left to read is all there is.
+  pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+  return false;
+#endif
+}
 
 void FlushWindowRequests(_XDisplay* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
