@@ -244,6 +244,11 @@ void GameApp::OnShutdown() {
   if (const std::string failure = FinishBackgroundWrites(); !failure.empty()) ReportSaveFailure(failure);
 }
 
+void GameApp::SaveForQuitSignal() {
+  if (mProfilesLoaded) SaveProfiles();
+  if (const std::string failure = FinishBackgroundWrites(); !failure.empty()) ReportSaveFailure(failure);
+}
+
 void GameApp::UpdateTick() {
   PlixAppBase::UpdateTick();
   // A failed write is told as soon as it is known; a demo keeps when that
@@ -278,6 +283,7 @@ void GameApp::ReportSaveFailure(const std::string& why) {
     // Saved, but not where the next start reads: told in a box at the
     // close too, naming both files.
     TellPlayer("The players were not saved over another program's file: " + why);
+    if (SavingForQuitSignal()) return;
     const std::string text = "Your progress was not saved over " + Fs::NativePath(path) +
                              ": another program replaced that file after this game read it, and it is left as it "
                              "is.\n\nYour progress is saved as " + beside + ".";
@@ -288,7 +294,7 @@ void GameApp::ReportSaveFailure(const std::string& why) {
     return;
   }
   TellPlayer("The players could not be saved: " + why);
-  if (!IsShuttingDown())
+  if (!IsShuttingDown() && !SavingForQuitSignal())
     GetScreenFactory().ShowWarning(Utf8ToWString("Your progress could not be saved.\n\n" + why));
 }
 
