@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,16 @@ int WindowInputPending() {
 }
 
 int WaitForWindowInput(uint32_t timeoutMs) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  // Not through SDL's wait, which pumps again inside itself: a pump after
+  // the compositor went away may never return (see WindowSystemLost). What
+  // SDL read is dispatched by its pump, so the socket is all there is.
+  if (wl_display* wayland = WaylandDisplay()) {
+    if (wl_display_flush(wayland) < 0 && errno != EAGAIN) return 1;
+    pollfd connection{wl_display_get_fd(wayland), POLLIN, 0};
+    return poll(&connection, 1, static_cast<int>(timeoutMs)) != 0 ? 1 : 0;
+  }
+#endif
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = X11Display();
   if (!display) return -1;

@@ -198,7 +198,8 @@ private:
 // asks the connection many times over), where the driver is X11; -1 where
 // it is not (or before the first window). WindowInputPending: 1 when
 // something waits to be pumped, else 0. WaitForWindowInput: waits up to
-// timeoutMs for it; 1 when it came, 0 when the time ran out. Main thread.
+// timeoutMs for it, on Wayland too; 1 when it came, 0 when the time ran
+// out. Main thread.
 int WindowInputPending();
 int WaitForWindowInput(uint32_t timeoutMs);
 // Whether the connection to the window system is gone (a Wayland
