@@ -104,14 +104,14 @@ bool PlixAppBase::WriteDemoFile() {
   if (!folder.empty()) MkDir(folder);
   // What a recording of this name killed while it saved left.
   Fs::RemoveStaleTemporaryFiles(mDemoFilePath);
-  // A file may have come under its name during play: what is no demo, or
-  // a link that cannot be written through, is kept, and the recording goes
-  // beside it (a folder there fails the save).
+  // A file may have come under its name during play: what is no demo,
+  // another user's, or a link that cannot be written through, is kept, and
+  // the recording goes beside it (a folder there fails the save).
   std::string path = mDemoFilePath, error;
   std::string refused = KeptFileAt(*this, path);
   if (!Fs::NothingAt(path) && !Fs::IsDirectory(path) &&
       (!refused.empty() || !Fs::MayReplace(path, DemoMark(), "a demo", &refused) ||
-       !Fs::CanWriteFile(path, &refused))) {
+       !Fs::OwnFileOrNothing(path, &refused) || !Fs::CanWriteFile(path, &refused))) {
     path = Fs::FreeNameBeside(mDemoFilePath);
     if (path.empty()) error = mDemoFilePath + ": " + refused + ", and no name beside it is free";
   }

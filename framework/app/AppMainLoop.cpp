@@ -17,6 +17,7 @@
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Memory.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Threads.h"
 #include "framework/platform/WindowSystem.h"
@@ -44,7 +45,17 @@ void PlixAppBase::Start() {
   mMainLoopRunning = true;
   mLastInputTime = t0;
 
-  RunMainLoop();
+  {
+    // A SIGTERM the loop does not answer (held up inside the window
+    // system) still ends the program, with the close's saves.
+    const QuitSignalWatch watch([this] {
+      mSavingForQuitSignal = true;
+      SaveForQuitSignal();
+      if (mSettingsLoaded) SaveSettings();
+      return mExitCode;
+    });
+    RunMainLoop();
+  }
 
   mStepNesting = 0;
   FlushDeferredDeletes();

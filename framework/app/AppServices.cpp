@@ -398,8 +398,14 @@ bool PlixAppBase::KeepsTheLock() {
   if (!mInstanceMutex || KeepMutex(mInstanceMutex, &why)) return true;
   mLockLost = true;
   mExitCode = 1;
-  ShowFatalError(mProductTitle + " ends without saving anything more: " + why +
-                 ". Another game runs, or ran, on the same files since this game's lock file was replaced or removed.");
+  const std::string text = mProductTitle + " ends without saving anything more: " + why +
+                           ". Another game runs, or ran, on the same files since this game's lock file was replaced "
+                           "or removed.";
+  if (mSavingForQuitSignal) {
+    TellPlayer(text);
+    return false;
+  }
+  ShowFatalError(text);
   AskToQuit();
   return false;
 }

@@ -217,7 +217,7 @@ bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowes
 }
 
 void PlixAppBase::ShowSettingsNotices(bool atClose) {
-  if ((mShuttingDown && !atClose) || !mMainWindow || mDemoPlaying) return;
+  if ((mShuttingDown && !atClose) || !mMainWindow || mDemoPlaying || mSavingForQuitSignal) return;
   RegistryStore& store = GetRegistryStore();
   if (!store.HasNotices()) return;
   for (const std::string& line : store.TakeNotices()) ShowMessageBox(line, mProductTitle, MB_OK | MB_ICONWARNING);

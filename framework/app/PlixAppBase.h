@@ -204,6 +204,13 @@ public:
   virtual MusicInterface* CreateMusicInterface(HWND window);
   virtual void FinishInit() {}
   virtual void OnShutdown() {}
+  // The saves of OnShutdown, made for a request to end (SIGTERM) that the
+  // main loop did not answer: on another thread, the main thread held where
+  // it waits for the window system. Nothing here may touch the window
+  // system or the screens; what went wrong is told on standard error
+  // alone (SavingForQuitSignal).
+  virtual void SaveForQuitSignal() {}
+  bool SavingForQuitSignal() const { return mSavingForQuitSignal; }
   virtual void AfterMainLoop() {}
   virtual void LoadOnThread() {}
   virtual void SaveSettings();
@@ -634,6 +641,9 @@ private:
   std::set<std::string> mSettingsReported;  // keys already told to the player
   // A settings write failed in this run: the exit code says so.
   bool mSettingsWriteFailed = false;
+  // The close's saves are being made for an unanswered SIGTERM (see
+  // SaveForQuitSignal).
+  bool mSavingForQuitSignal = false;
   HCURSOR mDragCursor = nullptr;
   bool mRun3DTest = false;
 

@@ -477,7 +477,8 @@ struct Place {
   std::string missing;  // when not: the folder, as the path names it
 };
 
-// The parts of a path between its slashes, empty ones left out.
+// The parts of a path between its slashes, empty ones left out. A slash at
+// the end makes the name before it a folder, as "/." does for the system.
 std::vector<std::string> PartsOf(const std::string& path) {
   std::vector<std::string> parts;
   for (size_t pos = 0; pos <= path.size();) {
@@ -485,6 +486,7 @@ std::vector<std::string> PartsOf(const std::string& path) {
     if (slash > pos) parts.push_back(path.substr(pos, slash - pos));
     pos = slash + 1;
   }
+  if (!parts.empty() && path.back() == '/') parts.push_back(".");
   return parts;
 }
 
@@ -799,14 +801,31 @@ bool CanWriteFile(const std::string& path, std::string* why) {
     if (why) *why = reason;
     return false;
   };
+  // A name the system takes for a folder's is never a file's.
+  const std::string native = NativePath(path);
+  const size_t slash = native.rfind('/');
+  const std::string last = native.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..")
+    return refuse("it ends in \"" + native.substr(slash == std::string::npos ? 0 : slash) +
+                  "\", so the system takes it for a folder; name a file");
   // The write goes where the system leads the path.
-  const Place p = Locate(NativePath(path));
+  const Place p = Locate(native);
   if (!p.refused.empty()) return refuse(Refusal(p));
   if (p.there && S_ISDIR(p.st.st_mode)) return refuse("it is a folder");
   if (!p.folderThere) return refuse("the folder " + p.missing + " does not exist");
   // A temporary file as WriteFileAtomic makes one, made new and removed.
   std::string tmp;
   const int fd = MakeTemporaryFile(p.dir.Get(), p.name, 0600, tmp);
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    // The name fits, the temporary one beside it does not: the name is to
+    // blame, not its folder.
+    const long most = ::fpathconf(p.dir.Get(), _PC_NAME_MAX);
+    const size_t extra = tmp.size() - p.name.size();
+    if (most > 0 && static_cast<size_t>(most) > extra)
+      return refuse("its name is too long: a save writes it first under a name " + std::to_string(extra) +
+                    " bytes longer, and names in " + p.folder + " have at most " + std::to_string(most) +
+                    " bytes; take a name of at most " + std::to_string(static_cast<size_t>(most) - extra) + " bytes");
+  }
   if (fd < 0) return refuse(p.folder + ": " + std::strerror(errno));
   ::close(fd);
   ::unlinkat(p.dir.Get(), tmp.c_str(), 0);
@@ -835,6 +854,15 @@ bool MayReplace(const std::string& path, const std::string& mark, const std::str
   ::close(fd);
   if (n == static_cast<ssize_t>(mark.size()) && head == mark) return true;
   return refuse("it is neither " + kind + " nor empty, and only those are replaced");
+}
+
+bool OwnFileOrNothing(const std::string& path, std::string* why) {
+  const Place p = Locate(NativePath(path));
+  std::string reason = Refusal(p);
+  if (reason.empty() && p.there && p.st.st_uid != ::geteuid())
+    reason = "it belongs to user " + std::to_string(p.st.st_uid) + ", not to this user";
+  if (why) *why = reason;
+  return reason.empty();
 }
 
 namespace {

@@ -162,6 +162,11 @@ bool CanWriteFile(const std::string& path, std::string* why = nullptr);
 // replaced", the system's reason for refusing the way, ...
 bool MayReplace(const std::string& path, const std::string& mark, const std::string& kind,
                 std::string* why = nullptr);
+// Whether what `path` leads to now is the user's own to replace: nothing,
+// or a file of this user's. False otherwise, with why (when given): "it
+// belongs to user N, not to this user", or the system's reason for
+// refusing the way.
+bool OwnFileOrNothing(const std::string& path, std::string* why = nullptr);
 // A name beside `path` where nothing is, not even a link: "<stem>-2<ext>",
 // then -3 and on to -999 ("run.dmo": "run-2.dmo"). Empty when all are taken.
 std::string FreeNameBeside(const std::string& path);

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <wayland-client.h>
+#endif
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,7 +145,33 @@ Display* X11Display() {
 }
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+// The Wayland connection behind SDL's windows, as X11Display.
+wl_display* WaylandDisplay() {
+  std::lock_guard<std::mutex> lock(gWindowsLock);
+  if (gWindows.empty() || !SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo((*gWindows.begin())->Native(), &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+    return nullptr;
+  return info.info.wl.display;
+}
+#endif
+
 }  // namespace
+
+bool WindowSystemLost() {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  wl_display* display = WaylandDisplay();
+  if (!display) return false;
+  if (wl_display_get_error(display) != 0) return true;
+  // The compositor closed its end: what is left to read is all there is.
+  pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+  return false;
+#endif
+}
 
 void FlushWindowRequests(_XDisplay* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -167,6 +197,16 @@ int WindowInputPending() {
 }
 
 int WaitForWindowInput(uint32_t timeoutMs) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  // Not through SDL's wait, which pumps again inside itself: a pump after
+  // the compositor went away may never return (see WindowSystemLost). What
+  // SDL read is dispatched by its pump, so the socket is all there is.
+  if (wl_display* wayland = WaylandDisplay()) {
+    if (wl_display_flush(wayland) < 0 && errno != EAGAIN) return 1;
+    pollfd connection{wl_display_get_fd(wayland), POLLIN, 0};
+    return poll(&connection, 1, static_cast<int>(timeoutMs)) != 0 ? 1 : 0;
+  }
+#endif
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = X11Display();
   if (!display) return -1;

@@ -198,9 +198,14 @@ private:
 // asks the connection many times over), where the driver is X11; -1 where
 // it is not (or before the first window). WindowInputPending: 1 when
 // something waits to be pumped, else 0. WaitForWindowInput: waits up to
-// timeoutMs for it; 1 when it came, 0 when the time ran out. Main thread.
+// timeoutMs for it, on Wayland too; 1 when it came, 0 when the time ran
+// out. Main thread.
 int WindowInputPending();
 int WaitForWindowInput(uint32_t timeoutMs);
+// Whether the connection to the window system is gone (a Wayland
+// compositor that ended): SDL's pump must not be entered again, as it may
+// never return from a broken connection. Main thread.
+bool WindowSystemLost();
 // Hands the requests Xlib holds for the connection to the X server (and
 // reads what has come in). Main thread.
 void FlushWindowRequests(_XDisplay* display);

@@ -144,8 +144,27 @@ public:
   HWND GetFocusWindow() override { return Lookup(SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr); }
   HWND GetMouseWindow() override { return Lookup(SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr); }
 
+  // A lost connection to the window system ends the session, once, and
+  // is never pumped again.
+  bool Lost(std::vector<MSG>* out) {
+    if (!mLost && WindowSystemLost()) {
+      mLost = true;
+      std::fprintf(stderr, "The connection to the display was lost: the program ends.\n");
+    }
+    if (mLost && !mLostTold && out) {
+      MSG m{};
+      m.hwnd = HWND_BROADCAST;
+      m.message = WM_ENDSESSION;
+      m.wParam = 1;
+      out->push_back(m);
+      mLostTold = true;
+    }
+    return mLost;
+  }
+
   void PollEvents(std::vector<MSG>& out) override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (Lost(&out)) return;
     // Asking the window system costs a few system calls every time, and the
     // loop asks several times a tick: at most once a millisecond. Events a
     // wait brought in are already in SDL's queue.
@@ -188,7 +207,7 @@ public:
     // SDL waits in real time, and only a driver with a connection to the
     // window system blocks on it (the others would poll every millisecond):
     // otherwise the time is slept out.
-    if (!ClockIsReal() || !SDL_WasInit(SDL_INIT_VIDEO) || !DriverCanWait()) {
+    if (!ClockIsReal() || !SDL_WasInit(SDL_INIT_VIDEO) || !DriverCanWait() || Lost(nullptr)) {
       Sleep(timeoutMs);
       return false;
     }
@@ -382,6 +401,8 @@ private:
   std::thread::id mMainThread;
   std::chrono::steady_clock::time_point mLastPump{};
   std::chrono::steady_clock::time_point mLastLook{};
+  bool mLost = false;      // the window system's connection is gone
+  bool mLostTold = false;  // ... and the main loop was told
 };
 
 }  // namespace

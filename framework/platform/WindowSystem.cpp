@@ -8,6 +8,7 @@
 
 #include "framework/platform/Clock.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
 
@@ -213,7 +214,18 @@ void PostToAll(const MSG& m) {
 void PollSources() {
   State& s = S();
   std::vector<MSG> incoming;
-  s.backend->PollEvents(incoming);
+  {
+    const WindowSystemWait wait;
+    s.backend->PollEvents(incoming);
+  }
+  // SIGTERM, SIGINT: the end of the session, as SDL tells it.
+  if (TakeQuitSignal()) {
+    MSG m{};
+    m.hwnd = HWND_BROADCAST;
+    m.message = WM_ENDSESSION;
+    m.wParam = 1;
+    incoming.push_back(m);
+  }
   // Another start's notice can wait a tenth of a second: the sockets are
   // not asked on every pass of the loop.
   const DWORD now = GetTickCount();
@@ -571,6 +583,7 @@ DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, bool, DWORD timeoutMs, DWO
   }
   // Not under the lock: other threads post while the main thread waits.
   if (timeoutMs == 0) return WAIT_TIMEOUT;
+  const WindowSystemWait wait;
   return backend->WaitForEvents(timeoutMs) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 

@@ -247,6 +247,12 @@ void GameApp::OnShutdown() {
   TellKeptAside();
 }
 
+void GameApp::SaveForQuitSignal() {
+  if (mProfilesLoaded) SaveProfiles();
+  if (const std::string failure = FinishBackgroundWrites(); !failure.empty()) ReportSaveFailure(failure);
+  TellKeptAside();
+}
+
 void GameApp::UpdateTick() {
   PlixAppBase::UpdateTick();
   // A failed write is told as soon as it is known; a demo keeps when that
@@ -272,6 +278,8 @@ void GameApp::TellKeptAside() {
     TellPlayer("Another program changed your players' file " + native +
                ". Your progress is saved; the other version is kept as " + aside +
                ". To play it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) + ".");
+    // Saved from another thread, as a signal ends the program: no box.
+    if (SavingForQuitSignal()) continue;
     if (IsShuttingDown())
       ShowMessageBox(text, ProductTitle(), MB_OK | MB_ICONWARNING);
     else
@@ -301,7 +309,7 @@ void GameApp::ReportSaveFailure(const std::string& why) {
   if (mSaveFailureTold) return;
   mSaveFailureTold = true;
   TellPlayer("The players could not be saved: " + why);
-  if (!IsShuttingDown())
+  if (!IsShuttingDown() && !SavingForQuitSignal())
     GetScreenFactory().ShowWarning(Utf8ToWString("Your progress could not be saved.\n\n" + why));
 }
 

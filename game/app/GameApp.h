@@ -28,6 +28,7 @@ public:
   void LoadOnThread() override;
   void OnLoadingDone() override;
   void OnShutdown() override;
+  void SaveForQuitSignal() override;
   void UpdateTick() override;
   void GotFocus() override;
   void LostFocus() override;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,11 +386,15 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
 }
 
 // A demo file that can never be written is refused before play begins: a
-// fatal error naming the file and why, and exit code 1. The data folder
-// alone may be missing (a first run): it is made.
+// fatal error naming the file and why, and exit code 1, nothing made. The
+// data folder alone may be missing (a first run): it is made.
 TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   MkDir(mDir / "taken.dmo");
   WriteFile(mDir / "file.txt", "x");
+  // A name as long as a folder takes leaves no room for the save's
+  // temporary name beside it.
+  const std::string longest(static_cast<size_t>(::pathconf(mDir.Path().c_str(), _PC_NAME_MAX)), 'l');
+  const std::string folderName = "so the system takes it for a folder; name a file";
   const struct {
     std::string file;
     std::string why;
@@ -397,6 +402,9 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
       {mDir / "taken.dmo", "it is a folder"},
       {mDir / "nowhere/run.dmo", "the folder " + (mDir / "nowhere") + " does not exist"},
       {mDir / "file.txt/run.dmo", mDir / "file.txt" + " is not a folder"},
+      {mDir / "new.dmo/", "it ends in \"/\", " + folderName},
+      {mDir / "new.dmo/.", "it ends in \"/.\", " + folderName},
+      {mDir / "file.txt/", mDir / "file.txt" + " is not a folder"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.file);
@@ -413,6 +421,30 @@ TEST_F(DemoSessionTest, ADemoFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_TRUE(Fs::IsDirectory(mDir / "taken.dmo"));
   EXPECT_EQ(ReadFile(mDir / "file.txt"), "x");
   EXPECT_FALSE(Fs::Exists(mDir / "nowhere"));
+  EXPECT_FALSE(Fs::Exists(mDir / "new.dmo"));
+
+  // The name is blamed, not its folder, and the length it names is one a
+  // recording takes.
+  mBackend.mBoxes.clear();
+  Make();
+  SetCommandLineText("app -record \"-demofile=" + (mDir / longest) + "\"");
+  EXPECT_EQ(InitApp(), 1);
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  const std::string told = WStringToString(mBackend.mBoxes[0].text);
+  std::smatch most;
+  ASSERT_TRUE(std::regex_match(told, most,
+                               std::regex("The demo cannot be recorded to .*: its name is too long: a save writes it "
+                                          "first under a name [0-9]+ bytes longer, and names in .* have at most " +
+                                          std::to_string(longest.size()) +
+                                          " bytes; take a name of at most ([0-9]+) bytes\\.")))
+      << told;
+  mApp.reset();
+  EXPECT_FALSE(Fs::Exists(mDir / longest));
+  const std::string fits(static_cast<size_t>(std::stoi(most[1])), 'f');
+  Make();
+  SetCommandLineText("app -record \"-demofile=" + (mDir / fits) + "\"");
+  EXPECT_EQ(InitApp(), -1);
+  mApp.reset();
 
   // The default name in a data folder not made yet (each start above made
   // it for its lock).
@@ -833,12 +865,14 @@ private:
   bool mChanged = false;
 };
 
-// Another user's file at the demo's name in a shared sticky folder (/tmp's
-// kind), there before the start or made during play, cannot be replaced:
-// the recording is saved beside it, the player told where and why, exit
-// code 1, and their file kept as it was. Names planted where an earlier
-// build put its temporary files take nothing: the recording is saved under
-// its name. So at every level of the system's protection of such files.
+// Another user's file at the demo's name in a shared folder, there before
+// the start or made during play, is not the player's to replace, whether
+// the system would let it (a folder a group shares) or not (a sticky
+// folder, /tmp's kind): the recording is saved beside it, the player told
+// where and why, exit code 1, and their file kept as it was. Names planted
+// where an earlier build put its temporary files take nothing: the
+// recording is saved under its name. So at every level of the system's
+// protection of such files.
 TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
   const std::vector<uint8_t> demoBytes = SerializeDemoFile(DemoFile());
   const std::string oldDemo(demoBytes.begin(), demoBytes.end());
@@ -866,21 +900,26 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
        },
        false, false},
   };
+  const struct {
+    const char* what;
+    mode_t mode;
+  } folders[] = {{"a sticky folder", 01777}, {"a folder a group shares", 02775}};
   for (const char* level : {"0", "1", "2"}) {
     ScopedSysctl protection("/proc/sys/fs/protected_regular");
     if (const std::string why = protection.Set(level); !why.empty()) {
       std::printf("Not tried here at fs.protected_regular %s: %s.\n", level, why.c_str());
       continue;
     }
+    for (const auto& folder : folders)
     for (const auto& p : planted) {
-      SCOPED_TRACE(std::string(p.what) + ", fs.protected_regular " + level);
+      SCOPED_TRACE(std::string(p.what) + " in " + folder.what + ", fs.protected_regular " + level);
       if (p.onlyRoot && !root) {
         std::printf("Not tried here, %s: only root can give a file to another user.\n", p.what);
         continue;
       }
       DeleteTree(shared);
       MkDir(shared);
-      ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+      ASSERT_EQ(::chmod(shared.c_str(), folder.mode), 0);
       // Root acts as a user does there: it may not replace others' names.
       if (root) {
         ASSERT_EQ(::chown(shared.c_str(), 4322, 4322), 0);
@@ -919,7 +958,9 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
       EXPECT_EQ(mDemoFileAfterRun, beside);
       ASSERT_EQ(told.size(), 1u);
       EXPECT_EQ(told[0].rfind("The demo was not saved as " + file + ": ", 0), 0u) << told[0];
-      EXPECT_NE(told[0].find("Operation not permitted; it was saved as " + beside + "."), std::string::npos) << told[0];
+      EXPECT_NE(told[0].find("it belongs to user 4321, not to this user; it was saved as " + beside + "."),
+                std::string::npos)
+          << told[0];
       // Nothing else left there.
       EXPECT_EQ(Fs::FindFiles(shared + "/*").size(), 4u);
     }

@@ -537,6 +537,34 @@ TEST(Files, AFileOpenedToBeChangedInPlaceIsNeverMade) {
   }
 }
 
+// A name ending in a slash (or in "/.") is taken as a folder, as the system
+// takes it: it can never be written as a file, and a file or a link to one
+// at the name before the slash is not what it names, so neither written
+// nor replaced.
+TEST(Files, ANameEndingInASlashNamesAFolder) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "players.bin", "players");
+  ASSERT_EQ(::symlink("players.bin", (dir / "link").c_str()), 0);
+  const struct {
+    std::string asked;
+    const char* ending;
+  } cases[] = {{dir / "players.bin/", "/"}, {dir / "players.bin/.", "/."}, {dir / "link/", "/"},
+               {dir / "new.dmo/", "/"},     {dir / "new.dmo/.", "/."},     {dir / "new.dmo/..", "/.."}};
+  for (const auto& [asked, ending] : cases) {
+    SCOPED_TRACE(asked);
+    std::string why, replace, error;
+    EXPECT_FALSE(Fs::CanWriteFile(asked, &why));
+    EXPECT_EQ(why, "it ends in \"" + std::string(ending) + "\", so the system takes it for a folder; name a file");
+    if (asked.find("new.dmo") != std::string::npos) continue;
+    const std::string file = asked.substr(0, asked.find('/', dir.Path().size() + 1));
+    EXPECT_FALSE(Fs::MayReplace(asked, "play", "a demo", &replace));
+    EXPECT_EQ(replace, file + " is not a folder");
+    EXPECT_FALSE(Fs::WriteFileAtomic(asked, "new", 3, &error));
+    EXPECT_EQ(Testing::ReadFile(dir / "players.bin"), "players");
+  }
+  EXPECT_FALSE(Fs::Exists(dir / "new.dmo"));
+}
+
 // A path is followed only as the system follows it: where it refuses (a
 // loop, more links than it follows, counted over the whole path, a folder
 // on the way that loops), a save is refused, and so is the question whether

@@ -6,6 +6,7 @@
 #include "game/app/GameApp.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -209,6 +210,82 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
     EXPECT_EQ(g.GetCurrentProfile()->GetName(), L"Ana");
     EXPECT_EQ(g.GetProfile(0)->GetName(), L"Pemi");
     g.Shutdown();
+  }
+}
+
+// Tells `ready` when the loop polls it for the first time once armed; held
+// up there for good when `stuck` (as SDL's pump on a lost connection).
+class HeldBackend : public FakeWindowBackend {
+public:
+  void PollEvents(std::vector<MSG>& out) override {
+    if (mReady >= 0) {
+      const char byte = 1;
+      if (::write(mReady, &byte, 1) == 1) mReady = -1;
+    }
+    while (mStuck) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FakeWindowBackend::PollEvents(out);
+  }
+  int mReady = -1;
+  bool mStuck = false;
+};
+
+// SIGTERM in play, the main loop answering it or held up inside the window
+// system: the game ends with the players it has, read back at the next
+// start.
+TEST_F(GameAppTest, SigtermEndsTheGameWithThePlayersSaved) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  for (const bool stuck : {false, true}) {
+    SCOPED_TRACE(stuck ? "held up in the window system" : "answering");
+    std::remove(Fs::NativePath(ProfilePath()).c_str());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = Testing::ForkDyingWithParent();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      HeldBackend backend;
+      ScopedWindowBackend scope(backend);
+      std::vector<std::string> screens;
+      Testing::RecordingFactory factory(screens);
+      TestGame& g = Make<TestGame>();
+      g.SetScreenFactory(&factory);
+      if (InitApp() != -1) _exit(90);
+      g.SplashToLoader();
+      if (!StepUntil([&] { return g.mMainMenu != nullptr; })) _exit(91);
+      // Players made in play, which only the close saves.
+      g.CreateProfile(L"Pemi");
+      g.SetCurrentProfile(g.CreateProfile(L"Ana"));
+      backend.mReady = ready[1];
+      backend.mStuck = stuck;
+      g.Start();
+      _exit(g.ExitCode());
+    }
+    ::close(ready[1]);
+    // Bounds far beyond what it needs, so that a busy machine passes.
+    pollfd wait{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 120000), 1) << "the main loop never polled";
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the game did not end";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TestGame& g = Make<TestGame>();
+    ASSERT_EQ(InitApp(), -1);
+    EXPECT_EQ(g.GetProfile(0)->GetName(), L"Pemi");
+    EXPECT_EQ(g.GetProfile(1)->GetName(), L"Ana");
+    EXPECT_EQ(g.GetCurrentProfileIndex(), 1);
+    g.Shutdown();
+    mApp.reset();
   }
 }
 
