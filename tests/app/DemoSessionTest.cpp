@@ -364,7 +364,8 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
     MkDir(folder);
     const std::string file = folder + "/session.dmo";
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     Run(false, 0,
         {{100,
           [&] {
@@ -373,7 +374,7 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
           }},
          Msg(200, WM_CLOSE)},
         file);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_EQ(mExitCodeAfterRun, 1);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("The demo could not be saved"), std::string::npos) << told[0];
@@ -764,7 +765,8 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> told;
     std::string made;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     Run(false, 0,
         {{100,
           [&] {
@@ -774,7 +776,7 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
           }},
          Msg(200, WM_CLOSE)},
         file);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     std::vector<uint8_t> saved;
     std::string error;
     if (c.why.empty()) {
@@ -889,7 +891,8 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
       if (!p.duringPlay) p.plant();
       const std::string before = WhatIsAt(file);
       std::vector<std::string> told;
-      SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+      std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                      [&](const std::string& line) { told.push_back(line); }};
       Run(false, 0,
           {{100,
             [&] {
@@ -898,7 +901,7 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
             }},
            Msg(200, WM_CLOSE)},
           file);
-      SetPlayerOutputSink(nullptr);
+      sink.reset();
       std::vector<uint8_t> saved;
       std::string error;
       if (!p.savedBeside) {
@@ -1048,9 +1051,10 @@ TEST_F(DamagedDemoTest, LoadingDoneBeforeLoadingBeganIsToldOnceAndPlayedPast) {
   Record(records, 3, DEMO_LOADING_DONE);
   Record(records, 15, DEMO_CLOSE);
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   const bool ended = Play(records, 20, false, 0);
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_TRUE(ended);
   EXPECT_EQ(mApp->mTicksDone, 20);
   ASSERT_EQ(told.size(), 1u);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -534,13 +535,14 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
     SCOPED_TRACE(runtimeFolder);
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD firstError = GetLastError();
     HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD secondError = GetLastError();
     const std::string folder = InstanceFolder();
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     CloseHandle(second);
     CloseHandle(first);
     EXPECT_EQ(firstError, 0u) << MutexProblem();
@@ -609,7 +611,8 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     SCOPED_TRACE(folder + " " + c.why);
     Testing::ScopedEnv tmp("TMPDIR", tmpdir);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     // As another user, the data folder must be that user's too: only root
     // can give it away; elsewhere only where the socket would go is asked.
     const std::string data = dir / ("data" + std::to_string(row));
@@ -622,7 +625,7 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     const DWORD error = mutex ? GetLastError() : ERROR_LOCK_FAILED;
     const std::string folderSeen = InstanceFolder();
     OverrideInstanceUser(-1);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     if (mutex) CloseHandle(mutex);
     struct stat st {};
     if (c.made == Made::Nothing) {
@@ -823,10 +826,11 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   Testing::WriteFile(dir / "tmp", "a file, not a folder");
   Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD error = GetLastError();
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD secondError = GetLastError();
   // A second start learns at once that it cannot call the game, not
@@ -1606,9 +1610,10 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
   Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
   const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");

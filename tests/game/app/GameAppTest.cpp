@@ -619,7 +619,8 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
       theirNames = StoredNames();
     };
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     mBackend.mBoxes.clear();
     if (c.other == Other::SecondGameWhileInABox) {
       mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
@@ -659,7 +660,7 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     }
     EXPECT_NE(StoredNames(), theirNames);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to profdatavx.bin");
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     mApp.reset();
   }
 }
