@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -225,9 +226,10 @@ TEST_F(AppImagesTest, AScreenshotNeverTakesTheNameOfAFileThatIsThere) {
     Fs::MakeDirectory(folder);
     for (const std::string& name : c.files) Testing::WriteFile(folder + name, "x");
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     mImages.TakeScreenshot();
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     for (const std::string& name : c.files) EXPECT_EQ(Testing::ReadFile(folder + name), "x") << name;
     const size_t taken = Fs::FindFiles(folder + "*.*").size() - 2 - c.files.size();
     if (c.next) {

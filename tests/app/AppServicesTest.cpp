@@ -20,8 +20,10 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/platform/Clock.h"
 #include "framework/platform/CommandLine.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/FakeWindowBackend.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/DebugOutput.h"
@@ -743,6 +745,37 @@ TEST_F(AppServicesTest, AGameWhoseLockFileIsReplacedKeepsItOrEndsSavingNothing) 
   }
 }
 
+// A second game on the settings file of its first argument, its music
+// volume changed, run to its end in a program of its own (the first game's
+// listener runs: a plain fork's copy could hang on a lock it held). 0 when
+// all went well.
+int SecondGameOnTheSettings(const std::vector<std::string>& args) {
+  if (args.size() != 1) return 2;
+  FakeClock clock{5000};
+  ScopedClock scopedClock{clock};
+  FakeWindowBackend backend;
+  backend.mFocusNewWindows = true;
+  ScopedWindowBackend scopedBackend{backend};
+  RegistryStore itsSettings(args[0]);
+  ScopedRegistryStore scoped(itsSettings);
+  ScopedEmulatedDisplay display;
+  const char* programArgs[] = {"/opt/plix/app"};
+  SetCommandLineArgs(1, programArgs);
+  SetExitHandler([](int code) { throw ExitCalled{code}; });
+  int code = 2;
+  try {
+    TestApp game;
+    game.Init();
+    game.SetMusicVolume(0.11);
+    game.Shutdown();
+    code = game.ExitCode() == 0 ? 0 : 3;
+  } catch (const ExitCalled& e) {
+    code = 10 + e.code;
+  }
+  return code;
+}
+const ChildTask kSecondGameOnTheSettings("app_services_test.second_game_on_the_settings", SecondGameOnTheSettings);
+
 // Another program's save of the settings lands between the game's read or
 // save of them and its next save: a sync tool's copy renamed over the file,
 // a second game that ran while the first stalled, or while it waited in its
@@ -774,23 +807,7 @@ TEST_F(AppServicesTest, AnotherProgramsSettingsSavedBetweenTheReadAndTheSaveAreK
     // run to its end in a child process.
     auto secondGame = [&] {
       removeLocks();
-      const pid_t second = Testing::ForkDyingWithParent();
-      if (second == 0) {
-        mApp->Display()->Cleanup();  // one primary surface per process
-        RegistryStore itsSettings(file);
-        ScopedRegistryStore scoped(itsSettings);
-        int code = 2;
-        try {
-          TestApp game;
-          game.Init();
-          game.SetMusicVolume(0.11);
-          game.Shutdown();
-          code = game.ExitCode() == 0 ? 0 : 3;
-        } catch (const ExitCalled& e) {
-          code = 10 + e.code;
-        }
-        _exit(code);
-      }
+      const pid_t second = StartChildTask("app_services_test.second_game_on_the_settings", {file});
       int status = -1;
       waitpid(second, &status, 0);
       secondExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,10 @@ TEST_F(DemoFileAppTest, AMissingDemoEndsStartUpWithItsNameAndAnErrorCode) {
   app.mDemoPlaying = true;
   app.mDemoFilePath = mDir / "none.dmo";
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   EXPECT_EQ(InitApp(), 1);  // a launcher can tell
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_FALSE(mBackend.mBoxes.empty());
   EXPECT_EQ(mBackend.mBoxes.back().text, L"Demo file not found: " + StringToWString(mDir / "none.dmo"));
   EXPECT_FALSE(app.mDemoPlaying);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,7 +99,8 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
   std::string error;
   ASSERT_TRUE(mApp->ReadDemoFile(error)) << error;
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   for (int32_t tick = 0; tick <= 4; ++tick) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
@@ -109,7 +111,7 @@ TEST_F(DemoRecordsTest, ADemoCutShortSaysSoOnceAtItsRecordedEnd) {
     mApp->mTicksDone = tick;
     mApp->ReplayDemoStep();
   }
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The demo ends early: its records stop at update 1 of 4.");
   // Not all of it was played: standard error and the exit code say so.
@@ -128,12 +130,13 @@ TEST_F(DemoRecordsTest, ACrashAttachesOnlyADemoThatWasSaved) {
     const std::string file = mDir / "records.dmo";
     if (blocked) MkDir(file);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     CrashContext context;
     context.code = 0xC0000005;
     context.frames = CaptureStack(context.walkError);
     CrashHandler::PrepareReport(context);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_EQ(CrashHandler::HasAttachment(), !blocked);
     EXPECT_EQ(Fs::IsFile(file), !blocked);
     if (blocked) {
@@ -416,12 +419,13 @@ TEST_F(DemoRecordsTest, ARecordOfAnotherKindIsReportedAndLeftInPlace) {
         {0, 4}, {0, 1}, {18, 5}, {3, 32}, {'x', 8}, {'y', 8}, {'z', 8},
         {0, 4}, {0, 1}, {4, 5}, {'K', 8}});
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   // Out of step, a file question gets the true answer, not one made up.
   WriteFile(mDir / "here", "x");
   EXPECT_FALSE(mApp->FileExists(mDir / "nowhere"));
   EXPECT_TRUE(mApp->FileExists(mDir / "here"));
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   EXPECT_NE(debug.find("Demo out of step at update 0: a file check was asked for, a long record of type 3"),
             std::string::npos)
       << debug;

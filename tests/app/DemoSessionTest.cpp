@@ -365,7 +365,8 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
     MkDir(folder);
     const std::string file = folder + "/session.dmo";
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     Run(false, 0,
         {{100,
           [&] {
@@ -374,7 +375,7 @@ TEST_F(DemoSessionTest, ARecordingThatCannotBeSavedIsToldAndEndsWithCodeOne) {
           }},
          Msg(200, WM_CLOSE)},
         file);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_EQ(mExitCodeAfterRun, 1);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("The demo could not be saved"), std::string::npos) << told[0];
@@ -796,7 +797,8 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> told;
     std::string made;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     Run(false, 0,
         {{100,
           [&] {
@@ -806,7 +808,7 @@ TEST_F(DemoSessionTest, AFileMadeWhileRecordingIsKeptAndTheDemoSavedBesideIt) {
           }},
          Msg(200, WM_CLOSE)},
         file);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     std::vector<uint8_t> saved;
     std::string error;
     if (c.why.empty()) {
@@ -928,7 +930,8 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
       if (!p.duringPlay) p.plant();
       const std::string before = WhatIsAt(file);
       std::vector<std::string> told;
-      SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+      std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                      [&](const std::string& line) { told.push_back(line); }};
       Run(false, 0,
           {{100,
             [&] {
@@ -937,7 +940,7 @@ TEST_F(DemoSessionTest, ADemoWhoseNameAnotherUserHoldsIsSavedBeside) {
             }},
            Msg(200, WM_CLOSE)},
           file);
-      SetPlayerOutputSink(nullptr);
+      sink.reset();
       std::vector<uint8_t> saved;
       std::string error;
       if (!p.savedBeside) {
@@ -1089,9 +1092,10 @@ TEST_F(DamagedDemoTest, LoadingDoneBeforeLoadingBeganIsToldOnceAndPlayedPast) {
   Record(records, 3, DEMO_LOADING_DONE);
   Record(records, 15, DEMO_CLOSE);
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   const bool ended = Play(records, 20, false, 0);
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_TRUE(ended);
   EXPECT_EQ(mApp->mTicksDone, 20);
   ASSERT_EQ(told.size(), 1u);

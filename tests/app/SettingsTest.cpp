@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,8 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     auto& app = Make();
     app.SetWindowedMode(true);
     app.mMusicVolume = 0.4;
@@ -121,7 +123,7 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
     ASSERT_TRUE(app.WriteRegistryInteger(c.key, c.stored));
     app.LoadSettings();
     app.LoadSettings();  // told once only
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_TRUE(app.IsWindowed());
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
     EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.6);
@@ -140,14 +142,15 @@ TEST_F(SettingsTest, AValueOutOfRangeKeepsItsDefaultAndIsToldOnce) {
 
 TEST_F(SettingsTest, AValueOfAnotherTypeKeepsItsDefaultAndIsTold) {
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   auto& app = Make();
   ASSERT_TRUE(app.WriteRegistryString("MusicVolume", "loud"));
   ASSERT_TRUE(app.WriteRegistryInteger("ScreenMode", 0));
   app.SetWindowedMode(false);
   app.mMusicVolume = 0.4;
   app.LoadSettings();
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   EXPECT_TRUE(app.IsWindowed());  // read on past the bad value
   EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
   ASSERT_EQ(told.size(), 1u);
@@ -164,13 +167,14 @@ TEST_F(SettingsTest, AValueTooLongForItsKeyIsToldAsAShortOneIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.size));
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     auto& app = Make();
     const std::vector<uint8_t> bytes(c.size, '7');
     ASSERT_TRUE(app.WriteRegistryValue("MusicVolume", c.type, bytes.data(), static_cast<DWORD>(bytes.size())));
     app.mMusicVolume = 0.4;
     app.LoadSettings();
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.4);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("MusicVolume is not a number"), std::string::npos) << told[0];
@@ -383,7 +387,8 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
     c.make(path);
     if (c.fails == Fails::kAtStart) block();
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     HWND window = nullptr;
     int exitCode = 0;
     {
@@ -403,7 +408,7 @@ TEST_F(SettingsTest, SettingsProblemsAreShownOnScreenOnce) {
       exitCode = app.ExitCode();
       mApp.reset();
     }
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     ASSERT_EQ(told.size(), 1u);
     if (c.fails == Fails::kOnReading) {
       EXPECT_EQ(told[0].rfind(path + ":", 0), 0u) << told[0];

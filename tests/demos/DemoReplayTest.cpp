@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,9 +84,9 @@ struct Played {
 
 Played PlayBounded(const std::string& demo, const std::string& start) {
   Played played;
-  SetPlayerOutputSink([&](const std::string& line) {
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place, [&](const std::string& line) {
     if (line.find(demo) != std::string::npos) played.told.push_back(line);
-  });
+  }};
   std::mutex lock;
   std::condition_variable changed;
   bool ended = false;
@@ -104,7 +105,7 @@ Played PlayBounded(const std::string& demo, const std::string& start) {
   }
   changed.notify_all();
   watchdog.join();
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   return played;
 }
 
@@ -126,13 +127,13 @@ TEST(OlderDemo, WithoutDigestsPlaysAsBefore) {
   std::string error;
   ASSERT_TRUE(Demos::ParseOutcome(ReadText(Demos::DemoFolder() + "/store.expect"), expected, error)) << error;
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) {
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place, [&](const std::string& line) {
     if (line.find(demo) != std::string::npos) told.push_back(line);
-  });
+  }};
   Demos::Outcome played;
   int exitCode = -1;
   const bool ended = Demos::ReplayDemo(demo, Demos::DemoFolder() + "/store.start", played, error, &exitCode);
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_TRUE(ended) << error;
   EXPECT_EQ(played.Text(), expected.Text());
   EXPECT_TRUE(told.empty()) << told[0];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -375,9 +376,10 @@ TEST(Registry, ACutSettingsFileIsKeptAsideAndTold) {
     const std::string cutPath = here / "registry.txt";
     Testing::WriteFile(cutPath, c.cut);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     RegistryStore store(cutPath);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     EXPECT_NE(store.LoadError().find(c.why), std::string::npos) << store.LoadError();
     EXPECT_NE(store.LoadError().find("the file was copied to " + cutPath + ".broken"), std::string::npos)
         << store.LoadError();

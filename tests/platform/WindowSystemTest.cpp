@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
+#include "tests/support/ChildTask.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::window_system_test {
@@ -417,15 +420,43 @@ TEST_F(WindowSystemTest, ClipboardIsLatin1AndMayBeMissing) {
   EXPECT_EQ(text, "");
 }
 
+// The processes these tests start while this one holds a lock, whose
+// listener thread runs, are the test program started anew (ChildTask.h).
+
+// Tells the holder of the lock its argument names.
+int Broadcast(const std::vector<std::string>& args) {
+  if (args.size() != 1) return 2;
+  BroadcastToOtherInstances(FromUtf8(args[0]));
+  return 0;
+}
+const Testing::ChildTask kBroadcast("window_system_test.broadcast", Broadcast);
+
+// A second start: takes the lock its first argument names on the folders
+// after the next, and calls the holder by the name of its second; 0 when
+// the call was answered.
+int CallTheHolder(const std::vector<std::string>& args) {
+  if (args.size() < 2) return 2;
+  CreateMutexW(FromUtf8(args[0]), true, {args.begin() + 2, args.end()});
+  std::string why;
+  const HolderAnswer answer = TellMutexHolder(FromUtf8(args[1]), 60000, &why);
+  if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call failed: %s\n", why.c_str());
+  return answer == HolderAnswer::kAnswered ? 0 : 1;
+}
+const Testing::ChildTask kCallTheHolder("window_system_test.call_the_holder", CallTheHolder);
+
+// Starts CallTheHolder.
+pid_t StartCallingTheHolder(const std::wstring& mutex, const std::wstring& call,
+                            const std::vector<std::string>& folders) {
+  std::vector<std::string> args{Utf8(mutex), Utf8(call)};
+  args.insert(args.end(), folders.begin(), folders.end());
+  return Testing::StartChildTask("window_system_test.call_the_holder", args);
+}
+
 // What this process hears when another process tells the holder of a lock
 // `name`: the child sends and goes, and its message arrives as the system
 // passes it on (up to 60 s).
 std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
-  const pid_t child = Testing::ForkDyingWithParent();
-  if (child == 0) {
-    BroadcastToOtherInstances(name);
-    _exit(0);
-  }
+  const pid_t child = Testing::StartChildTask("window_system_test.broadcast", {Utf8(name)});
   std::vector<std::wstring> heard;
   if (child < 0) return heard;
   int status = 0;
@@ -515,12 +546,7 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
   // A second start calls the holder its lock file names, and learns that
   // the call was taken.
-  const pid_t caller = Testing::ForkDyingWithParent();
-  if (caller == 0) {
-    CreateMutexW(L"Zovad Uda VodizMutex", true, data);
-    std::string why;
-    _exit(TellMutexHolder(L"Zovad Uda VodizNotify", 60000, &why) == HolderAnswer::kAnswered ? 0 : 1);
-  }
+  const pid_t caller = StartCallingTheHolder(L"Zovad Uda VodizMutex", L"Zovad Uda VodizNotify", data);
   ASSERT_GT(caller, 0);
   int status = 0;
   heard = HeardUntilItEnds(caller, &status);
@@ -578,13 +604,14 @@ TEST(Instance, AnUnusableRuntimeFolderNeverLetsASecondGameRun) {
     SCOPED_TRACE(runtimeFolder);
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD firstError = GetLastError();
     HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
     const DWORD secondError = GetLastError();
     const std::string folder = InstanceFolder();
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     CloseHandle(second);
     CloseHandle(first);
     EXPECT_EQ(firstError, 0u) << MutexProblem();
@@ -653,7 +680,8 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     SCOPED_TRACE(folder + " " + c.why);
     Testing::ScopedEnv tmp("TMPDIR", tmpdir);
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     // As another user, the data folder must be that user's too: only root
     // can give it away; elsewhere only where the socket would go is asked.
     const std::string data = dir / ("data" + std::to_string(row));
@@ -666,7 +694,7 @@ TEST(Instance, ASocketFolderThatIsNotThePlayersOwnIsRefused) {
     const DWORD error = mutex ? GetLastError() : ERROR_LOCK_FAILED;
     const std::string folderSeen = InstanceFolder();
     OverrideInstanceUser(-1);
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     if (mutex) CloseHandle(mutex);
     struct stat st {};
     if (c.made == Made::Nothing) {
@@ -867,10 +895,11 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   Testing::WriteFile(dir / "tmp", "a file, not a folder");
   Testing::ScopedEnv tmp("TMPDIR", dir / "tmp");
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD error = GetLastError();
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD secondError = GetLastError();
   // A second start learns at once that it cannot call the game, not
@@ -1015,14 +1044,17 @@ private:
 
 constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
 
+// Takes the lock on the folders it is given and ends holding it.
+int LockAndEnd(const std::vector<std::string>& folders) {
+  CreateMutexW(L"Guard TestMutex", true, folders);
+  return GetLastError() == 0 ? 0 : 1;
+}
+const Testing::ChildTask kLockAndEnd("window_system_test.lock_and_end", LockAndEnd);
+
 // A process that took the lock on `folders`, wrote its record and ended;
 // -1 when it could not take it.
 pid_t LockedByAnEndedProcess(const std::vector<std::string>& folders) {
-  const pid_t ended = Testing::ForkDyingWithParent();
-  if (ended == 0) {
-    CreateMutexW(L"Guard TestMutex", true, folders);
-    _exit(GetLastError() == 0 ? 0 : 1);
-  }
+  const pid_t ended = Testing::StartChildTask("window_system_test.lock_and_end", folders);
   int status = -1;
   return ended > 0 && waitpid(ended, &status, 0) == ended && status == 0 ? ended : -1;
 }
@@ -1491,28 +1523,38 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
   }
 }
 
+// A start of a burst: waits until the descriptor of its first argument
+// reads its end, takes the lock on the folders after the second, calls the
+// holder and writes what the call came to on the descriptor of its second.
+int CallWithTheBurst(const std::vector<std::string>& args) {
+  if (args.size() < 2) return 2;
+  const int go = std::atoi(args[0].c_str()), told = std::atoi(args[1].c_str());
+  char byte = 0;
+  (void)!::read(go, &byte, 1);  // all go when the pipe closes
+  CreateMutexW(L"Guard TestMutex", true, {args.begin() + 2, args.end()});
+  std::string why;
+  const HolderAnswer answer = GetLastError() == ERROR_ALREADY_EXISTS
+                                  ? TellMutexHolder(L"Guard TestCall", 60000, &why)
+                                  : HolderAnswer::kUnreachable;
+  if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "start %d: %s\n", getpid(), why.c_str());
+  return ::write(told, &answer, sizeof(answer)) == sizeof(answer) ? 0 : 1;
+}
+const Testing::ChildTask kCallWithTheBurst("window_system_test.call_with_the_burst", CallWithTheBurst);
+
 // Starts that call the game holding the lock on `folders` at one moment;
 // what each call came to, once all have ended.
 std::vector<HolderAnswer> CallAtOnce(const std::vector<std::string>& folders, int calls) {
   int go[2], told[2];
   std::vector<HolderAnswer> answers;
-  if (pipe(go) != 0 || pipe(told) != 0) return answers;
+  if (pipe2(go, O_CLOEXEC) != 0 || pipe2(told, O_CLOEXEC) != 0) return answers;
+  // Only the starts' ends reach them.
+  ::fcntl(go[0], F_SETFD, 0);
+  ::fcntl(told[1], F_SETFD, 0);
+  std::vector<std::string> args{std::to_string(go[0]), std::to_string(told[1])};
+  args.insert(args.end(), folders.begin(), folders.end());
   std::vector<pid_t> callers;
   for (int i = 0; i < calls; ++i) {
-    const pid_t child = Testing::ForkDyingWithParent();
-    if (child == 0) {
-      ::close(go[1]);
-      ::close(told[0]);
-      char byte = 0;
-      (void)!::read(go[0], &byte, 1);  // all go when the pipe closes
-      CreateMutexW(L"Guard TestMutex", true, folders);
-      std::string why;
-      const HolderAnswer answer =
-          GetLastError() == ERROR_ALREADY_EXISTS ? TellMutexHolder(L"Guard TestCall", 60000, &why)
-                                                 : HolderAnswer::kUnreachable;
-      if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "start %d: %s\n", getpid(), why.c_str());
-      _exit(::write(told[1], &answer, sizeof(answer)) == sizeof(answer) ? 0 : 1);
-    }
+    const pid_t child = Testing::StartChildTask("window_system_test.call_with_the_burst", args);
     if (child > 0) callers.push_back(child);
   }
   ::close(go[0]);
@@ -1720,20 +1762,14 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
   Testing::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   HANDLE first = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_TRUE(told.empty()) << told[0];
   const std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Guard TestNotify");
-  const pid_t caller = Testing::ForkDyingWithParent();
-  if (caller == 0) {
-    CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
-    std::string why;
-    const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 60000, &why);
-    if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call failed: %s\n", why.c_str());
-    _exit(answer == HolderAnswer::kAnswered ? 0 : 1);
-  }
+  const pid_t caller = StartCallingTheHolder(L"Guard TestMutex", L"Guard TestCall", {dir / "data"});
   ASSERT_GT(caller, 0);
   int status = 0;
   const std::vector<std::wstring> called = HeardUntilItEnds(caller, &status);

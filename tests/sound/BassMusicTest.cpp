@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -333,14 +334,15 @@ TEST(RealBass, ASongThatCannotBeReadIsNamedOnce) {
   const std::vector<std::string> unreadable = {dir / "empty.ogg", dir / "folder.ogg", dir / "song.mp3",
                                                dir / "tune.it", dir / "text.ogg"};
   std::vector<std::string> told;
-  SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                  [&](const std::string& line) { told.push_back(line); }};
   {
     BassMusicInterface music(kWindow);
     for (int round = 0; round < 2; ++round)
       for (const std::string& file : unreadable) EXPECT_FALSE(music.LoadMusic(1, file)) << file;
     EXPECT_TRUE(music.LoadMusic(2, Testing::OggFixture("loop")));
   }
-  SetPlayerOutputSink(nullptr);
+  sink.reset();
   ASSERT_EQ(told.size(), unreadable.size());
   for (size_t i = 0; i < told.size(); ++i) EXPECT_NE(told[i].find(unreadable[i]), std::string::npos) << told[i];
 }

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -24,12 +25,16 @@
 #include <vector>
 
 #include "framework/app/Buffer.h"
+#include "framework/platform/Clock.h"
 #include "framework/platform/CommandLine.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/FakeWindowBackend.h"
+#include "framework/platform/Registry.h"
 #include "framework/platform/Utf8.h"
+#include "framework/platform/WindowSystem.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/util/Utilities.h"
@@ -41,6 +46,7 @@
 #include "game/app/Splash.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/game/ScreenTestSupport.h"
+#include "tests/support/ChildTask.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::game_app_test {
@@ -560,6 +566,69 @@ std::vector<std::wstring> StoredNames() {
   return names;
 }
 
+// The fake platform of the fixture, for a second game in a program of its
+// own: a plain fork's copy could hang on a lock the first game's threads
+// held at the fork. The folders come with the environment and the working
+// folder.
+struct SecondGamePlatform {
+  SecondGamePlatform() {
+    backend.mFocusNewWindows = true;
+    const char* args[] = {"/opt/plix/app"};
+    SetCommandLineArgs(1, args);
+    SetExitHandler([](int code) { throw Testing::ExitCalled{code}; });
+  }
+  FakeClock clock{5000};
+  ScopedClock scopedClock{clock};
+  FakeWindowBackend backend;
+  ScopedWindowBackend scopedBackend{backend};
+  RegistryStore registry;
+  ScopedRegistryStore scopedRegistry{registry};
+  ScopedEmulatedDisplay display;
+  Testing::OfflineAudio audio;
+};
+
+// A second game that makes Bob and saves him, says so with a byte on the
+// descriptor of its first argument, and ends when the descriptor of its
+// second reads its end. 0 when all went well.
+int SecondGameKeepsBob(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  const int ready = std::atoi(args[0].c_str()), hold = std::atoi(args[1].c_str());
+  SecondGamePlatform platform;
+  int code = 2;
+  try {
+    TestGame game;
+    game.Init();
+    game.SetCurrentProfile(game.CreateProfile(L"Bob"));
+    code = game.SaveProfiles() && game.FinishBackgroundWrites().empty() ? 0 : 3;
+    char byte = 'r';
+    if (::write(ready, &byte, 1) != 1) return 5;
+    (void)!::read(hold, &byte, 1);  // runs until the first game is done
+    game.Shutdown();
+    if (code == 0 && game.ExitCode() != 0) code = 4;
+  } catch (const Testing::ExitCalled& e) {
+    code = 10 + e.code;
+  }
+  return code;
+}
+const Testing::ChildTask kSecondGameKeepsBob("game_app_test.second_game_keeps_bob", SecondGameKeepsBob);
+
+// A second game, Bob made in it, run to its end. 0 when all went well.
+int SecondGameMakesBob(const std::vector<std::string>&) {
+  SecondGamePlatform platform;
+  int code = 2;
+  try {
+    TestGame game;
+    game.Init();
+    game.SetCurrentProfile(game.CreateProfile(L"Bob"));
+    game.Shutdown();
+    code = game.ExitCode() == 0 ? 0 : 3;
+  } catch (const Testing::ExitCalled& e) {
+    code = 10 + e.code;
+  }
+  return code;
+}
+const Testing::ChildTask kSecondGameMakesBob("game_app_test.second_game_makes_bob", SecondGameMakesBob);
+
 // Two games on one data folder after the lock file was removed: the second
 // takes the lock's name and saves a player. The first learns that it lost
 // the lock at its check once a second, or at its next save, whichever
@@ -579,30 +648,14 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
     ASSERT_EQ(locks.size(), 1u);
     ASSERT_EQ(::unlink((GetAppDataFolder() + locks[0].name).c_str()), 0);
     int toSecond[2], fromSecond[2];
-    ASSERT_EQ(pipe(toSecond), 0);
-    ASSERT_EQ(pipe(fromSecond), 0);
-    const pid_t second = Testing::ForkDyingWithParent();
-    if (second == 0) {
-      ::close(toSecond[1]);
-      ::close(fromSecond[0]);
-      // The emulated display has one primary surface per process.
-      first.Display()->Cleanup();
-      int code = 2;
-      try {
-        TestGame game;
-        game.Init();
-        game.SetCurrentProfile(game.CreateProfile(L"Bob"));
-        code = game.SaveProfiles() && game.FinishBackgroundWrites().empty() ? 0 : 3;
-        char byte = 'r';
-        if (::write(fromSecond[1], &byte, 1) != 1) _exit(5);
-        (void)!::read(toSecond[0], &byte, 1);  // runs until the first game is done
-        game.Shutdown();
-        if (code == 0 && game.ExitCode() != 0) code = 4;
-      } catch (const Testing::ExitCalled& e) {
-        code = 10 + e.code;
-      }
-      _exit(code);
-    }
+    ASSERT_EQ(pipe2(toSecond, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(fromSecond, O_CLOEXEC), 0);
+    // Only the second game's ends reach it.
+    ::fcntl(toSecond[0], F_SETFD, 0);
+    ::fcntl(fromSecond[1], F_SETFD, 0);
+    // The first game's listener runs: the second is a program of its own.
+    const pid_t second = Testing::StartChildTask("game_app_test.second_game_keeps_bob",
+                                                 {std::to_string(fromSecond[1]), std::to_string(toSecond[0])});
     ASSERT_GT(second, 0);
     ::close(toSecond[0]);
     ::close(fromSecond[1]);
@@ -673,21 +726,8 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     // A second game, Bob made in it, run to its end in a child process.
     auto secondGame = [&] {
       removeLocks();
-      const pid_t second = Testing::ForkDyingWithParent();
-      if (second == 0) {
-        mApp->Display()->Cleanup();  // one primary surface per process
-        int code = 2;
-        try {
-          TestGame game;
-          game.Init();
-          game.SetCurrentProfile(game.CreateProfile(L"Bob"));
-          game.Shutdown();
-          code = game.ExitCode() == 0 ? 0 : 3;
-        } catch (const Testing::ExitCalled& e) {
-          code = 10 + e.code;
-        }
-        _exit(code);
-      }
+      // The first game's listener runs: the second is a program of its own.
+      const pid_t second = Testing::StartChildTask("game_app_test.second_game_makes_bob", {});
       int status = -1;
       waitpid(second, &status, 0);
       secondExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -696,7 +736,8 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
       theirNames = StoredNames();
     };
     std::vector<std::string> told;
-    SetPlayerOutputSink([&](const std::string& line) { told.push_back(line); });
+    std::optional<Testing::ScopedPlayerOutput> sink{std::in_place,
+                                                    [&](const std::string& line) { told.push_back(line); }};
     mBackend.mBoxes.clear();
     if (c.other == Other::SecondGameWhileInABox) {
       mBackend.mOnBox = [&, parent = getpid()](const FakeWindowBackend::Box&) {
@@ -736,7 +777,7 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     }
     EXPECT_NE(StoredNames(), theirNames);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to profdatavx.bin");
-    SetPlayerOutputSink(nullptr);
+    sink.reset();
     mApp.reset();
   }
 }
