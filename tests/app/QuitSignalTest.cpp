@@ -15,26 +15,11 @@
 
 #include "framework/platform/Registry.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/HeldBackend.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::Testing::quit_signal_test {
 namespace {
-
-// Tells `ready` when the loop polls it for the first time; held up there
-// for good once `stuck`.
-class HeldBackend : public FakeWindowBackend {
-public:
-  void PollEvents(std::vector<MSG>& out) override {
-    if (mReady >= 0) {
-      const char byte = 1;
-      if (::write(mReady, &byte, 1) == 1) mReady = -1;
-    }
-    while (mStuck) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    FakeWindowBackend::PollEvents(out);
-  }
-  int mReady = -1;
-  bool mStuck = false;
-};
 
 volatile sig_atomic_t gMarked = 0;
 // Added to the exit code where the main loop ended and Start returned.

@@ -1661,23 +1661,27 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
 // Runs `body` in a child with a mount namespace of its own (and, for a
 // user, a user namespace mapping the same ids), so that it may mount; what
 // went wrong, empty when nothing did, or "SKIP why" where none can be had.
-std::string RunWithOwnMounts(const std::function<std::string()>& body) {
+// Moves this process into new namespaces of `kinds` (CLONE_NEW...); a user
+// that is not root gets a user namespace too, mapping the same ids, so
+// that it may. Whether it could.
+bool EnterOwnNamespaces(int kinds) {
+  if (::geteuid() == 0) return ::unshare(kinds) == 0;
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
+  auto write = [](const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0) ::close(fd);
+    return ok;
+  };
+  return ::unshare(CLONE_NEWUSER | kinds) == 0 && write("/proc/self/setgroups", "deny") &&
+         write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+         write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+}
+
+std::string RunWithOwnMounts(const std::function<std::string()>& body) {
   return Testing::InChild([&]() -> std::string {
-    auto write = [](const char* path, const std::string& text) {
-      const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-      const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-      if (fd >= 0) ::close(fd);
-      return ok;
-    };
-    const bool own = ::geteuid() == 0 ? ::unshare(CLONE_NEWNS) == 0
-                                      : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
-                                            write("/proc/self/setgroups", "deny") &&
-                                            write("/proc/self/uid_map", std::to_string(uid) + " " +
-                                                                           std::to_string(uid) + " 1") &&
-                                            write("/proc/self/gid_map", std::to_string(gid) + " " +
-                                                                           std::to_string(gid) + " 1");
+    const bool own = EnterOwnNamespaces(CLONE_NEWNS);
     if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       return std::string("SKIP no mount namespace of its own: ") + std::strerror(errno);
     return body();
@@ -2079,24 +2083,10 @@ TEST(Instance, ALinkedLockFileThatCannotBeMadeAnewIsLeftAsItIs) {
 // `heard`, one a line. 'r' on `ready` once it holds the lock, 's' where no
 // namespace can be had; it ends when the pipe `end` closes.
 pid_t GameInANamespace(const std::string& folder, int ready, int heard, const int end[2]) {
-  const uid_t uid = ::getuid();
-  const gid_t gid = ::getgid();
   const pid_t outer = Testing::ForkDyingWithParent();
   if (outer != 0) return outer;
   ::close(end[1]);
-  auto write = [](const char* path, const std::string& text) {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    if (fd >= 0) ::close(fd);
-    return ok;
-  };
-  const bool own = ::geteuid() == 0 ? ::unshare(CLONE_NEWPID) == 0
-                                    : ::unshare(CLONE_NEWUSER | CLONE_NEWPID) == 0 &&
-                                          write("/proc/self/setgroups", "deny") &&
-                                          write("/proc/self/uid_map", std::to_string(uid) + " " +
-                                                                         std::to_string(uid) + " 1") &&
-                                          write("/proc/self/gid_map", std::to_string(gid) + " " +
-                                                                         std::to_string(gid) + " 1");
+  const bool own = EnterOwnNamespaces(CLONE_NEWPID);
   // Process 1 there, it sees no parent: it is not asked for one.
   const pid_t game = own ? ::fork() : -1;
   if (game == 0) {

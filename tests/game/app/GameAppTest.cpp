@@ -47,6 +47,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/game/ScreenTestSupport.h"
 #include "tests/support/ChildTask.h"
+#include "tests/support/HeldBackend.h"
 #include "tests/support/TestSupport.h"
 
 namespace Plix::game_app_test {
@@ -219,21 +220,7 @@ TEST_F(GameAppTest, StartsUpToTheMainMenuAndKeepsThePlayersAcrossRuns) {
   }
 }
 
-// Tells `ready` when the loop polls it for the first time once armed; held
-// up there for good when `stuck` (as SDL's pump on a lost connection).
-class HeldBackend : public FakeWindowBackend {
-public:
-  void PollEvents(std::vector<MSG>& out) override {
-    if (mReady >= 0) {
-      const char byte = 1;
-      if (::write(mReady, &byte, 1) == 1) mReady = -1;
-    }
-    while (mStuck) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    FakeWindowBackend::PollEvents(out);
-  }
-  int mReady = -1;
-  bool mStuck = false;
-};
+using Testing::HeldBackend;
 
 // SIGTERM in play, the main loop answering it or held up inside the window
 // system: the game ends with the players it has, read back at the next
