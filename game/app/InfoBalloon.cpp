@@ -209,11 +209,13 @@ void InfoBalloon::Layout(bool restartTyping) {
 }
 
 void InfoBalloon::EndClickUnderButtons() {
-  // The last page's answer is taken only from a click begun once it is
-  // shown, not from a follow-up press of the click that brought it up where
-  // its button stands. A page's Next takes every press: steady clicking
-  // turns a page each time.
-  if (mDelay == 0 && (mButtons[kYes] || mButtons[kNo])) GetGameHost()->EndClick();
+  // A question (a No beside the Yes, or a number to choose) is answered only
+  // by a click begun once it is shown, not by a follow-up press of the click
+  // that brought it up where its button stands. A page's Next and a
+  // notice's one button take every press: steady clicking reads a talk
+  // through to its end.
+  const bool question = IsLastPage() && mYesShown && (mNoShown || mNumberShown);
+  if (mDelay == 0 && question) GetGameHost()->EndClick();
 }
 
 void InfoBalloon::LayoutPage() {

@@ -318,23 +318,25 @@ TEST_F(Balloon, YesAndNo) {
   EXPECT_EQ(b.MouseUp(x, y), 2);
 }
 
-// The last page's buttons, coming up under the mouse, end the click in
-// progress (the host passes it on to the widget manager), so a follow-up
-// press of the click that brought them up cannot answer: once the delay has
-// run out, at once on a balloon already shown, and on the page turned to
-// the last. A page's Next, and a talk without buttons, leave the click
-// alone: steady clicking turns a page each time.
+// A question's buttons (Yes and No, or a number to choose), coming up under
+// the mouse, end the click in progress (the host passes it on to the widget
+// manager), so a follow-up press of the click that brought them up cannot
+// answer: once the delay has run out, at once on a balloon already shown,
+// and on the page turned to the last. A page's Next, a notice's one button
+// and a talk without buttons leave the click alone: steady clicking turns a
+// page each time and closes the notice.
 TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
   struct Case {
     const char* name;
     int pages;
-    bool yes, no;
+    bool yes, no, number;
     int ended;
   };
-  const Case cases[] = {{"a question", 1, true, true, 1},
-                        {"a notice with its OK", 1, true, false, 1},
-                        {"pages to turn", 2, false, false, 0},
-                        {"a talk without buttons", 1, false, false, 0}};
+  const Case cases[] = {{"a question", 1, true, true, false, 1},
+                        {"a number to choose", 1, true, false, true, 1},
+                        {"a notice with its OK", 1, true, false, false, 0},
+                        {"pages to turn", 2, false, false, false, 0},
+                        {"a talk without buttons", 1, false, false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.mClicksEnded = 0;
@@ -342,6 +344,7 @@ TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
     for (int i = 0; i < c.pages; ++i) b.AddPage(L"Page");
     if (c.yes) b.SetYesText(L"Yes");
     if (c.no) b.SetNoText(L"No");
+    if (c.number) b.SetNumberRange(10, 5);
     b.Place(3, 400, 300);
     b.LayoutPage();
     EXPECT_EQ(host.mClicksEnded, 0);  // not shown yet
@@ -364,22 +367,27 @@ TEST_F(Balloon, EndsTheClickInProgressOnceItsButtonsShow) {
   talk.LayoutButtons();
   EXPECT_EQ(host.mClicksEnded, 1);
 
-  host.mClicksEnded = 0;
-  InfoBalloon pages(1, InfoBalloon::kSmall);
-  pages.AddPage(L"one");
-  pages.AddPage(L"two");
-  pages.AddPage(L"three");
-  pages.SetYesText(L"OK");
-  pages.Place(2, 400, 300);
-  pages.LayoutPage();
-  PastDelay(pages);
-  EXPECT_EQ(host.mClicksEnded, 0);
-  EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
-  EXPECT_EQ(pages.GetCurrentPage(), 1);
-  EXPECT_EQ(host.mClicksEnded, 0);
-  EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
-  EXPECT_EQ(pages.GetCurrentPage(), 2);
-  EXPECT_EQ(host.mClicksEnded, 1);
+  // Three pages, the last a notice or a question.
+  for (const bool question : {false, true}) {
+    SCOPED_TRACE(question ? "pages to a question" : "pages to a notice");
+    host.mClicksEnded = 0;
+    InfoBalloon pages(1, InfoBalloon::kSmall);
+    pages.AddPage(L"one");
+    pages.AddPage(L"two");
+    pages.AddPage(L"three");
+    pages.SetYesText(question ? L"Yes" : L"OK");
+    if (question) pages.SetNoText(L"No");
+    pages.Place(2, 400, 300);
+    pages.LayoutPage();
+    PastDelay(pages);
+    EXPECT_EQ(host.mClicksEnded, 0);
+    EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
+    EXPECT_EQ(pages.GetCurrentPage(), 1);
+    EXPECT_EQ(host.mClicksEnded, 0);
+    EXPECT_EQ(Click(pages, pages.GetSlot(InfoBalloon::kNext)), 0);
+    EXPECT_EQ(pages.GetCurrentPage(), 2);
+    EXPECT_EQ(host.mClicksEnded, question ? 1 : 0);
+  }
 }
 
 TEST_F(Balloon, NumberChooser) {

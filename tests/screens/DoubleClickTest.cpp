@@ -275,12 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDoubleClickTest,
                                            ExitCase{"CircusOverMenu", Map::kCircus, Map::kBack}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
-// A story balloon of two pages on the map: rapid presses on its Next turn
-// one page. The page that comes puts its closing button under the mouse;
-// the presses that follow belong to the click that turned the page.
+// A story balloon of two pages on the map, its last page a notice with one
+// button where the Next stands: rapid presses on the Next act each, as
+// steady clicking does. The first turns the page, the second closes the
+// talk; no question is asked.
 class NextDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(NextDoubleClickTest, TurnsOnePage) {
+TEST_P(NextDoubleClickTest, TurnsThePageThenCloses) {
   const int presses = GetParam();
   Boot();
   ScreenGame& g = Game();
@@ -302,20 +303,17 @@ TEST_P(NextDoubleClickTest, TurnsOnePage) {
   const int x = next->GetX() + next->GetWidth() / 2, y = next->GetY() + next->GetHeight() / 2;
 
   FirstClick(x, y);
+  ASSERT_TRUE(shown()) << "the first press closed the balloon";
+  EXPECT_EQ(balloon->GetCurrentPage(), 1);
+  AlphaButton* close = balloon->GetSlot(InfoBalloon::kYes);
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->Contains(x, y)) << "the last page's button is not where Next was";
+  ASSERT_EQ(balloon->GetSlot(InfoBalloon::kNo), nullptr) << "the last page asks";
   for (int clicks = 2; clicks <= presses; ++clicks) {
     Tick(kGapTicks);
     PressAndRelease(x, y, clicks);
   }
-  Tick(50);
-  ASSERT_TRUE(shown()) << "the balloon was closed";
-  EXPECT_EQ(balloon->GetCurrentPage(), 1);
-
-  // A click of its own on what stands there now closes it.
-  AlphaButton* close = balloon->GetSlot(InfoBalloon::kYes);
-  ASSERT_NE(close, nullptr);
-  ASSERT_TRUE(close->Contains(x, y)) << "the last page's button is not where Next was";
-  PressAndRelease(x, y, 1);
-  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200));
+  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200)) << "a follow-up press on the notice's button did nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, NextDoubleClickTest, ::testing::Values(2, 3, 4),

@@ -2,11 +2,12 @@
 // the repeats and click counts SDL gives them, through the platform's
 // translation and the application's messages, on a clock of updates (10 ms
 // each). A question (a Yes/No box, a purchase, New Game) is answered only
-// by a key press or a click begun after it was shown; a page's Next takes
-// every press.
+// by a key press or a click begun after it was shown; a page's Next, and a
+// notice's one button, take every press.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "game/app/InfoBalloon.h"
 #include "game/app/PlayerProfile.h"
 #include "game/screens/BestSellers.h"
+#include "game/screens/FlavorContest.h"
 #include "game/screens/HelpDialog.h"
 #include "game/screens/HiscoreDialogs.h"
 #include "game/screens/Hotel.h"
@@ -37,13 +39,15 @@ using Testing::ScreenGame;
 using Testing::ShopTest;
 
 constexpr int kHeldTicks = 5;            // a press lasts 50 ms
-constexpr int kDoubleClickTicks = 50;    // SDL's double-click time, 500 ms
+constexpr int kDoubleClickTicks = 50;    // SDL's double-click time, 500 ms,
+constexpr int kDoubleClickRadius = 32;   // and its reach, in pixels
 constexpr int kRepeatDelayTicks = 66;    // the X server's repeat: after 0.66 s,
 constexpr int kRepeatTicks = 4;          // then 25 a second
 
 class QuestionInputTest : public ShopTest {
 public:
   using ShopTest::Boot;
+  using ShopTest::Widgets;
   using ShopTest::ClickSign;
   using ShopTest::FromMap;
   using ShopTest::Game;
@@ -75,10 +79,11 @@ public:
   }
 
   // A left press and its release at (x, y), counted as SDL counts them: a
-  // press within the double-click time of the last one on the spot follows
-  // it up.
+  // press within the double-click time and reach of the last one follows it
+  // up.
   void PressAndRelease(int x, int y) {
-    const bool followUp = mClicks > 0 && x == mClickX && y == mClickY && mNow - mLastPress <= kDoubleClickTicks;
+    const bool near = std::abs(x - mClickX) <= kDoubleClickRadius && std::abs(y - mClickY) <= kDoubleClickRadius;
+    const bool followUp = mClicks > 0 && near && mNow - mLastPress <= kDoubleClickTicks;
     mClicks = followUp ? mClicks + 1 : 1;
     mClickX = x;
     mClickY = y;
@@ -296,7 +301,8 @@ const QuestionKind kClearBestSellers{
       return On(OpenQuestion(t, BSClearDialog::kDialogId)->GetButton(QuestionDialog::kYes), x, y);
     }};
 
-// The seller's welcome, a balloon with one answer, asked as the store comes.
+// The seller's welcome as the store comes: a notice with one button, no
+// question, but a held key's repeat acts on no balloon.
 const QuestionKind kStoreWelcome{
     "StoreWelcome",
     [](QuestionInputTest& t) { ReachMap(t); },
@@ -353,6 +359,75 @@ const QuestionKind kPurchase{
     [](QuestionInputTest& t, int x, int y) {
       return t.Shop()->GetBalloon()->GetSlot(InfoBalloon::kYes)->Contains(x, y);
     }};
+
+// The flavour contest's invitation: its first page's Next turns to "Would
+// you like to hear the rules?", Yes and No, the No where the Next stood.
+// Answered No, the contest goes on to the scoops: it is entered anew.
+InfoBalloon* Invitation(QuestionInputTest& t) {
+  auto* contest = dynamic_cast<FlavorContest*>(t.Game().mFlavorContest);
+  InfoBalloon* b = contest ? contest->GetBalloon() : nullptr;
+  return b && b->GetId() == 1 ? b : nullptr;
+}
+void EnterContest(QuestionInputTest& t) {
+  QuestionInputTest& p = t;
+  ScreenGame& g = p.Game();
+  for (GameScreen** screen : {&g.mMainMenu, &g.mFlavorContest}) {
+    if (!*screen) continue;
+    p.Widgets().RemoveWidget(*screen);
+    g.QueueWidgetDelete(*screen);
+    *screen = nullptr;
+  }
+  p.Wait(1);
+  g.BoardToFlavorContest();
+  ASSERT_TRUE(p.WaitUntil(
+      [&] {
+        InfoBalloon* b = Invitation(t);
+        return b && b->GetSlot(InfoBalloon::kNext) && b->GetShown() > 0 && g.GetFadeState() == 0;
+      },
+      2000))
+      << "no invitation";
+}
+
+const QuestionKind kContestInvitation{
+    "ContestInvitation",
+    [](QuestionInputTest& t) {
+      QuestionInputTest& p = t;
+      p.Boot();
+      ScreenGame& g = p.Game();
+      const int index = g.CreateProfile(L"Pemi");
+      g.GetProfile(index)->SetFlavorCount(1);
+      g.SetCurrentProfile(index);
+      EnterContest(t);
+    },
+    [](QuestionInputTest& t, int& x, int& y) {
+      // The middle of the Next, as a player aims.
+      const AlphaButton* next = Invitation(t)->GetSlot(InfoBalloon::kNext);
+      x = next->GetX() + next->GetWidth() / 2;
+      y = next->GetY() + next->GetHeight() / 2;
+      ASSERT_TRUE(next->Contains(x, y));
+    },
+    [](QuestionInputTest& t) {
+      InfoBalloon* b = Invitation(t);
+      return b && b->IsLastPage() && b->GetSlot(InfoBalloon::kNo) != nullptr;
+    },
+    [](QuestionInputTest& t) {
+      auto* contest = dynamic_cast<FlavorContest*>(t.Game().mFlavorContest);
+      return contest && contest->GetState() == FlavorContest::kRules;
+    },
+    [](QuestionInputTest& t, int& x, int& y) { Centre(Invitation(t)->GetSlot(InfoBalloon::kYes), x, y); },
+    [](QuestionInputTest& t) {
+      int x = 0, y = 0;
+      Centre(Invitation(t)->GetSlot(InfoBalloon::kNo), x, y);
+      t.ClickAt(x, y);
+      ASSERT_EQ(Invitation(t), nullptr);
+      t.Wait(kDoubleClickTicks + 10);
+      EnterContest(t);
+    },
+    [](QuestionInputTest& t, int x, int y) {
+      InfoBalloon* b = Invitation(t);
+      return b && !b->IsLastPage() && b->GetSlot(InfoBalloon::kNext)->Contains(x, y);
+    },
+    [](QuestionInputTest& t, int x, int y) { return Invitation(t)->GetSlot(InfoBalloon::kYes)->Contains(x, y); }};
 
 class HeldEnterTest : public QuestionInputTest, public ::testing::WithParamInterface<QuestionKind> {};
 
@@ -463,7 +538,7 @@ TEST_P(ClickRunTest, AnswersNothingALaterClickAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
-                         ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
+                         ::testing::Values(kNewGame, kClearBestSellers, kPurchase, kContestInvitation),
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
 
 // Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
@@ -471,7 +546,9 @@ INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
 constexpr int kPageGaps[] = {15, 40, 60};
 
 // The hotel's opening: the uncle's three talks of three pages, one for each
-// pace; the balloons between them are answered after a pause.
+// pace; the balloons between them are answered after a pause. The last
+// page asks nothing: the press after the last turn, on its one button near
+// where the Next stood, closes the talk.
 TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
   Boot();
   ScreenGame& g = Game();
@@ -516,6 +593,26 @@ TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
       ASSERT_EQ(b->GetSerial(), serial);
       EXPECT_EQ(b->GetCurrentPage(), press) << "press " << press;
     }
+    ASSERT_TRUE(b->IsLastPage());
+    // The spot of its one button nearest the Next's: the run goes on there.
+    const AlphaButton* answer = b->GetSlot(InfoBalloon::kYes);
+    ASSERT_NE(answer, nullptr);
+    auto away = [&](int px, int py) { return std::abs(px - x) + std::abs(py - y); };
+    int ax = -1, ay = -1;
+    for (int py = answer->GetY(); py < answer->GetY() + answer->GetHeight(); ++py)
+      for (int px = answer->GetX(); px < answer->GetX() + answer->GetWidth(); ++px)
+        if (answer->Contains(px, py) && (ax < 0 || away(px, py) < away(ax, ay))) {
+          ax = px;
+          ay = py;
+        }
+    ASSERT_TRUE(ax >= 0 && std::abs(ax - x) <= kDoubleClickRadius && std::abs(ay - y) <= kDoubleClickRadius)
+        << "the last page's button is out of the run's reach";
+    Wait(gap - kHeldTicks);
+    MoveTo(ax, ay);
+    PressAndRelease(ax, ay);
+    Wait(1);
+    EXPECT_TRUE(balloon() == nullptr || balloon()->GetSerial() != serial)
+        << "the press on the last page's button did nothing";
   }
 }
 
