@@ -108,6 +108,7 @@ thread_local std::string gLastProblem;
 thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
+std::function<void(const std::string&)> gLockSwapHook;
 int gHolderWaitMs = 30000;
 std::string gLockList = "/proc/locks";
 std::atomic<int> gBoxesShown{0};
@@ -670,6 +671,7 @@ Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct
   }
   struct stat ours {}, out {};
   bool swapped = flock(made, LOCK_EX | LOCK_NB) == 0 && ::fstat(made, &ours) == 0 &&
+                 (!gLockSwapHook || (gLockSwapHook(path), true)) &&
                  ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
   const int error = errno;
   if (!swapped && (error == EINVAL || error == ENOSYS)) {
@@ -821,6 +823,8 @@ std::string InstanceFolder() { return FindSocketFolder().path; }
 void OverrideInstanceUser(long user) { gUserOverride = user; }
 
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLockOpenedHook = std::move(hook); }
+
+void OverrideLockSwapHook(std::function<void(const std::string&)> hook) { gLockSwapHook = std::move(hook); }
 
 void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
 

@@ -1130,6 +1130,41 @@ TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
   }
 }
 
+// Two starts that each find no lock file at the lock's name (here a FIFO)
+// each swap in a new one: the one that swaps second gets the first's
+// locked file back, not the FIFO, and puts it back: it does not run.
+TEST(Instance, ALockFileSwappedInByAnotherStartMeanwhileIsNotTakenFromIt) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+  const std::string lock = dir / "data" + kLockName;
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  int other = -1;
+  struct stat others {};
+  OverrideLockSwapHook([&](const std::string& path) {
+    if (path != lock || other >= 0) return;
+    const std::string made = lock + ".other";
+    other = ::open(made.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::fstat(other, &others), 0);
+    ASSERT_EQ(::rename(made.c_str(), lock.c_str()), 0);
+  });
+  OverrideHolderWait(100);
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD error = GetLastError();
+  OverrideHolderWait(-1);
+  OverrideLockSwapHook(nullptr);
+  struct stat there {};
+  const bool still = ::lstat(lock.c_str(), &there) == 0 && there.st_dev == others.st_dev &&
+                     there.st_ino == others.st_ino;
+  CloseHandle(mutex);
+  if (other >= 0) ::close(other);
+  EXPECT_GE(other, 0);
+  EXPECT_EQ(error, ERROR_ALREADY_EXISTS) << MutexProblem();
+  EXPECT_TRUE(still) << "the other start's lock file was taken from its name";
+}
+
 // A lock file replaced between its open and its lock is taken again where
 // the name leads: the file locked is the one a second start finds. A
 // symbolic link put there to the file it opened (moved out of the folder)
