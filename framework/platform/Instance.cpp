@@ -7,7 +7,9 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -703,6 +705,21 @@ Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct
   return Taken::kAgain;
 }
 
+// What to do where the file at `path` is marked immutable or append-only
+// (which even its owner cannot open to write); empty where it is not.
+std::string LockedAttributes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return "";
+  int flags = 0;
+  const bool asked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  const std::string marks =
+      !asked ? "" : std::string(flags & FS_IMMUTABLE_FL ? "i" : "") + (flags & FS_APPEND_FL ? "a" : "");
+  if (marks.empty()) return "";
+  return std::string("; it is marked ") +
+         (marks == "a" ? "append-only" : marks == "i" ? "immutable" : "immutable and append-only") + ": run `chattr -" + marks + " " + path + "` (as root) and start again";
+}
+
 // Opens the lock file at `path` (made when missing) and locks it, and
 // makes sure the file locked is still the one at that name: one replaced
 // or removed meanwhile is taken again where the name now leads. A name
@@ -741,7 +758,7 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (opened < 0) {
       const int error = errno;
       if (error == ELOOP || error == ENXIO) continue;  // replaced by a link or a socket meanwhile
-      why = file + " cannot be made: " + std::strerror(error);
+      why = file + " cannot be made: " + std::strerror(error) + LockedAttributes(path);
       return Taken::kFailed;
     }
     if (::fstat(opened, &st) != 0) {

@@ -7,7 +7,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sched.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -1163,6 +1165,41 @@ TEST(Instance, ALockFileSwappedInByAnotherStartMeanwhileIsNotTakenFromIt) {
   EXPECT_GE(other, 0);
   EXPECT_EQ(error, ERROR_ALREADY_EXISTS) << MutexProblem();
   EXPECT_TRUE(still) << "the other start's lock file was taken from its name";
+}
+
+// A lock file marked immutable or append-only cannot be opened to write,
+// even by its owner: the start is refused, saying how to lift the mark.
+TEST(Instance, ALockFileMarkedUnwritableIsRefusedSayingHowToLiftTheMark) {
+  const struct {
+    int flag;
+    const char* told;
+  } cases[] = {{FS_IMMUTABLE_FL, "chattr -i "}, {FS_APPEND_FL, "chattr -a "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+    const std::string lock = dir / "data" + kLockName;
+    Testing::WriteFile(lock, "");
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= c.flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!marked) {
+      ::close(fd);
+      GTEST_SKIP() << "this file system or user cannot mark files (" << std::strerror(errno) << ")";
+    }
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    CloseHandle(mutex);
+    flags &= ~c.flag;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    EXPECT_NE(why.find(c.told + lock), std::string::npos) << why;
+  }
 }
 
 // A lock file replaced between its open and its lock is taken again where
