@@ -3,6 +3,7 @@
 // string properties.
 #include "framework/app/PlixAppBase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -409,6 +410,14 @@ void PlixAppBase::Init() {
   settings = settings.substr(0, settings.rfind('/') + 1);
   if (!GetRegistryStore().Path().empty()) MkDir(settings);
   if (!GetRegistryStore().Path().empty() && Fs::IsDirectory(settings)) guarded.push_back(settings);
+  // A players' file that is a link into another data folder (progress
+  // shared between two builds) is saved over from both: held where it is.
+  if (char* real = GetPlayersFilePath().empty() ? nullptr : ::realpath(GetPlayersFilePath().c_str(), nullptr)) {
+    std::string folder = real;
+    std::free(real);
+    folder.erase(folder.rfind('/') + 1);
+    if (std::find(guarded.begin(), guarded.end(), folder) == guarded.end()) guarded.push_back(folder);
+  }
   mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true, guarded);
   DWORD mutexError = GetLastError();
   if (mutexError == ERROR_ALREADY_EXISTS && NotifyOtherInstance(guarded)) mutexError = GetLastError();

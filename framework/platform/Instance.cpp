@@ -7,7 +7,9 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -108,6 +110,7 @@ thread_local std::string gLastProblem;
 thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
+std::function<void(const std::string&)> gLockSwapHook;
 int gHolderWaitMs = 30000;
 std::string gLockList = "/proc/locks";
 std::atomic<int> gBoxesShown{0};
@@ -670,6 +673,7 @@ Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct
   }
   struct stat ours {}, out {};
   bool swapped = flock(made, LOCK_EX | LOCK_NB) == 0 && ::fstat(made, &ours) == 0 &&
+                 (!gLockSwapHook || (gLockSwapHook(path), true)) &&
                  ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
   const int error = errno;
   if (!swapped && (error == EINVAL || error == ENOSYS)) {
@@ -699,6 +703,21 @@ Taken MakeAnew(const std::string& path, const struct stat& seen, int& fd, struct
   if (::lstat(name.c_str(), &out) == 0 && SameFile(out, ours)) ::unlink(name.c_str());
   ::close(made);
   return Taken::kAgain;
+}
+
+// What to do where the file at `path` is marked immutable or append-only
+// (which even its owner cannot open to write); empty where it is not.
+std::string LockedAttributes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return "";
+  int flags = 0;
+  const bool asked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  const std::string marks =
+      !asked ? "" : std::string(flags & FS_IMMUTABLE_FL ? "i" : "") + (flags & FS_APPEND_FL ? "a" : "");
+  if (marks.empty()) return "";
+  return std::string("; it is marked ") +
+         (marks == "a" ? "append-only" : marks == "i" ? "immutable" : "immutable and append-only") + ": run `chattr -" + marks + " " + path + "` (as root) and start again";
 }
 
 // Opens the lock file at `path` (made when missing) and locks it, and
@@ -739,7 +758,7 @@ Taken TakeLockFile(const Mutex& m, const std::string& path, int& fd, struct stat
     if (opened < 0) {
       const int error = errno;
       if (error == ELOOP || error == ENXIO) continue;  // replaced by a link or a socket meanwhile
-      why = file + " cannot be made: " + std::strerror(error);
+      why = file + " cannot be made: " + std::strerror(error) + LockedAttributes(path);
       return Taken::kFailed;
     }
     if (::fstat(opened, &st) != 0) {
@@ -821,6 +840,8 @@ std::string InstanceFolder() { return FindSocketFolder().path; }
 void OverrideInstanceUser(long user) { gUserOverride = user; }
 
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLockOpenedHook = std::move(hook); }
+
+void OverrideLockSwapHook(std::function<void(const std::string&)> hook) { gLockSwapHook = std::move(hook); }
 
 void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
 

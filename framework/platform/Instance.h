@@ -91,6 +91,9 @@ void OverrideInstanceUser(long user);
 // Tests: called with a lock file's path between its open and its flock,
 // where another program may replace it; null for none.
 void OverrideLockOpenedHook(std::function<void(const std::string&)> hook);
+// Tests: called with a lock file's path just before a new lock file is
+// swapped in at it, where another start may swap in its own; null for none.
+void OverrideLockSwapHook(std::function<void(const std::string&)> hook);
 // Tests: how long a start waits for a running holder of the lock to name
 // itself (30 s, far beyond what a game takes); -1 for that.
 void OverrideHolderWait(int waitMs);

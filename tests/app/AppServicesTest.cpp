@@ -500,7 +500,8 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // fixture's have: a fake clock, window backend, display and settings, and
 // the first's folders. Its arguments: "screensaver"; "told=<file>", where
 // each line the player is told is added; "settings=<file>", the settings
-// file it reads; "env:NAME=value", and "env:NAME" to unset it. Ends with
+// file it reads; "players=<file>", its players' file; "env:NAME=value",
+// and "env:NAME" to unset it. Ends with
 // its start's exit code, 99 when its start-up went on to the end.
 int SecondStart(const std::vector<std::string>& args) {
   FakeClock clock{5000};
@@ -516,6 +517,7 @@ int SecondStart(const std::vector<std::string>& args) {
   SetExitHandler([](int code) { throw ExitCalled{code}; });
   bool screenSaver = false;
   std::unique_ptr<RegistryStore> settings;
+  std::string players;
   for (const std::string& arg : args) {
     if (arg == "screensaver") {
       screenSaver = true;
@@ -526,6 +528,8 @@ int SecondStart(const std::vector<std::string>& args) {
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
+    } else if (arg.rfind("players=", 0) == 0) {
+      players = arg.substr(8);
     } else if (arg.rfind("env:", 0) == 0) {
       const size_t equals = arg.find('=');
       if (equals == std::string::npos)
@@ -536,6 +540,7 @@ int SecondStart(const std::vector<std::string>& args) {
   }
   TestApp second;
   second.mScreenSaverMode = screenSaver;
+  second.mPlayersFile = players;
   int code = 99;
   try {
     second.Init();
@@ -627,6 +632,21 @@ TEST_F(AppServicesTest, NoEnvironmentLetsTwoGamesRunOnOneDataFolder) {
     first.Shutdown();
     mApp.reset();
   }
+}
+
+// A second data folder whose players' file is a link to the first's (to
+// share progress between two builds), with settings of its own, saves
+// over the same file: its start only brings the running game forward.
+TEST_F(AppServicesTest, TwoDataFoldersWithOnePlayersFileNeverBothRun) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  first.mPlayersFile = GetAppDataFolder() + "players.bin";
+  WriteFile(first.mPlayersFile, "players");
+  const std::string second = mDir / "second/TestCo/PlixTest/";
+  MkDir(second);
+  ASSERT_EQ(::symlink(first.mPlayersFile.c_str(), (second + "players.bin").c_str()), 0);
+  ExpectASecondStartRaises(first, {"env:XDG_DATA_HOME=" + mDir / "second", "players=" + second + "players.bin",
+                                   "settings=" + mDir / "second/settings"});
 }
 
 // Takes the lock named by its first argument in the folders after the

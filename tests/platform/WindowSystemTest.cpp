@@ -7,7 +7,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sched.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -1127,6 +1129,76 @@ TEST(Instance, ALockWhoseFileIsReplacedStaysTheLock) {
       const std::string players = (c.done == Done::FolderMoved ? folder + ".old" : folder) + "/players.dat";
       EXPECT_EQ(Testing::ReadFile(players), "the players");
     }
+  }
+}
+
+// Two starts that each find no lock file at the lock's name (here a FIFO)
+// each swap in a new one: the one that swaps second gets the first's
+// locked file back, not the FIFO, and puts it back: it does not run.
+TEST(Instance, ALockFileSwappedInByAnotherStartMeanwhileIsNotTakenFromIt) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+  const std::string lock = dir / "data" + kLockName;
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  int other = -1;
+  struct stat others {};
+  OverrideLockSwapHook([&](const std::string& path) {
+    if (path != lock || other >= 0) return;
+    const std::string made = lock + ".other";
+    other = ::open(made.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::fstat(other, &others), 0);
+    ASSERT_EQ(::rename(made.c_str(), lock.c_str()), 0);
+  });
+  OverrideHolderWait(100);
+  HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD error = GetLastError();
+  OverrideHolderWait(-1);
+  OverrideLockSwapHook(nullptr);
+  struct stat there {};
+  const bool still = ::lstat(lock.c_str(), &there) == 0 && there.st_dev == others.st_dev &&
+                     there.st_ino == others.st_ino;
+  CloseHandle(mutex);
+  if (other >= 0) ::close(other);
+  EXPECT_GE(other, 0);
+  EXPECT_EQ(error, ERROR_ALREADY_EXISTS) << MutexProblem();
+  EXPECT_TRUE(still) << "the other start's lock file was taken from its name";
+}
+
+// A lock file marked immutable or append-only cannot be opened to write,
+// even by its owner: the start is refused, saying how to lift the mark.
+TEST(Instance, ALockFileMarkedUnwritableIsRefusedSayingHowToLiftTheMark) {
+  const struct {
+    int flag;
+    const char* told;
+  } cases[] = {{FS_IMMUTABLE_FL, "chattr -i "}, {FS_APPEND_FL, "chattr -a "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+    const std::string lock = dir / "data" + kLockName;
+    Testing::WriteFile(lock, "");
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= c.flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!marked) {
+      ::close(fd);
+      GTEST_SKIP() << "this file system or user cannot mark files (" << std::strerror(errno) << ")";
+    }
+    HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+    const DWORD error = GetLastError();
+    const std::string why = MutexProblem();
+    CloseHandle(mutex);
+    flags &= ~c.flag;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(error, ERROR_LOCK_FAILED);
+    EXPECT_NE(why.find(c.told + lock), std::string::npos) << why;
   }
 }
 
