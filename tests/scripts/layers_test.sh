@@ -30,6 +30,7 @@ zovad               game framework
 libraries='
 POSIX       framework/platform | aio.h arpa/ assert.h ctype.h dirent.h dlfcn.h errno.h fcntl.h fnmatch.h glob.h grp.h inttypes.h langinfo.h libgen.h limits.h locale.h math.h net/ netdb.h netinet/ poll.h pthread.h pwd.h regex.h sched.h semaphore.h setjmp.h signal.h spawn.h stddef.h stdint.h stdio.h stdlib.h string.h strings.h sys/ syslog.h termios.h time.h unistd.h utime.h wchar.h wctype.h
 GNU         framework/platform | cxxabi.h link.h malloc.h ucontext.h unwind.h
+Linux       framework/platform | linux/
 SDL2        framework/platform | SDL
 X11         framework/platform | X11/
 Wayland     framework/platform | wayland-
