@@ -21,6 +21,7 @@
 #include "game/screens/Store.h"
 #include "game/screens/TrophyRoom.h"
 #include "tests/screens/ShopTestSupport.h"
+#include "tools/demos/SdlEvents.h"
 
 namespace Plix::double_click_test {
 namespace {
@@ -80,14 +81,8 @@ protected:
 
 private:
   static SDL_Event Button(bool down, int x, int y, int clicks) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = 1;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_Event e = Demos::ButtonEvent(1, down, x, y);
     e.button.clicks = static_cast<uint8_t>(clicks);
-    e.button.x = x;
-    e.button.y = y;
     return e;
   }
   // Into the game's window as the window system's messages, handled.

@@ -31,6 +31,7 @@
 #include "game/screens/RestartDialog.h"
 #include "game/screens/Store.h"
 #include "tests/screens/ShopTestSupport.h"
+#include "tools/demos/SdlEvents.h"
 
 namespace Plix::question_input_test {
 namespace {
@@ -165,14 +166,8 @@ protected:
       if (d->GetClosingCode() != 0 && mClosingSeen == 0) mClosingSeen = d->GetClosingCode();
   }
   static SDL_Event Button(bool down, int x, int y, int clicks) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = 1;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_Event e = Demos::ButtonEvent(1, down, x, y);
     e.button.clicks = static_cast<uint8_t>(clicks);
-    e.button.x = x;
-    e.button.y = y;
     return e;
   }
   void Send(const SDL_Event& e) {
