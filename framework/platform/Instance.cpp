@@ -111,7 +111,9 @@ thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
 std::function<void(const std::string&)> gLockSwapHook;
-int gHolderWaitMs = 30000;
+// Far beyond what a game takes to name itself after it took the lock.
+constexpr int kHolderWaitMs = 30000;
+int gHolderWaitMs = kHolderWaitMs;
 std::string gLockList = "/proc/locks";
 std::atomic<int> gBoxesShown{0};
 
@@ -843,7 +845,7 @@ void OverrideLockOpenedHook(std::function<void(const std::string&)> hook) { gLoc
 
 void OverrideLockSwapHook(std::function<void(const std::string&)> hook) { gLockSwapHook = std::move(hook); }
 
-void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? 30000 : waitMs; }
+void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? kHolderWaitMs : waitMs; }
 
 void OverrideLockList(const std::string& path) { gLockList = path.empty() ? "/proc/locks" : path; }
 

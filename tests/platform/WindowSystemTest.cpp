@@ -1730,6 +1730,111 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
   }
 }
 
+// A game that took the lock but has not named itself yet (slowed down by
+// a loaded machine) is waited for: a start that told the player it waits
+// still finds it, and calls it, once it named itself, seconds later.
+TEST(Instance, AHolderSlowToNameItselfIsWaitedForUntilItAnswers) {
+  // Longer than a loaded machine may keep a game from naming itself.
+  constexpr auto kSilent = std::chrono::seconds(6);
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+  const std::string lock = dir / "data" + kLockName;
+  const std::string socketPath = dir / "slow.sock";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path)) << socketPath;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  // The holder says on `held` that it holds the lock; it is told on `start`
+  // 'b' as the start begins and 't' once the start told the player it
+  // waits. The end of `start` ends it.
+  int held[2], start[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(start), 0);
+  const pid_t holder = Testing::ForkDyingWithParent();
+  if (holder == 0) {
+    ::close(held[0]);
+    ::close(start[1]);
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+    if (::write(held[1], &byte, 1) != 1) _exit(1);
+    char c = 0;
+    if (::read(start[0], &c, 1) != 1 || c != 'b') _exit(1);
+    const auto silentUntil = std::chrono::steady_clock::now() + kSilent;
+    if (::read(start[0], &c, 1) != 1 || c != 't') _exit(1);
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(silentUntil - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd ended{start[0], POLLIN, 0};
+      if (::poll(&ended, 1, static_cast<int>(left.count())) > 0) _exit(0);
+    }
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0 || bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listening, 8) != 0)
+      _exit(1);
+    char record[160];
+    const int size = std::snprintf(record, sizeof(record), "%d\n%s\n", static_cast<int>(getpid()), address.sun_path);
+    if (size <= 0 || ::pwrite(fd, record, static_cast<size_t>(size), 0) != size) _exit(1);
+    // Every call is answered as a game's main loop answers it; a caller
+    // that only looks whether anyone listens sends nothing.
+    for (;;) {
+      pollfd ready[2] = {{start[0], POLLIN, 0}, {listening, POLLIN, 0}};
+      if (::poll(ready, 2, -1) < 0 && errno != EINTR) _exit(1);
+      if (ready[0].revents != 0) _exit(0);
+      if ((ready[1].revents & POLLIN) == 0) continue;
+      const int call = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+      if (call < 0) continue;
+      pollfd name{call, POLLIN, 0};
+      char text[256];
+      if (::poll(&name, 1, 10000) == 1 && ::read(call, text, sizeof(text)) > 0)
+        (void)!::send(call, "\n", 1, MSG_NOSIGNAL);
+      ::close(call);
+    }
+  }
+  ASSERT_GT(holder, 0);
+  ::close(held[1]);
+  ::close(start[0]);
+  struct Ending {
+    int held, start;
+    pid_t holder;
+    ~Ending() {
+      ::close(start);
+      ::close(held);
+      waitpid(holder, nullptr, 0);
+    }
+  } ending{held[0], start[1], holder};
+  char byte = 0;
+  ASSERT_EQ(::read(held[0], &byte, 1), 1);
+  ASSERT_EQ(byte, '1');
+  OverrideHolderWait(-1);
+  std::vector<std::string> told;
+  std::optional<Testing::ScopedPlayerOutput> sink{std::in_place, [&](const std::string& line) {
+                                                    told.push_back(line);
+                                                    if (line.find("takes no call yet; this start waits for it up to") !=
+                                                        std::string::npos)
+                                                      (void)!::write(start[1], "t", 1);
+                                                  }};
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(::write(start[1], "b", 1), 1);
+  HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
+  const DWORD error = GetLastError();
+  const long named = MutexHolder();
+  const auto waited = std::chrono::steady_clock::now() - began;
+  std::string why;
+  const HolderAnswer answer = TellMutexHolder(L"Guard TestCall", 20000, &why);
+  sink.reset();
+  CloseHandle(second);
+  EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(named, static_cast<long>(holder));
+  EXPECT_EQ(answer, HolderAnswer::kAnswered) << why;
+  // It can have been found only once it named itself.
+  EXPECT_GE(waited, kSilent);
+  const auto waits = std::count_if(told.begin(), told.end(), [&](const std::string& line) {
+    return line.find("held by process " + std::to_string(holder) + ", which takes no call yet") != std::string::npos;
+  });
+  EXPECT_EQ(waits, 1) << ::testing::PrintToString(told);
+}
+
 // Runs `body` in a child with a mount namespace of its own (and, for a
 // user, a user namespace mapping the same ids), so that it may mount; what
 // went wrong, empty when nothing did, or "SKIP why" where none can be had.

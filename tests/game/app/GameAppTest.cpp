@@ -541,10 +541,11 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   EXPECT_EQ(g.ExitCode(), 0);
 }
 
-// The players' names in the stored file, in their slots' order.
-std::vector<std::wstring> StoredNames() {
+// The players' names in the stored file (of the data folder `folder`), in
+// their slots' order.
+std::vector<std::wstring> StoredNames(const std::string& folder = Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) {
   ProfileManager stored;
-  stored.SetFolder(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  stored.SetFolder(folder);
   LevelTable none;
   stored.LoadProfiles(none);
   std::vector<std::wstring> names;
@@ -616,6 +617,36 @@ int SecondGameMakesBob(const std::vector<std::string>&) {
 }
 const Testing::ChildTask kSecondGameMakesBob("game_app_test.second_game_makes_bob", SecondGameMakesBob);
 
+// A game on the data folder of its own under its first argument (as
+// XDG_DATA_HOME): says 'i' on the descriptor of its second argument once it
+// runs; at a byte from the descriptor of its third it makes Bob, saves him
+// and says 'r'; it ends at that descriptor's end. 0 when all went well.
+int GameOnItsOwnFolderKeepsBob(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 2;
+  ::setenv("XDG_DATA_HOME", args[0].c_str(), 1);
+  const int say = std::atoi(args[1].c_str()), hear = std::atoi(args[2].c_str());
+  SecondGamePlatform platform;
+  int code = 2;
+  try {
+    TestGame game;
+    game.Init();
+    char byte = 'i';
+    if (::write(say, &byte, 1) != 1 || ::read(hear, &byte, 1) != 1) return 5;
+    game.SetCurrentProfile(game.CreateProfile(L"Bob"));
+    code = game.SaveProfiles() && game.FinishBackgroundWrites().empty() ? 0 : 3;
+    byte = 'r';
+    if (::write(say, &byte, 1) != 1) return 5;
+    (void)!::read(hear, &byte, 1);  // runs until the first game is done
+    game.Shutdown();
+    if (code == 0 && game.ExitCode() != 0) code = 4;
+  } catch (const Testing::ExitCalled& e) {
+    code = 10 + e.code;
+  }
+  return code;
+}
+const Testing::ChildTask kGameOnItsOwnFolderKeepsBob("game_app_test.game_on_its_own_folder_keeps_bob",
+                                                     GameOnItsOwnFolderKeepsBob);
+
 // Two games on one data folder after the lock file was removed: the second
 // takes the lock's name and saves a player. The first learns that it lost
 // the lock at its check once a second, or at its next save, whichever
@@ -674,6 +705,93 @@ TEST_F(GameAppTest, APlayerMadeInTheGameThatTookARemovedLockIsKept) {
     EXPECT_EQ(first.ExitCode(), 1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Bob"}));
+    mApp.reset();
+  }
+}
+
+// Two data folders whose players' files are one file by a hard link (a
+// backup made with `cp -al`, or progress shared so between two builds):
+// each folder has its own lock, so a game runs on each at once. A save
+// replaces the file's name and never writes into the file, so each folder
+// gets a file of its own at its first save, the other keeps what it held,
+// and neither game saves over the other's players.
+TEST_F(GameAppTest, TwoDataFoldersSharingThePlayersFileByAHardLinkKeepEachGamesSaves) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string first = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  const std::string secondHome = mDir / "second";
+  std::string second;
+  {
+    Testing::ScopedEnv home("XDG_DATA_HOME", secondHome);
+    second = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  }
+  const std::vector<std::wstring> before{L"Ana"}, firstsOwn{L"Ana", L"Cid"}, secondsOwn{L"Ana", L"Bob"};
+  for (const bool firstSavesFirst : {true, false}) {
+    SCOPED_TRACE(firstSavesFirst ? "the game on the first folder saves first" : "the other game saves first");
+    std::filesystem::remove_all(first);
+    std::filesystem::remove_all(secondHome);
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    ProfileManager stored;
+    stored.SetFolder(first);
+    stored.CreateProfile(L"Ana");
+    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_EQ(::link((first + "profdatavx.bin").c_str(), (second + "profdatavx.bin").c_str()), 0);
+
+    TestGame& game = Make<TestGame>();
+    ASSERT_EQ(InitApp(), -1);
+    int toOther[2], fromOther[2];
+    ASSERT_EQ(pipe2(toOther, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(fromOther, O_CLOEXEC), 0);
+    // Only the other game's ends reach it.
+    ::fcntl(toOther[0], F_SETFD, 0);
+    ::fcntl(fromOther[1], F_SETFD, 0);
+    // The first game's listener runs: the other is a program of its own.
+    const pid_t other = Testing::StartChildTask("game_app_test.game_on_its_own_folder_keeps_bob",
+                                                {secondHome, std::to_string(fromOther[1]), std::to_string(toOther[0])});
+    ::close(toOther[0]);
+    ::close(fromOther[1]);
+    auto hear = [&] {
+      pollfd said{fromOther[0], POLLIN, 0};
+      char c = 'x';
+      return ::poll(&said, 1, 60000) == 1 && ::read(fromOther[0], &c, 1) == 1 ? c : 'x';
+    };
+    const bool bothRun = other > 0 && hear() == 'i';
+    bool firstSaved = false, otherSaved = false;
+    auto firstSaves = [&] {
+      game.SetCurrentProfile(game.CreateProfile(L"Cid"));
+      firstSaved = game.SaveProfiles() && game.FinishBackgroundWrites().empty();
+    };
+    auto otherSaves = [&] { otherSaved = ::write(toOther[1], "s", 1) == 1 && hear() == 'r'; };
+    // What the folder whose game had not saved yet held after the other's save.
+    std::vector<std::wstring> unsavedHeld;
+    if (bothRun && firstSavesFirst) {
+      firstSaves();
+      unsavedHeld = StoredNames(second);
+      otherSaves();
+    } else if (bothRun) {
+      otherSaves();
+      unsavedHeld = StoredNames(first);
+      firstSaves();
+    }
+    ::close(toOther[1]);
+    ::close(fromOther[0]);
+    int status = -1;
+    if (other > 0) waitpid(other, &status, 0);
+    game.Shutdown();
+    EXPECT_TRUE(bothRun) << "the game on the second folder was refused beside the first";
+    EXPECT_TRUE(firstSaved);
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(unsavedHeld, before) << "a save wrote into the file the other folder shares";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(game.ExitCode(), 0);
+    // The next start on each folder.
+    EXPECT_EQ(StoredNames(first), firstsOwn);
+    EXPECT_EQ(StoredNames(second), secondsOwn);
+    // Each game found its own file at its save: nothing was kept aside.
+    for (const std::string& folder : {first, second}) {
+      const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+      EXPECT_TRUE(beside.empty()) << folder << beside[0].first;
+    }
     mApp.reset();
   }
 }
