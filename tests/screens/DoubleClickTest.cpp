@@ -9,7 +9,6 @@
 
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "framework/platform/SdlEvents.h"
@@ -110,13 +109,13 @@ struct MachineCase {
 
 void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
 
-// A machine, and how many rapid presses the player makes on it.
-class MachineDoubleClickTest : public DoubleClickTest,
-                               public ::testing::WithParamInterface<std::tuple<MachineCase, int>> {};
+class MachineDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<MachineCase> {};
 
+// One game for each machine: runs of 2, 3 and 4 rapid presses, the question
+// answered No between them, the players' file read back after each; then a
+// click of its own on Yes buys.
 TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
-  const MachineCase& c = std::get<0>(GetParam());
-  const int presses = std::get<1>(GetParam());
+  const MachineCase& c = GetParam();
   ShopScreen* store = Enter(kStore, c.days, 1000);
   ASSERT_NE(store, nullptr);
   const int cash = Player().GetCash();
@@ -142,37 +141,62 @@ TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
   int x = 0, y = 0;
   ASSERT_TRUE(SpotOnBoth(machine, yesArea, x, y)) << "the question's Yes covers none of the machine";
 
-  Move(1, 1);
-  Move(x, y);
-  if (c.talkFirst) {
-    ASSERT_TRUE(TickUntil([&] { return store->IsShowingItemInfo(); }, 100));
-  }
-  Tick();
-  PressAndRelease(x, y, 1);
-  ASSERT_NE(store->GetBalloon(), nullptr);
-  ASSERT_EQ(store->GetBalloonItem(), c.id);
-  AlphaButton* yes = store->GetBalloon()->GetSlot(InfoBalloon::kYes);
-  ASSERT_NE(yes, nullptr);
-  ASSERT_TRUE(yes->Contains(x, y));
-  for (int clicks = 2; clicks <= presses; ++clicks) {
-    Tick(kGapTicks);
-    PressAndRelease(x, y, clicks);
-  }
-  Tick(50);
-  EXPECT_EQ(Player().GetCash(), cash);
-  EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
-  ASSERT_NE(store->GetBalloon(), nullptr);
-  EXPECT_EQ(store->GetBalloonItem(), c.id);
-  {
-    // The players' file holds the cash as it was.
-    ASSERT_TRUE(Game().SaveProfiles());
-    auto stored = ReadBackProfiles();
-    ASSERT_NE(stored->GetProfile(0), nullptr);
-    EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash);
-    EXPECT_EQ(stored->GetProfile(0)->GetIceCreamMachineLevel(), level);
+  // The mouse comes onto the machine (and, where the case says, waits for
+  // the seller's talk about it); the press there asks.
+  auto ask = [&] {
+    Move(1, 1);
+    Move(x, y);
+    if (c.talkFirst) {
+      ASSERT_TRUE(TickUntil([&] { return store->IsShowingItemInfo(); }, 100));
+    }
+    Tick();
+    PressAndRelease(x, y, 1);
+    ASSERT_NE(store->GetBalloon(), nullptr) << "not asked";
+    ASSERT_EQ(store->GetBalloonItem(), c.id);
+    AlphaButton* yes = store->GetBalloon()->GetSlot(InfoBalloon::kYes);
+    ASSERT_NE(yes, nullptr);
+    ASSERT_TRUE(yes->Contains(x, y));
+  };
+
+  // Two presses make a double-click; SDL counts on past it (3, 4) while the
+  // presses come quickly.
+  for (int presses = 2; presses <= 4; ++presses) {
+    SCOPED_TRACE(std::to_string(presses) + " presses");
+    ASSERT_NO_FATAL_FAILURE(ask());
+    for (int clicks = 2; clicks <= presses; ++clicks) {
+      Tick(kGapTicks);
+      PressAndRelease(x, y, clicks);
+    }
+    Tick(50);
+    EXPECT_EQ(Player().GetCash(), cash);
+    EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
+    ASSERT_NE(store->GetBalloon(), nullptr) << "a follow-up answered the question";
+    EXPECT_EQ(store->GetBalloonItem(), c.id);
+    {
+      // The players' file holds the cash as it was.
+      ASSERT_TRUE(Game().SaveProfiles());
+      auto stored = ReadBackProfiles();
+      ASSERT_NE(stored->GetProfile(0), nullptr);
+      EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash);
+      EXPECT_EQ(stored->GetProfile(0)->GetIceCreamMachineLevel(), level);
+    }
+
+    // The player says No: nothing bought, the question gone.
+    AlphaButton* no = store->GetBalloon()->GetSlot(InfoBalloon::kNo);
+    ASSERT_NE(no, nullptr);
+    const int nx = no->GetX() + no->GetWidth() / 2, ny = no->GetY() + no->GetHeight() / 2;
+    Move(nx, ny);
+    Tick();
+    PressAndRelease(nx, ny, 1);
+    ASSERT_TRUE(TickUntil([&] { return store->GetBalloon() == nullptr; }, 200)) << "No left the question open";
+    EXPECT_EQ(Player().GetCash(), cash);
+    EXPECT_EQ(Player().GetIceCreamMachineLevel(), level);
   }
 
-  // Asked, the player clicks Yes on purpose: it buys.
+  // Asked again, the player clicks Yes on purpose: it buys.
+  SCOPED_TRACE("the click on Yes after the runs");
+  ASSERT_NO_FATAL_FAILURE(ask());
+  Tick(kGapTicks + kDoubleClickTicks);
   PressAndRelease(x, y, 1);
   EXPECT_EQ(Player().GetCash(), cash - offer.price);
   EXPECT_EQ(Player().GetIceCreamMachineLevel(), c.level);
@@ -184,22 +208,13 @@ TEST_P(MachineDoubleClickTest, AsksAndOnlyALaterClickOnYesBuys) {
   EXPECT_EQ(stored->GetProfile(0)->GetCash(), cash - offer.price);
 }
 
-// Two presses make a double-click; SDL counts on past it (3, 4) while the
-// presses come quickly.
 INSTANTIATE_TEST_SUITE_P(Machines, MachineDoubleClickTest,
-                         ::testing::Combine(::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2,
-                                                                          false},
-                                                              MachineCase{"FastestOnDay24", 23, Store::kFastestMachine,
-                                                                          3, false},
-                                                              MachineCase{"FasterOnDay4AfterItsTalk", 3,
-                                                                          Store::kFasterMachine, 2, true},
-                                                              MachineCase{"FastestOnDay24AfterItsTalk", 23,
-                                                                          Store::kFastestMachine, 3, true}),
-                                            ::testing::Values(2, 3, 4)),
-                         [](const ::testing::TestParamInfo<std::tuple<MachineCase, int>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(std::get<1>(info.param)) + "Presses";
-                         });
+                         ::testing::Values(MachineCase{"FasterOnDay4", 3, Store::kFasterMachine, 2, false},
+                                           MachineCase{"FastestOnDay24", 23, Store::kFastestMachine, 3, false},
+                                           MachineCase{"FasterOnDay4AfterItsTalk", 3, Store::kFasterMachine, 2, true},
+                                           MachineCase{"FastestOnDay24AfterItsTalk", 23, Store::kFastestMachine, 3,
+                                                       true}),
+                         [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
 
 // A room's exit and the button of the map that comes under it.
 struct ExitCase {
