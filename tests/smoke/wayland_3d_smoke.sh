@@ -59,6 +59,18 @@ settled() {
   return 1
 }
 
+# Brings the pointer to $1, $2 where the game sees it too. Weston's X11
+# backend follows the X pointer by its relative moves, clamped at the
+# screen's edges, and may have started elsewhere than the X pointer (at
+# 0, 0 where X had it at the middle): a move to a spot alone could reach the
+# game beside it. Through the far corner and then 0, 0 both pointers stand
+# at 0, 0 before the move to the spot.
+point() {
+  xdotool mousemove 1023 767
+  xdotool mousemove 0 0
+  xdotool mousemove "$1" "$2"
+}
+
 # Clicks at $1, $2 once the picture there is at rest, then waits (up to
 # 120 s) until the screen has more or fewer pixels of a colour ($3 to $5, as
 # pixels_now). A click the game took changes the picture where it was made
@@ -68,7 +80,7 @@ settled() {
 click() {
   local x=$1 y=$2 before unchanged patience=3 end=$((SECONDS + 120))
   shift 2
-  xdotool mousemove "$x" "$y"
+  point "$x" "$y"
   before=$(settled "$x" "$y") || return 1
   xdotool click 1
   unchanged=$SECONDS
@@ -79,6 +91,7 @@ click() {
       unchanged=$SECONDS
     elif [ $((SECONDS - unchanged)) -ge "$patience" ]; then
       echo "(the click at $x, $y changed nothing in $patience s: made again)"
+      point "$x" "$y"
       xdotool click 1
       unchanged=$SECONDS patience=$((patience * 2))
     fi
@@ -125,7 +138,8 @@ for c in "${cases[@]}"; do
       xdotool key Return
       box gone || fail "$way: the Mode Switch box stayed"
       # The keyboard back to the game: a click on the menu's sand.
-      xdotool mousemove 300 720 click 1
+      point 300 720
+      xdotool click 1
       ;;
     options)
       click 620 490 "$optionsFrame" more 50000 || fail "$way: no options dialog"
