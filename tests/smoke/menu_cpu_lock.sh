@@ -32,19 +32,36 @@ chmod +x "$dir/game"
 # This shell holds the lock for the whole test.
 exec 7>"$XDG_RUNTIME_DIR/game.lock"
 flock -n 7
+# Each measurement has a screen, folders and a lock of its own (the third
+# game is sent to the test's): all run at once, each keeping its output
+# and exit code.
+measure() {
+  local name=$1
+  shift
+  (
+    code=0
+    env "$@" bash "$script" 2 800x600 "$dir/game" >"$dir/$name.out" 2>&1 || code=$?
+    echo "$code" >"$dir/$name.code"
+  ) &
+}
 # Loading at once, and for longer than a fixed wait of 12 s would allow.
+measure loading0 LOADING=0
+measure loading15 LOADING=15
+measure ended LOADING=0 GAME_LOCK="$XDG_RUNTIME_DIR/game.lock"
+wait
 for loading in 0 15; do
-  out=$(LOADING=$loading bash "$script" 2 800x600 "$dir/game")
-  echo "$out"
-  figure=$(awk '/of a core/ { print $(NF - 3) }' <<<"$out")
+  cat "$dir/loading$loading.out"
+  code=$(cat "$dir/loading$loading.code")
+  [ "$code" = 0 ] ||
+    { echo "FAIL: the game loading for $loading s was not measured, exit code $code"; exit 1; }
+  figure=$(awk '/of a core/ { print $(NF - 3) }' "$dir/loading$loading.out")
   figure=${figure%\%}
   awk -v f="$figure" 'BEGIN { exit !(f > 0) }' ||
     { echo "measured nothing: the game loading for $loading s did not run at its menu"; exit 1; }
 done
-code=0
-out=$(GAME_LOCK=$XDG_RUNTIME_DIR/game.lock LOADING=0 bash "$script" 2 800x600 "$dir/game" 2>&1) || code=$?
-echo "$out"
+cat "$dir/ended.out"
+code=$(cat "$dir/ended.code")
 [ "$code" != 0 ] ||
   { echo "FAIL: a game that ended before it had loaded was measured, exit code 0"; exit 1; }
-grep -q "ended before it had loaded" <<<"$out" ||
+grep -q "ended before it had loaded" "$dir/ended.out" ||
   { echo "FAIL: no line saying the game ended before it had loaded (exit code $code)"; exit 1; }
