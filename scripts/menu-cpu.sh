@@ -4,9 +4,10 @@
 # single-instance lock of its own, left until it says it has loaded (its
 # debug text) and the menu has slid in, then
 # the CPU time its process uses over the measured seconds is read from
-# /proc. Run the builds to compare in one go, on a machine otherwise
-# quiet. A fresh player's game starts full screen (the picture scaled to
-# the whole virtual screen); --windowed starts it in a window,
+# /proc; one that ends before it has loaded fails the run, saying so. Run
+# the builds to compare in one go, on a machine otherwise quiet. A fresh
+# player's game starts full screen (the picture scaled to the whole
+# virtual screen); --windowed starts it in a window,
 # --full-screen says the default. --day measures a busy story day instead
 # of the menu: day 42, from the starting players of
 # the demo recorded on it, begun by clicks (Story Mode, the uncle's note,
@@ -88,7 +89,12 @@ measure() {
       pid=$!
       end=$((SECONDS + 300))
       until grep -q "^Resource Loading Time:" "$3"; do
-        kill -0 $pid 2>/dev/null || { echo "$1 ended before it had loaded:" >&2; tail -n 20 "$3" >&2; exit 1; }
+        if ! kill -0 $pid 2>/dev/null; then
+          wait $pid && code=0 || code=$?
+          echo "$1 ended before it had loaded (exit code $code): nothing to measure; its last lines:" >&2
+          tail -n 20 "$3" >&2
+          exit 1
+        fi
         [ $SECONDS -lt $end ] || { echo "$1 had not loaded after 300 s" >&2; kill -KILL $pid; exit 1; }
         sleep 0.1
       done
@@ -107,7 +113,7 @@ measure() {
       for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
       kill -KILL $pid 2>/dev/null || true
       wait $pid 2>/dev/null || true
-      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "$home/debug.txt" "${clicks[@]}" > "$home/ticks"
+      echo $(( after - before ))' _ "$(realpath "$binary")" "$seconds" "$home/debug.txt" "${clicks[@]}" > "$home/ticks" || exit 1
   local ticks hz
   ticks=$(cat "$home/ticks")
   hz=$(getconf CLK_TCK)
@@ -123,7 +129,9 @@ for ((round = 1; round <= rounds; round++)); do
     for ((i = ${#binaries[@]} - 1; i >= 0; i--)); do order+=("${binaries[i]}"); done
   fi
   for b in "${order[@]}"; do
-    figure=$(measure "$b")
+    # A build that was not measured fails the whole run: 0 % would pass
+    # for a figure.
+    figure=$(measure "$b") || { echo "$b was not measured (why above); no figures" >&2; exit 1; }
     figures[$b]="${figures[$b]:-} $figure"
     printf '%-40s %5.1f%% of a core\n' "$b" "$figure"
   done
