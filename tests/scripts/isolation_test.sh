@@ -9,31 +9,55 @@
 # test's own folders, or (a way that cannot keep it in) it reaches the real
 # place. What the writes see as "the machine" is this test's own view: under
 # CTest, itself isolated.
+# The checks are independent of each other and run at once, each in
+# folders and with names of its own; each one's output is shown after all
+# have ended.
 # Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
 launcher=$1 probe=$2 build=$3
-me=$$
 wrong=0
 fail() {
   echo "FAIL: $*"
   wrong=$((wrong + 1))
 }
 export TMPDIR=${TMPDIR:-/tmp}
-outside=$(mktemp -d)
-# A home other than the passwd entry's, inside a folder the launcher keeps
-# (as a build folder in the home, or in /tmp, is): it is masked all the same.
-export PLIX_TEST_KEEP=${PLIX_TEST_KEEP:-}:$outside/kept
-other=$outside/kept/home
-# A home not made yet, in a real folder.
-missing=$build/isolation-missing-$me/home
+keep=${PLIX_TEST_KEEP:-}
 passwd=$(getent passwd "$(id -u)" | cut -d: -f6)
-# Seen from here and from inside a namespace alike.
-seen=$build/isolation-seen-$me
-mkdir -p "$seen"
-trap 'rm -rf -- "$outside" "${missing%/home}" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
-# At the game's depth; every name is this run's own, never a player's file.
-game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
-config=${game#.config/}
+checks=$(mktemp -d)
+trap 'rm -rf -- "$checks"' EXIT
+
+# The folders and names of check $1, made where it runs (a subshell), and
+# removed when it ends.
+begin() {
+  me=$$-$1
+  outside=$(mktemp -d)
+  # A home other than the passwd entry's, inside a folder the launcher keeps
+  # (as a build folder in the home, or in /tmp, is): it is masked all the same.
+  export PLIX_TEST_KEEP=$keep:$outside/kept
+  other=$outside/kept/home
+  # A home not made yet, in a real folder.
+  missing=$build/isolation-missing-$me/home
+  # Seen from here and from inside a namespace alike.
+  seen=$build/isolation-seen-$me
+  mkdir -p "$seen"
+  trap 'rm -rf -- "$outside" "${missing%/home}" "$seen" "/tmp/isolation-probe-$me" "$build/isolation-probe-$me"' EXIT
+  # At the game's depth; every name is this run's own, never a player's file.
+  game=".config/VARNOK/Zovad Uda Vodiz/isolation-probe-$me.txt"
+  config=${game#.config/}
+}
+
+# Starts check "$@" in the background, at most two for each processor at
+# once; its output and its count of failures go into files of its own.
+started=0
+slots=$((2 * $(nproc 2>/dev/null || echo 4)))
+check() {
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n; done
+  local n=$started
+  started=$((started + 1))
+  ( begin "$n"
+    "$@"
+    echo "$wrong" >"$checks/$n.wrong" ) >"$checks/$n.out" 2>&1 </dev/null &
+}
 
 # The shell test's writes: the same paths as the probe's, one a line (a
 # folder where it ends with /), expanded where it runs.
@@ -62,8 +86,7 @@ run() {
 }
 
 # Which ways this machine gives.
-run "$HOME" ns shell '$TMPDIR/nothing'
-if grep -q "^isolation: a mount namespace" <<<"$out"; then
+if (begin ways; run "$HOME" ns shell '$TMPDIR/nothing'; grep -q "^isolation: a mount namespace" <<<"$out"); then
   modes=(ns env hand)
 else
   echo "no mount namespace here: only the environment is tried"
@@ -84,95 +107,93 @@ fi
 # The writes that end alike with one home are made in one run (each has a
 # name of its own); the write with HOME the passwd entry's, and the one
 # with a home not made yet, are runs of their own.
-rows=(
-  "other|\$HOME/$game|player|player|player"
-  "other|\$XDG_CONFIG_HOME/${config%.txt}-config.txt|player|player|player"
-  "other|\$XDG_DATA_HOME/VARNOK/players-$me.dat|player|player|player"
-  "other|\$XDG_CACHE_HOME/VARNOK/cache-$me.bin|player|player|player"
-  "other|\$XDG_CACHE_HOME/VARNOK-empty-$me/|player|player|player"
-  "other|\$XDG_STATE_HOME/VARNOK/state-$me|player|player|player"
-  "other|\$XDG_RUNTIME_DIR/VARNOK-$me.sock|player|player|player"
-  "passwd|$passwd/$game|realhome|-|-"
-  "other|$passwd/${game%.txt}-other.txt|realhome|-|-"
-  "other|$other/$game|realhome|reached|reached"
-  "missing|$missing/$game|realhome|reached|reached"
-  "other|/tmp/isolation-probe-$me|tmp|reached|reached"
-  "other|relative-$me|work|work|reached"
-  "other|sub-$me/nested-$me|work|work|reached"
-  "other|$build/isolation-probe-$me|reached|reached|reached"
-  "other|\$TMPDIR/VARNOK/scratch-$me|kept|kept|kept"
-)
+rows() {
+  rows=(
+    "other|\$HOME/$game|player|player|player"
+    "other|\$XDG_CONFIG_HOME/${config%.txt}-config.txt|player|player|player"
+    "other|\$XDG_DATA_HOME/VARNOK/players-$me.dat|player|player|player"
+    "other|\$XDG_CACHE_HOME/VARNOK/cache-$me.bin|player|player|player"
+    "other|\$XDG_CACHE_HOME/VARNOK-empty-$me/|player|player|player"
+    "other|\$XDG_STATE_HOME/VARNOK/state-$me|player|player|player"
+    "other|\$XDG_RUNTIME_DIR/VARNOK-$me.sock|player|player|player"
+    "passwd|$passwd/$game|realhome|-|-"
+    "other|$passwd/${game%.txt}-other.txt|realhome|-|-"
+    "other|$other/$game|realhome|reached|reached"
+    "missing|$missing/$game|realhome|reached|reached"
+    "other|/tmp/isolation-probe-$me|tmp|reached|reached"
+    "other|relative-$me|work|work|reached"
+    "other|sub-$me/nested-$me|work|work|reached"
+    "other|$build/isolation-probe-$me|reached|reached|reached"
+    "other|\$TMPDIR/VARNOK/scratch-$me|kept|kept|kept"
+  )
+}
 declare -A column=([ns]=2 [env]=3 [hand]=4) line=(
   [player]="FAIL: the test wrote where a player's files are: "
   [realhome]="FAIL: the test wrote into the real home: "
   [tmp]="FAIL: the test left a file in /tmp"
   [work]="FAIL: the test left a file in its working folder: "
 )
-for mode in "${modes[@]}"; do
-  for writer in shell probe; do
-    [ "$mode" != hand ] || [ "$writer" = probe ] || continue
-    for home in other passwd missing; do
-      for passes in 0 1; do
-        picked=() writes=
-        for row in "${rows[@]}"; do
-          IFS='|' read -r -a cell <<<"$row"
-          ends=${cell[${column[$mode]}]}
-          [ "${cell[0]}" = "$home" ] && [ "$ends" != - ] || continue
-          case $ends in reached | kept) [ "$passes" = 1 ] ;; *) [ "$passes" = 0 ] ;; esac || continue
-          picked+=("$row")
-          writes+=${cell[1]}$'\n'
-        done
-        [ ${#picked[@]} -gt 0 ] || continue
-        mkdir -p "$other"
-        run "${!home}" "$mode" "$writer" "$writes"
-        what="$mode, $writer, HOME $home"
-        before=$wrong
-        if [ "$passes" = 1 ]; then
-          [ "$status" -eq 0 ] || fail "$what: failed ($status)"
-        else
-          [ "$status" -ne 0 ] || fail "$what: passed"
-        fi
-        for row in "${picked[@]}"; do
-          IFS='|' read -r -a cell <<<"$row"
-          ends=${cell[${column[$mode]}]} write=${cell[1]}
-          # Where the write would land without a launcher.
-          real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
-          said=${line[$ends]:-}
-          # The end of the path named: past the variable, or all of it.
-          case $write in
-            \$*/*) tail=/${write#*/} ;;
-            /*) tail=$write ;;
-            *) tail=/$write ;;
-          esac
-          if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | ends_with "${tail%/}"; then
-            fail "$what: \"$said\" not said of $write"
-          fi
-          if [ "$ends" = reached ]; then
-            [ -e "$real" ] || fail "$what: $write is not at $real"
-          else
-            [ ! -e "$real" ] || fail "$what: $write reached $real"
-          fi
-          rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
-        done
-        # Masked, a home not made yet is not made for real either.
-        [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
-        rm -rf -- "$other" "${missing%/home}"
-        [ "$wrong" -eq "$before" ] || echo "$out"
-      done
-    done
+# The writes of the rows picked by <mode> <writer> <home> <passes: 0 or 1>.
+writes_end() {
+  local mode=$1 writer=$2 home=$3 passes=$4
+  rows
+  picked=() writes=
+  for row in "${rows[@]}"; do
+    IFS='|' read -r -a cell <<<"$row"
+    ends=${cell[${column[$mode]}]}
+    [ "${cell[0]}" = "$home" ] && [ "$ends" != - ] || continue
+    case $ends in reached | kept) [ "$passes" = 1 ] ;; *) [ "$passes" = 0 ] ;; esac || continue
+    picked+=("$row")
+    writes+=${cell[1]}$'\n'
   done
-done
+  [ ${#picked[@]} -gt 0 ] || return 0
+  mkdir -p "$other"
+  run "${!home}" "$mode" "$writer" "$writes"
+  what="$mode, $writer, HOME $home"
+  before=$wrong
+  if [ "$passes" = 1 ]; then
+    [ "$status" -eq 0 ] || fail "$what: failed ($status)"
+  else
+    [ "$status" -ne 0 ] || fail "$what: passed"
+  fi
+  for row in "${picked[@]}"; do
+    IFS='|' read -r -a cell <<<"$row"
+    ends=${cell[${column[$mode]}]} write=${cell[1]}
+    # Where the write would land without a launcher.
+    real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
+    said=${line[$ends]:-}
+    # The end of the path named: past the variable, or all of it.
+    case $write in
+      \$*/*) tail=/${write#*/} ;;
+      /*) tail=$write ;;
+      *) tail=/$write ;;
+    esac
+    if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | ends_with "${tail%/}"; then
+      fail "$what: \"$said\" not said of $write"
+    fi
+    if [ "$ends" = reached ]; then
+      [ -e "$real" ] || fail "$what: $write is not at $real"
+    else
+      [ ! -e "$real" ] || fail "$what: $write reached $real"
+    fi
+    rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
+  done
+  # Masked, a home not made yet is not made for real either.
+  [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
+  rm -rf -- "$other" "${missing%/home}"
+  [ "$wrong" -eq "$before" ] || echo "$out"
+}
 
 # What a run is given: its folders in /tmp, short (sockets are made
 # inside), gone after it; the X authority copied in; SIGINT and SIGQUIT as
 # the launcher got them (here: not ignored).
-auth="the X authority"
-echo "$auth" >"$outside/auth"
-show='[ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
-      echo "home at $HOME"
-      grep "^SigIgn:" /proc/self/status'
-for mode in "${modes[@]}"; do
-  [ "$mode" != hand ] || continue
+given() {
+  local mode=$1
+  auth="the X authority"
+  echo "$auth" >"$outside/auth"
+  show='[ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
+        echo "home at $HOME"
+        grep "^SigIgn:" /proc/self/status'
   out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
         env --default-signal=INT,QUIT bash "$launcher" bash -c "$show" 2>&1)
   private=$(sed -n 's/^home at \(.*\)\/home$/\1/p' <<<"$out")
@@ -185,12 +206,12 @@ for mode in "${modes[@]}"; do
   esac
   ignored=$(sed -n 's/^SigIgn:\s*//p' <<<"$out")
   (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
-done
+}
 
 # A process the test leaves behind when it ends fails it, named, and is
 # ended.
-for mode in "${modes[@]}"; do
-  [ "$mode" != hand ] || continue
+left_behind() {
+  local mode=$1
   rm -f "$seen/left.pid"
   status=0
   # A sleeping one and a busy one.
@@ -199,10 +220,11 @@ for mode in "${modes[@]}"; do
     echo "$!" >"$1"
     bash -c '\''while :; do :; done'\'' busy-left >/dev/null 2>&1 </dev/null &
     echo "$!" >>"$1"' _ "$seen/left.pid" 2>&1) || status=$?
+  left= busy=
   { read -r left; read -r busy; } <"$seen/left.pid" 2>/dev/null
   if [ -z "$left" ] || [ -z "$busy" ]; then
     fail "$mode: the test leaving processes did not start: $out"
-    continue
+    return
   fi
   [ "$status" -ne 0 ] || fail "$mode: a test that left a process behind passed"
   grep -qxF "FAIL: the test left a process behind: $left sleep 600" <<<"$out" ||
@@ -220,71 +242,75 @@ for mode in "${modes[@]}"; do
       kill -9 "$pid"
     fi
   done
-done
+}
 
 # A signal the launcher is asked to end with reaches the test as itself:
 # SIGINT (a terminal's Ctrl-C to the launcher alone), SIGQUIT (which bash
 # ignores unless it is trapped), SIGTERM, SIGHUP.
-for mode in "${modes[@]}"; do
-  [ "$mode" != hand ] || continue
-  for signal in INT QUIT TERM HUP; do
-    rm -f "$seen/got" "$seen/got.ready"
-    env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
-      for s in INT QUIT TERM HUP; do trap "echo $s >\"\$1\"; exit 0" "$s"; done
-      : >"$1.ready"
-      while :; do sleep 0.1; done' _ "$seen/got" >/dev/null 2>&1 &
-    launched=$!
-    end=$((SECONDS + 60))
-    until [ -e "$seen/got.ready" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-    kill -"$signal" "$launched"
-    end=$((SECONDS + 20))
-    until [ -s "$seen/got" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-    got=$(cat "$seen/got" 2>/dev/null)
-    [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 20 s}"
-    [ -n "$got" ] || kill -TERM "$launched"
-    wait "$launched"
-  done
-done
+passed_on() {
+  local mode=$1 signal=$2
+  rm -f "$seen/got" "$seen/got.ready"
+  env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+    for s in INT QUIT TERM HUP; do trap "echo $s >\"\$1\"; exit 0" "$s"; done
+    : >"$1.ready"
+    while :; do sleep 0.1; done' _ "$seen/got" >/dev/null 2>&1 &
+  launched=$!
+  end=$((SECONDS + 60))
+  until [ -e "$seen/got.ready" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+  kill -"$signal" "$launched"
+  end=$((SECONDS + 20))
+  until [ -s "$seen/got" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+  got=$(cat "$seen/got" 2>/dev/null)
+  [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 20 s}"
+  [ -n "$got" ] || kill -TERM "$launched"
+  wait "$launched"
+}
 
 # Without a namespace, the folder of a test whose launcher was killed goes
 # once nothing holds its lock; a live test's stays.
 # One still being made (its lock not taken yet, so not marked "held")
-# stays too.
-dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX) making=$(mktemp -d /tmp/plix-t.XXXXXX)
-touch "$dead/lock" "$dead/held" "$live/held" "$making/lock"
-exec 7>"$live/lock"
-flock 7
-PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
-exec 7>&-
-[ ! -e "$dead" ] || fail "the folder of a dead test is left: $dead"
-[ -d "$live" ] || fail "the folder of a live test was removed: $live"
-[ -d "$making" ] || fail "the folder a test is still making was removed: $making"
-rm -rf -- "$dead" "$live" "$making"
+# stays too. (The live one is marked once its lock is taken: the launchers
+# of the checks run beside this one look too.)
+old_folders() {
+  dead=$(mktemp -d /tmp/plix-t.XXXXXX) live=$(mktemp -d /tmp/plix-t.XXXXXX) making=$(mktemp -d /tmp/plix-t.XXXXXX)
+  touch "$dead/lock" "$dead/held" "$making/lock"
+  exec 7>"$live/lock"
+  flock 7
+  touch "$live/held"
+  PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
+  exec 7>&-
+  [ ! -e "$dead" ] || fail "the folder of a dead test is left: $dead"
+  [ -d "$live" ] || fail "the folder of a live test was removed: $live"
+  [ -d "$making" ] || fail "the folder a test is still making was removed: $making"
+  rm -rf -- "$dead" "$live" "$making"
+}
 
 # A test runs to its end as the launcher was when it started, whatever
 # happens to the launcher's file meanwhile (a checkout during a long test).
-cp "$launcher" "$outside/launcher.sh"
-mkfifo "$outside/go"
-exec 4<>"$outside/go"
-bash "$outside/launcher.sh" bash -c 'echo started; read -r _' <"$outside/go" >"$outside/out" 2>&1 &
-launched=$!
-end=$((SECONDS + 60))
-while ! grep -q '^started' "$outside/out" && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do
-  sleep 0.05
-done
-size=$(stat -c %s "$outside/launcher.sh")
-yes 'exit 9' | head -c "$size" >"$outside/launcher.sh"
-echo >&4
-status=0
-wait "$launched" || status=$?
-exec 4>&-
-[ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
+file_changed() {
+  cp "$launcher" "$outside/launcher.sh"
+  mkfifo "$outside/go"
+  exec 4<>"$outside/go"
+  bash "$outside/launcher.sh" bash -c 'echo started; read -r _' <"$outside/go" >"$outside/out" 2>&1 &
+  launched=$!
+  end=$((SECONDS + 60))
+  while ! grep -q '^started' "$outside/out" 2>/dev/null && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do
+    sleep 0.05
+  done
+  size=$(stat -c %s "$outside/launcher.sh")
+  yes 'exit 9' | head -c "$size" >"$outside/launcher.sh"
+  echo >&4
+  status=0
+  wait "$launched" || status=$?
+  exec 4>&-
+  [ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
+}
 
 # A test whose launcher is killed (CTest's time limit kills only the
 # process it started) ends with it, and so does what it started: asked
 # first, as an X server is, which removes its socket then.
-for mode in "${modes[@]}"; do
-  [ "$mode" != hand ] || continue
+launcher_killed() {
+  local mode=$1
   rm -f "$seen/socket"
   PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
     bash -c '\''trap "rm -f \"$0\"; exit" TERM; : >"$0"; while :; do sleep 1 & wait $!; done'\'' "$1" &
@@ -299,7 +325,7 @@ for mode in "${modes[@]}"; do
   rm -f "$seen/socket.pid"
   if [ -z "$server" ]; then
     fail "$mode: the launched test did not start"
-    continue
+    return
   fi
   kill -9 "$launched"
   wait "$launched" 2>/dev/null
@@ -312,26 +338,58 @@ for mode in "${modes[@]}"; do
     fi
   done
   [ ! -e "$seen/socket" ] || fail "$mode: a process the test started was not asked to end: its socket is left"
-done
+}
 
 # A shell test run by hand as CONTRIBUTING.md gives it, from the root of a
 # clone (here one in /tmp, masked with a namespace): the launcher keeps the
 # clone reachable without PLIX_TEST_KEEP, which only CTest sets.
-clone="$outside/a clone"
-mkdir -p "$clone/tests/support" "$clone/tests/scripts" "$clone/scripts"
-cp "$launcher" "$clone/tests/support/isolated.sh"
-echo 'echo "read $(cat "$1")"' >"$clone/tests/scripts/reads_test.sh"
-echo "the clone's own" >"$clone/scripts/file"
-for mode in "${modes[@]}"; do
-  [ "$mode" != hand ] || continue
+by_hand() {
+  local mode=$1
+  clone="$outside/a clone"
+  mkdir -p "$clone/tests/support" "$clone/tests/scripts" "$clone/scripts"
+  cp "$launcher" "$clone/tests/support/isolated.sh"
+  echo 'echo "read $(cat "$1")"' >"$clone/tests/scripts/reads_test.sh"
+  echo "the clone's own" >"$clone/scripts/file"
   status=0
   out=$(cd "$clone" && env -u PLIX_TEST_KEEP PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
         bash tests/support/isolated.sh bash "$PWD/tests/scripts/reads_test.sh" "$PWD/scripts/file" 2>&1) || status=$?
   [ "$status" -eq 0 ] && grep -qx "read the clone's own" <<<"$out" ||
     fail "$mode: a shell test run by hand from its clone's root ended with $status: $out"
+}
+
+# All at once, the longest first: a process left behind is named only
+# after the launcher has waited 10 s for it to end.
+for mode in "${modes[@]}"; do
+  [ "$mode" != hand ] || continue
+  check left_behind "$mode"
+  check launcher_killed "$mode"
+  for signal in INT QUIT TERM HUP; do check passed_on "$mode" "$signal"; done
+  check given "$mode"
+  check by_hand "$mode"
+done
+check old_folders
+check file_changed
+for mode in "${modes[@]}"; do
+  for writer in shell probe; do
+    [ "$mode" != hand ] || [ "$writer" = probe ] || continue
+    for home in other passwd missing; do
+      for passes in 0 1; do
+        check writes_end "$mode" "$writer" "$home" "$passes"
+      done
+    done
+  done
+done
+wait
+for ((n = 0; n < started; n++)); do
+  cat "$checks/$n.out"
+  if [ -s "$checks/$n.wrong" ]; then
+    wrong=$((wrong + $(<"$checks/$n.wrong")))
+  else
+    fail "check $n ended before it was done"
+  fi
 done
 
-# The folder the killed launcher left, its lock no longer held, goes.
+# The folders the killed launchers left, their locks no longer held, go.
 PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 
 [ "$wrong" -eq 0 ] || exit 1

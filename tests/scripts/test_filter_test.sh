@@ -17,30 +17,66 @@ count() {
   grep -c '^  ' <<<"$out" || true
 }
 
-processes=0
-wrong=0
-# The shards of an executable run one command: each command once.
+# Each row: GTEST_FILTER | --gtest_filter added to the command | how many
+# cases the process must list with them ("all": as many as with neither).
+# The flag wins over the variable, as GoogleTest documents it.
+rows=("NoSuch.Case||0" "*||all" "NoSuch.Case|*|all" "*|NoSuch.Case|0")
+
+# Every listing is independent of the others: all run at once (as many as
+# the machine has processors), each into a file of its own, and are
+# compared once all are done.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+slots=$(nproc 2>/dev/null || echo 4)
+commands=()
 while IFS= read -r line; do
   mapfile -t command < <(xargs printf '%s\n' <<<"$line")
   # What the launcher runs follows it (tests/support/isolated.sh).
   [[ ${command[0]} == bash && ${command[1]:-} == */isolated.sh ]] && command=("${command[@]:2}")
   [[ ${command[0]} == *_tests ]] || continue
-  processes=$((processes + 1))
-  all=$(count "${command[@]}")
-  # Each row: GTEST_FILTER | --gtest_filter added to the command | how many
-  # cases the process must list with them. The flag wins over the
-  # variable, as GoogleTest documents it.
-  for row in "NoSuch.Case||0" "*||$all" "NoSuch.Case|*|$all" "*|NoSuch.Case|0"; do
-    IFS='|' read -r filter flag want <<<"$row"
+  # The shards of an executable run one command: each command once.
+  p=${#commands[@]}
+  commands+=("$line")
+  for r in all "${!rows[@]}"; do
+    filter= flag=
+    [ "$r" = all ] || IFS='|' read -r filter flag _ <<<"${rows[$r]}"
     extra=()
     [ -z "$flag" ] || extra=("--gtest_filter=$flag")
-    got=$(GTEST_FILTER=$filter count "${command[@]}" "${extra[@]}")
+    while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+    if [ "$r" = all ]; then
+      count "${command[@]}" >"$scratch/$p.$r" 2>"$scratch/$p.$r.err" || echo $? >"$scratch/$p.$r.status" &
+    else
+      GTEST_FILTER=$filter count "${command[@]}" "${extra[@]}" \
+        >"$scratch/$p.$r" 2>"$scratch/$p.$r.err" || echo $? >"$scratch/$p.$r.status" &
+    fi
+  done
+done < <(find "$build" -name CTestTestfile.cmake -exec sed -n 's/^add_test(\[=\[[^]]*\]=\] \(.*\))$/\1/p' {} + | sort -u)
+wait
+processes=${#commands[@]}
+[ "$processes" -gt 0 ] || { echo "FAIL: no test process found in $build"; exit 1; }
+
+wrong=0
+for p in "${!commands[@]}"; do
+  mapfile -t command < <(xargs printf '%s\n' <<<"${commands[$p]}")
+  [[ ${command[0]} == bash && ${command[1]:-} == */isolated.sh ]] && command=("${command[@]:2}")
+  for r in all "${!rows[@]}"; do
+    if [ -e "$scratch/$p.$r.status" ]; then
+      cat "$scratch/$p.$r.err" >&2
+      exit 1
+    fi
+  done
+  all=$(<"$scratch/$p.all")
+  for r in "${!rows[@]}"; do
+    IFS='|' read -r filter flag want <<<"${rows[$r]}"
+    [ "$want" != all ] || want=$all
+    extra=()
+    [ -z "$flag" ] || extra=("--gtest_filter=$flag")
+    got=$(<"$scratch/$p.$r")
     if [ "$got" != "$want" ]; then
       echo "FAIL: GTEST_FILTER='$filter' ${command[*]} ${extra[*]} lists $got cases, not $want"
       wrong=$((wrong + 1))
     fi
   done
-done < <(find "$build" -name CTestTestfile.cmake -exec sed -n 's/^add_test(\[=\[[^]]*\]=\] \(.*\))$/\1/p' {} + | sort -u)
-[ "$processes" -gt 0 ] || { echo "FAIL: no test process found in $build"; exit 1; }
+done
 [ "$wrong" -eq 0 ] || exit 1
 echo "GTEST_FILTER reaches the cases of all $processes kinds of test process"

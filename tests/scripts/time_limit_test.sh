@@ -23,7 +23,16 @@ done < <(find "$build" -name CTestTestfile.cmake -exec grep -h '^set_tests_prope
 echo "the $n tests with a time limit hand it to their launcher"
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The joiner of each run of the slow test first, then what joined.
+end_slow() {
+  local file joiner group
+  for file in "$scratch"/*/group; do
+    read -r joiner group 2>/dev/null <"$file" && kill -KILL -- "-$joiner" "-$group" 2>/dev/null || true
+    rm -f "$file"
+  done
+  return 0
+}
+trap 'end_slow; rm -rf "$scratch"' EXIT
 # An X server, a process that ignores SIGTERM, members that take their time
 # to go once killed (as a process waiting on a slow disk does), then nothing
 # but waiting. Such members come from outside the group, joining it again
@@ -51,6 +60,8 @@ set -m
   done ) &
 joiner=$!
 set +m
+# Known at once: what a check run again ends of this one.
+echo "$joiner ${stat[4]}" >"$1/group"
 until [ -s "$1/display" ]; do sleep 0.1; done
 # Each with its start time: on a busy machine a pid soon names another.
 started() { local s; read -r -a s </proc/$1/stat; echo "$1:${s[21]}"; }
@@ -58,20 +69,34 @@ echo "$(started $xvfb) $(started $stubborn) $(cat "$1/display") $joiner ${stat[4
 mv "$1/pids.tmp" "$1/pids"
 sleep 600
 SLOW
-limit=30
-# The environment only: the X server's socket is in the /tmp this test sees.
-cat >"$scratch/CTestTestfile.cmake" <<CTEST
-add_test(over bash [[$launcher]] bash [[$scratch/slow.sh]] [[$scratch]])
+# A short limit keeps this test short. On a busy machine CTest's own may
+# still come first, or the slow test may not have started its X server by
+# the launcher's: then, and only then, the check runs once more with a
+# limit that leaves it time. Without the launcher's limit CTest's comes
+# first both times.
+for limit in 12 30; do
+  mkdir "$scratch/$limit"
+  # The environment only: the X server's socket is in the /tmp this test sees.
+  cat >"$scratch/$limit/CTestTestfile.cmake" <<CTEST
+add_test(over bash [[$launcher]] bash [[$scratch/slow.sh]] [[$scratch/$limit]])
 set_tests_properties(over PROPERTIES TIMEOUT $limit ENVIRONMENT "PLIX_CTEST_TIMEOUT=$limit;PLIX_TEST_ISOLATION=env")
 CTEST
-status=0
-started=$SECONDS
-out=$(cd "$scratch" && ctest --output-on-failure 2>&1) || status=$?
-echo "$out"
-[ -s "$scratch/pids" ] || { echo "FAIL: the slow test never started its X server"; exit 1; }
-read -r xvfb stubborn display joiner group <"$scratch/pids"
-# The joiner first, then what joined.
-trap 'kill -KILL -- "-$joiner" 2>/dev/null || true; kill -KILL -- "-$group" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  status=0
+  started=$SECONDS
+  out=$(cd "$scratch/$limit" && ctest --output-on-failure 2>&1) || status=$?
+  echo "$out"
+  [ "$limit" -lt 30 ] && { grep -q 'Timeout' <<<"$out" || [ ! -s "$scratch/$limit/pids" ]; } || break
+  echo "CTest's limit of $limit s came first, or the slow test had not started: once more with 30 s"
+  # What CTest killed outright may have left.
+  end_slow
+  if [ -s "$scratch/$limit/display" ]; then
+    display=$(<"$scratch/$limit/display")
+    rm -f "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"
+  fi
+done
+scratch_run=$scratch/$limit
+[ -s "$scratch_run/pids" ] || { echo "FAIL: the slow test never started its X server"; exit 1; }
+read -r xvfb stubborn display joiner group <"$scratch_run/pids"
 # Whether process <pid>:<start time> is there, neither a zombie nor dead
 # (X) while it is reaped.
 alive() {
