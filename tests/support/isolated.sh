@@ -289,6 +289,13 @@ if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
   _as=(unshare --map-user="$_uid" --map-group="$_gid" --)
 fi
 unset PLIX_ISOLATED_USER
+# Signals are passed on to the test's group. Trapped before it starts: one
+# that comes while it starts (a busy machine can hold this shell there) is
+# kept, and passed on once the group is known, not taken by this shell.
+_child= _pending=
+for _signal in TERM INT QUIT HUP; do
+  trap "if [ -n \"\$_child\" ]; then kill -$_signal -- -\$_child 2>/dev/null; else _pending=$_signal; fi" "$_signal"
+done
 # Job control only while it starts: a group of its own, and SIGINT and
 # SIGQUIT as they came (a background job of a shell without it ignores
 # them). Its standard input is the launcher's.
@@ -297,9 +304,7 @@ set -m
 _child=$!
 set +m
 echo "$_child" >&"$_guard"
-for _signal in TERM INT QUIT HUP; do
-  trap "kill -$_signal -- -$_child 2>/dev/null" "$_signal"
-done
+[ -z "$_pending" ] || kill -"$_pending" -- -"$_child" 2>/dev/null
 _timer=
 if [ -n "$_limit" ]; then
   trap '_timed_out=1; end_group "$_child" "$_grace"' ALRM
