@@ -369,7 +369,9 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
       Exit(0);
       return false;
     }
-    if (answer != HolderAnswer::kClosing) {
+    // Once it said it closes, a call cut or a socket gone is the rest of
+    // its ending: the wait goes on, within its bound.
+    if (answer != HolderAnswer::kClosing && !(toldClosing && answer != HolderAnswer::kAnswered)) {
       ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
                                                                    : ", but it cannot be brought to the front: ") +
                      why + ".");

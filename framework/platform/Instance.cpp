@@ -292,7 +292,8 @@ void* Serve(void* arg) {
     }
     named.clear();
   }
-  for (size_t i = 0; i < silentCount; ++i) ::close(silent[i].fd);
+  // Woken to end: the game closes.
+  for (size_t i = 0; i < silentCount; ++i) Answer(silent[i].fd, kClosing);
   return nullptr;
 }
 
@@ -320,6 +321,9 @@ void CloseMutex(Mutex& m) {
     // Callers still waiting learn that the game ends: they may run.
     for (Call& call : m.heard) Answer(call.fd, kClosing);
     m.heard.clear();
+    // And so do the calls the listener had not taken yet, rather than
+    // finding them cut when the socket closes.
+    for (int fd; (fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) Answer(fd, kClosing);
   }
   // A forked child leaves `heard` alone: the listener may have been
   // changing it as the child was made.
