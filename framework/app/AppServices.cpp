@@ -371,7 +371,7 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
     }
     // Once it said it closes, a call cut or a socket gone is the rest of
     // its ending: the wait goes on, within its bound.
-    if (answer != HolderAnswer::kClosing && !(toldClosing && answer != HolderAnswer::kAnswered)) {
+    if (answer != HolderAnswer::kClosing && !toldClosing) {
       ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
                                                                    : ", but it cannot be brought to the front: ") +
                      why + ".");
