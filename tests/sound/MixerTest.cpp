@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "framework/platform/AudioMixer.h"
@@ -157,6 +159,26 @@ std::pair<size_t, size_t> Audible(const std::vector<int16_t>& s, int floor = 300
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The device plays in real time on a thread of its own, which a busy
+// machine can hold back: the test waits for what was played, not for the
+// clock. False past a bound far beyond any machine's.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    Wait(5);
+  }
+  return true;
+}
+
+// Bytes the disk driver has written so far (it writes through a buffer,
+// so a few thousand at a time).
+uintmax_t Written(const std::string& file) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  return error ? 0 : size;
+}
+
 std::vector<int16_t> PlayOnDisk(const std::string& dir, const std::string& tone, int pan,
                                 double pitch, double master) {
   DiskAudio disk(dir + "/out.raw");
@@ -169,7 +191,8 @@ std::vector<int16_t> PlayOnDisk(const std::string& dir, const std::string& tone,
     s->SetPan(pan);
     s->AdjustPitch(pitch);
     s->Play(false, true);
-    Wait(800);
+    EXPECT_TRUE(WaitUntil([&] { return !s->IsPlaying(); })) << "the tone never ended";
+    // The last of it reaches the file as the device closes.
   }
   SetWaveOutVolume(0xFFFF);
   return disk.Samples();
@@ -212,9 +235,11 @@ TEST(DiskDriver, LoopingSongFadesIn) {
     ASSERT_TRUE(music.LoadMusic(1, Testing::OggFixture("loop")));  // 0.25 s
     music.SetVolume(1.0);
     music.FadeIn(1, -1, 0.02, false);  // full after 50 updates
-    for (int i = 0; i < 100; ++i) {
+    // An update each 10 ms of what the device played.
+    const uintmax_t start = Written(dir / "out.raw");
+    for (uintmax_t i = 1; i <= 100; ++i) {
       music.Update();
-      Wait(10);
+      ASSERT_TRUE(WaitUntil([&] { return Written(dir / "out.raw") >= start + i * 441 * 4; })) << "update " << i;
     }
     EXPECT_TRUE(music.IsPlaying(1));
   }
