@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -434,15 +435,20 @@ int Broadcast(const std::vector<std::string>& args) {
 const Testing::ChildTask kBroadcast("window_system_test.broadcast", Broadcast);
 
 // A second start: takes the lock its first argument names on the folders
-// after the next, and calls the holder by the name of its second; 0 when
-// the call was answered.
+// after the next, and calls the holder by each name of its second (names
+// between commas), in turn; 0 when every call was answered.
 int CallTheHolder(const std::vector<std::string>& args) {
   if (args.size() < 2) return 2;
   CreateMutexW(FromUtf8(args[0]), true, {args.begin() + 2, args.end()});
-  std::string why;
-  const HolderAnswer answer = TellMutexHolder(FromUtf8(args[1]), 60000, &why);
-  if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call failed: %s\n", why.c_str());
-  return answer == HolderAnswer::kAnswered ? 0 : 1;
+  bool all = true;
+  std::stringstream calls(args[1]);
+  for (std::string call; std::getline(calls, call, ',');) {
+    std::string why;
+    const HolderAnswer answer = TellMutexHolder(FromUtf8(call), 60000, &why);
+    if (answer != HolderAnswer::kAnswered) std::fprintf(stderr, "the call %s failed: %s\n", call.c_str(), why.c_str());
+    all = answer == HolderAnswer::kAnswered && all;
+  }
+  return all ? 0 : 1;
 }
 const Testing::ChildTask kCallTheHolder("window_system_test.call_the_holder", CallTheHolder);
 
@@ -503,17 +509,9 @@ TEST_F(WindowSystemTest, NamesNoWindowRegisteredAreNotKept) {
   HWND window = CreateWindowExW(0, "Test", L"w", 0, 0, 0, 0, 0);
   ASSERT_TRUE(window);
   const UINT known = RegisterWindowMessageW(L"Guard TestKnown");
-  const pid_t caller = Testing::ForkDyingWithParent();
-  if (caller == 0) {
-    CreateMutexW(L"Guard TestMutex", true, folders);
-    bool all = true;
-    for (int i = 0; i <= 20; ++i) {
-      std::string why;
-      const std::wstring name = i < 20 ? L"Guard TestUnknown" + std::to_wstring(i) : L"Guard TestKnown";
-      all = TellMutexHolder(name, 60000, &why) == HolderAnswer::kAnswered && all;
-    }
-    _exit(all ? 0 : 1);
-  }
+  std::wstring calls;
+  for (int i = 0; i < 20; ++i) calls += L"Guard TestUnknown" + std::to_wstring(i) + L",";
+  const pid_t caller = StartCallingTheHolder(L"Guard TestMutex", calls + L"Guard TestKnown", folders);
   ASSERT_GT(caller, 0);
   int status = -1;
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -923,27 +921,45 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
 // A game holding the lock in a child process. Each byte sent is a
 // command: 'k' keeps the lock (answered '1', or '0' once another holds
 // it); the end of the pipe ends the game, its lock released.
+// Takes the lock its first argument names on the folders after the third,
+// answers 'r' (running) or 'n' on the descriptor its third names, then for
+// each 'k' read from the one its second names, whether it keeps the lock.
+int HoldTheLock(const std::vector<std::string>& args) {
+  if (args.size() < 3) return 2;
+  const int commands = std::stoi(args[1]), answers = std::stoi(args[2]);
+  HANDLE mutex = CreateMutexW(FromUtf8(args[0]), true, {args.begin() + 3, args.end()});
+  char answer = GetLastError() == 0 ? 'r' : 'n';
+  if (::write(answers, &answer, 1) != 1) return 1;
+  for (char c = 0; ::read(commands, &c, 1) == 1 && c == 'k';) {
+    answer = KeepMutex(mutex, nullptr) ? '1' : '0';
+    if (::write(answers, &answer, 1) != 1) return 1;
+  }
+  CloseHandle(mutex);
+  return 0;
+}
+const Testing::ChildTask kHoldTheLock("window_system_test.hold_the_lock", HoldTheLock);
+
 class HeldInChild {
 public:
   HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
     int toChild[2], toParent[2];
-    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
-    mPid = Testing::ForkDyingWithParent();
-    if (mPid == 0) {
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(toParent, O_CLOEXEC) != 0) {
+      ::close(toChild[0]);
       ::close(toChild[1]);
-      ::close(toParent[0]);
-      HANDLE mutex = CreateMutexW(name, true, folders);
-      char answer = GetLastError() == 0 ? 'r' : 'n';
-      if (::write(toParent[1], &answer, 1) != 1) _exit(1);
-      for (char c = 0; ::read(toChild[0], &c, 1) == 1 && c == 'k';) {
-        answer = KeepMutex(mutex, nullptr) ? '1' : '0';
-        if (::write(toParent[1], &answer, 1) != 1) _exit(1);
-      }
-      CloseHandle(mutex);
-      _exit(0);
+      return;
     }
+    // The child's ends, kept open across its exec (copies are not closed on
+    // it); this process's ends are closed there, so that the child sees
+    // the end of its commands once this process closes them.
+    const int commands = ::dup(toChild[0]), answers = ::dup(toParent[1]);
     ::close(toChild[0]);
     ::close(toParent[1]);
+    std::vector<std::string> args{Utf8(name), std::to_string(commands), std::to_string(answers)};
+    args.insert(args.end(), folders.begin(), folders.end());
+    mPid = Testing::StartChildTask("window_system_test.hold_the_lock", args);
+    ::close(commands);
+    ::close(answers);
     mTo = toChild[1];
     mFrom = toParent[0];
     if (mPid > 0) mStarted = Answer();

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/prctl.h>
 
@@ -194,6 +196,15 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
 }
 
 int ForkDyingWithParent(int signal) {
+  // A child forked while another thread runs can find a lock that thread
+  // held (the allocator's, say) held for ever, and hang once in a while.
+  // Such a child is started with StartChildTask, which execs at once.
+  std::error_code error;
+  size_t threads = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error))
+    ++threads;
+  if (threads > 1)
+    ADD_FAILURE() << "forked while " << threads << " threads ran: the child may hang on a lock another one held";
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child == 0) {
