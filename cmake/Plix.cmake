@@ -137,11 +137,16 @@ function(plix_add_gtest exe label)
   if(NOT A_COST)
     set(A_COST 1)
   endif()
+  # Limits end hangs; they do not time the machine. A share of the screen
+  # tests took 25 minutes beside three whole test runs on eight cores (load
+  # 60 to 116), so an hour; a case that hangs is named by the executables'
+  # own watchdog long before.
+  set(limit 3600)
   set(args)
   if(A_SERIAL)
     set(args --plix_split=-${A_SERIAL})
     plix_add_test(${exe}/serial ${exe} --plix_split=${A_SERIAL})
-    set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT 1500 RUN_SERIAL TRUE)
+    set_tests_properties(${exe}/serial PROPERTIES LABELS ${label} TIMEOUT ${limit} RUN_SERIAL TRUE)
   endif()
   math(EXPR last "${A_SHARDS} - 1")
   foreach(shard RANGE ${last})
@@ -151,11 +156,9 @@ function(plix_add_gtest exe label)
       set(name ${exe}/${shard})
     endif()
     plix_add_test(${name} ${exe} ${args})
-    # The time limit only has to outlast a busy two-core machine; a case
-    # that hangs is named by the executables' own watchdog long before.
     set_tests_properties(${name} PROPERTIES
       LABELS ${label}
-      TIMEOUT 1500
+      TIMEOUT ${limit}
       COST ${A_COST})
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
       GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${shard})

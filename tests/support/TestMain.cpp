@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::string split;
   if (TakeSplit(argc, argv, split)) ApplySplit(split);
-  // Far beyond the slowest case on a busy two-core machine; 0 turns it off
-  // (for a debugger).
-  int seconds = 600;
+  // Far beyond the slowest case on a crowded machine (7.5 minutes beside
+  // three whole test runs on eight cores); 0 turns it off (for a debugger).
+  int seconds = 1200;
   if (const char* text = std::getenv("PLIX_TEST_CASE_TIMEOUT")) seconds = std::atoi(text);
   if (seconds > 0)
     ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(static_cast<unsigned>(seconds)));
