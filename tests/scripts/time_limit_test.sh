@@ -72,9 +72,11 @@ SLOW
 # A short limit keeps this test short. On a busy machine CTest's own may
 # still come first, or the slow test may not have started its X server by
 # the launcher's: then, and only then, the check runs once more with a
-# limit that leaves it time. Without the launcher's limit CTest's comes
-# first both times.
-for limit in 12 30; do
+# longer limit (at load 100 on eight cores, 30 s was still outrun; from
+# 300 s the launcher keeps 30 s to spare). Without the launcher's limit
+# CTest's comes first every time.
+limits=(12 30 300)
+for limit in "${limits[@]}"; do
   mkdir "$scratch/$limit"
   # The environment only: the X server's socket is in the /tmp this test sees.
   cat >"$scratch/$limit/CTestTestfile.cmake" <<CTEST
@@ -85,8 +87,8 @@ CTEST
   started=$SECONDS
   out=$(cd "$scratch/$limit" && ctest --output-on-failure 2>&1) || status=$?
   echo "$out"
-  [ "$limit" -lt 30 ] && { grep -q 'Timeout' <<<"$out" || [ ! -s "$scratch/$limit/pids" ]; } || break
-  echo "CTest's limit of $limit s came first, or the slow test had not started: once more with 30 s"
+  [ "$limit" -lt "${limits[-1]}" ] && { grep -q 'Timeout' <<<"$out" || [ ! -s "$scratch/$limit/pids" ]; } || break
+  echo "CTest's limit of $limit s came first, or the slow test had not started: once more, with a longer one"
   # What CTest killed outright may have left.
   end_slow
   if [ -s "$scratch/$limit/display" ]; then
