@@ -15,6 +15,10 @@
 # Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
 launcher=$1 probe=$2 build=$3
+# Bounds on waits end a hang; they do not time the machine. Beside three
+# whole test runs on eight cores (load about 80) a launched test took more
+# than a minute to start. (A killed process is still given a minute to go.)
+patience=300
 wrong=0
 fail() {
   echo "FAIL: $*"
@@ -255,13 +259,13 @@ passed_on() {
     : >"$1.ready"
     while :; do sleep 0.1; done' _ "$seen/got" >/dev/null 2>&1 &
   launched=$!
-  end=$((SECONDS + 60))
+  end=$((SECONDS + patience))
   until [ -e "$seen/got.ready" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
   kill -"$signal" "$launched"
-  end=$((SECONDS + 20))
+  end=$((SECONDS + 120))
   until [ -s "$seen/got" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
   got=$(cat "$seen/got" 2>/dev/null)
-  [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 20 s}"
+  [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 120 s}"
   [ -n "$got" ] || kill -TERM "$launched"
   wait "$launched"
 }
@@ -293,7 +297,7 @@ file_changed() {
   exec 4<>"$outside/go"
   bash "$outside/launcher.sh" bash -c 'echo started; read -r _' <"$outside/go" >"$outside/out" 2>&1 &
   launched=$!
-  end=$((SECONDS + 60))
+  end=$((SECONDS + patience))
   while ! grep -q '^started' "$outside/out" 2>/dev/null && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do
     sleep 0.05
   done
@@ -317,7 +321,7 @@ launcher_killed() {
     echo "$$ $!" >"$1.pid"
     exec sleep 600' _ "$seen/socket" >/dev/null 2>&1 &
   launched=$!
-  end=$((SECONDS + 60))
+  end=$((SECONDS + patience))
   while ! { [ -s "$seen/socket.pid" ] && [ -e "$seen/socket" ]; } && [ "$SECONDS" -lt "$end" ] &&
     kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
   test= server=
