@@ -125,7 +125,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
   read -r way answer stored <<<"$c"
-  (cd "$run" && env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
+  (cd "$run" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
   pid=$!
   loaded "$work/out.txt" || fail "$way: the program never finished loading"
   shows full || fail "$way: no full-screen picture"

@@ -21,7 +21,7 @@ code=$?
 grep -q "No display could be opened at WAYLAND_DISPLAY=$socket (.*no input seat" "$work/out.txt" ||
   fail "no message naming the Wayland display and why"
 
-(cd "$run" && env SDL_VIDEODRIVER=wayland,x11 WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
+(cd "$run" && exec env SDL_VIDEODRIVER=wayland,x11 WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
 pid=$!
 loaded "$work/out.txt" || fail "the program did not start on X11 instead"
 grep -q "The Wayland display at WAYLAND_DISPLAY=$socket offers no input seat.*: trying x11 instead" "$work/out.txt" ||

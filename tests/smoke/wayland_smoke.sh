@@ -18,7 +18,7 @@ command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
 
 desktop_baseline
 
-(cd "$run" && env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
+(cd "$run" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" "$exe" >"$work/out.txt" 2>&1) &
 pid=$!
 loaded "$work/out.txt" || fail "the program never finished loading"
 shows full || fail "no full-screen picture"
