@@ -140,23 +140,13 @@ TEST_F(AppImagesTest, SharedImagesByNameAndVariant) {
   EXPECT_TRUE(isNew);
 }
 
-// Waits (up to 60 s) until `condition` holds; whether it came.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > bound) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // A second thread asking for an image the first still loads waits for it
 // instead of getting the half-built record.
 TEST_F(AppImagesTest, LaterAskersWaitForTheLoad) {
   mImages.mHold = true;
   SharedImageRef first;
   std::thread loader([&] { first = mImages.GetCachedImage(mDir / "pic.png", "", nullptr); });
-  ASSERT_TRUE(WaitUntil([&] { return mImages.mLoads > 0; }));
+  ASSERT_TRUE(Testing::WaitUntil([&] { return mImages.mLoads > 0; }));
   std::atomic<bool> answered{false};
   MemoryImage* seen = nullptr;
   bool isNew = true;
@@ -168,7 +158,7 @@ TEST_F(AppImagesTest, LaterAskersWaitForTheLoad) {
   // The asker holds the record (the loader's reference and its own) while
   // the load is still held: from here it can only wait, and the image it
   // ends with tells whether it did.
-  const bool asked = WaitUntil([&] {
+  const bool asked = Testing::WaitUntil([&] {
     AutoCrit lock(mImages.Lock());
     return !mImages.mSharedImageMap.empty() && mImages.mSharedImageMap.begin()->second.mRecord.mRefCount == 2;
   });

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "framework/platform/AudioMixer.h"
 #include "framework/sound/BassMusicInterface.h"
@@ -157,20 +154,6 @@ std::pair<size_t, size_t> Audible(const std::vector<int16_t>& s, int floor = 300
   return {first, last};
 }
 
-void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The device plays in real time on a thread of its own, which a busy
-// machine can hold back: the test waits for what was played, not for the
-// clock. False past a bound far beyond any machine's.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    Wait(5);
-  }
-  return true;
-}
-
 // Bytes the disk driver has written so far (it writes through a buffer,
 // so a few thousand at a time).
 uintmax_t Written(const std::string& file) {
@@ -191,7 +174,10 @@ std::vector<int16_t> PlayOnDisk(const std::string& dir, const std::string& tone,
     s->SetPan(pan);
     s->AdjustPitch(pitch);
     s->Play(false, true);
-    EXPECT_TRUE(WaitUntil([&] { return !s->IsPlaying(); })) << "the tone never ended";
+    // The device plays in real time on a thread of its own, which a busy
+    // machine can hold back: the test waits for what was played, not for
+    // the clock.
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !s->IsPlaying(); }, 120)) << "the tone never ended";
     // The last of it reaches the file as the device closes.
   }
   SetWaveOutVolume(0xFFFF);
@@ -239,7 +225,8 @@ TEST(DiskDriver, LoopingSongFadesIn) {
     const uintmax_t start = Written(dir / "out.raw");
     for (uintmax_t i = 1; i <= 100; ++i) {
       music.Update();
-      ASSERT_TRUE(WaitUntil([&] { return Written(dir / "out.raw") >= start + i * 441 * 4; })) << "update " << i;
+      ASSERT_TRUE(Testing::WaitUntil([&] { return Written(dir / "out.raw") >= start + i * 441 * 4; }, 120))
+          << "update " << i;
     }
     EXPECT_TRUE(music.IsPlaying(1));
   }

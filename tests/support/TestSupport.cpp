@@ -195,6 +195,15 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
   return returned;
 }
 
+bool WaitUntil(const std::function<bool()>& condition, int seconds) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 int ForkDyingWithParent(int signal) {
   // A child forked while another thread runs can find a lock that thread
   // held (the allocator's, say) held for ever, and hang once in a while.

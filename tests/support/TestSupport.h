@@ -83,6 +83,10 @@ void MakeHostileFile(HostileFile kind, const std::string& path);
 // bound; false when it did not return by then, after letting it go (a
 // writer opens and closes the FIFO at `fifo`, where it would be blocked).
 bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& read);
+// Asks `condition` every millisecond until it holds, up to `seconds`;
+// whether it came. For what another thread does, however slowly the
+// machine runs it.
+bool WaitUntil(const std::function<bool()>& condition, int seconds = 60);
 
 // A readable name for a case of a parameterised test, made from any text:
 // letters and digits are kept, a minus sign before a digit reads "Minus",
