@@ -918,9 +918,6 @@ TEST(Instance, ALockWithoutItsSocketIsTold) {
   EXPECT_EQ(cannot, 1) << ::testing::PrintToString(told);
 }
 
-// A game holding the lock in a child process. Each byte sent is a
-// command: 'k' keeps the lock (answered '1', or '0' once another holds
-// it); the end of the pipe ends the game, its lock released.
 // Takes the lock its first argument names on the folders after the third,
 // answers 'r' (running) or 'n' on the descriptor its third names, then for
 // each 'k' read from the one its second names, whether it keeps the lock.
@@ -939,27 +936,28 @@ int HoldTheLock(const std::vector<std::string>& args) {
 }
 const Testing::ChildTask kHoldTheLock("window_system_test.hold_the_lock", HoldTheLock);
 
+// A game holding the lock in a child process (HoldTheLock). Each byte sent
+// is a command: 'k' keeps the lock (answered '1', or '0' once another holds
+// it); the end of the pipe ends the game, its lock released.
 class HeldInChild {
 public:
   HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
     int toChild[2], toParent[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return;
-    if (pipe2(toParent, O_CLOEXEC) != 0) {
+    if (pipe(toChild) != 0) return;
+    if (pipe(toParent) != 0) {
       ::close(toChild[0]);
       ::close(toChild[1]);
       return;
     }
-    // The child's ends, kept open across its exec (copies are not closed on
-    // it); this process's ends are closed there, so that the child sees
-    // the end of its commands once this process closes them.
-    const int commands = ::dup(toChild[0]), answers = ::dup(toParent[1]);
-    ::close(toChild[0]);
-    ::close(toParent[1]);
-    std::vector<std::string> args{Utf8(name), std::to_string(commands), std::to_string(answers)};
+    // This process's ends close at the child's exec, so that the child
+    // sees the end of its commands once this process closes them.
+    ::fcntl(toChild[1], F_SETFD, FD_CLOEXEC);
+    ::fcntl(toParent[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> args{Utf8(name), std::to_string(toChild[0]), std::to_string(toParent[1])};
     args.insert(args.end(), folders.begin(), folders.end());
     mPid = Testing::StartChildTask("window_system_test.hold_the_lock", args);
-    ::close(commands);
-    ::close(answers);
+    ::close(toChild[0]);
+    ::close(toParent[1]);
     mTo = toChild[1];
     mFrom = toParent[0];
     if (mPid > 0) mStarted = Answer();
