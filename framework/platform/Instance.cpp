@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <linux/fs.h>
+#include <linux/sockios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <sstream>
 #include <mutex>
@@ -1038,9 +1040,19 @@ bool KeepMutex(HANDLE handle, std::string* why) {
   return true;
 }
 
-HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
+// Whether the holder has not read all that was sent on `fd` yet.
+bool Unread(int fd) {
+  int bytes = 0;
+  return ioctl(fd, SIOCOUTQ, &bytes) == 0 && bytes > 0;
+}
+
+HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why, int unreadMs) {
+  // The main loop's time counts from when the game read the call: on a
+  // crowded machine its listener may wait for a core longer than that.
+  const auto unreadBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, unreadMs));
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  auto late = [&] { return std::chrono::steady_clock::now() >= deadline.value_or(unreadBy); };
+  auto seconds = [](int ms) { return std::to_string(ms / 1000) + " s"; };
   auto fail = [why](HolderAnswer answer, const std::string& text) {
     if (why) *why = text;
     return answer;
@@ -1085,7 +1097,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
     if (stopped()) return isStopped();
-    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it in " + std::to_string(waitMs / 1000) + " s");
+    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it in " + seconds(std::max(waitMs, unreadMs)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (const long peer = PeerOf(fd); peer > 0) watched = peer;
@@ -1094,8 +1106,9 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
   // It answers once its main loop has taken the name.
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!deadline && !Unread(fd)) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.value_or(unreadBy) -
+                                                                            std::chrono::steady_clock::now());
     pollfd answer{fd, POLLIN, 0};
     const int ready = poll(&answer, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 100)));
     if (ready > 0) {
@@ -1109,7 +1122,9 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
       return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
     }
     if (stopped()) return isStopped();
-    if (late()) return fail(HolderAnswer::kNoAnswer, "its main loop took no call in " + std::to_string(waitMs / 1000) + " s");
+    if (late())
+      return fail(HolderAnswer::kNoAnswer, deadline ? "its main loop took no call in " + seconds(waitMs)
+                                                    : "it read no call in " + seconds(std::max(waitMs, unreadMs)));
   }
 }
 

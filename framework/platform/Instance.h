@@ -64,9 +64,10 @@ bool KeepMutex(HANDLE handle, std::string* why);
 enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kInBox };
 // Sends a registered message's name to the owner the last CreateMutexW on
 // this thread found, and waits at most `waitMs` for its main loop to take
-// it (a stopped owner is told as soon as it is seen); `why` says what went
+// it once the owner read it, and up to `unreadMs` for the owner to read it
+// (a stopped owner is told as soon as it is seen); `why` says what went
 // wrong.
-HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why);
+HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why, int unreadMs = 30000);
 
 // Sends a registered message's name to every other listening program,
 // without waiting for any.

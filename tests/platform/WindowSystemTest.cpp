@@ -2043,13 +2043,13 @@ struct SecondStart {
   std::chrono::milliseconds took {};
 };
 
-SecondStart StartBeside(const std::vector<std::string>& folders, int waitMs) {
+SecondStart StartBeside(const std::vector<std::string>& folders, int waitMs, int unreadMs = 60000) {
   SecondStart start;
   const auto began = std::chrono::steady_clock::now();
   HANDLE mutex = CreateMutexW(L"Guard TestMutex", true, folders);
   start.error = GetLastError();
   start.holder = MutexHolder();
-  start.answer = TellMutexHolder(L"Guard TestCall", waitMs, &start.why);
+  start.answer = TellMutexHolder(L"Guard TestCall", waitMs, &start.why, unreadMs);
   start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
   CloseHandle(mutex);
   return start;
@@ -2097,6 +2097,105 @@ TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
       EXPECT_LT(start.took.count(), kLong / 2);
     else
       EXPECT_GE(start.took.count(), c.waitMs);
+  }
+}
+
+// A game on a crowded machine may read a call late: its listener thread
+// waits for a core. The start's wait for the main loop counts from the
+// read, so a game that answers once it read the call is heard, and one
+// that never reads it is told so, not as a main loop that took no call.
+TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
+  constexpr int kWait = 1500, kUnread = 4000;
+  const struct {
+    const char* name;
+    int readAfterMs;  // after the call came; -1: never
+    char answer;      // 0: none
+    HolderAnswer heard;
+    const char* says;
+    int tookAtLeastMs;
+  } cases[] = {
+      {"read late, shows a box", 2 * kWait, 'b', HolderAnswer::kInBox, "", 2 * kWait},
+      {"read at once, never answered", 0, 0, HolderAnswer::kNoAnswer, "its main loop took no call in 1 s", kWait},
+      {"never read", -1, 0, HolderAnswer::kNoAnswer, "it read no call in 4 s", kUnread},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    const std::string lock = dir / "data" + kLockName;
+    const std::string socketPath = dir / "late.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path)) << socketPath;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    // The holder says on `held` that it holds the lock and listens; the
+    // end of `end` ends it.
+    int held[2], end[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(end), 0);
+    const pid_t holder = Testing::ForkDyingWithParent();
+    if (holder == 0) {
+      ::close(held[0]);
+      ::close(end[1]);
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      char record[160];
+      const int size = std::snprintf(record, sizeof(record), "%d\n%s\n", static_cast<int>(getpid()), address.sun_path);
+      const bool holds = fd >= 0 && flock(fd, LOCK_EX) == 0 && listening >= 0 &&
+                         bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                         listen(listening, 8) == 0 && size > 0 &&
+                         ::pwrite(fd, record, static_cast<size_t>(size), 0) == size;
+      char byte = holds ? '1' : '0';
+      if (::write(held[1], &byte, 1) != 1 || !holds) _exit(1);
+      // Whether `fd` is ready within `ms` (-1: ever); the end of `end`
+      // ends the holder meanwhile.
+      auto ready = [&](int fd, int ms) {
+        pollfd fds[2] = {{end[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        int n;
+        while ((n = ::poll(fds, fd < 0 ? 1 : 2, ms)) < 0 && errno == EINTR) {
+        }
+        if (fds[0].revents != 0) _exit(0);
+        return n > 0;
+      };
+      // A start first looks whether anyone listens, sending nothing.
+      for (;;) {
+        ready(listening, -1);
+        const int call = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        char text[256];
+        if (call < 0 || !ready(call, 60000)) _exit(1);
+        if (::recv(call, text, sizeof(text), MSG_PEEK) <= 0) {
+          ::close(call);
+          continue;
+        }
+        if (c.readAfterMs < 0) ready(-1, -1);
+        ready(-1, c.readAfterMs);
+        if (::read(call, text, sizeof(text)) <= 0) _exit(1);
+        if (c.answer != 0) (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
+        ready(-1, -1);
+      }
+    }
+    ASSERT_GT(holder, 0);
+    ::close(held[1]);
+    ::close(end[0]);
+    struct Ending {
+      int held, end;
+      pid_t holder;
+      ~Ending() {
+        ::close(end);
+        ::close(held);
+        waitpid(holder, nullptr, 0);
+      }
+    } ending{held[0], end[1], holder};
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    const SecondStart start = StartBeside({dir / "data"}, kWait, c.readAfterMs < 0 ? kUnread : 60000);
+    EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(start.holder, holder);
+    EXPECT_EQ(start.answer, c.heard) << start.why;
+    EXPECT_NE(start.why.find(c.says), std::string::npos) << start.why;
+    EXPECT_GE(start.took.count(), c.tookAtLeastMs);
   }
 }
 
