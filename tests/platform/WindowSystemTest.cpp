@@ -936,6 +936,15 @@ int HoldTheLock(const std::vector<std::string>& args) {
 }
 const Testing::ChildTask kHoldTheLock("window_system_test.hold_the_lock", HoldTheLock);
 
+// Makes two pipes, or none.
+bool TwoPipes(int (&one)[2], int (&other)[2]) {
+  if (pipe(one) != 0) return false;
+  if (pipe(other) == 0) return true;
+  ::close(one[0]);
+  ::close(one[1]);
+  return false;
+}
+
 // A game holding the lock in a child process (HoldTheLock). Each byte sent
 // is a command: 'k' keeps the lock (answered '1', or '0' once another holds
 // it); the end of the pipe ends the game, its lock released.
@@ -943,12 +952,7 @@ class HeldInChild {
 public:
   HeldInChild(const std::wstring& name, const std::vector<std::string>& folders) {
     int toChild[2], toParent[2];
-    if (pipe(toChild) != 0) return;
-    if (pipe(toParent) != 0) {
-      ::close(toChild[0]);
-      ::close(toChild[1]);
-      return;
-    }
+    if (!TwoPipes(toChild, toParent)) return;
     // This process's ends close at the child's exec, so that the child
     // sees the end of its commands once this process closes them.
     ::fcntl(toChild[1], F_SETFD, FD_CLOEXEC);
@@ -999,7 +1003,7 @@ class GameInChild {
 public:
   explicit GameInChild(const std::vector<std::string>& folders) {
     int toChild[2], toParent[2];
-    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    if (!TwoPipes(toChild, toParent)) return;
     mPid = Testing::ForkDyingWithParent();
     if (mPid == 0) {
       ::close(toChild[1]);
@@ -1059,6 +1063,75 @@ private:
 };
 
 constexpr const char* kLockName = "/plix-Guard_TestMutex.lock";
+
+// A program that is no game holding the lock file at `lock` in a child, as
+// a player's `flock` does. Once it holds it, `then` runs in the child with
+// the file and the pipe this process tells it things on (Tell); the end of
+// that pipe ends it.
+class NoGameHolder {
+public:
+  explicit NoGameHolder(const std::string& lock, const std::function<void(int lockFd, int told)>& then = {}) {
+    int held[2], told[2];
+    if (!TwoPipes(held, told)) return;
+    mPid = Testing::ForkDyingWithParent();
+    if (mPid == 0) {
+      ::close(held[0]);
+      ::close(told[1]);
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+      if (::write(held[1], &byte, 1) != 1 || byte != '1') _exit(1);
+      if (then) then(fd, told[0]);
+      for (char c = 0; ::read(told[0], &c, 1) > 0;) {
+      }
+      _exit(0);
+    }
+    ::close(held[1]);
+    ::close(told[0]);
+    mTold = told[1];
+    char byte = 0;
+    mHolds = mPid > 0 && ::read(held[0], &byte, 1) == 1 && byte == '1';
+    ::close(held[0]);
+  }
+  ~NoGameHolder() {
+    if (mPid > 0) ::kill(mPid, SIGCONT);
+    if (mTold >= 0) ::close(mTold);
+    if (mPid > 0) waitpid(mPid, nullptr, 0);
+  }
+  NoGameHolder(const NoGameHolder&) = delete;
+  NoGameHolder& operator=(const NoGameHolder&) = delete;
+
+  bool Holds() const { return mHolds; }
+  pid_t Pid() const { return mPid; }
+  bool Tell(char c) { return ::write(mTold, &c, 1) == 1; }
+
+private:
+  pid_t mPid = -1;
+  int mTold = -1;
+  bool mHolds = false;
+};
+
+// The address of the socket at `path`; false where the path is too long.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Listens on `address` and writes the lock record naming it in `lockFd`,
+// as a game does once it took the lock; the listening socket, or -1.
+int ListenAndName(int lockFd, const sockaddr_un& address) {
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  char record[160];
+  const int size = std::snprintf(record, sizeof(record), "%d\n%s\n", static_cast<int>(getpid()), address.sun_path);
+  const bool named = listening >= 0 &&
+                     bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                     listen(listening, 8) == 0 && size > 0 &&
+                     ::pwrite(lockFd, record, static_cast<size_t>(size), 0) == size;
+  return named ? listening : -1;
+}
+
 
 // Takes the lock on the folders it is given and ends holding it.
 int LockAndEnd(const std::vector<std::string>& folders) {
@@ -1696,28 +1769,10 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     Testing::TempDir dir;
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
     ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
-    const std::string lock = dir / "data" + kLockName;
-    int held[2], end[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(end), 0);
-    const pid_t holder = Testing::ForkDyingWithParent();
-    if (holder == 0) {
-      ::close(end[1]);
-      ::close(held[0]);
-      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
-      if (::write(held[1], &byte, 1) != 1) _exit(1);
-      char c = 0;
-      (void)!::read(end[0], &c, 1);
-      _exit(0);
-    }
-    ASSERT_GT(holder, 0);
-    ::close(end[0]);
-    char byte = 0;
-    ASSERT_EQ(::read(held[0], &byte, 1), 1);
-    ASSERT_EQ(byte, '1');
+    NoGameHolder holder(dir / "data" + kLockName);
+    ASSERT_TRUE(holder.Holds());
     if (stopped) {
-      ASSERT_TRUE(StopChild(holder));
+      ASSERT_TRUE(StopChild(holder.Pid()));
     }
     // A running one is waited for up to the bound, made short here; a
     // stopped one not at all, however long the bound.
@@ -1731,13 +1786,8 @@ TEST(Instance, AHolderThatNeverNamesItselfIsNamedFromTheKernelsLocks) {
     const auto took = std::chrono::steady_clock::now() - began;
     OverrideHolderWait(-1);
     CloseHandle(start);
-    ::kill(holder, SIGCONT);
-    ::close(end[1]);
-    ::close(held[0]);
-    ::close(held[1]);
-    waitpid(holder, nullptr, 0);
     EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(named, static_cast<long>(holder));
+    EXPECT_EQ(named, static_cast<long>(holder.Pid()));
     EXPECT_EQ(answer, stopped ? HolderAnswer::kNoAnswer : HolderAnswer::kUnreachable) << why;
     EXPECT_NE(why.find(stopped ? "is stopped" : "no socket"), std::string::npos) << why;
     EXPECT_LT(took, std::chrono::seconds(30));
@@ -1753,46 +1803,27 @@ TEST(Instance, AHolderSlowToNameItselfIsWaitedForUntilItAnswers) {
   Testing::TempDir dir;
   Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
-  const std::string lock = dir / "data" + kLockName;
-  const std::string socketPath = dir / "slow.sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socketPath.size(), sizeof(address.sun_path)) << socketPath;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  // The holder says on `held` that it holds the lock; it is told on `start`
-  // 'b' as the start begins and 't' once the start told the player it
-  // waits. The end of `start` ends it.
-  int held[2], start[2];
-  ASSERT_EQ(pipe(held), 0);
-  ASSERT_EQ(pipe(start), 0);
-  const pid_t holder = Testing::ForkDyingWithParent();
-  if (holder == 0) {
-    ::close(held[0]);
-    ::close(start[1]);
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    const char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
-    if (::write(held[1], &byte, 1) != 1) _exit(1);
+  sockaddr_un address;
+  ASSERT_TRUE(SocketAddress(dir / "slow.sock", address)) << dir.Path();
+  // It is told 'b' as the start begins and 't' once the start told the
+  // player it waits.
+  NoGameHolder holder(dir / "data" + kLockName, [&](int fd, int told) {
     char c = 0;
-    if (::read(start[0], &c, 1) != 1 || c != 'b') _exit(1);
+    if (::read(told, &c, 1) != 1 || c != 'b') _exit(1);
     const auto silentUntil = std::chrono::steady_clock::now() + kSilent;
-    if (::read(start[0], &c, 1) != 1 || c != 't') _exit(1);
+    if (::read(told, &c, 1) != 1 || c != 't') _exit(1);
     for (;;) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(silentUntil - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
-      pollfd ended{start[0], POLLIN, 0};
+      pollfd ended{told, POLLIN, 0};
       if (::poll(&ended, 1, static_cast<int>(left.count())) > 0) _exit(0);
     }
-    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listening < 0 || bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listening, 8) != 0)
-      _exit(1);
-    char record[160];
-    const int size = std::snprintf(record, sizeof(record), "%d\n%s\n", static_cast<int>(getpid()), address.sun_path);
-    if (size <= 0 || ::pwrite(fd, record, static_cast<size_t>(size), 0) != size) _exit(1);
+    const int listening = ListenAndName(fd, address);
+    if (listening < 0) _exit(1);
     // Every call is answered as a game's main loop answers it; a caller
     // that only looks whether anyone listens sends nothing.
     for (;;) {
-      pollfd ready[2] = {{start[0], POLLIN, 0}, {listening, POLLIN, 0}};
+      pollfd ready[2] = {{told, POLLIN, 0}, {listening, POLLIN, 0}};
       if (::poll(ready, 2, -1) < 0 && errno != EINTR) _exit(1);
       if (ready[0].revents != 0) _exit(0);
       if ((ready[1].revents & POLLIN) == 0) continue;
@@ -1804,32 +1835,18 @@ TEST(Instance, AHolderSlowToNameItselfIsWaitedForUntilItAnswers) {
         (void)!::send(call, "\n", 1, MSG_NOSIGNAL);
       ::close(call);
     }
-  }
-  ASSERT_GT(holder, 0);
-  ::close(held[1]);
-  ::close(start[0]);
-  struct Ending {
-    int held, start;
-    pid_t holder;
-    ~Ending() {
-      ::close(start);
-      ::close(held);
-      waitpid(holder, nullptr, 0);
-    }
-  } ending{held[0], start[1], holder};
-  char byte = 0;
-  ASSERT_EQ(::read(held[0], &byte, 1), 1);
-  ASSERT_EQ(byte, '1');
+  });
+  ASSERT_TRUE(holder.Holds());
   OverrideHolderWait(-1);
   std::vector<std::string> told;
   std::optional<Testing::ScopedPlayerOutput> sink{std::in_place, [&](const std::string& line) {
                                                     told.push_back(line);
                                                     if (line.find("takes no call yet; this start waits for it up to") !=
                                                         std::string::npos)
-                                                      (void)!::write(start[1], "t", 1);
+                                                      holder.Tell('t');
                                                   }};
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_EQ(::write(start[1], "b", 1), 1);
+  ASSERT_TRUE(holder.Tell('b'));
   HANDLE second = CreateMutexW(L"Guard TestMutex", true, {dir / "data"});
   const DWORD error = GetLastError();
   const long named = MutexHolder();
@@ -1839,12 +1856,12 @@ TEST(Instance, AHolderSlowToNameItselfIsWaitedForUntilItAnswers) {
   sink.reset();
   CloseHandle(second);
   EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(named, static_cast<long>(holder));
+  EXPECT_EQ(named, static_cast<long>(holder.Pid()));
   EXPECT_EQ(answer, HolderAnswer::kAnswered) << why;
   // It can have been found only once it named itself.
   EXPECT_GE(waited, kSilent);
   const auto waits = std::count_if(told.begin(), told.end(), [&](const std::string& line) {
-    return line.find("held by process " + std::to_string(holder) + ", which takes no call yet") != std::string::npos;
+    return line.find("held by process " + std::to_string(holder.Pid()) + ", which takes no call yet") != std::string::npos;
   });
   EXPECT_EQ(waits, 1) << ::testing::PrintToString(told);
 }
@@ -2123,35 +2140,15 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
     Testing::TempDir dir;
     Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
     ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
-    const std::string lock = dir / "data" + kLockName;
-    const std::string socketPath = dir / "late.sock";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof(address.sun_path)) << socketPath;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    // The holder says on `held` that it holds the lock and listens; the
-    // end of `end` ends it.
-    int held[2], end[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(end), 0);
-    const pid_t holder = Testing::ForkDyingWithParent();
-    if (holder == 0) {
-      ::close(held[0]);
-      ::close(end[1]);
-      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      char record[160];
-      const int size = std::snprintf(record, sizeof(record), "%d\n%s\n", static_cast<int>(getpid()), address.sun_path);
-      const bool holds = fd >= 0 && flock(fd, LOCK_EX) == 0 && listening >= 0 &&
-                         bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                         listen(listening, 8) == 0 && size > 0 &&
-                         ::pwrite(fd, record, static_cast<size_t>(size), 0) == size;
-      char byte = holds ? '1' : '0';
-      if (::write(held[1], &byte, 1) != 1 || !holds) _exit(1);
-      // Whether `fd` is ready within `ms` (-1: ever); the end of `end`
+    sockaddr_un address;
+    ASSERT_TRUE(SocketAddress(dir / "late.sock", address)) << dir.Path();
+    NoGameHolder holder(dir / "data" + kLockName, [&](int fd, int told) {
+      const int listening = ListenAndName(fd, address);
+      if (listening < 0) _exit(1);
+      // Whether `fd` is ready within `ms` (-1: ever); the end of `told`
       // ends the holder meanwhile.
-      auto ready = [&](int fd, int ms) {
-        pollfd fds[2] = {{end[0], POLLIN, 0}, {fd, POLLIN, 0}};
+      auto ready = [told](int fd, int ms) {
+        pollfd fds[2] = {{told, POLLIN, 0}, {fd, POLLIN, 0}};
         int n;
         while ((n = ::poll(fds, fd < 0 ? 1 : 2, ms)) < 0 && errno == EINTR) {
         }
@@ -2168,31 +2165,16 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
           ::close(call);
           continue;
         }
-        if (c.readAfterMs < 0) ready(-1, -1);
         ready(-1, c.readAfterMs);
         if (::read(call, text, sizeof(text)) <= 0) _exit(1);
         if (c.answer != 0) (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
         ready(-1, -1);
       }
-    }
-    ASSERT_GT(holder, 0);
-    ::close(held[1]);
-    ::close(end[0]);
-    struct Ending {
-      int held, end;
-      pid_t holder;
-      ~Ending() {
-        ::close(end);
-        ::close(held);
-        waitpid(holder, nullptr, 0);
-      }
-    } ending{held[0], end[1], holder};
-    char byte = 0;
-    ASSERT_EQ(::read(held[0], &byte, 1), 1);
-    ASSERT_EQ(byte, '1');
+    });
+    ASSERT_TRUE(holder.Holds());
     const SecondStart start = StartBeside({dir / "data"}, kWait, c.readAfterMs < 0 ? kUnread : 60000);
     EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(start.holder, holder);
+    EXPECT_EQ(start.holder, holder.Pid());
     EXPECT_EQ(start.answer, c.heard) << start.why;
     EXPECT_NE(start.why.find(c.says), std::string::npos) << start.why;
     EXPECT_GE(start.took.count(), c.tookAtLeastMs);
