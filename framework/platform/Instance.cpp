@@ -50,10 +50,12 @@ constexpr char kTaken = '\n', kClosing = 'c', kInBox = 'b';
 // Callers the listener holds at most: those that have not sent a whole
 // name yet, dropped oldest first and after a while, and those whose name
 // waits for the main loop. The rest wait in the kernel's queue, and the
-// game keeps its descriptors for its saves.
+// game keeps its descriptors for its saves. The while is long: a crowded
+// machine can hold a start back for seconds between its connect and its
+// name.
 constexpr size_t kMaxSilentCallers = 16;
 constexpr size_t kMaxWaitingCalls = 128;
-constexpr auto kSilentFor = std::chrono::seconds(2);
+constexpr auto kSilentFor = std::chrono::seconds(30);
 
 // A caller whose name the listener read; `fd` is -1 once it was answered.
 struct Call {

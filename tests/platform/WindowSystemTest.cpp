@@ -2315,6 +2315,33 @@ TEST(Instance, IdleCallersLeaveTheGameItsDescriptors) {
   EXPECT_EQ(failed, "");
 }
 
+// A start that a crowded machine holds back between its connect and its
+// name is still heard: the game does not take it for an idle caller.
+TEST(Instance, AStartHeldBackBeforeItsNameIsStillAnswered) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  const std::string record = Testing::ReadFile(folders[0] + kLockName);
+  sockaddr_un address;
+  ASSERT_TRUE(SocketAddress(record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1), address))
+      << record;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::string name = "Guard TestCall\n";
+  EXPECT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+  pollfd answer{fd, POLLIN, 0};
+  char byte = 'x';
+  EXPECT_EQ(::poll(&answer, 1, 60000), 1);
+  EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 1) << "the game closed the call unanswered";
+  EXPECT_EQ(byte, '\n');
+  ::close(fd);
+  EXPECT_EQ(game.Heard(), 1);
+}
+
 // Where a second name of the lock file leads out of the game's folders and
 // no new lock file can be made (the file system is out of inodes), the
 // start is refused naming the file, and not a byte of it changes.
