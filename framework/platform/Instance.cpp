@@ -1051,7 +1051,8 @@ bool Unread(int fd) {
 HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::string* why, int unreadMs) {
   // The main loop's time counts from when the game read the call: on a
   // crowded machine its listener may wait for a core longer than that.
-  const auto unreadBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, unreadMs));
+  unreadMs = std::max(waitMs, unreadMs);
+  const auto unreadBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(unreadMs);
   std::optional<std::chrono::steady_clock::time_point> deadline;
   auto late = [&] { return std::chrono::steady_clock::now() >= deadline.value_or(unreadBy); };
   auto seconds = [](int ms) { return std::to_string(ms / 1000) + " s"; };
@@ -1099,7 +1100,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (errno != EAGAIN && errno != EINTR)
       return fail(HolderAnswer::kUnreachable, gLastHolder.socketPath + ": " + std::strerror(errno));
     if (stopped()) return isStopped();
-    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it in " + seconds(std::max(waitMs, unreadMs)));
+    if (late()) return fail(HolderAnswer::kNoAnswer, "no call reached it in " + seconds(unreadMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (const long peer = PeerOf(fd); peer > 0) watched = peer;
@@ -1126,7 +1127,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (stopped()) return isStopped();
     if (late())
       return fail(HolderAnswer::kNoAnswer, deadline ? "its main loop took no call in " + seconds(waitMs)
-                                                    : "it read no call in " + seconds(std::max(waitMs, unreadMs)));
+                                                    : "it read no call in " + seconds(unreadMs));
   }
 }
 

@@ -2145,12 +2145,12 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
     NoGameHolder holder(dir / "data" + kLockName, [&](int fd, int told) {
       const int listening = ListenAndName(fd, address);
       if (listening < 0) _exit(1);
-      // Whether `fd` is ready within `ms` (-1: ever); the end of `told`
-      // ends the holder meanwhile.
-      auto ready = [told](int fd, int ms) {
-        pollfd fds[2] = {{told, POLLIN, 0}, {fd, POLLIN, 0}};
+      // Whether `other` (-1: none) is ready within `ms` (-1: no bound);
+      // the end of `told` ends the holder meanwhile.
+      auto ready = [told](int other, int ms) {
+        pollfd fds[2] = {{told, POLLIN, 0}, {other, POLLIN, 0}};
         int n;
-        while ((n = ::poll(fds, fd < 0 ? 1 : 2, ms)) < 0 && errno == EINTR) {
+        while ((n = ::poll(fds, other < 0 ? 1 : 2, ms)) < 0 && errno == EINTR) {
         }
         if (fds[0].revents != 0) _exit(0);
         return n > 0;
