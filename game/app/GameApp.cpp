@@ -51,7 +51,6 @@ public:
   void EndClick() override {
     if (mApp.Widgets()) mApp.Widgets()->EndClick();
   }
-  bool IsKeyRepeat() override { return mApp.Widgets() && mApp.Widgets()->IsKeyRepeat(); }
 
   // ProfileHost
   void PrepareDayFromProfile(PlayerProfile& profile) override {

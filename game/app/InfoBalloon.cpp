@@ -330,9 +330,7 @@ int InfoBalloon::MouseUp(int x, int y) {
 }
 
 int InfoBalloon::KeyDown(wchar_t key) {
-  // A held key turns no page the player has not read and answers nothing
-  // asked after it went down.
-  if (mDelay > 0 || GetGameHost()->IsKeyRepeat()) return 0;
+  if (mDelay > 0) return 0;
   const bool enter = key == 13, escape = key == 27;
   if (!IsLastPage()) {
     if (enter || escape) TurnPage();
