@@ -178,10 +178,16 @@ bool WidgetManager::MouseMove(int x, int y) {
 
 bool WidgetManager::CountPress(int clickCount) {
   const int bit = ButtonBit(clickCount);
-  uint32_t& click = mClickOf[bit == 1 ? 0 : bit == 2 ? 1 : 2];
+  const int button = bit == 1 ? 0 : bit == 2 ? 1 : 2;
+  uint32_t& click = mClickOf[button];
   ++mLastPress;
   // A follow-up with no click before it begins one of its own.
-  if ((clickCount != 2 && clickCount != -2) || click == 0) click = mLastPress;
+  if ((clickCount != 2 && clickCount != -2) || click == 0) {
+    click = mLastPress;
+    mRunPresses[button] = 0;
+  }
+  ++mRunPresses[button];
+  if (mRunPresses[button] == 2 && click == mDoubleClickEndedAt) return false;
   return click > mClickEndedAt;
 }
 

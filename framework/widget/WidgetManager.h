@@ -84,6 +84,10 @@ public:
   // up something new there. The click's follow-ups go nowhere; a new click
   // is delivered.
   void EndClick() { mClickEndedAt = mLastPress; }
+  // The press just made began a click and acted once for a double-click
+  // (turned a page): the click's second press, a double-click's, goes
+  // nowhere; its third and later presses are delivered.
+  void EndDoubleClick() { mDoubleClickEndedAt = mLastPress; }
 
   void PushModalBase(Widget* widget);
   void PushModalBaseWithModifiers(Widget* widget, const FlagsMod& belowFlagsMod);
@@ -146,6 +150,8 @@ private:
   uint32_t mLastPress = 0;
   uint32_t mClickOf[3] = {};  // left, right, middle
   uint32_t mClickEndedAt = 0;
+  uint32_t mDoubleClickEndedAt = 0;
+  int32_t mRunPresses[3] = {};  // the presses of each button's click so far
   bool mKeyRepeat = false;
   int32_t mLastKey = -1;
   // Counts the focus's moves to a widget; a key's press keeps the count it

@@ -51,6 +51,9 @@ public:
   void EndClick() override {
     if (mApp.Widgets()) mApp.Widgets()->EndClick();
   }
+  void EndDoubleClick() override {
+    if (mApp.Widgets()) mApp.Widgets()->EndDoubleClick();
+  }
 
   // ProfileHost
   void PrepareDayFromProfile(PlayerProfile& profile) override {

@@ -584,14 +584,15 @@ INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
 
 // Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
-// one page, whatever SDL counts it, up to the last page.
+// one page up to the last page, whatever SDL counts it, but the second of
+// a run of rapid presses (SDL's count 2): a double-click is one click.
 constexpr int kPageGaps[] = {15, 40, 60};
 
 // The hotel's opening: the uncle's three talks of three pages, one for each
 // pace; the balloons between them are answered after a pause. The last
 // page asks nothing: the press after the last turn, on its one button near
 // where the Next stood, closes the talk.
-TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
+TEST_F(QuestionInputTest, SteadyPressesOnAHotelBalloonsNextReadItThrough) {
   Boot();
   ScreenGame& g = Game();
   g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
@@ -628,12 +629,14 @@ TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
     ASSERT_TRUE(HitPoint(b->GetSlot(InfoBalloon::kNext), x, y));
     MoveTo(1, 1);
     MoveTo(x, y);
-    for (int press = 1; press < b->GetPageCount(); ++press) {
+    int page = 0;
+    for (int press = 1; press <= 2 * b->GetPageCount() && !b->IsLastPage(); ++press) {
       if (press > 1) Wait(gap - kHeldTicks);
       PressAndRelease(x, y);
       ASSERT_EQ(balloon(), b);
       ASSERT_EQ(b->GetSerial(), serial);
-      EXPECT_EQ(b->GetCurrentPage(), press) << "press " << press;
+      if (mClicks != 2) ++page;
+      EXPECT_EQ(b->GetCurrentPage(), page) << "press " << press << ", " << mClicks << " of its run";
     }
     ASSERT_TRUE(b->IsLastPage());
     // The spot of its one button nearest the Next's: the run goes on there.
@@ -652,6 +655,7 @@ TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
     Wait(gap - kHeldTicks);
     MoveTo(ax, ay);
     PressAndRelease(ax, ay);
+    ASSERT_NE(mClicks, 2) << "the run's press on the button is a double-click's second";
     Wait(1);
     EXPECT_TRUE(balloon() == nullptr || balloon()->GetSerial() != serial)
         << "the press on the last page's button did nothing";
