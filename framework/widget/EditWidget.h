@@ -69,6 +69,7 @@ public:
   void LostFocus() override;
   void KeyChar(wchar_t ch) override;
   void KeyDown(int key) override;
+  bool TakesKeyRepeats() const override { return true; }
   void MouseEnter() override;
   void MouseLeave() override;
   void MouseDownButton(int x, int y, int button, int clickCount) override;

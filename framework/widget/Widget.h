@@ -108,6 +108,9 @@ public:
   virtual void LostFocus();
   virtual void KeyChar(wchar_t ch) {}
   virtual void KeyDown(int key);
+  // A held key's repeats are new presses here (text entry); elsewhere the
+  // manager hands on only the press.
+  virtual bool TakesKeyRepeats() const { return false; }
   virtual void KeyUp(int key) {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}

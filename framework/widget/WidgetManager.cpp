@@ -178,10 +178,16 @@ bool WidgetManager::MouseMove(int x, int y) {
 
 bool WidgetManager::CountPress(int clickCount) {
   const int bit = ButtonBit(clickCount);
-  uint32_t& click = mClickOf[bit == 1 ? 0 : bit == 2 ? 1 : 2];
+  const int button = bit == 1 ? 0 : bit == 2 ? 1 : 2;
+  uint32_t& click = mClickOf[button];
   ++mLastPress;
   // A follow-up with no click before it begins one of its own.
-  if ((clickCount != 2 && clickCount != -2) || click == 0) click = mLastPress;
+  if ((clickCount != 2 && clickCount != -2) || click == 0) {
+    click = mLastPress;
+    mRunPresses[button] = 0;
+  }
+  ++mRunPresses[button];
+  if (mRunPresses[button] == 2 && click == mDoubleClickEndedAt) return false;
   return click > mClickEndedAt;
 }
 
@@ -279,6 +285,7 @@ bool WidgetManager::MouseWheel(int delta) {
 
 bool WidgetManager::KeyChar(wchar_t ch) {
   mLastInputUpdateCnt = mUpdateCnt;
+  if (!DeliversKey()) return true;
   if (ch == KEYCODE_TAB && IsKeyDown(KEYCODE_CONTROL)) {
     if (mDefaultTab != nullptr) mDefaultTab->KeyChar(ch);
     return true;
@@ -287,11 +294,21 @@ bool WidgetManager::KeyChar(wchar_t ch) {
   return true;
 }
 
+bool WidgetManager::DeliversKey() const {
+  if (!mKeyRepeat) return true;
+  return mFocusWidget != nullptr && mFocusWidget->TakesKeyRepeats() && mLastKey >= 0 && mLastKey < 255 &&
+         mKeyPressedAt[mLastKey] == mFocusMoves;
+}
+
 bool WidgetManager::KeyDown(int key) {
   mLastInputUpdateCnt = mUpdateCnt;
   mKeyRepeat = IsKeyDown(key);
-  if (key >= 0 && key < 255) mKeyDown[key] = 1;
-  if (mFocusWidget != nullptr) mFocusWidget->KeyDown(key);
+  mLastKey = key;
+  if (key >= 0 && key < 255) {
+    if (!mKeyRepeat) mKeyPressedAt[key] = mFocusMoves;
+    mKeyDown[key] = 1;
+  }
+  if (mFocusWidget != nullptr && DeliversKey()) mFocusWidget->KeyDown(key);
   return true;
 }
 
@@ -313,6 +330,7 @@ void WidgetManager::SetFocus(Widget* widget) {
   }
   if (widget != nullptr && widget->mWidgetManager == this) {
     mFocusWidget = widget;
+    ++mFocusMoves;
     if (mHasFocus) widget->GotFocus();
   } else {
     mFocusWidget = nullptr;
@@ -395,6 +413,7 @@ void WidgetManager::PopModalBase(Widget* widget) {
     SetModalBase(info.mPrevBaseModalWidget, info.mPrevBelowModalFlagsMod);
     if (mFocusWidget == nullptr) {
       mFocusWidget = info.mPrevFocusWidget;
+      ++mFocusMoves;
       if (mFocusWidget != nullptr) mFocusWidget->GotFocus();
     }
     mPreModalInfoList.pop_back();

@@ -72,7 +72,9 @@ public:
   bool KeyUp(int key);
   // Whether the key down being delivered, or the character that follows
   // it, repeats a key already held: its press came before, maybe before
-  // what takes it now was shown.
+  // what takes it now was shown. A repeat reaches only a widget that takes
+  // them (text entry) and had the focus since the key's press: anywhere
+  // else a held key acts once.
   bool IsKeyRepeat() const { return mKeyRepeat; }
   void GotFocus();
   void LostFocus();
@@ -82,6 +84,10 @@ public:
   // up something new there. The click's follow-ups go nowhere; a new click
   // is delivered.
   void EndClick() { mClickEndedAt = mLastPress; }
+  // The press just made began a click and acted once for a double-click
+  // (turned a page): the click's second press, a double-click's, goes
+  // nowhere; its third and later presses are delivered.
+  void EndDoubleClick() { mDoubleClickEndedAt = mLastPress; }
 
   void PushModalBase(Widget* widget);
   void PushModalBaseWithModifiers(Widget* widget, const FlagsMod& belowFlagsMod);
@@ -144,7 +150,15 @@ private:
   uint32_t mLastPress = 0;
   uint32_t mClickOf[3] = {};  // left, right, middle
   uint32_t mClickEndedAt = 0;
+  uint32_t mDoubleClickEndedAt = 0;
+  int32_t mRunPresses[3] = {};  // the presses of each button's click so far
   bool mKeyRepeat = false;
+  int32_t mLastKey = -1;
+  // Counts the focus's moves to a widget; a key's press keeps the count it
+  // came at, so its repeats know whether the focus is still where it went.
+  uint32_t mFocusMoves = 0;
+  uint32_t mKeyPressedAt[255] = {};
+  bool DeliversKey() const;
   int32_t mWidgetFlags = FlagUpdate | FlagDraw | FlagClip | FlagAllowMouse | FlagAllowFocus;
   std::unique_ptr<Repainter> mRepainter;
 };

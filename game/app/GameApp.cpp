@@ -51,7 +51,9 @@ public:
   void EndClick() override {
     if (mApp.Widgets()) mApp.Widgets()->EndClick();
   }
-  bool IsKeyRepeat() override { return mApp.Widgets() && mApp.Widgets()->IsKeyRepeat(); }
+  void EndDoubleClick() override {
+    if (mApp.Widgets()) mApp.Widgets()->EndDoubleClick();
+  }
 
   // ProfileHost
   void PrepareDayFromProfile(PlayerProfile& profile) override {

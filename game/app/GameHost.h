@@ -25,8 +25,9 @@ public:
   // Something new came under the mouse: the click in progress is over,
   // and its follow-up (a double-click's second press) goes nowhere.
   virtual void EndClick() {}
-  // The key being handed on repeats one held since before.
-  virtual bool IsKeyRepeat() { return false; }
+  // The press just made turned a page: a double-click's second press goes
+  // nowhere, the third and later of its run are presses again.
+  virtual void EndDoubleClick() {}
 };
 
 // Never null: the do-nothing host until the application sets itself.

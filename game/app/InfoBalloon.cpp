@@ -212,8 +212,8 @@ void InfoBalloon::EndClickUnderButtons() {
   // A question (a No beside the Yes, or a number to choose) is answered only
   // by a click begun once it is shown, not by a follow-up press of the click
   // that brought it up where its button stands. A page's Next and a
-  // notice's one button take every press: steady clicking reads a talk
-  // through to its end.
+  // notice's one button take every press but a double-click's second:
+  // steady clicking reads a talk through to its end.
   const bool question = IsLastPage() && mYesShown && (mNoShown || mNumberShown);
   if (mDelay == 0 && question) GetGameHost()->EndClick();
 }
@@ -314,7 +314,10 @@ int InfoBalloon::MouseUp(int x, int y) {
   GetGameHost()->SetCursor(0);
   switch (mPressed->GetId()) {
     case kNext + 1:
+      // A double-click is one click: its second press would turn a page
+      // the player never saw.
       TurnPage();
+      GetGameHost()->EndDoubleClick();
       MouseMove(x, y, false);
       return 0;
     case kYes + 1: return kYesChosen;
@@ -330,9 +333,7 @@ int InfoBalloon::MouseUp(int x, int y) {
 }
 
 int InfoBalloon::KeyDown(wchar_t key) {
-  // A held key turns no page the player has not read and answers nothing
-  // asked after it went down.
-  if (mDelay > 0 || GetGameHost()->IsKeyRepeat()) return 0;
+  if (mDelay > 0) return 0;
   const bool enter = key == 13, escape = key == 27;
   if (!IsLastPage()) {
     if (enter || escape) TurnPage();

@@ -92,7 +92,7 @@ public:
   bool MouseDown();
   int MouseUp(int x, int y);
   // Enter or Escape typed: the next page, or the answer. A held key's
-  // repeat does nothing.
+  // repeats do not reach it (WidgetManager).
   int KeyDown(wchar_t key);
 
   // State the owners and tests read.

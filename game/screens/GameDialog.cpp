@@ -276,8 +276,6 @@ void QuestionDialog::ButtonReleased(int id) {
 }
 
 void QuestionDialog::KeyChar(wchar_t ch) {
-  // Only a press made once it asks answers: not a held key's repeats.
-  if (mWidgetManager && mWidgetManager->IsKeyRepeat()) return;
   if (ch == 13)
     StartClosing(kYes);
   else if (ch == 27)

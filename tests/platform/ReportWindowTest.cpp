@@ -177,6 +177,47 @@ TEST(ReportWindow, AQuestionTakesOnlyAPressMadeOnceItIsShown) {
   }
 }
 
+// The platform's Yes/No box asked while Enter is still held in the game:
+// the box reads the keys SDL holds as it is asked for, before it takes the
+// focus and SDL forgets them. Enter's repeats, the first of them coming as
+// a fresh press, answer nothing; Escape, pressed there, answers No.
+TEST(ReportWindow, AKeyHeldAsTheBoxIsAskedForAnswersNothing) {
+  auto system = OpenOrSkip();
+  if (!system) GTEST_SKIP() << "no display";
+  // SDL's own state of the keyboard, as a key down in the game's window
+  // left it.
+  auto* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+  keys[SDL_SCANCODE_RETURN] = 1;
+  // The box's window, learnt as it is shown; the keys then come to it.
+  static std::atomic<uint32_t> shown{0};
+  shown = 0;
+  auto watch = [](void*, SDL_Event* e) -> int {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN && shown == 0) shown = e->window.windowID;
+    return 0;
+  };
+  SDL_AddEventWatch(watch, nullptr);
+  std::atomic<bool> typed{false};
+  std::thread player([&typed] {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shown == 0 && std::chrono::steady_clock::now() < bound) usleep(10 * 1000);
+    const uint32_t id = shown;
+    if (id == 0) return;
+    for (int i = 0; i < 5; ++i) {
+      SDL_Event e = Demos::KeyEvent(id, true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+      e.key.repeat = i > 0 ? 1 : 0;
+      Testing::PushSdlEvent(e);
+    }
+    for (bool down : {true, false}) Testing::PushSdlEvent(Demos::KeyEvent(id, down, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    typed = true;
+  });
+  const int answer = system->ShowMessageBox("Held key test", L"Keep it switched on?", {"Yes", "No"});
+  player.join();
+  SDL_DelEventWatch(watch, nullptr);
+  keys[SDL_SCANCODE_RETURN] = 0;
+  ASSERT_TRUE(typed) << "the box was never shown";
+  EXPECT_EQ(answer, 1) << "a repeat of the key held as it was asked answered";
+}
+
 // A notice at start-up: the player sees it (a window of its own appears,
 // drawn with the system's fonts), and a request to end the program (SIGTERM)
 // ends the box too and reaches the program's own event loop.

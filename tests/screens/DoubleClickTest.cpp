@@ -3,7 +3,8 @@
 // the platform's translation and the application's messages. The click that
 // opens a question or leaves a room has its follow-ups land on whatever came
 // under the mouse: the question's Yes, or a button of the map. None may
-// take them; a click of its own, later, acts as ever.
+// take them; a click of its own, later, acts as ever. A double-click on a
+// page's Next turns one page.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -286,9 +287,10 @@ INSTANTIATE_TEST_SUITE_P(Exits, ExitDoubleClickTest,
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 // A story balloon of two pages on the map, its last page a notice with one
-// button where the Next stands: rapid presses on the Next act each, as
-// steady clicking does. The first turns the page, the second closes the
-// talk; no question is asked.
+// button where the Next stands: a double-click on the Next is one click, it
+// turns the page and its second press goes nowhere; the third and later
+// presses of a run act each, as steady clicking does, and close the talk.
+// After a double-click, a click of its own closes it.
 class NextDoubleClickTest : public DoubleClickTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NextDoubleClickTest, TurnsThePageThenCloses) {
@@ -323,7 +325,13 @@ TEST_P(NextDoubleClickTest, TurnsThePageThenCloses) {
     Tick(kGapTicks);
     PressAndRelease(x, y, clicks);
   }
-  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200)) << "a follow-up press on the notice's button did nothing";
+  if (presses == 2) {
+    EXPECT_FALSE(TickUntil([&] { return !shown(); }, 100)) << "the double-click's second press closed the talk";
+    EXPECT_EQ(balloon->GetCurrentPage(), 1);
+    Tick(kDoubleClickTicks + 10);
+    PressAndRelease(x, y, 1);
+  }
+  EXPECT_TRUE(TickUntil([&] { return !shown(); }, 200)) << "the press on the notice's button did nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, NextDoubleClickTest, ::testing::Values(2, 3, 4),

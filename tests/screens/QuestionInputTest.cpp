@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -17,19 +19,29 @@
 
 #include "framework/platform/SdlEvents.h"
 #include "framework/widget/Checkbox.h"
+#include "framework/widget/EditWidget.h"
 
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
 #include "game/app/PlayerProfile.h"
+#include "game/board/ArrivalSchedule.h"
+#include "game/board/Board.h"
+#include "game/board/Uncle.h"
+#include "game/characters/CustomerManager.h"
+#include "game/board/Uncle.h"
 #include "game/screens/BestSellers.h"
 #include "game/screens/FlavorContest.h"
+#include "game/screens/GameMenuDialog.h"
 #include "game/screens/HelpDialog.h"
 #include "game/screens/HiscoreDialogs.h"
 #include "game/screens/Hotel.h"
+#include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/Map.h"
 #include "game/screens/OptionsDialog.h"
+#include "game/screens/PlayerDialogs.h"
 #include "game/screens/RestartDialog.h"
 #include "game/screens/Store.h"
+#include "game/screens/WarningDialogs.h"
 #include "tests/screens/ShopTestSupport.h"
 #include "tools/demos/SdlEvents.h"
 
@@ -45,6 +57,19 @@ constexpr int kDoubleClickRadius = 32;   // and its reach, in pixels
 constexpr int kRepeatDelayTicks = 66;    // the X server's repeat: after 0.66 s,
 constexpr int kRepeatTicks = 4;          // then 25 a second
 
+// A key as SDL reports it, and the text it types (none for the keys SDL
+// sends no text for).
+struct Keystroke {
+  SDL_Keycode sym;
+  SDL_Scancode code;
+  const char* text;
+};
+constexpr Keystroke kEnterKey{SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr};
+constexpr Keystroke kEscapeKey{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr};
+constexpr Keystroke kSpaceKey{SDLK_SPACE, SDL_SCANCODE_SPACE, " "};
+constexpr Keystroke kLetterA{SDLK_a, SDL_SCANCODE_A, "a"};
+constexpr Keystroke kBackspaceKey{SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, nullptr};
+
 class QuestionInputTest : public ShopTest {
 public:
   using ShopTest::Boot;
@@ -56,6 +81,8 @@ public:
   using ShopTest::HitPoint;
   using ShopTest::kStore;
   using ShopTest::Leave;
+  using ShopTest::Menu;
+  using ShopTest::Press;
   using ShopTest::Shop;
   using ShopTest::TheMap;
 
@@ -114,25 +141,45 @@ public:
   }
   void ClickOnWidget(const Widget* w) { ClickAt(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
 
-  // Enter as the keyboard sends it.
-  void Enter(bool down, bool repeat = false) {
+  // A key as the keyboard sends it: down (a repeat with the flag set and
+  // its text again) or up.
+  void Key(const Keystroke& k, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = 1;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = SDLK_RETURN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = k.sym;
+    e.key.keysym.scancode = k.code;
     Send(e);
+    if (!down || !k.text) return;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = 1;
+    std::strncpy(text.text.text, k.text, sizeof text.text.text - 1);
+    Send(text);
   }
-  // Enter held for `ticks` updates since it went down `since` updates ago:
-  // the repeats that come meanwhile.
-  void HoldEnter(int since, int ticks) {
+  // The key held for `ticks` updates since it went down `since` updates
+  // ago: the repeats that come meanwhile, counted.
+  int Hold(const Keystroke& k, int since, int ticks) {
+    int repeats = 0;
     for (int t = since; t < since + ticks; ++t) {
-      if (t >= kRepeatDelayTicks && (t - kRepeatDelayTicks) % kRepeatTicks == 0) Enter(true, true);
+      if (t >= kRepeatDelayTicks && (t - kRepeatDelayTicks) % kRepeatTicks == 0) {
+        Key(k, true, true);
+        ++repeats;
+      }
       Wait(1);
     }
+    return repeats;
   }
+  // A press and release of its own.
+  void Tap(const Keystroke& k) {
+    Key(k, true);
+    Wait(kHeldTicks);
+    Key(k, false);
+  }
+  void Enter(bool down, bool repeat = false) { Key(kEnterKey, down, repeat); }
+  void HoldEnter(int since, int ticks) { Hold(kEnterKey, since, ticks); }
 
   // The window loses the keyboard and gets it back: the widgets forget the
   // keys held.
@@ -537,14 +584,15 @@ INSTANTIATE_TEST_SUITE_P(Questions, ClickRunTest,
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
 
 // Steady presses on a page's Next, 150, 400 and 600 ms apart: each turns
-// one page, whatever SDL counts it, up to the last page.
+// one page up to the last page, whatever SDL counts it, but the second of
+// a run of rapid presses (SDL's count 2): a double-click is one click.
 constexpr int kPageGaps[] = {15, 40, 60};
 
 // The hotel's opening: the uncle's three talks of three pages, one for each
 // pace; the balloons between them are answered after a pause. The last
 // page asks nothing: the press after the last turn, on its one button near
 // where the Next stood, closes the talk.
-TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
+TEST_F(QuestionInputTest, SteadyPressesOnAHotelBalloonsNextReadItThrough) {
   Boot();
   ScreenGame& g = Game();
   g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
@@ -581,12 +629,14 @@ TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
     ASSERT_TRUE(HitPoint(b->GetSlot(InfoBalloon::kNext), x, y));
     MoveTo(1, 1);
     MoveTo(x, y);
-    for (int press = 1; press < b->GetPageCount(); ++press) {
+    int page = 0;
+    for (int press = 1; press <= 2 * b->GetPageCount() && !b->IsLastPage(); ++press) {
       if (press > 1) Wait(gap - kHeldTicks);
       PressAndRelease(x, y);
       ASSERT_EQ(balloon(), b);
       ASSERT_EQ(b->GetSerial(), serial);
-      EXPECT_EQ(b->GetCurrentPage(), press) << "press " << press;
+      if (mClicks != 2) ++page;
+      EXPECT_EQ(b->GetCurrentPage(), page) << "press " << press << ", " << mClicks << " of its run";
     }
     ASSERT_TRUE(b->IsLastPage());
     // The spot of its one button nearest the Next's: the run goes on there.
@@ -605,6 +655,7 @@ TEST_F(QuestionInputTest, EveryPressOnAHotelBalloonsNextTurnsAPage) {
     Wait(gap - kHeldTicks);
     MoveTo(ax, ay);
     PressAndRelease(ax, ay);
+    ASSERT_NE(mClicks, 2) << "the run's press on the button is a double-click's second";
     Wait(1);
     EXPECT_TRUE(balloon() == nullptr || balloon()->GetSerial() != serial)
         << "the press on the last page's button did nothing";
@@ -672,6 +723,239 @@ TEST_F(QuestionInputTest, AClickOnACheckboxWhileTheOptionsSlideInActs) {
   ASSERT_TRUE(dialog->IsSliding()) << "the dialog came in at once";
   ClickOnWidget(box);
   EXPECT_NE(box->mChecked, before);
+}
+
+// ------------------------------------------------------------ keys held down
+
+Board* TheBoard(QuestionInputTest& t) { return dynamic_cast<Board*>(t.Game().mBoard); }
+template <class D>
+D* DialogOf(QuestionInputTest& t, int id) {
+  return dynamic_cast<D*>(t.Game().GetDialog(id));
+}
+template <class D>
+bool AtRestOpen(QuestionInputTest& t, int id) {
+  D* d = DialogOf<D>(t, id);
+  return d && !d->IsSliding() && !d->IsClosing();
+}
+// Closing or gone once it was up.
+template <class D>
+bool LeftOrLeaving(QuestionInputTest& t, int id) {
+  D* d = DialogOf<D>(t, id);
+  return !d || d->IsClosing();
+}
+
+// A story day on the board of a player on day 5, its opening talk (if
+// any) read through, no lessons, every award already won; nobody
+// has come yet.
+void ReachBoard(QuestionInputTest& t) {
+  ReachMap(t);
+  if (::testing::Test::HasFatalFailure()) return;
+  PlayerProfile& p = *t.Game().GetCurrentProfile();
+  p.SetShowTutorials(false);
+  for (int trophy = 0; trophy < PlayerProfile::kTrophyCount; ++trophy) p.SetTrophyGrade(trophy, 3);
+  t.Press(t.TheMap(), Map::kPlay);
+  bool ready = false;
+  for (int i = 0; i < 5000 && !ready; ++i) {
+    Board* b = TheBoard(t);
+    // Before anyone comes: a day whose later guests are sent away ends soon.
+    ready = b && t.Game().GetFadeState() == 0 && !b->GetBalloon() && b->mUncle->IsIdle() &&
+            b->GetCustomerManager() && b->GetCustomerManager()->Count() == 0;
+    InfoBalloon* balloon = b ? b->GetBalloon() : nullptr;
+    AlphaButton* on =
+        balloon ? balloon->GetSlot(balloon->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+    if (on && balloon->GetShown() > 0) {
+      t.Wait(kDoubleClickTicks + 10);
+      t.ClickOnButton(on);
+    }
+    t.Wait(1);
+  }
+  ASSERT_TRUE(ready) << "the day did not start";
+}
+void OpenOptions(QuestionInputTest& t) {
+  t.ClickOnButton(t.Menu()->FindButton(MainMenu::kOptions));
+  ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId); }, 400));
+}
+
+// A key held down where a dialog or screen stands, or went down before it
+// came: reached, the key goes down, `bring` makes what is tested come (or
+// nothing: the press itself did), `up` says it is there at rest, `acted`
+// whether it took a repeat (looked at once it was up), `answered` whether
+// the fresh press after the release acted.
+struct HeldKeyCase {
+  const char* name;
+  Keystroke key;
+  std::function<void(QuestionInputTest&)> reach;
+  std::function<void(QuestionInputTest&)> bring;
+  std::function<bool(QuestionInputTest&)> up;
+  std::function<bool(QuestionInputTest&)> acted;
+  std::function<bool(QuestionInputTest&)> answered;
+};
+void PrintTo(const HeldKeyCase& c, std::ostream* os) { *os << c.name; }
+
+void NothingMore(QuestionInputTest&) {}
+
+// The day's report: the key went down during the day; the report's count
+// is neither cut short nor its Continue pressed.
+LevelCompleteDialog* Report(QuestionInputTest& t) {
+  return DialogOf<LevelCompleteDialog>(t, LevelCompleteDialog::kDialogId);
+}
+const HeldKeyCase kDayReport{
+    "DayReportEnter", kEnterKey, ReachBoard,
+    [](QuestionInputTest& t) {
+      // Nobody else comes: the day closes as soon as it may.
+      TheBoard(t)->mArrivalSchedule = std::make_unique<ArrivalSchedule>();
+    },
+    [](QuestionInputTest& t) { return Report(t) != nullptr; },
+    [](QuestionInputTest& t) {
+      return !Report(t) || Report(t)->IsClosing() || Report(t)->GetPhase() == LevelCompleteDialog::kDone;
+    },
+    [](QuestionInputTest& t) { return !Report(t) || Report(t)->GetPhase() == LevelCompleteDialog::kDone; }};
+
+// The game menu over the day: opened by the key itself, or by the menu
+// button with the key already down; it resumes only at a fresh press.
+bool GameMenuUp(QuestionInputTest& t) { return AtRestOpen<GameMenuDialog>(t, GameMenuDialog::kDialogId); }
+bool GameMenuLeft(QuestionInputTest& t) { return LeftOrLeaving<GameMenuDialog>(t, GameMenuDialog::kDialogId); }
+
+const HeldKeyCase kHeldKeyCases[] = {
+    kDayReport,
+    // Options' 3D warning closed by the press: Options stays, nothing applied.
+    {"OptionsWarningEnter", kEnterKey,
+     [](QuestionInputTest& t) {
+       t.Boot();
+       OpenOptions(t);
+       if (::testing::Test::HasFatalFailure()) return;
+       t.ClickOnWidget(DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId)->GetBox(OptionsDialog::k3D));
+       ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<MessageDialog>(t, MessageDialog::kDialogId); }, 400))
+           << "no warning";
+     },
+     NothingMore,
+     [](QuestionInputTest& t) {
+       return !DialogOf<MessageDialog>(t, MessageDialog::kDialogId) &&
+              AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId);
+     },
+     [](QuestionInputTest& t) {
+       return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId) || t.Game().IsHardwareDrawing();
+     },
+     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); }},
+    {"OptionsWarningEscape", kEscapeKey,
+     [](QuestionInputTest& t) {
+       t.Boot();
+       OpenOptions(t);
+       if (::testing::Test::HasFatalFailure()) return;
+       t.ClickOnWidget(DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId)->GetBox(OptionsDialog::k3D));
+       ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<MessageDialog>(t, MessageDialog::kDialogId); }, 400))
+           << "no warning";
+     },
+     NothingMore,
+     [](QuestionInputTest& t) {
+       return !DialogOf<MessageDialog>(t, MessageDialog::kDialogId) &&
+              AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId);
+     },
+     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); },
+     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); }},
+    // The game menu's Options over the day closed by the press: the menu
+    // stays, the day paused.
+    {"GameMenuOptionsEnter", kEnterKey,
+     [](QuestionInputTest& t) {
+       ReachBoard(t);
+       if (::testing::Test::HasFatalFailure()) return;
+       t.Tap(kEscapeKey);
+       ASSERT_TRUE(t.WaitUntil([&] { return GameMenuUp(t); }, 400)) << "no game menu";
+       t.ClickOnWidget(DialogOf<GameMenuDialog>(t, GameMenuDialog::kDialogId)->GetButton(GameMenuDialog::kOptions));
+       ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId); }, 400))
+           << "no options";
+     },
+     NothingMore,
+     [](QuestionInputTest& t) { return !DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId) && GameMenuUp(t); },
+     GameMenuLeft, GameMenuLeft},
+    // Escape on the board opens the paused menu; its repeats neither close
+    // nor open it again.
+    {"BoardEscape", kEscapeKey, ReachBoard, NothingMore, GameMenuUp, GameMenuLeft, GameMenuLeft},
+    {"GameMenuSpace", kSpaceKey, ReachBoard,
+     [](QuestionInputTest& t) { t.ClickOnButton(TheBoard(t)->GetMenuButton()); }, GameMenuUp, GameMenuLeft,
+     GameMenuLeft},
+    // How to Play from the main menu, the key down before it opened.
+    {"HelpEnter", kEnterKey, [](QuestionInputTest& t) { t.Boot(); },
+     [](QuestionInputTest& t) { t.ClickOnButton(t.Menu()->FindButton(MainMenu::kHelp)); },
+     [](QuestionInputTest& t) { return AtRestOpen<HelpDialog>(t, HelpDialog::kDialogId); },
+     [](QuestionInputTest& t) { return LeftOrLeaving<HelpDialog>(t, HelpDialog::kDialogId); },
+     [](QuestionInputTest& t) { return LeftOrLeaving<HelpDialog>(t, HelpDialog::kDialogId); }},
+};
+
+class HeldKeyTest : public QuestionInputTest, public ::testing::WithParamInterface<HeldKeyCase> {};
+
+// The key held 2 s beyond what it brought: its repeats do nothing. Let go
+// and pressed again, it acts.
+TEST_P(HeldKeyTest, ActsOnceAFreshPressActsAgain) {
+  const HeldKeyCase& c = GetParam();
+  c.reach(*this);
+  if (HasFatalFailure()) return;
+  Key(c.key, true);
+  Wait(20);
+  c.bring(*this);
+  int held = 20 + kHeldTicks;
+  for (; held < 6000 && !c.up(*this); ++held) Hold(c.key, held, 1);
+  ASSERT_TRUE(c.up(*this)) << "it did not come";
+  bool acted = false;
+  for (const int end = held + 200; held < end && !acted; ++held) {
+    Hold(c.key, held, 1);
+    acted = c.acted(*this);
+  }
+  EXPECT_FALSE(acted) << "a repeat acted";
+  Key(c.key, false);
+  Wait(30);
+  Tap(c.key);
+  EXPECT_TRUE(WaitUntil([&] { return c.answered(*this); }, 200)) << "a fresh press did not act";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeldKeyTest, ::testing::ValuesIn(kHeldKeyCases),
+                         [](const ::testing::TestParamInfo<HeldKeyCase>& info) { return info.param.name; });
+
+// The name box: a key pressed there repeats into it, as typing does (a held
+// letter types one for each repeat, a held Backspace rubs out as many); a
+// key that went down before the box came types nothing there.
+TEST_F(QuestionInputTest, TheNameBoxTakesTheRepeatsOfAKeyPressedInIt) {
+  Boot();
+  ClickOnButton(Menu()->FindButton(MainMenu::kChangePlayer));
+  if (auto* list = DialogOf<MMPlayerDialog>(*this, MMPlayerDialog::kDialogId)) {
+    ASSERT_TRUE(WaitUntil([&] { return !list->IsSliding(); }, 400));
+    ClickOnWidget(list->GetButton(MMPlayerDialog::kCreate));
+  }
+  auto* dialog = DialogOf<MMNewPlayerDialog>(*this, MMNewPlayerDialog::kDialogId);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->IsSliding(); }, 400));
+  EditWidget* field = dialog->GetNameField();
+  ASSERT_EQ(field->mString, L"");
+
+  Key(kLetterA, true);
+  const int repeats = Hold(kLetterA, 0, kRepeatDelayTicks + 14 * kRepeatTicks + 1);
+  Key(kLetterA, false);
+  ASSERT_EQ(repeats, 15);
+  EXPECT_EQ(field->mString, std::wstring(16, L'a'));
+
+  Wait(10);
+  Key(kBackspaceKey, true);
+  Hold(kBackspaceKey, 0, kRepeatDelayTicks + 9 * kRepeatTicks + 1);
+  Key(kBackspaceKey, false);
+  EXPECT_EQ(field->mString, std::wstring(16 - 11, L'a')) << "the press and its 10 repeats rub out 11";
+  Tap(kEscapeKey);
+  ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(MMNewPlayerDialog::kDialogId) == nullptr; }, 400));
+  Wait(kDoubleClickTicks + 10);
+
+  // `a` down over the list, held as the name box comes.
+  auto* list = DialogOf<MMPlayerDialog>(*this, MMPlayerDialog::kDialogId);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !list->IsSliding(); }, 400));
+  Key(kLetterA, true);
+  Wait(10);
+  ClickOnWidget(list->GetButton(MMPlayerDialog::kCreate));
+  dialog = DialogOf<MMNewPlayerDialog>(*this, MMNewPlayerDialog::kDialogId);
+  ASSERT_NE(dialog, nullptr);
+  Hold(kLetterA, 10 + kHeldTicks, 150);
+  Key(kLetterA, false);
+  EXPECT_EQ(dialog->GetNameField()->mString, L"") << "a key held from before typed";
+  Tap(kLetterA);
+  EXPECT_EQ(dialog->GetNameField()->mString, L"a");
 }
 
 }  // namespace
