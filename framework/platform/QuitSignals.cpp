@@ -16,9 +16,10 @@ namespace Plix {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
-struct sigaction gPrevious[2];
-bool gInstalled[2] = {false, false};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+struct sigaction gPrevious[kSignalCount];
+bool gInstalled[kSignalCount] = {};
 
 std::atomic<bool> gCaught{false};
 // Written to by the handler (1) and by the end of the watch (0).
@@ -41,7 +42,7 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
   }
   // SDL's handler, when it had one, makes its quit event as before: a box
   // on the screen ends with it.
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] != signal) continue;
     const struct sigaction& p = gPrevious[i];
     if (p.sa_flags & SA_SIGINFO) {
@@ -105,7 +106,7 @@ QuitSignalWatch::QuitSignalWatch(std::function<int()> save, std::chrono::millise
   gMainThread = std::this_thread::get_id();
   gWatching = true;
   gWatcher = std::thread([save = std::move(save), grace] { Watch(save, grace); });
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < kSignalCount; ++i) {
     struct sigaction ours {};
     ours.sa_sigaction = OnSignal;
     ours.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -118,7 +119,7 @@ QuitSignalWatch::QuitSignalWatch(std::function<int()> save, std::chrono::millise
 
 QuitSignalWatch::~QuitSignalWatch() {
   if (gWake[1] < 0) return;
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < kSignalCount; ++i) {
     struct sigaction now {};
     // Given back unless another handler took its place since (SDL's puts
     // itself back each time it runs).

@@ -1,5 +1,5 @@
 #pragma once
-// SIGTERM and SIGINT while the main loop runs. SDL turns them into a quit
+// SIGTERM, SIGINT and SIGHUP while the main loop runs. SDL turns them into a quit
 // event, but only inside its event pump, and a pump may never return (SDL's
 // Wayland driver on a connection the compositor dropped spins in it): the
 // program would never end, nor save. So they are caught here as well (SDL's

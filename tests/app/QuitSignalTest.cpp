@@ -1,7 +1,7 @@
-// A request to end the program (SIGTERM, SIGINT) while its main loop runs:
-// the program ends with the close's saves, whether the loop answers it or
-// is held up inside the window system and never comes back from it (as
-// SDL's Wayland pump on a connection the compositor dropped).
+// A request to end the program (SIGTERM, SIGINT, SIGHUP) while its main
+// loop runs: the program ends with the close's saves, whether the loop
+// answers it or is held up inside the window system and never comes back
+// from it (as SDL's Wayland pump on a connection the compositor dropped).
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -37,9 +37,11 @@ TEST_F(QuitSignalTest, ARequestToEndEndsTheProgramWithItsSaves) {
   } cases[] = {
       {"answering", false, SIGTERM, false},
       {"answering", false, SIGINT, false},
+      {"answering", false, SIGHUP, false},
       {"answering", false, SIGTERM, true},
       {"held up in the window system", true, SIGTERM, true},
       {"held up in the window system", true, SIGINT, false},
+      {"held up in the window system", true, SIGHUP, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.loop) + ", signal " + std::to_string(c.signal) +
