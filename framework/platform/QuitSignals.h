@@ -8,7 +8,8 @@
 // has not ended a few seconds later, and the main thread is inside a wait
 // for the window system, where it holds nothing of the program's half
 // done, the thread keeps it there, saves what the close would save, and
-// ends the program with that save's exit code.
+// ends the program with that save's exit code. A present is such a wait
+// too: a frozen display server holds the main thread there.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -24,6 +24,7 @@
 #include "framework/platform/DDraw.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/QuietStderr.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/WaylandProbe.h"
 #include "framework/platform/WindowSystem.h"
 
@@ -712,7 +713,13 @@ bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int heigh
   if (!IsOwnerThread() || width <= 0 || height <= 0) return false;
   if (!EnsurePresenter()) return false;
   SDL_ClearError();
-  const bool ok = ShowFrame(pixels, pitch, width, height, layout, parts);
+  bool ok;
+  {
+    // A frozen display server holds the present (a flush, a swap waiting
+    // for its frame): a wait for the window system too.
+    const WindowSystemWait wait;
+    ok = ShowFrame(pixels, pitch, width, height, layout, parts);
+  }
   if (ok) {
     mPresentError.clear();
   } else {
