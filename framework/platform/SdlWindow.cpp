@@ -426,6 +426,9 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Hide() {
+  // SDL waits for the window system to have unmapped it: a frozen display
+  // server holds the close here, a wait for the window system too.
+  const WindowSystemWait wait;
   if (!WindowImageOfItsOwn() && mVisible && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)) {
     // A compositor (weston) keeps a full-screen window's black backdrop over
     // the desktop after the window is unmapped, hiding any box shown next:

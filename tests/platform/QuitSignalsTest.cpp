@@ -61,17 +61,23 @@ int Session(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::seconds(60));
     return kNeverEnded;
   }
-  if (how == "present") {
+  if (how == "present" || how == "hide") {
     Testing::UseSoftwareWindows();
     std::unique_ptr<SdlWindow> window = Testing::ShownWindow("Plix quit signals test", 64, 48);
     if (!window) return 3;
     gWaitEntered = true;
     const QuitSignalWatch watch(save, std::chrono::milliseconds(100));
     ::raise(SIGTERM);
-    // Only presents, back to back: a frozen display holds the loop there.
+    // Only presents, or hides (the close's), back to back: a frozen display
+    // holds the loop there.
     const std::vector<uint32_t> frame(64 * 48, 0x336699);
     For(std::chrono::seconds(30), [&] {
-      window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8);
+      if (how == "present") {
+        window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8);
+      } else {
+        window->Hide();
+        window->Show();
+      }
       return false;
     });
     return kNeverEnded;
@@ -131,10 +137,15 @@ TEST(QuitSignals, TheSaveWaitsForTheMainThreadToLeaveItsOwnWork) {
   EXPECT_EQ(Describe(e), "exit code " + std::to_string(kSaved)) << e.err;
 }
 
+// A frozen display server holds the main thread in a present, or in the
+// close's hiding of the window.
 TEST(QuitSignals, AMainThreadHeldInAPresentIsSavedUnder) {
   if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-  const Ended e = RunSession("present");
-  EXPECT_EQ(Describe(e), "exit code " + std::to_string(kSaved)) << e.err;
+  for (const char* how : {"present", "hide"}) {
+    SCOPED_TRACE(how);
+    const Ended e = RunSession(how);
+    EXPECT_EQ(Describe(e), "exit code " + std::to_string(kSaved)) << e.err;
+  }
 }
 
 volatile sig_atomic_t gMarked = 0;
