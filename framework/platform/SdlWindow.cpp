@@ -280,6 +280,17 @@ bool KeepOffSeatlessWayland(std::string* error, std::string* seatless) {
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler of a lost X connection (the server ended, the window
+// killed by the window system) calls exit() from wherever the main thread
+// was in the connection; it never returns, nor does this one, which ends
+// the session as a lost Wayland connection does, with its saves.
+static int OnDisplayLost(Display*) {
+  std::fprintf(stderr, "The connection to the display was lost: the program ends.\n");
+  EndSessionNow(0);
+}
+#endif
+
 bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   std::string seatless;
@@ -296,6 +307,9 @@ bool StartVideo(std::string* error) {
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (started) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(OnDisplayLost);
+#endif
     UseWindowImages();
     // Without a display SDL may still start a driver that shows nothing
     // anywhere (a console one); only a driver asked for by name counts then.

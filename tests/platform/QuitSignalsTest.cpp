@@ -1,8 +1,11 @@
-// How a session that is asked to end ends: the watch's save made only where
-// the main thread holds nothing half done (a wait for the window system, a
-// present), and a signal the program was started to ignore left so.
+// How a session that is asked to end, or loses its display, ends: the
+// watch's save made only where the main thread holds nothing half done (a
+// wait for the window system, a present), the X connection lost and a
+// library's exit() ending through that save, a crash after the loop
+// ending at once, and a signal the program was started to ignore left so.
 #include "framework/platform/QuitSignals.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/platform/CrashSignals.h"
 #include "framework/platform/SdlWindow.h"
 #include "tests/support/ChildTask.h"
 #include "tests/support/ShownWindow.h"
@@ -29,10 +33,12 @@ namespace {
 
 // The exit codes of a session child: the watch's save ran where it may
 // (kSaved) or under a main thread busy in its own work (kSavedUnderWork);
-// the session ran out its time without an end (kNeverEnded).
+// the session ran out its time without an end (kNeverEnded); the crash
+// report was made (kReported).
 constexpr int kSaved = 7;
 constexpr int kSavedUnderWork = 8;
 constexpr int kNeverEnded = 9;
+constexpr int kReported = 5;
 
 std::atomic<bool> gWaitEntered{false};
 
@@ -61,26 +67,79 @@ int Session(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::seconds(60));
     return kNeverEnded;
   }
-  if (how == "present" || how == "hide") {
+  if (how == "present" || how == "hide" || how == "lost") {
     Testing::UseSoftwareWindows();
-    std::unique_ptr<SdlWindow> window = Testing::ShownWindow("Plix quit signals test", 64, 48);
+    const std::string title = "Plix quit signals test " + std::to_string(::getpid());
+    std::unique_ptr<SdlWindow> window = Testing::ShownWindow(title, 64, 48);
     if (!window) return 3;
     gWaitEntered = true;
     const QuitSignalWatch watch(save, std::chrono::milliseconds(100));
-    ::raise(SIGTERM);
-    // Only presents, or hides (the close's), back to back: a frozen display
-    // holds the loop there.
-    const std::vector<uint32_t> frame(64 * 48, 0x336699);
-    For(std::chrono::seconds(30), [&] {
-      if (how == "present") {
+    if (how == "present") {
+      ::raise(SIGTERM);
+      // Only presents, back to back: a frozen display holds the loop there.
+      const std::vector<uint32_t> frame(64 * 48, 0x336699);
+      For(std::chrono::seconds(30), [&] {
         window->PresentFrame(frame.data(), 64 * 4, 64, 48, FrameLayout::X8R8G8B8);
-      } else {
+        return false;
+      });
+      return kNeverEnded;
+    }
+    if (how == "hide") {
+      ::raise(SIGTERM);
+      // The close hides the window: SDL waits for the server there.
+      For(std::chrono::seconds(30), [&] {
         window->Hide();
         window->Show();
-      }
+        return false;
+      });
+      return kNeverEnded;
+    }
+    std::fprintf(stderr, "window %s\n", title.c_str());
+    // The main loop's waits and pumps, until the connection goes.
+    For(std::chrono::seconds(60), [] {
+      const WindowSystemWait wait;
+      WaitForWindowInput(100);
+      SDL_PumpEvents();
       return false;
     });
     return kNeverEnded;
+  }
+  if (how == "exit") {
+    gWaitEntered = true;
+    const QuitSignalWatch watch(save);
+    // A library's exit() from inside the loop.
+    std::exit(3);
+  }
+  if (how == "exit, the save made well") {
+    const QuitSignalWatch watch([] { return 0; });
+    std::exit(0);
+  }
+  if (how == "exit from another thread") {
+    const QuitSignalWatch watch(save);
+    std::thread([] { std::exit(3); }).detach();
+    // The main thread's own work meanwhile is not saved under.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < busyUntil) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gWaitEntered = true;
+    const WindowSystemWait wait;
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    return kNeverEnded;
+  }
+  if (how == "exit after the loop") {
+    { const QuitSignalWatch watch(save); }
+    std::exit(4);
+  }
+  if (how == "crash in the loop" || how == "crash after the loop" || how == "crash in a second loop") {
+    InstallCrashCatcher([](const CrashContext&) { ::_exit(kReported); });
+    {
+      const QuitSignalWatch watch(save);
+      if (how == "crash in the loop") RaiseAccessViolation();
+    }
+    if (how == "crash in a second loop") {
+      const QuitSignalWatch watch(save);
+      RaiseAccessViolation();
+    }
+    RaiseAccessViolation();
   }
   return 2;
 }
@@ -145,6 +204,58 @@ TEST(QuitSignals, AMainThreadHeldInAPresentIsSavedUnder) {
     SCOPED_TRACE(how);
     const Ended e = RunSession(how);
     EXPECT_EQ(Describe(e), "exit code " + std::to_string(kSaved)) << e.err;
+  }
+}
+
+TEST(QuitSignals, ALostXConnectionEndsTheSessionWithItsSave) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+  if (std::system("command -v xkill >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no xkill or xdotool";
+  // The window system kills the window's client, as a desktop's force
+  // quit does.
+  const Ended e = RunSession("lost", "window ", [](const std::string& err) {
+    std::string title = err.substr(err.find("window ") + 7);
+    title = title.substr(0, title.find('\n'));
+    EXPECT_EQ(std::system(("xkill -id \"$(xdotool search --sync --name '^" + title + "$' | head -1)\" >/dev/null").c_str()),
+              0);
+  });
+  EXPECT_EQ(Describe(e), "exit code " + std::to_string(kSaved)) << e.err;
+  EXPECT_NE(e.err.find("The connection to the display was lost"), std::string::npos) << e.err;
+}
+
+// From the main thread the save is made there; from another, once the main
+// thread waits for the window system; the exit code says it was no good
+// end. After the loop exit() is left alone.
+TEST(QuitSignals, ALibrarysExitInsideTheLoopEndsWithTheSave) {
+  const struct {
+    const char* how;
+    std::string ends;
+  } cases[] = {
+      {"exit", "exit code " + std::to_string(kSaved)},
+      {"exit, the save made well", "exit code 1"},
+      {"exit from another thread", "exit code " + std::to_string(kSaved)},
+      {"exit after the loop", "exit code 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Ended e = RunSession(c.how);
+    EXPECT_EQ(Describe(e), c.ends) << e.err;
+  }
+}
+
+TEST(QuitSignals, ACrashAfterTheLoopEndsAtOnceWithoutItsReport) {
+  const struct {
+    const char* how;
+    std::string ends;
+  } cases[] = {
+      {"crash in the loop", "exit code " + std::to_string(kReported)},
+      {"crash after the loop", "ended by signal " + std::to_string(SIGSEGV)},
+      {"crash in a second loop", "exit code " + std::to_string(kReported)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Ended e = RunSession(c.how);
+    EXPECT_EQ(Describe(e), c.ends) << e.err;
   }
 }
 

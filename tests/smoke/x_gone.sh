@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The program at its main menu on an X server of its own, and then the
-# X server stopped (kill -STOP) and the program sent SIGTERM: the program
-# must end within seconds by itself, not by a signal, with its settings
-# saved (the mark of a run in progress taken off) and the lock let go: a
-# start after it runs the game.
+# display goes: the X server killed, the window killed by the window system
+# (xkill), or the X server stopped (kill -STOP) and the program sent
+# SIGTERM. Each time the program must end within seconds by itself, not by
+# a signal, with its settings saved (the mark of a run in progress taken
+# off) and the lock let go: a start after it runs the game. Where the
+# display went away it says so.
 set -uo pipefail
 exe=$1
 run=$(dirname "$exe")
 source "$(dirname "$0")/smoke_env.sh"
-hows=(frozen)
+hows=(server xkill frozen)
 
 stopped=
 fail() {
@@ -21,7 +23,7 @@ fail() {
 
 registry() { echo "$work/$1/config/VARNOK/Zovad Uda Vodiz/registry.txt"; }
 
-# An X server of the case's own, stopped under the program; its
+# An X server of the case's own, killed or stopped under the program; its
 # number in $display, its process in $server.
 own_server() {
   local file=$work/$1/display
@@ -63,6 +65,17 @@ for how in "${hows[@]}"; do
   loaded "$work/$how/out1.txt" || fail "the program never finished loading ($how)"
   grep -q "InProgress=dword:1" "$(registry "$how")" || fail "no mark of a run in progress ($how)"
   case $how in
+    server) kill "$server" ;;
+    xkill)
+      window=
+      end=$((SECONDS + 60))
+      while [ "$SECONDS" -lt "$end" ] && [ -z "$window" ]; do
+        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
+        [ -n "$window" ] || sleep 0.1
+      done
+      [ -n "$window" ] || fail "no window to kill"
+      DISPLAY=$display xkill -id "$window" >/dev/null || fail "xkill failed"
+      ;;
     frozen)
       kill -STOP "$server"
       stopped=$server
@@ -75,6 +88,10 @@ for how in "${hows[@]}"; do
   [ "$how" = frozen ] && kill -CONT "$server" && stopped=
   kill "$server" 2>/dev/null
   [ "$code" = 0 ] || fail "exit code $code ($how)"
+  if [ "$how" != frozen ]; then
+    grep -q "The connection to the display was lost" "$work/$how/out1.txt" ||
+      fail "no line saying the display was lost ($how)"
+  fi
   grep -q "InProgress=dword:0" "$(registry "$how")" || fail "the settings were not saved at the end ($how)"
   # The lock let go: a start now runs the game, and ends at SIGTERM.
   start "$how" "$DISPLAY" 2
@@ -85,4 +102,4 @@ for how in "${hows[@]}"; do
   code=$?
   [ "$code" = 0 ] || fail "the second start's exit code $code ($how)"
 done
-echo "x display frozen test passed"
+echo "x display gone test passed"
