@@ -26,6 +26,7 @@ constexpr uintptr_t kStackGuardGap = 1024 * 1024;
 
 std::atomic<CrashCallback> gCallback{nullptr};
 std::atomic<bool> gInstalled{false};
+std::atomic<bool> gEndAtOnce{false};
 std::atomic<unsigned long> gCrashingThread{0};
 struct sigaction gPrevious[kSignalCount];
 std::terminate_handler gPreviousTerminate = nullptr;
@@ -121,7 +122,7 @@ void ReadRegisters(const ucontext_t& uc, CrashContext& c) {
 }
 
 void OnSignal(int sig, siginfo_t* info, void* raw) {
-  if (!ClaimCrash()) EndProcess(sig);
+  if (gEndAtOnce || !ClaimCrash()) EndProcess(sig);
   CrashContext c;
   c.signal = sig;
   c.threadId = CurrentThreadId();
@@ -153,7 +154,7 @@ bool EndsWith(const std::string& s, const char* tail) {
 }
 
 [[noreturn]] void OnTerminate() {
-  if (!ClaimCrash()) EndProcess(SIGABRT);
+  if (gEndAtOnce || !ClaimCrash()) EndProcess(SIGABRT);
   CrashContext c;
   c.code = std::current_exception() ? EXCEPTION_CPP : EXCEPTION_FATAL_APP_EXIT;
   c.threadId = CurrentThreadId();
@@ -222,6 +223,7 @@ uint32_t ExceptionCodeForSignal(int signal, int signalCode, bool nearStackLimit)
 
 void InstallCrashCatcher(CrashCallback callback) {
   gCallback = callback;
+  gEndAtOnce = false;
   if (gInstalled.exchange(true)) return;
   gMainThread = CurrentThreadId();
   GetThreadStackBounds(gMainStackLow, gMainStackHigh);
@@ -248,6 +250,8 @@ void UninstallCrashCatcher() {
 }
 
 bool IsCrashCatcherInstalled() { return gInstalled; }
+
+void EndAtOnceOnCrash(bool atOnce) { gEndAtOnce = atOnce; }
 
 ScopedAltSignalStack::ScopedAltSignalStack() {
   if (!gInstalled) return;

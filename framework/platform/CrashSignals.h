@@ -66,6 +66,11 @@ void InstallCrashCatcher(CrashCallback callback);
 // Puts the previous handlers back.
 void UninstallCrashCatcher();
 bool IsCrashCatcherInstalled();
+// From the end of the main loop (the close, exit) a crash ends the process
+// by its signal at once, without the callback: what a report touches (the
+// sound, the window, the settings) may be destroyed or half torn down.
+// Installing the catcher, or a new main loop, turns it off again.
+void EndAtOnceOnCrash(bool atOnce);
 
 // An alternate signal stack for the calling thread while the object lives,
 // when the catcher is installed and the thread has none; threads that may

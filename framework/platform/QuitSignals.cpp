@@ -12,18 +12,30 @@
 #include <mutex>
 #include <thread>
 
+#include "framework/platform/CrashSignals.h"
+
 namespace Plix {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
-struct sigaction gPrevious[2];
-bool gInstalled[2] = {false, false};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+struct sigaction gPrevious[kSignalCount];
+bool gInstalled[kSignalCount] = {};
+
+// What the watcher is woken with.
+constexpr char kStop = 0;    // the watch ends
+constexpr char kSignal = 1;  // a request to end: the loop has its grace
+constexpr char kEndNow = 2;  // EndSessionNow from another thread: no grace
 
 std::atomic<bool> gCaught{false};
-// Written to by the handler (1) and by the end of the watch (0).
 int gWake[2] = {-1, -1};
-std::thread gWatcher;
+// Not a std::thread object: one left joinable when a library calls exit()
+// would call std::terminate as the statics are destroyed. Made and joined
+// by the watch alone.
+std::thread* gWatcher = nullptr;
+// The watch's save, while it is on.
+std::function<int()>* gSave = nullptr;
 
 // The watcher holds the main thread by holding this: the main thread takes
 // it on its way out of every wait.
@@ -31,17 +43,20 @@ std::mutex gHold;
 std::atomic<int> gWaiting{0};
 std::atomic<std::thread::id> gMainThread{};
 std::atomic<bool> gWatching{false};
+// The thread that ends the session, once one does.
+std::atomic<std::thread::id> gEnding{};
+// EndSessionNow's code, for the watcher.
+std::atomic<int> gEndCode{0};
 
 void OnSignal(int signal, siginfo_t* info, void* context) {
   const int saved = errno;
   gCaught = true;
-  const char byte = 1;
-  if (::write(gWake[1], &byte, 1) < 0) {
+  if (::write(gWake[1], &kSignal, 1) < 0) {
     // A full pipe has woken the watcher already.
   }
   // SDL's handler, when it had one, makes its quit event as before: a box
   // on the screen ends with it.
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] != signal) continue;
     const struct sigaction& p = gPrevious[i];
     if (p.sa_flags & SA_SIGINFO) {
@@ -62,16 +77,35 @@ int Woken(int timeoutMs) {
   return ::read(gWake[0], &byte, 1) == 1 ? byte : -1;
 }
 
-void Watch(const std::function<int()>& save, std::chrono::milliseconds grace) {
+[[noreturn]] void End(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+// Claims the end for this thread; false when another thread has it (this
+// one then waits for the end), or this one had it (the save met the cause
+// again).
+bool ClaimEnd() {
+  std::thread::id none{};
+  const std::thread::id self = std::this_thread::get_id();
+  if (gEnding.compare_exchange_strong(none, self)) return true;
+  if (none == self) return false;
+  for (;;) ::pause();
+}
+
+void Watch(std::chrono::milliseconds grace) {
   for (;;) {
-    int byte = Woken(-1);
-    if (byte == 0) return;
+    const int byte = Woken(-1);
+    if (byte == kStop) return;
     if (byte < 0) continue;
-    // The main loop has `grace` to end the program itself.
-    const auto end = std::chrono::steady_clock::now() + grace;
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-      if (Woken(static_cast<int>(left) + 1) == 0) return;
+    if (byte == kSignal) {
+      // The main loop has `grace` to end the program itself.
+      const auto end = std::chrono::steady_clock::now() + grace;
+      for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (Woken(static_cast<int>(left) + 1) == kStop) return;
+      }
     }
     // Then, once the main thread waits for the window system, it is kept
     // there while the close's saves are made.
@@ -79,19 +113,26 @@ void Watch(const std::function<int()>& save, std::chrono::milliseconds grace) {
       {
         std::lock_guard<std::mutex> hold(gHold);
         if (gWaiting > 0) {
-          std::fprintf(stderr,
-                       "Asked to end (signal), the program did not within %lld ms: it saves from another thread "
-                       "and ends.\n",
-                       static_cast<long long>(grace.count()));
-          const int code = save();
-          std::fflush(stdout);
-          std::fflush(stderr);
-          std::_Exit(code);
+          if (byte == kSignal)
+            std::fprintf(stderr,
+                         "Asked to end (signal), the program did not within %lld ms: it saves from another thread "
+                         "and ends.\n",
+                         static_cast<long long>(grace.count()));
+          if (!ClaimEnd()) End(1);
+          EndAtOnceOnCrash(true);
+          const int saved = (*gSave)();
+          End(saved != 0 || byte == kSignal ? saved : gEndCode.load());
         }
       }
-      if (Woken(50) == 0) return;
+      if (Woken(50) == kStop) return;
     }
   }
+}
+
+// exit() while the loop runs (a library's) ends as the loop would have
+// been ended, before more of what the save needs is destroyed.
+void ExitDuringWatch() {
+  if (gWatching) EndSessionNow(1);
 }
 
 }  // namespace
@@ -101,11 +142,16 @@ QuitSignalWatch::QuitSignalWatch(std::function<int()> save, std::chrono::millise
     gWake[0] = gWake[1] = -1;
     return;
   }
+  static const bool atExit = std::atexit(ExitDuringWatch) == 0;
+  (void)atExit;
   gCaught = false;
+  gEnding = std::thread::id{};
+  EndAtOnceOnCrash(false);
   gMainThread = std::this_thread::get_id();
+  gSave = new std::function<int()>(std::move(save));
   gWatching = true;
-  gWatcher = std::thread([save = std::move(save), grace] { Watch(save, grace); });
-  for (size_t i = 0; i < 2; ++i) {
+  gWatcher = new std::thread([grace] { Watch(grace); });
+  for (size_t i = 0; i < kSignalCount; ++i) {
     struct sigaction ours {};
     ours.sa_sigaction = OnSignal;
     ours.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -118,7 +164,9 @@ QuitSignalWatch::QuitSignalWatch(std::function<int()> save, std::chrono::millise
 
 QuitSignalWatch::~QuitSignalWatch() {
   if (gWake[1] < 0) return;
-  for (size_t i = 0; i < 2; ++i) {
+  // What follows is the close: a crash there ends at once.
+  EndAtOnceOnCrash(true);
+  for (size_t i = 0; i < kSignalCount; ++i) {
     struct sigaction now {};
     // Given back unless another handler took its place since (SDL's puts
     // itself back each time it runs).
@@ -128,11 +176,17 @@ QuitSignalWatch::~QuitSignalWatch() {
     gInstalled[i] = false;
   }
   gWatching = false;
-  const char stop = 0;
   // Blocking now: the byte must reach the watcher.
   ::fcntl(gWake[1], F_SETFL, 0);
-  if (::write(gWake[1], &stop, 1) == 1 && gWatcher.joinable()) gWatcher.join();
-  if (gWatcher.joinable()) gWatcher.detach();
+  if (::write(gWake[1], &kStop, 1) == 1) {
+    gWatcher->join();
+  } else {
+    gWatcher->detach();
+  }
+  delete gWatcher;
+  gWatcher = nullptr;
+  delete gSave;
+  gSave = nullptr;
   ::close(gWake[0]);
   ::close(gWake[1]);
   gWake[0] = gWake[1] = -1;
@@ -140,6 +194,26 @@ QuitSignalWatch::~QuitSignalWatch() {
 }
 
 bool TakeQuitSignal() { return gCaught.exchange(false); }
+
+void EndSessionNow(int code) {
+  if (!gWatching) {
+    EndAtOnceOnCrash(true);
+    End(1);
+  }
+  if (std::this_thread::get_id() != gMainThread.load()) {
+    // The main thread may be busy in the program's own work: the watcher
+    // saves once it waits for the window system.
+    gEndCode = code;
+    if (::write(gWake[1], &kEndNow, 1) < 0) {
+      // A full pipe has woken the watcher already.
+    }
+    for (;;) ::pause();
+  }
+  if (!ClaimEnd()) End(1);
+  EndAtOnceOnCrash(true);
+  const int saved = (*gSave)();
+  End(saved != 0 ? saved : code);
+}
 
 WindowSystemWait::WindowSystemWait() : mCounted(gWatching && std::this_thread::get_id() == gMainThread.load()) {
   if (mCounted) ++gWaiting;

@@ -24,6 +24,7 @@
 #include "framework/platform/DDraw.h"
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/QuietStderr.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/WaylandProbe.h"
 #include "framework/platform/WindowSystem.h"
 
@@ -279,6 +280,17 @@ bool KeepOffSeatlessWayland(std::string* error, std::string* seatless) {
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler of a lost X connection (the server ended, the window
+// killed by the window system) calls exit() from wherever the main thread
+// was in the connection; it never returns, nor does this one, which ends
+// the session as a lost Wayland connection does, with its saves.
+static int OnDisplayLost(Display*) {
+  std::fprintf(stderr, "The connection to the display was lost: the program ends.\n");
+  EndSessionNow(0);
+}
+#endif
+
 bool StartVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   std::string seatless;
@@ -295,6 +307,9 @@ bool StartVideo(std::string* error) {
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (started) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(OnDisplayLost);
+#endif
     UseWindowImages();
     // Without a display SDL may still start a driver that shows nothing
     // anywhere (a console one); only a driver asked for by name counts then.
@@ -425,6 +440,9 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Hide() {
+  // SDL waits for the window system to have unmapped it: a frozen display
+  // server holds the close here, a wait for the window system too.
+  const WindowSystemWait wait;
   if (!WindowImageOfItsOwn() && mVisible && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)) {
     // A compositor (weston) keeps a full-screen window's black backdrop over
     // the desktop after the window is unmapped, hiding any box shown next:
@@ -712,7 +730,13 @@ bool SdlWindow::PresentFrame(const void* pixels, int pitch, int width, int heigh
   if (!IsOwnerThread() || width <= 0 || height <= 0) return false;
   if (!EnsurePresenter()) return false;
   SDL_ClearError();
-  const bool ok = ShowFrame(pixels, pitch, width, height, layout, parts);
+  bool ok;
+  {
+    // A frozen display server holds the present (a flush, a swap waiting
+    // for its frame): a wait for the window system too.
+    const WindowSystemWait wait;
+    ok = ShowFrame(pixels, pitch, width, height, layout, parts);
+  }
   if (ok) {
     mPresentError.clear();
   } else {

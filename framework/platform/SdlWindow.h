@@ -219,6 +219,9 @@ void UseWindowImages();
 
 // Starts SDL's video once; false (with the reason, which names the display
 // tried) when no display can be opened. The reason stays for VideoStartError.
+// A lost X connection then ends the session with the close's saves
+// (EndSessionNow, QuitSignals.h), saying so: Xlib's own handler would call
+// exit() from wherever the main thread was.
 bool StartVideo(std::string* error = nullptr);
 const std::string& VideoStartError();
 

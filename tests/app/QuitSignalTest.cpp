@@ -1,7 +1,8 @@
-// A request to end the program (SIGTERM, SIGINT) while its main loop runs:
-// the program ends with the close's saves, whether the loop answers it or
-// is held up inside the window system and never comes back from it (as
-// SDL's Wayland pump on a connection the compositor dropped).
+// A request to end the program (SIGTERM, SIGINT, SIGHUP) while its main
+// loop runs: the program ends with the close's saves, whether the loop
+// answers it or is held up inside the window system and never comes back
+// from it (as SDL's Wayland pump on a connection the compositor dropped).
+// A library's exit() inside the loop ends it with the same saves.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -32,14 +33,17 @@ TEST_F(QuitSignalTest, ARequestToEndEndsTheProgramWithItsSaves) {
   const struct {
     const char* loop;
     bool stuck;
-    int signal;
+    int signal;         // 0: none, the pump calls exit()
     bool caughtBefore;  // a handler was there first, as SDL's is
   } cases[] = {
       {"answering", false, SIGTERM, false},
       {"answering", false, SIGINT, false},
+      {"answering", false, SIGHUP, false},
       {"answering", false, SIGTERM, true},
       {"held up in the window system", true, SIGTERM, true},
       {"held up in the window system", true, SIGINT, false},
+      {"held up in the window system", true, SIGHUP, false},
+      {"calling exit()", true, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.loop) + ", signal " + std::to_string(c.signal) +
@@ -59,8 +63,9 @@ TEST_F(QuitSignalTest, ARequestToEndEndsTheProgramWithItsSaves) {
       if (InitApp() != -1) _exit(90);
       backend.mReady = ready[1];
       backend.mStuck = c.stuck;
+      backend.mExits = c.signal == 0;
       // SDL's, which only marks the request for its pump, still runs.
-      if (c.caughtBefore) {
+      if (c.caughtBefore && c.signal != 0) {
         struct sigaction marks {};
         marks.sa_handler = [](int) { gMarked = 1; };
         sigemptyset(&marks.sa_mask);
@@ -76,7 +81,9 @@ TEST_F(QuitSignalTest, ARequestToEndEndsTheProgramWithItsSaves) {
     pollfd wait{ready[0], POLLIN, 0};
     ASSERT_EQ(::poll(&wait, 1, 120000), 1) << "the main loop never polled";
     ::close(ready[0]);
-    ASSERT_EQ(::kill(child, c.signal), 0);
+    if (c.signal != 0) {
+      ASSERT_EQ(::kill(child, c.signal), 0);
+    }
     int status = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     pid_t ended = 0;
@@ -94,7 +101,8 @@ TEST_F(QuitSignalTest, ARequestToEndEndsTheProgramWithItsSaves) {
     }
     // An answering loop ends the program itself; one held up is ended for
     // it, with the same code.
-    EXPECT_EQ(WEXITSTATUS(status), c.stuck ? 0 : kLoopEnded);
+    // A library's exit() is no good end, whatever was saved.
+    EXPECT_EQ(WEXITSTATUS(status), c.signal == 0 ? 1 : c.stuck ? 0 : kLoopEnded);
     RegistryStore saved(settings);
     DWORD type = 0, length = 4;
     BYTE bytes[4] = {};

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,8 @@
 namespace Plix::Testing {
 
 // Tells `mReady` when the loop polls it for the first time once armed; held
-// up there for good once `mStuck`.
+// up there for good once `mStuck`; calls exit() there (as a library may)
+// once `mExits`.
 class HeldBackend : public FakeWindowBackend {
 public:
   void PollEvents(std::vector<MSG>& out) override {
@@ -23,11 +25,13 @@ public:
       const char byte = 1;
       if (::write(mReady, &byte, 1) == 1) mReady = -1;
     }
+    if (mExits) std::exit(3);
     while (mStuck) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     FakeWindowBackend::PollEvents(out);
   }
   int mReady = -1;
   bool mStuck = false;
+  bool mExits = false;
 };
 
 }  // namespace Plix::Testing
