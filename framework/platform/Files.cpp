@@ -1228,6 +1228,13 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
   };
+  // Nothing changed since the program read or wrote it: whatever is at the
+  // name now stays.
+  if (check && check->bytes && check->bytes->size() == size &&
+      (size == 0 || std::memcmp(check->bytes->data(), data, size) == 0)) {
+    check->keptAside.clear();
+    return true;
+  }
   // A file kept as a link (into a synced folder, say) stays one: the new
   // file is made beside the link's target and renamed over it.
   const Place place = Locate(NativePath(path));

@@ -115,7 +115,9 @@ FileIdentity IdentityOf(const struct ::stat& st);
 FileIdentity IdentifyFile(const std::string& path);
 
 // A file that its program reads and saves again (the players', the
-// settings). Given to WriteFileAtomic, the save always lands at the name.
+// settings). Given to WriteFileAtomic, a save of `bytes` (what the program
+// read or last wrote there) writes nothing: a session that changed nothing
+// leaves whatever is at the name as it is. Any other save lands at the name.
 // What it replaces there is the program's own when it holds `bytes`, what
 // the program read or last wrote there (whatever its inode, times or mode:
 // a touch, a copy of the same bytes), or, where no bytes are known, while

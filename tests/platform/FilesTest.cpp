@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "framework/platform/FileWriter.h"
 #include "framework/platform/Registry.h"
@@ -230,6 +232,57 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
         EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
       EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);  // no temporary file left
+    }
+  }
+}
+
+// A checked save of the bytes the program read or last wrote writes
+// nothing: whatever another program left at the name stays as it is, and
+// nothing is made beside it.
+TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;
+  } cases[] = {
+      {"nothing", [](const std::string&) {}},
+      {"newer bytes renamed over it",
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "newer");
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       }},
+      {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"touched",
+       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+  };
+  for (const auto& kind : kFileSystems) {
+    for (const bool wrote : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(kind.name);
+        SCOPED_TRACE(wrote ? "saved once" : "read");
+        SCOPED_TRACE(c.name);
+        ScopedFileSystem fileSystem(kind);
+        Testing::TempDir dir;
+        const std::string path = dir / "profdatavx.bin";
+        Testing::WriteFile(path, "read");
+        Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+        std::string mine = "read", error;
+        if (wrote) {
+          mine = "mine";
+          ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        }
+        c.meanwhile(path);
+        const bool there = Fs::Exists(path);
+        const std::string before = there ? Testing::ReadFile(path) : "";
+        const Fs::FileIdentity was = Fs::IdentifyFile(path);
+        EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        EXPECT_EQ(Fs::Exists(path), there);
+        if (there) {
+          EXPECT_EQ(Testing::ReadFile(path), before);
+        }
+        EXPECT_EQ(Fs::IdentifyFile(path), was);
+        EXPECT_EQ(check.keptAside, "");
+        EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), there ? 3u : 2u);
+      }
     }
   }
 }
