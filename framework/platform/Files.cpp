@@ -936,6 +936,14 @@ int LookAt(int dir, const std::string& name, struct stat& st) {
   return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
+void FlushFolder(int dir) {
+  const int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 // Puts `tmp` at `to` only while nothing is there: 0, EEXIST when something
 // is, or the system's reason. link refuses a taken name too, where the file
 // system cannot rename so; where it has no links either, the name is
@@ -955,16 +963,6 @@ int RenameNoReplace(int dir, const std::string& tmp, const std::string& to) {
   return Rename2(dir, tmp, to, 0);
 }
 
-// The first free name beside `target` in `dir`: "<stem>-<n><ext>"; empty
-// where every one is taken.
-std::string FreeNameIn(int dir, const std::string& target) {
-  struct stat st {};
-  for (int n = 2; n <= kMaxBrokenCopies; ++n)
-    if (LookAt(dir, NumberedBeside(target, n), st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-      return NumberedBeside(target, n);
-  return {};
-}
-
 // Whether `name` in `dir` is a regular file holding exactly `bytes`.
 bool HoldsBytes(int dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -982,6 +980,24 @@ bool HoldsBytes(int dir, const std::string& name, const std::vector<uint8_t>& by
   return same && now == bytes;
 }
 
+// Whether the regular files `a` and `b` in `dir` hold the same bytes.
+bool SameBytes(int dir, const std::string& a, const std::string& b) {
+  OwnedFd fa(::openat(dir, a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  OwnedFd fb(::openat(dir, b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat sa {}, sb {};
+  if (fa.Get() < 0 || fb.Get() < 0 || ::fstat(fa.Get(), &sa) != 0 || ::fstat(fb.Get(), &sb) != 0 ||
+      !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+    return false;
+  char ca[65536], cb[65536];
+  for (off_t at = 0; at < sa.st_size;) {
+    const ssize_t na = ::pread(fa.Get(), ca, sizeof ca, at);
+    if (na <= 0 || ::pread(fb.Get(), cb, static_cast<size_t>(na), at) != na || std::memcmp(ca, cb, static_cast<size_t>(na)) != 0)
+      return false;
+    at += na;
+  }
+  return true;
+}
+
 // Whether the file `st` at `name` is one the program read or wrote there:
 // one that holds those bytes; where they are not known, the file `looked`
 // at before the swap, when it is the one that came out and still the file
@@ -994,43 +1010,114 @@ bool OwnFile(int dir, const std::string& name, const struct stat& st, const Repl
          IdentityOf(looked) == check.file;
 }
 
+// The names of `target`'s kept-aside copies: "<stem>-" and "<ext>".
+std::pair<std::string, std::string> AsideParts(const std::string& target) {
+  const std::string numbered = NumberedBeside(target, 0);
+  const size_t cut = numbered.rfind("-0");
+  return {numbered.substr(0, cut + 1), numbered.substr(cut + 2)};
+}
+
+// The numbers of the copies kept aside of `target` in `dir`.
+std::vector<int64_t> AsideNumbers(int dir, const std::string& target) {
+  std::vector<int64_t> numbers;
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return numbers;
+  }
+  const auto [stem, ext] = AsideParts(target);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= stem.size() + ext.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+      continue;
+    const std::string digits = name.substr(stem.size(), name.size() - stem.size() - ext.size());
+    if (digits[0] < '1' || digits[0] > '9' || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    numbers.push_back(std::stoll(digits));
+  }
+  ::closedir(d);
+  return numbers;
+}
+
+// Keeps another program's file, now at `name` beside `target`, aside: at
+// a copy that holds its bytes already (`name` removed), else at the name
+// after the highest copy's. The name it is kept at, or empty with why.
+std::string KeepAside(int dir, const std::string& folder, const std::string& name, const std::string& target,
+                      std::string& why) {
+  std::vector<int64_t> numbers = AsideNumbers(dir, target);
+  std::sort(numbers.begin(), numbers.end());
+  for (const int64_t n : numbers) {
+    const std::string copy = AsideParts(target).first + std::to_string(n) + AsideParts(target).second;
+    if (!SameBytes(dir, name, copy)) continue;
+    ::unlinkat(dir, name.c_str(), 0);
+    return copy;
+  }
+  int64_t next = numbers.empty() ? 2 : std::max<int64_t>(numbers.back() + 1, 2);
+  for (int tries = 0; tries < 100; ++tries, ++next) {
+    const std::string aside = AsideParts(target).first + std::to_string(next) + AsideParts(target).second;
+    const int err = RenameNoReplace(dir, name, aside);
+    if (err == 0) return aside;
+    if (err != EEXIST) {
+      why = std::strerror(err);
+      return {};
+    }
+  }
+  why = "every name tried beside it was taken as it was tried";
+  return {};
+}
+
 // What SwapIn says when the temporary file is no longer there.
 constexpr int kTemporaryGone = -1;
 
+// The partner of a save of `target`: "<target>.swap<pid>.<random>".
+constexpr const char* kPartner = ".swap";
+
 // The rename at the end of a checked save on a file system that cannot
 // swap: the name is looked at just before, and another program's file
-// moved aside first. 0 or the system's reason; `tmp` stays on failure.
-int PutInPlace(int dir, const std::string& tmp, const std::string& target, const ReplaceCheck& check,
-               std::string& aside) {
+// kept aside first. 0 or the system's reason; `partner` stays on failure.
+int PutInPlace(int dir, const std::string& folder, const std::string& partner, const std::string& target,
+               const ReplaceCheck& check, std::string& aside) {
   struct stat st {};
   for (int tries = 0; tries < 8; ++tries) {
     if (LookAt(dir, target, st) != 0) {
       if (errno != ENOENT) return errno;
-      const int err = RenameNoReplace(dir, tmp, target);
+      const int err = RenameNoReplace(dir, partner, target);
       if (err == EEXIST) continue;
       return err;
     }
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (OwnFile(dir, target, st, check, st)) return Rename2(dir, tmp, target, 0);
-    const std::string other = FreeNameIn(dir, target);
-    if (other.empty()) return EEXIST;
-    int err = RenameNoReplace(dir, target, other);
+    if (OwnFile(dir, target, st, check, st)) return Rename2(dir, partner, target, 0);
+    // Theirs, kept under a partner name of its own first: linked where
+    // links can be made, so that the name is never empty meanwhile.
+    std::string why;
+    const std::string held = target + kPartner + std::to_string(::getpid()) + "." + RandomDigits();
+    const bool linked = Link(dir, target, held) == 0;
+    int err = linked ? 0 : RenameNoReplace(dir, target, held);
     if (err == EEXIST || err == ENOENT) continue;
     if (err != 0) return err;
-    aside = other;
-    err = RenameNoReplace(dir, tmp, target);
+    aside = KeepAside(dir, folder, held, target, why);
+    if (aside.empty()) {
+      if (linked) ::unlinkat(dir, held.c_str(), 0);
+      else RenameNoReplace(dir, held, target);
+      return EEXIST;
+    }
+    err = linked ? Rename2(dir, partner, target, 0) : RenameNoReplace(dir, partner, target);
     if (err != EEXIST) return err;
   }
   return EEXIST;
 }
 
 // The rename at the end of a checked save: `tmp` takes the name `target`.
-// What was there is moved aside to a free name beside it, `aside`, unless
-// it is the program's own (then removed) or nothing. Through a partner
-// under such a name: a kill at any step leaves another program's file at
-// the name or beside it, never under a temporary file's name, which a
-// sweep removes. 0, kTemporaryGone, or the system's reason; `tmp` may
-// stay on failure. The test hooks get paths in `folder`.
+// It is first renamed to a partner name beside it, then swapped with what
+// is at the name. What came out is removed when it is the program's own,
+// else kept aside (KeepAside) as `aside`. A kill at any step leaves
+// another program's file and the save whole at the name or at the partner
+// name, never under a temporary file's name, which a sweep removes.
+// 0, kTemporaryGone, or the system's reason; `tmp` may stay on failure. The
+// test hooks get paths in `folder`.
 int SwapIn(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
            const ReplaceCheck& check, std::string& aside) {
   aside.clear();
@@ -1038,13 +1125,14 @@ int SwapIn(int dir, const std::string& folder, const std::string& tmp, const std
   CallHook(FileSystemLimitsForTesting().beforeSwap, Join(folder, tmp));
   std::string held;  // the save, until the swap; then what came out
   for (int tries = 0;; ++tries) {
-    held = FreeNameIn(dir, target);
-    if (held.empty() || tries == 8) return EEXIST;
+    if (tries == 8) return EEXIST;
+    held = target + kPartner + std::to_string(::getpid()) + "." + RandomDigits();
     const int err = RenameNoReplace(dir, tmp, held);
     if (err == 0) break;
     if (err == ENOENT && LookAt(dir, tmp, st) != 0 && errno == ENOENT) return kTemporaryGone;
     if (err != EEXIST) return err;
   }
+  CallHook(FileSystemLimitsForTesting().partnerMade, Join(folder, held));
   // Before the swap `held` is only the save: a failure removes it.
   auto fail = [&](int err) {
     ::unlinkat(dir, held.c_str(), 0);
@@ -1060,10 +1148,15 @@ int SwapIn(int dir, const std::string& folder, const std::string& tmp, const std
         // A folder came there since: it goes back, and the save fails.
         return Rename2(dir, held, target, RENAME_EXCHANGE) == 0 ? fail(EISDIR) : EISDIR;
       }
-      if (OwnFile(dir, held, st, check, looked))
+      if (OwnFile(dir, held, st, check, looked)) {
         ::unlinkat(dir, held.c_str(), 0);
-      else
-        aside = held;
+        return 0;
+      }
+      std::string why;
+      aside = KeepAside(dir, folder, held, target, why);
+      // Not kept aside: it stays at the partner name, which the next start
+      // keeps aside.
+      if (aside.empty()) aside = held;
       return 0;
     }
     if (err == ENOENT) {
@@ -1076,18 +1169,19 @@ int SwapIn(int dir, const std::string& folder, const std::string& tmp, const std
     // written into it.
     if (err == EBUSY) return Rename2(dir, held, tmp, 0) == 0 ? EBUSY : fail(EBUSY);
     if (err != EINVAL) return fail(err);
-    // The save goes back to its own name, where the file system that cannot
-    // swap puts it in place.
-    if (const int back = Rename2(dir, held, tmp, 0); back != 0) return fail(back);
-    return PutInPlace(dir, tmp, target, check, aside);
+    // The file system cannot swap: the save is put in place from the
+    // partner name.
+    err = PutInPlace(dir, folder, held, target, check, aside);
+    return err == 0 ? 0 : fail(err);
   }
   return fail(EEXIST);
 }
 
 // Copies the file open as `fd` (at `target`, described by `st`) whole to a
-// free name beside it in `dir`, made as private as it was: that name, or
-// empty with why.
-std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string& target, std::string& why) {
+// partner name beside it in `dir`, made as private as it was, and keeps
+// that aside (KeepAside): the name it is kept at, or empty with why.
+std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string& folder, const std::string& target,
+                       std::string& why) {
   std::vector<char> bytes;
   char chunk[65536];
   for (off_t at = 0;;) {
@@ -1102,11 +1196,7 @@ std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string
     at += n;
   }
   for (int tries = 0; tries < 8; ++tries) {
-    const std::string name = FreeNameIn(dir, target);
-    if (name.empty()) {
-      why = "every name beside it is taken";
-      return {};
-    }
+    const std::string name = target + kPartner + std::to_string(::getpid()) + "." + RandomDigits();
     const int out = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0 && errno == EEXIST) continue;
     int err = out < 0 ? errno : 0;
@@ -1118,7 +1208,11 @@ std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string
     }
     if (err == 0 && ::fsync(out) != 0) err = errno;
     if (out >= 0 && ::close(out) != 0 && err == 0) err = errno;
-    if (err == 0) return name;
+    if (err == 0) {
+      const std::string aside = KeepAside(dir, folder, name, target, why);
+      if (aside.empty()) ::unlinkat(dir, name.c_str(), 0);
+      return aside;
+    }
     if (out >= 0) ::unlinkat(dir, name.c_str(), 0);
     why = std::strerror(err);
     return {};
@@ -1132,9 +1226,8 @@ std::string CopyBeside(int fd, const struct stat& st, int dir, const std::string
 // it under a name no sweep of temporary files removes, so that a crash
 // while the file is written loses nothing, and removed once the file holds
 // it. Another program's file there (not the program's own, by `check`) is
-// first copied whole to a free name beside it, `aside`, as a swap would
-// have moved it. False with why, `tmp` or its copy removed or named in
-// `why`.
+// first copied whole beside it, `aside`, as a swap would have kept it.
+// False with why, `tmp` or its copy removed or named in `why`.
 bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& tmp, const std::string& target,
                         const void* data, size_t size, const ReplaceCheck* check, struct stat& written,
                         std::string& aside, std::string& why) {
@@ -1151,7 +1244,7 @@ bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& t
     return failed(std::strerror(err));
   }
   if (check && !OwnFile(dir, target, st, *check, st)) {
-    aside = CopyBeside(fd, st, dir, target, why);
+    aside = CopyBeside(fd, st, dir, folder, target, why);
     if (aside.empty()) {
       ::close(fd);
       ::unlinkat(dir, tmp.c_str(), 0);
@@ -1159,13 +1252,6 @@ bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& t
                     "it (" + why + "); it is left as it is");
     }
   }
-  auto flushFolder = [&] {
-    const int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  };
   std::string copy;
   for (int n = 1; n <= kMaxBrokenCopies && copy.empty(); ++n) {
     const std::string name = target + ".saved" + (n == 1 ? "" : "." + std::to_string(n));
@@ -1183,7 +1269,7 @@ bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& t
     ::unlinkat(dir, tmp.c_str(), 0);
     return failed("it is bound over its name, and every name for a copy beside it is taken");
   }
-  flushFolder();
+  FlushFolder(dir);
   SaveStep(fd);
   int err = 0;
   for (size_t done = 0; done < size && err == 0;) {
@@ -1198,7 +1284,7 @@ bool WriteIntoBoundFile(int dir, const std::string& folder, const std::string& t
     return failed(std::string(std::strerror(err)) + "; it is bound over its name, and this save is kept whole as " +
                   Join(folder, copy));
   ::unlinkat(dir, copy.c_str(), 0);
-  flushFolder();
+  FlushFolder(dir);
   return true;
 }
 }  // namespace

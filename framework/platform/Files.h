@@ -115,19 +115,21 @@ FileIdentity IdentityOf(const struct ::stat& st);
 FileIdentity IdentifyFile(const std::string& path);
 
 // A file that its program reads and saves again (the players', the
-// settings). Given to WriteFileAtomic, a save of `bytes` (what the program
-// read or last wrote there) writes nothing: a session that changed nothing
-// leaves whatever is at the name as it is. Any other save lands at the name.
-// What it replaces there is the program's own when it holds `bytes`, what
-// the program read or last wrote there (whatever its inode, times or mode:
-// a touch, a copy of the same bytes), or, where no bytes are known, while
-// it is still `file`. Anything else is another program's: it is moved aside
-// whole under a free name beside it (FreeNameBeside), named in
-// `keptAside`, for the caller to tell; the save succeeds all the same.
-// The swap is renameat2's RENAME_EXCHANGE with a partner under such a free
-// name, so that what comes out never stands under a temporary file's name,
-// which the next start removes. After a save `file` and `bytes` are what it
-// wrote.
+// settings), given to WriteFileAtomic:
+// - A save whose bytes are `bytes` (what the program read or last wrote
+//   there) writes nothing: a session that changed nothing leaves whatever
+//   is at the name as it is.
+// - What a save replaces is the program's own when it holds `bytes`
+//   (whatever its inode, times or mode: a touch, a copy of the same bytes),
+//   or, where no bytes are known, while it is still `file`.
+// - Anything else there is another program's (a conflict): the save lands
+//   at the name, and that file is kept aside whole as "<stem>-<n><ext>"
+//   (one past the highest such number), or not again where one of those
+//   holds its bytes already; named in `keptAside` for the caller to tell.
+// - The swap is renameat2's RENAME_EXCHANGE with a partner name,
+//   "<file>.swap<pid>.<random>": what comes out never stands under a
+//   temporary file's name, which the next start removes.
+// After a save `file` and `bytes` are what it wrote.
 struct ReplaceCheck {
   FileIdentity file;
   std::string keptAside;
@@ -137,12 +139,14 @@ struct ReplaceCheck {
 // ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
 // with EINVAL, and links with EPERM, as on file systems without them.
 // A checked save calls `beforeSwap` with its temporary file's name just
-// before that file takes the name, and `afterSwap` with the name of what
-// came out once the swap is made (tests: a cleaner, a kill).
+// before that file takes the name, `partnerMade` with the partner's name
+// once the save stands there, and `afterSwap` with the name of what came
+// out once the swap is made (tests: a cleaner, a kill).
 struct FileSystemLimits {
   std::atomic<bool> noRenameFlags{false};
   std::atomic<bool> noLinks{false};
   std::atomic<void (*)(const char*)> beforeSwap{nullptr};
+  std::atomic<void (*)(const char*)> partnerMade{nullptr};
   std::atomic<void (*)(const char*)> afterSwap{nullptr};
 };
 FileSystemLimits& FileSystemLimitsForTesting();

@@ -287,6 +287,49 @@ TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
   }
 }
 
+// Only a real conflict keeps a file aside, and the same bytes are kept
+// once: a backup put back in three sessions leaves one copy. No save needs
+// a free name beside the file: with -2 to -999 taken, saves go on.
+TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
+  for (const auto& kind : kFileSystems) {
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    const std::string beside = dir / "profdatavx-2.bin";
+    Testing::WriteFile(path, "session 0");
+    for (int session = 1; session <= 3; ++session) {
+      SCOPED_TRACE("session " + std::to_string(session));
+      const std::string read = Testing::ReadFile(path);
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+      // The backup put back while the game runs.
+      Testing::WriteFile(path + ".sync", "the backup");
+      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+      const std::string mine = "session " + std::to_string(session);
+      std::string error;
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+      EXPECT_EQ(Testing::ReadFile(path), mine);
+      EXPECT_EQ(check.keptAside, beside);
+      EXPECT_EQ(Testing::ReadFile(beside), "the backup");
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 4u);
+    }
+    // Every numbered name from -2 to -999 taken.
+    for (int n = 3; n <= 999; ++n) Testing::WriteFile(dir / ("profdatavx-" + std::to_string(n) + ".bin"), "");
+    const std::string read = Testing::ReadFile(path);
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+    std::string error;
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "plain", 5, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "plain");
+    EXPECT_EQ(check.keptAside, "");
+    Testing::WriteFile(path + ".sync", "another");
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "conflict", 8, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "conflict");
+    EXPECT_EQ(check.keptAside, dir / "profdatavx-1000.bin");
+    EXPECT_EQ(Testing::ReadFile(dir / "profdatavx-1000.bin"), "another");
+  }
+}
+
 // The program's own saves, one after another, each replace the one before.
 TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
   for (const auto& kind : kFileSystems) {
