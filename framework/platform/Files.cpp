@@ -339,13 +339,16 @@ constexpr size_t kTemporaryDigits = 18;
 
 // The part of a temporary file's name after "<file>." that an atomic write
 // of the file or of a copy kept aside of it ("<file>.broken",
-// "<file>.broken.<n>") gives it: "tmp<pid>.<random>", "broken.tmp<pid>.<random>"
+// "<file>.broken.<n>"), or of the record of what was kept aside ("kept."
+// before it), gives it: "tmp<pid>.<random>", "broken.tmp<pid>.<random>"
 // or "broken.<n>.tmp<pid>.<random>" (earlier builds: "tmp<pid>" or
 // "tmp<pid>.<n>"). The writer's process id, or 0 for another name.
 long TemporaryFileWriter(std::string rest) {
   auto digits = [](const std::string& s, size_t most) {
     return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
   };
+  // The record of what was kept aside, written as a whole file too.
+  if (rest.compare(0, 5, "kept.") == 0) rest.erase(0, 5);
   if (rest.compare(0, 7, "broken.") == 0) {
     rest.erase(0, 7);
     const size_t dot = rest.find('.');
@@ -1042,9 +1045,32 @@ std::vector<int64_t> AsideNumbers(int dir, const std::string& target) {
   return numbers;
 }
 
+// The record beside `target` of what was kept aside of it.
+std::string RecordName(const std::string& target) { return target + ".kept"; }
+
+// Adds `aside` (a path) to the record beside `target`, written whole.
+void Record(int dir, const std::string& target, const std::string& aside) {
+  std::string text;
+  if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd >= 0) {
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0 && text.size() < 65536;) text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += aside + "\n";
+  std::string tmp;
+  const int fd = MakeTemporaryFile(dir, RecordName(target), 0600, tmp);
+  if (fd < 0) return;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || Rename2(dir, tmp, RecordName(target), 0) != 0) ::unlinkat(dir, tmp.c_str(), 0);
+}
+
 // Keeps another program's file, now at `name` beside `target`, aside: at
 // a copy that holds its bytes already (`name` removed), else at the name
-// after the highest copy's. The name it is kept at, or empty with why.
+// after the highest copy's, named in the record first. The name it is
+// kept at, or empty with why.
 std::string KeepAside(int dir, const std::string& folder, const std::string& name, const std::string& target,
                       std::string& why) {
   std::vector<int64_t> numbers = AsideNumbers(dir, target);
@@ -1052,12 +1078,14 @@ std::string KeepAside(int dir, const std::string& folder, const std::string& nam
   for (const int64_t n : numbers) {
     const std::string copy = AsideParts(target).first + std::to_string(n) + AsideParts(target).second;
     if (!SameBytes(dir, name, copy)) continue;
+    Record(dir, target, Join(folder, copy));
     ::unlinkat(dir, name.c_str(), 0);
     return copy;
   }
   int64_t next = numbers.empty() ? 2 : std::max<int64_t>(numbers.back() + 1, 2);
   for (int tries = 0; tries < 100; ++tries, ++next) {
     const std::string aside = AsideParts(target).first + std::to_string(next) + AsideParts(target).second;
+    Record(dir, target, Join(folder, aside));
     const int err = RenameNoReplace(dir, name, aside);
     if (err == 0) return aside;
     if (err != EEXIST) {
@@ -1303,6 +1331,61 @@ FileIdentity IdentifyFile(const std::string& path) {
   const Place place = Locate(NativePath(path));
   if (!place.refused.empty() || !place.there) return {};
   return IdentityOf(place.st);
+}
+
+std::vector<std::string> TakeKeptAside(const std::string& path) {
+  std::vector<std::string> kept;
+  const Place place = Locate(NativePath(path));
+  const int dir = place.dir.Get();
+  if (!place.refused.empty() || dir < 0) return kept;
+  const std::string& target = place.name;
+  // The partners of saves a kill interrupted: the save, or what came out.
+  std::vector<std::string> partners;
+  if (const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    if (DIR* d = ::fdopendir(fd)) {
+      const std::string stem = target + kPartner;
+      while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+        const long writer = std::atol(name.c_str() + stem.size());
+        if (writer <= 0 || ::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH) continue;
+        partners.push_back(name);
+      }
+      ::closedir(d);
+    } else {
+      ::close(fd);
+    }
+  }
+  for (const std::string& name : partners) {
+    std::string why;
+    if (SameBytes(dir, name, target))
+      ::unlinkat(dir, name.c_str(), 0);
+    else
+      KeepAside(dir, place.folder, name, target, why);
+  }
+  // The record, which names them too.
+  std::string text;
+  if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd >= 0) {
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0 && text.size() < 65536;)
+      text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t slash = line.rfind('/');
+    struct stat st {};
+    if (line.empty() || slash == std::string::npos || line.compare(0, slash, place.folder) != 0 ||
+        LookAt(dir, line.substr(slash + 1), st) != 0 ||
+        std::find(kept.begin(), kept.end(), line) != kept.end())
+      continue;
+    kept.push_back(line);
+  }
+  ::unlinkat(dir, RecordName(target).c_str(), 0);
+  return kept;
 }
 
 namespace {

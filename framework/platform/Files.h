@@ -126,15 +126,25 @@ FileIdentity IdentifyFile(const std::string& path);
 //   at the name, and that file is kept aside whole as "<stem>-<n><ext>"
 //   (one past the highest such number), or not again where one of those
 //   holds its bytes already; named in `keptAside` for the caller to tell.
+// - What is kept aside is also named in a record beside the file, which
+//   the next start reads and removes (TakeKeptAside), however the session
+//   ended.
 // - The swap is renameat2's RENAME_EXCHANGE with a partner name,
 //   "<file>.swap<pid>.<random>": what comes out never stands under a
-//   temporary file's name, which the next start removes.
+//   temporary file's name, which the next start removes; a partner left by
+//   a kill is kept aside by the next start, and told, unless the name holds
+//   its bytes.
 // After a save `file` and `bytes` are what it wrote.
 struct ReplaceCheck {
   FileIdentity file;
   std::string keptAside;
   std::optional<std::vector<uint8_t>> bytes;
 };
+// What a start finds kept aside of `path` (its target, through links) by
+// the saves of the last sessions: the names the record beside it holds
+// (those still there), and the partners of saves a kill interrupted, kept
+// aside now unless the name holds their bytes. The record is removed.
+std::vector<std::string> TakeKeptAside(const std::string& path);
 // What the file system under the saves cannot do, forced by tests of the
 // ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
 // with EINVAL, and links with EPERM, as on file systems without them.

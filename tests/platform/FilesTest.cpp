@@ -231,7 +231,10 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       if (c.theirs) {
         EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);  // no temporary file left
+      // No temporary file left; beside theirs, the record naming it.
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 5u : 3u);
+      EXPECT_EQ(Fs::TakeKeptAside(path), c.theirs ? std::vector<std::string>{beside} : std::vector<std::string>{});
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);
     }
   }
 }
@@ -311,6 +314,7 @@ TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
       EXPECT_EQ(Testing::ReadFile(path), mine);
       EXPECT_EQ(check.keptAside, beside);
       EXPECT_EQ(Testing::ReadFile(beside), "the backup");
+      EXPECT_EQ(Fs::TakeKeptAside(path), std::vector<std::string>{beside});
       EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 4u);
     }
     // Every numbered name from -2 to -999 taken.

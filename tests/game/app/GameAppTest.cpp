@@ -880,8 +880,14 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     if (!bytes.empty()) {
       EXPECT_EQ(first.GetProfiles().DescribeDifference(saved), "");
     }
-    EXPECT_NE(StoredNames(), theirNames);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to profdatavx.bin");
+    // The next start tells it again.
+    told.clear();
+    EXPECT_NE(StoredNames(), theirNames);
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [&](const std::string& line) { return line.find(beside) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(told);
     sink.reset();
     mApp.reset();
   }
