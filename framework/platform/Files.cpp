@@ -716,7 +716,7 @@ mode_t OwningGroupAsOthers(mode_t mode, std::optional<mode_t> listBoth) {
 // that group, the player's own group and others get only what both got
 // (OwningGroupAsOthers). False with why when this could not be done: the
 // file would be open to whom it denied.
-bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
+bool KeepWhoMayOpen(const Place& old, int fd, std::string& why, const std::optional<FileIdentity>& limit) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::strerror(errno);
@@ -773,8 +773,29 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why) {
     return false;
   }
   SaveStep(fd);
-  const mode_t mode = old.st.st_mode & 07777;
+  mode_t mode = old.st.st_mode & 07777;
+  // Another program's file: no more than the one read let in either.
+  if (limit) mode &= 07000 | (limit->mode & 0777);
   if (::fchmod(fd, groupKept ? mode : OwningGroupAsOthers(mode, listBoth)) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Gives the new file `fd`, made where the file `read` was, no more access
+// than that one had, nor the default 0644: its group, else the player's own
+// group and others get only what both got (OwningGroupAsOthers).
+bool LimitAccess(int fd, const FileIdentity& read, std::string& why) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const gid_t group = static_cast<gid_t>(read.group);
+  const bool groupKept = st.st_gid == group || ::fchown(fd, static_cast<uid_t>(-1), group) == 0;
+  const mode_t mode = read.mode & 0644;
+  if (::fchmod(fd, groupKept ? mode : OwningGroupAsOthers(mode, std::nullopt)) != 0) {
     why = std::strerror(errno);
     return false;
   }
@@ -913,7 +934,9 @@ FileIdentity IdentityOf(const struct ::stat& st) {
           static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec),
           static_cast<int64_t>(st.st_ctim.tv_sec),
-          static_cast<int64_t>(st.st_ctim.tv_nsec)};
+          static_cast<int64_t>(st.st_ctim.tv_nsec),
+          static_cast<uint32_t>(st.st_mode),
+          static_cast<uint32_t>(st.st_gid)};
 }
 
 namespace {
@@ -1414,9 +1437,14 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   std::string tmp;
   // Open to no one else until it is given who may open the file it replaces.
   const bool replaces = place.there && S_ISREG(place.st.st_mode);
+  // Another file than the one read, or none: no more access than that one.
+  const bool read = check && check->file.there;
+  const bool readIsThere = read && replaces && check->file.device == static_cast<uint64_t>(place.st.st_dev) &&
+                           check->file.inode == static_cast<uint64_t>(place.st.st_ino);
+  const std::optional<FileIdentity> limit = read && !readIsThere ? std::optional(check->file) : std::nullopt;
   int fd = -1;
   if (dir >= 0)
-    fd = MakeTemporaryFile(dir, target, replaces ? 0600 : 0644, tmp);
+    fd = MakeTemporaryFile(dir, target, replaces || limit ? 0600 : 0644, tmp);
   else
     errno = place.there ? EISDIR : ENOENT;  // a folder, or a folder not there
   if (fd < 0) {
@@ -1427,7 +1455,12 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   }
   SaveStep(fd);
   // Who may read the file stays as the player left it, as editors keep it.
-  if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why)) {
+  if (std::string why; replaces && !KeepWhoMayOpen(place, fd, why, limit)) {
+    ::close(fd);
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return fail("cannot keep who may read", why);
+  }
+  if (std::string why; !replaces && limit && !LimitAccess(fd, *limit, why)) {
     ::close(fd);
     ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);

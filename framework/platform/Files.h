@@ -96,7 +96,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
 
 // Which file is at a name: device, inode, size, and the times of its last
 // modification and of its last change (which no program can set back) to
-// the nanosecond; or nothing there.
+// the nanosecond, its mode and group; or nothing there.
 struct FileIdentity {
   bool there = false;
   uint64_t device = 0;
@@ -106,6 +106,8 @@ struct FileIdentity {
   int64_t nanoseconds = 0;
   int64_t changeSeconds = 0;
   int64_t changeNanoseconds = 0;
+  uint32_t mode = 0;
+  uint32_t group = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the file `st` describes.
@@ -129,6 +131,8 @@ FileIdentity IdentifyFile(const std::string& path);
 // - What is kept aside is also named in a record beside the file, which
 //   the next start reads and removes (TakeKeptAside), however the session
 //   ended.
+// - The file a save makes where none is (or another program's was) gets no
+//   more access than `file`, the one read.
 // - The swap is renameat2's RENAME_EXCHANGE with a partner name,
 //   "<file>.swap<pid>.<random>": what comes out never stands under a
 //   temporary file's name, which the next start removes; a partner left by

@@ -334,6 +334,52 @@ TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
   }
 }
 
+// A private file removed or replaced while the program ran comes back with
+// no more access than the file it read; what is kept aside keeps its own.
+TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
+  const struct {
+    const char* name;
+    mode_t readMode;
+    std::function<void(const std::string& path)> meanwhile;
+    mode_t expected;
+  } cases[] = {
+      {"a private file removed", 0600, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0600},
+      {"a private file replaced by an open one", 0600,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "theirs");
+         ASSERT_EQ(::chmod((path + ".sync").c_str(), 0644), 0);
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       },
+       0600},
+      {"a file readable by the group removed", 0640,
+       [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0640},
+      {"a private file made open in place", 0600,
+       [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, 0644},
+  };
+  for (const auto& kind : kFileSystems) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(kind.name);
+      SCOPED_TRACE(c.name);
+      ScopedFileSystem fileSystem(kind);
+      Testing::TempDir dir;
+      const std::string path = dir / "profdatavx.bin";
+      Testing::WriteFile(path, "read");
+      ASSERT_EQ(::chmod(path.c_str(), c.readMode), 0);
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+      c.meanwhile(path);
+      std::string error;
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected);
+      if (!check.keptAside.empty()) {
+        ASSERT_EQ(::stat(check.keptAside.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+      }
+    }
+  }
+}
+
 // The program's own saves, one after another, each replace the one before.
 TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
   for (const auto& kind : kFileSystems) {
