@@ -191,6 +191,13 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
          Testing::WriteFile(path, "MINE");
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
        }},
+      {"bytes added after what was read", true, true,
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "+theirs", 7), 7);
+         ::close(fd);
+       }},
       {"the same bytes renamed over it", true, false,
        [](const std::string& path) {
          Testing::WriteFile(path + ".sync", "mine");

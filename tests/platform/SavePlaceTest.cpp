@@ -184,6 +184,8 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
   Testing::TempDir dir;
   const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
   const std::string told = WithBoundFile(file, outside, "read", [&] {
+    // Kept aside as private as it is.
+    if (::chmod(outside.c_str(), 0640) != 0) return std::string("cannot chmod ") + outside;
     Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
     Testing::WriteFile(outside, "another program's save");
     std::string error;
@@ -198,6 +200,9 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
     if (Testing::ReadFile(outside) != "mine") wrong += "at the name: " + Testing::ReadFile(outside) + "\n";
     if (check.keptAside.empty() || Testing::ReadFile(check.keptAside) != "another program's save")
       wrong += "kept aside: '" + check.keptAside + "'\n";
+    struct stat st {};
+    if (!check.keptAside.empty() && (::stat(check.keptAside.c_str(), &st) != 0 || (st.st_mode & 07777) != 0640))
+      wrong += "kept aside with mode " + std::to_string(st.st_mode & 07777) + ", not 0640 (416)\n";
     return wrong;
   });
   if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -955,6 +956,57 @@ TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
   }
 }
 
+// Lines of `lines` that name `part`.
+long Naming(const std::vector<std::string>& lines, const std::string& part) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// Screens recorded, and each warning shown in play.
+class WarningFactory : public Testing::RecordingFactory {
+public:
+  WarningFactory(std::vector<std::string>& screens, std::vector<std::string>& warnings,
+                 std::function<void(const std::string&)> shown = {})
+      : RecordingFactory(screens), mWarnings(warnings), mShown(std::move(shown)) {}
+  void ShowWarning(const std::wstring& text) override {
+    mWarnings.push_back(WStringToUtf8(text));
+    if (mShown) mShown(mWarnings.back());
+  }
+
+private:
+  std::vector<std::string>& mWarnings;
+  std::function<void(const std::string&)> mShown;
+};
+
+// A save during play that keeps another program's players' file aside
+// tells the player in the game at once, not only at the close.
+TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  ProfileManager stored;
+  stored.SetFolder(folder);
+  stored.CreateProfile(L"Ana");
+  ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+  std::vector<std::string> screens, warnings;
+  WarningFactory factory(screens, warnings);
+  TestGame& g = Make<TestGame>();
+  g.SetScreenFactory(&factory);
+  ASSERT_EQ(InitApp(), -1);
+  g.SplashToLoader();
+  ASSERT_TRUE(StepUntil([&] { return g.mMainMenu != nullptr; }));
+  ProfileManager other;
+  other.SetFolder(mDir / "other");
+  other.CreateProfile(L"Bob");
+  ASSERT_TRUE(other.SaveProfiles()) << other.GetError();
+  ASSERT_EQ(::rename((mDir / "other/profdatavx.bin").c_str(), (folder + "profdatavx.bin").c_str()), 0);
+  g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+  ASSERT_TRUE(g.SaveProfiles());
+  const std::string aside = folder + "profdatavx-2.bin";
+  EXPECT_TRUE(StepUntil([&] { return !warnings.empty(); })) << "no warning in play";
+  EXPECT_EQ(Naming(warnings, aside), 1) << ::testing::PrintToString(warnings);
+  g.Shutdown();
+}
+
 // What another program did to the players' file during play, and what the
 // player then meets: what is at the name, what is beside it, what was told
 // at the close and at the next start (standard error and a box), the exit
@@ -1009,12 +1061,6 @@ constexpr SaveRow kSaveRows[] = {
      Holds::Progress, false, true, -SIGKILL, 0600},
 };
 
-// Lines of `lines` that name `part`.
-long Naming(const std::vector<std::string>& lines, const std::string& part) {
-  return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
-}
-
 TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
@@ -1040,8 +1086,10 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
       Testing::HeldBackend held;
       game = Testing::RunGameInChild(row.close == Close::Sigterm ? held : mBackend, [&] {
         std::optional<ScopedWindowBackend> scope;
-        std::vector<std::string> screens;
-        Testing::RecordingFactory factory(screens);
+        std::vector<std::string> screens, warnings;
+        // A warning or box is told as it opens: the process may end on the
+        // signal's path.
+        WarningFactory factory(screens, warnings, [](const std::string& text) { TellPlayer("warning shown: " + text); });
         if (row.close == Close::Sigterm) scope.emplace(held);
         TestGame& g = Make<TestGame>();
         if (row.close == Close::Sigterm) g.SetScreenFactory(&factory);
@@ -1089,6 +1137,7 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
         });
         held.mReady = ready[1];
         held.mStuck = true;
+        held.mOnBox = [](const FakeWindowBackend::Box& box) { TellPlayer("box opened: " + WStringToUtf8(box.text)); };
         g.Start();
         signal.join();
         return g.ExitCode();
@@ -1109,6 +1158,9 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
     EXPECT_EQ(Naming(game.told, atClose), row.toldAtClose ? 1 : 0) << ::testing::PrintToString(game.told);
     EXPECT_EQ(Naming(game.boxes, atClose), row.toldAtClose && row.close == Close::Shutdown ? 1 : 0)
         << ::testing::PrintToString(game.boxes);
+    // No box or warning is built on the quit signal's watcher thread.
+    EXPECT_EQ(Naming(game.told, "box opened: ") + Naming(game.told, "warning shown: "), 0)
+        << ::testing::PrintToString(game.told);
     // What the session left at the name.
     EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
     if (row.atName != Holds::Nothing) {
