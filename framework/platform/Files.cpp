@@ -1379,6 +1379,13 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
       ::close(fd);
     }
   }
+  // The whole saves of a bound file whose write a kill cut short.
+  for (int n = 1; n <= kMaxBrokenCopies; ++n) {
+    const std::string name = target + ".saved" + (n == 1 ? "" : "." + std::to_string(n));
+    struct stat st {};
+    if (LookAt(dir, name, st) != 0) break;
+    partners.push_back(name);
+  }
   for (const std::string& name : partners) {
     std::string why;
     if (SameBytes(dir, name, target))
@@ -1409,6 +1416,18 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
   }
   ::unlinkat(dir, RecordName(target).c_str(), 0);
   return kept;
+}
+
+std::string HowToPutInPlace(const std::string& path) {
+  const Place place = Locate(NativePath(path));
+  const std::string name = place.name.empty() ? NativePath(path).substr(NativePath(path).rfind('/') + 1) : place.name;
+  // Bound over its name: the file is on another mount than its folder.
+  struct statx file {}, folder {};
+  const bool bound = place.refused.empty() && place.there && place.dir.Get() >= 0 &&
+                     ::statx(place.dir.Get(), place.name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) == 0 &&
+                     ::statx(place.dir.Get(), ".", 0, STATX_MNT_ID, &folder) == 0 && (file.stx_mask & STATX_MNT_ID) &&
+                     (folder.stx_mask & STATX_MNT_ID) && file.stx_mnt_id != folder.stx_mnt_id;
+  return (bound ? "copy it over " : "rename it to ") + name;
 }
 
 namespace {

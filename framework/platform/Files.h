@@ -146,9 +146,14 @@ struct ReplaceCheck {
 };
 // What a start finds kept aside of `path` (its target, through links) by
 // the saves of the last sessions: the names the record beside it holds
-// (those still there), and the partners of saves a kill interrupted, kept
+// (those still there), and the partners of saves a kill interrupted and
+// the whole saves of a bound file a kill cut short ("<file>.saved"), kept
 // aside now unless the name holds their bytes. The record is removed.
 std::vector<std::string> TakeKeptAside(const std::string& path);
+// How the player puts a file kept aside at `path`'s name, with the game
+// closed: "rename it to <name>", or "copy it over <name>" where a file is
+// bound over the name, which no rename replaces.
+std::string HowToPutInPlace(const std::string& path);
 // What the file system under the saves cannot do, forced by tests of the
 // ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
 // with EINVAL, and links with EPERM, as on file systems without them.

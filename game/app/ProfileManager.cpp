@@ -139,14 +139,14 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   // Told at every start after the save that kept it, however that session
   // ended.
   const std::string native = Fs::NativePath(path);
-  const std::string name = native.substr(native.rfind('/') + 1);
   for (const std::string& aside : files.TakeKeptAside(path)) {
+    const std::string how = Fs::HowToPutInPlace(path);
     TellPlayer("Another version of your players' file " + native + ", found when the game last saved it, is kept as " +
-               aside + ". To play it instead, close the game and rename it to " + name + ".");
+               aside + ". To play it instead, close the game and " + how + ".");
     mNotice += (mNotice.empty() ? "" : "\n\n") +
                std::string("Another version of your players' file, found when the game last saved it, is kept as "
-                           "the file below. To play it instead, close the game and rename it to ") +
-               name + ".\n\n" + aside;
+                           "the file below. To play it instead, close the game and ") +
+               how + ".\n\n" + aside;
   }
   SetCurrentProfile(mCurrent);
   return true;
