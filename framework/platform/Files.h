@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/Save.h"
+
 struct stat;
 
 namespace Plix::Fs {
@@ -78,77 +80,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // works in the folder it so opened, by the names in it: the folder's real
 // path may be longer than the system takes in one path.
 
-// Writes a file that a player would miss if it were damaged: a temporary
-// file made new in the same folder, flushed with fsync, renamed over the
-// old one, whose mode, group and extended attributes (its access list among
-// them) it keeps from before its first byte, and no more: not the access
-// list the folder would give a new file; where the group cannot be given,
-// the player's own group and others get only what both got. Through links:
-// the file written is the last link's target (made when it does not
-// exist), and every link stays as it was. A file bound over its name (a
-// single-file mount), which no rename can replace, is written into, the
-// whole save kept meanwhile beside it as "<file>.saved" (or ".saved.<n>").
-// On failure `error` (when given) says why, and the old file is untouched
-// (written into, the save is kept whole beside it, and `error` names it).
-struct ReplaceCheck;
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
-                     std::string* error = nullptr, ReplaceCheck* check = nullptr);
-
-// Which file is at a name: device, inode, size, and the times of its last
-// modification and of its last change (which no program can set back) to
-// the nanosecond; or nothing there.
-struct FileIdentity {
-  bool there = false;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = 0;
-  int64_t seconds = 0;
-  int64_t nanoseconds = 0;
-  int64_t changeSeconds = 0;
-  int64_t changeNanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-// The identity of the file `st` describes.
-FileIdentity IdentityOf(const struct ::stat& st);
-// What is at `path` now, as WriteFileAtomic would reach it (through links).
-// Taken before the file is read.
-FileIdentity IdentifyFile(const std::string& path);
-
-// A file that its program reads and saves again (the players', the
-// settings). Given to WriteFileAtomic, the save always lands at the name.
-// What it replaces there is the program's own when it holds `bytes`, what
-// the program read or last wrote there (whatever its inode, times or mode:
-// a touch, a copy of the same bytes), or, where no bytes are known, while
-// it is still `file`. Anything else is another program's: it is moved aside
-// whole under a free name beside it (FreeNameBeside), named in
-// `keptAside`, for the caller to tell; the save succeeds all the same.
-// The swap is renameat2's RENAME_EXCHANGE with a partner under such a free
-// name, so that what comes out never stands under a temporary file's name,
-// which the next start removes. After a save `file` and `bytes` are what it
-// wrote.
-struct ReplaceCheck {
-  FileIdentity file;
-  std::string keptAside;
-  std::optional<std::vector<uint8_t>> bytes;
-};
-// What the file system under the saves cannot do, forced by tests of the
-// ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
-// with EINVAL, and links with EPERM, as on file systems without them.
-// A checked save calls `beforeSwap` with its temporary file's name just
-// before that file takes the name, and `afterSwap` with the name of what
-// came out once the swap is made (tests: a cleaner, a kill).
-struct FileSystemLimits {
-  std::atomic<bool> noRenameFlags{false};
-  std::atomic<bool> noLinks{false};
-  std::atomic<void (*)(const char*)> beforeSwap{nullptr};
-  std::atomic<void (*)(const char*)> afterSwap{nullptr};
-};
-FileSystemLimits& FileSystemLimitsForTesting();
-// Called by a save with its temporary file at each step before the first
-// byte is written (made, given its group, its attributes, its mode), and
-// with a file bound over its name before it is written into, so that a
-// test can look at the files then. Empty: nothing is called.
-std::function<void(int fd)>& SaveStepForTesting();
 // Whether WriteFileAtomic could write `path` now, found without touching
 // it: where `path` leads is no folder, and its folder takes a new file.
 // False otherwise with why (when given): "it is a folder", "the folder F

@@ -165,6 +165,12 @@ RegistryStore::~RegistryStore() = default;
 void RegistryStore::Load() {
   // Left by a run killed while it saved.
   Fs::RemoveStaleTemporaryFiles(mPath);
+  // Told at every start after the save that kept it, however that session
+  // ended.
+  const std::string native = Fs::NativePath(mPath);
+  for (const std::string& aside : Fs::TakeKeptAside(mPath))
+    Tell("Another version of the settings file " + native + ", found when the game last saved it, is kept as " +
+         aside + ". To use it instead, close the game and " + Fs::HowToPutInPlace(mPath) + ".");
   // Before it is read; the bytes read tell the store's own file from
   // another program's at a save.
   mCheck.file = Fs::IdentifyFile(mPath);
@@ -410,7 +416,7 @@ bool RegistryStore::Save() {
     const std::string native = Fs::NativePath(mPath);
     Tell("Another program changed the settings file " + native +
          ". Your settings are saved; the other version is kept as " + std::exchange(mCheck.keptAside, {}) +
-         ". To use it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) + ".");
+         ". To use it instead, close the game and " + Fs::HowToPutInPlace(mPath) + ".");
     mKeptAside = true;
     return true;
   }

@@ -269,8 +269,7 @@ std::string GameApp::KeptAsideText(const std::string& path, const std::string& a
   // screen takes only folders out of the path.
   const std::string native = Fs::NativePath(path);
   return "Another program changed your players' file. Your progress is saved; the other version is kept as the file "
-         "below. To play it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) +
-         ".\n\n" + aside;
+         "below. To play it instead, close the game and " + Fs::HowToPutInPlace(native) + ".\n\n" + aside;
 }
 
 void GameApp::TellKeptAside() {
@@ -279,7 +278,7 @@ void GameApp::TellKeptAside() {
     const std::string native = Fs::NativePath(path);
     TellPlayer("Another program changed your players' file " + native +
                ". Your progress is saved; the other version is kept as " + aside +
-               ". To play it instead, close the game and rename it to " + native.substr(native.rfind('/') + 1) + ".");
+               ". To play it instead, close the game and " + Fs::HowToPutInPlace(native) + ".");
     // Saved from another thread, as a signal ends the program: no box.
     if (SavingForQuitSignal()) continue;
     if (IsShuttingDown())

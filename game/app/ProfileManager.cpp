@@ -28,6 +28,11 @@ bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::
 
 void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) { Fs::RemoveStaleTemporaryFiles(path); }
 
+std::vector<std::string> ProfileHost::TakeKeptAside(const std::string& path) {
+  // A playback writes nothing: the record stays for the game.
+  return WritesReplayed() ? std::vector<std::string>{} : Fs::TakeKeptAside(path);
+}
+
 void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
                                       std::optional<std::vector<uint8_t>> bytes) {
   mChecks[path] = Fs::ReplaceCheck{read, {}, std::move(bytes)};
@@ -131,6 +136,18 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
     if (!mError.empty()) TellPlayer(mError);
   }
   files.RememberProfileFile(path, read, std::move(readBytes));
+  // Told at every start after the save that kept it, however that session
+  // ended.
+  const std::string native = Fs::NativePath(path);
+  for (const std::string& aside : files.TakeKeptAside(path)) {
+    const std::string how = Fs::HowToPutInPlace(path);
+    TellPlayer("Another version of your players' file " + native + ", found when the game last saved it, is kept as " +
+               aside + ". To play it instead, close the game and " + how + ".");
+    mNotice += (mNotice.empty() ? "" : "\n\n") +
+               std::string("Another version of your players' file, found when the game last saved it, is kept as "
+                           "the file below. To play it instead, close the game and ") +
+               how + ".\n\n" + aside;
+  }
   SetCurrentProfile(mCurrent);
   return true;
 }

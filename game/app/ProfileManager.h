@@ -37,6 +37,9 @@ public:
   virtual bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why = nullptr);
   // The temporary files of saves that a kill interrupted.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
+  // What the saves of the last sessions kept aside of `path`, told once
+  // (Fs::TakeKeptAside).
+  virtual std::vector<std::string> TakeKeptAside(const std::string& path);
   // The file that was at `path` when the players were read (taken before
   // reading, nothing when there was none) and the bytes read: from then on
   // a save moves aside what another program put there (Fs::ReplaceCheck).

@@ -902,11 +902,20 @@ TEST_F(AppServicesTest, WhateverHappenedToTheSettingsFileTheSaveLandsAtItsName) 
     EXPECT_EQ(game.exit, c.what == Meanwhile::KilledInsideTheSwap ? -SIGKILL : 0)
         << ::testing::PrintToString(game.told);
     // The next start.
+    std::vector<std::string> toldAtNextStart;
     {
       RegistryStore next(file);
       EXPECT_NE(next.Serialize().find("MusicVolume=dword:77"), std::string::npos) << next.Serialize();
+      toldAtNextStart = next.TakeNotices();
     }
     const auto beside = FilesBeside(folder, "registry", "registry.txt");
+    // What was kept aside is told at the next start too, however the
+    // session ended.
+    for (const std::string& line : toldAtNextStart)
+      EXPECT_TRUE(beside.size() == 1 && line.find(folder + "/" + beside[0].first) != std::string::npos &&
+                  line.find("rename it to registry.txt") != std::string::npos)
+          << line;
+    EXPECT_EQ(toldAtNextStart.size(), theirs.empty() ? 0u : 1u) << ::testing::PrintToString(toldAtNextStart);
     if (theirs.empty()) {
       EXPECT_EQ(beside.size(), 0u) << beside[0].first;
       for (const auto& lines : {game.told, game.boxes})

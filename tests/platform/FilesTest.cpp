@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "framework/platform/FileWriter.h"
 #include "framework/platform/Registry.h"
@@ -189,6 +191,13 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
          Testing::WriteFile(path, "MINE");
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
        }},
+      {"bytes added after what was read", true, true,
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "+theirs", 7), 7);
+         ::close(fd);
+       }},
       {"the same bytes renamed over it", true, false,
        [](const std::string& path) {
          Testing::WriteFile(path + ".sync", "mine");
@@ -229,7 +238,151 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       if (c.theirs) {
         EXPECT_EQ(Testing::ReadFile(beside), theirs);
       }
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);  // no temporary file left
+      // No temporary file left; beside theirs, the record naming it.
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 5u : 3u);
+      EXPECT_EQ(Fs::TakeKeptAside(path), c.theirs ? std::vector<std::string>{beside} : std::vector<std::string>{});
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);
+    }
+  }
+}
+
+// A checked save of the bytes the program read or last wrote writes
+// nothing: whatever another program left at the name stays as it is, and
+// nothing is made beside it.
+TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;
+  } cases[] = {
+      {"nothing", [](const std::string&) {}},
+      {"newer bytes renamed over it",
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "newer");
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       }},
+      {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+      {"touched",
+       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+  };
+  for (const auto& kind : kFileSystems) {
+    for (const bool wrote : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(kind.name);
+        SCOPED_TRACE(wrote ? "saved once" : "read");
+        SCOPED_TRACE(c.name);
+        ScopedFileSystem fileSystem(kind);
+        Testing::TempDir dir;
+        const std::string path = dir / "profdatavx.bin";
+        Testing::WriteFile(path, "read");
+        Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+        std::string mine = "read", error;
+        if (wrote) {
+          mine = "mine";
+          ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        }
+        c.meanwhile(path);
+        const bool there = Fs::Exists(path);
+        const std::string before = there ? Testing::ReadFile(path) : "";
+        const Fs::FileIdentity was = Fs::IdentifyFile(path);
+        EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        EXPECT_EQ(Fs::Exists(path), there);
+        if (there) {
+          EXPECT_EQ(Testing::ReadFile(path), before);
+        }
+        EXPECT_EQ(Fs::IdentifyFile(path), was);
+        EXPECT_EQ(check.keptAside, "");
+        EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), there ? 3u : 2u);
+      }
+    }
+  }
+}
+
+// Only a real conflict keeps a file aside, and the same bytes are kept
+// once: a backup put back in three sessions leaves one copy. No save needs
+// a free name beside the file: with -2 to -999 taken, saves go on.
+TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
+  for (const auto& kind : kFileSystems) {
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    const std::string beside = dir / "profdatavx-2.bin";
+    Testing::WriteFile(path, "session 0");
+    for (int session = 1; session <= 3; ++session) {
+      SCOPED_TRACE("session " + std::to_string(session));
+      const std::string read = Testing::ReadFile(path);
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+      // The backup put back while the game runs.
+      Testing::WriteFile(path + ".sync", "the backup");
+      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+      const std::string mine = "session " + std::to_string(session);
+      std::string error;
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+      EXPECT_EQ(Testing::ReadFile(path), mine);
+      EXPECT_EQ(check.keptAside, beside);
+      EXPECT_EQ(Testing::ReadFile(beside), "the backup");
+      EXPECT_EQ(Fs::TakeKeptAside(path), std::vector<std::string>{beside});
+      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 4u);
+    }
+    // Every numbered name from -2 to -999 taken.
+    for (int n = 3; n <= 999; ++n) Testing::WriteFile(dir / ("profdatavx-" + std::to_string(n) + ".bin"), "");
+    const std::string read = Testing::ReadFile(path);
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+    std::string error;
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "plain", 5, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "plain");
+    EXPECT_EQ(check.keptAside, "");
+    Testing::WriteFile(path + ".sync", "another");
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "conflict", 8, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "conflict");
+    EXPECT_EQ(check.keptAside, dir / "profdatavx-1000.bin");
+    EXPECT_EQ(Testing::ReadFile(dir / "profdatavx-1000.bin"), "another");
+  }
+}
+
+// A private file removed or replaced while the program ran comes back with
+// no more access than the file it read; what is kept aside keeps its own.
+TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
+  const struct {
+    const char* name;
+    mode_t readMode;
+    std::function<void(const std::string& path)> meanwhile;
+    mode_t expected;
+  } cases[] = {
+      {"a private file removed", 0600, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0600},
+      {"a private file replaced by an open one", 0600,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".sync", "theirs");
+         ASSERT_EQ(::chmod((path + ".sync").c_str(), 0644), 0);
+         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+       },
+       0600},
+      {"a file readable by the group removed", 0640,
+       [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0640},
+      {"a private file made open in place", 0600,
+       [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, 0644},
+  };
+  for (const auto& kind : kFileSystems) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(kind.name);
+      SCOPED_TRACE(c.name);
+      ScopedFileSystem fileSystem(kind);
+      Testing::TempDir dir;
+      const std::string path = dir / "profdatavx.bin";
+      Testing::WriteFile(path, "read");
+      ASSERT_EQ(::chmod(path.c_str(), c.readMode), 0);
+      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+      c.meanwhile(path);
+      std::string error;
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected);
+      if (!check.keptAside.empty()) {
+        ASSERT_EQ(::stat(check.keptAside.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+      }
     }
   }
 }

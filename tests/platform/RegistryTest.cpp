@@ -1,11 +1,14 @@
 #include "framework/platform/Registry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -246,6 +249,49 @@ TEST(Registry, ForeignFileIsNotOverwrittenUnseen) {
   EXPECT_NE(again.LoadError().find(path + ".broken.2"), std::string::npos) << again.LoadError();
   EXPECT_EQ(Testing::ReadFile(path + ".broken"), "\x89PNG something else entirely");
   EXPECT_EQ(Testing::ReadFile(path + ".broken.2"), "\x89PNG another");
+}
+
+// The settings' bytes read at the start tell the store's own file from
+// another program's: one only touched, or rewritten with the same bytes,
+// is no other program's, and nothing is kept aside for it; another's is.
+TEST(Registry, OnlyAnotherProgramsSettingsAreKeptAside) {
+  const struct {
+    const char* name;
+    bool theirs;
+    std::function<void(const std::string& path)> meanwhile;
+  } cases[] = {
+      {"touched", false,
+       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+      {"the same bytes under a new inode", false,
+       [](const std::string& path) {
+         Testing::WriteFile(path + ".copy", Testing::ReadFile(path));
+         ASSERT_EQ(::rename((path + ".copy").c_str(), path.c_str()), 0);
+       }},
+      {"another program's settings", true,
+       [](const std::string& path) {
+         std::string other = Testing::ReadFile(path);
+         other.replace(other.find("Volume=dword:5\n"), 15, "Volume=dword:6\n");
+         Testing::WriteFile(path + ".copy", other);
+         ASSERT_EQ(::rename((path + ".copy").c_str(), path.c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    const std::string path = dir / "registry.txt";
+    {
+      RegistryStore first(path);
+      ASSERT_EQ(first.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+      ASSERT_EQ(SetDword(first, kAppKey, "Volume", 5), ERROR_SUCCESS);
+    }
+    ASSERT_NE(Testing::ReadFile(path).find("Volume=dword:5\n"), std::string::npos) << Testing::ReadFile(path);
+    RegistryStore store(path);
+    c.meanwhile(path);
+    ASSERT_EQ(SetDword(store, kAppKey, "Width", 800), ERROR_SUCCESS);
+    EXPECT_EQ(store.TakeKeptAside(), c.theirs);
+    EXPECT_EQ(Fs::Exists(dir / "registry-2.txt"), c.theirs);
+    EXPECT_NE(Testing::ReadFile(path).find("Width"), std::string::npos);
+  }
 }
 
 // No copy kept aside is ever replaced: a damaged file takes the first free

@@ -184,6 +184,8 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
   Testing::TempDir dir;
   const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
   const std::string told = WithBoundFile(file, outside, "read", [&] {
+    // Kept aside as private as it is.
+    if (::chmod(outside.c_str(), 0640) != 0) return std::string("cannot chmod ") + outside;
     Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
     Testing::WriteFile(outside, "another program's save");
     std::string error;
@@ -198,10 +200,68 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
     if (Testing::ReadFile(outside) != "mine") wrong += "at the name: " + Testing::ReadFile(outside) + "\n";
     if (check.keptAside.empty() || Testing::ReadFile(check.keptAside) != "another program's save")
       wrong += "kept aside: '" + check.keptAside + "'\n";
+    struct stat st {};
+    if (!check.keptAside.empty() && (::stat(check.keptAside.c_str(), &st) != 0 || (st.st_mode & 07777) != 0640))
+      wrong += "kept aside with mode " + std::to_string(st.st_mode & 07777) + ", not 0640 (416)\n";
     return wrong;
   });
   if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
   EXPECT_EQ(told, "");
+}
+
+// Does what HowToPutInPlace tells the player for `file`, with `aside`;
+// what went wrong, or empty.
+std::string FollowAdvice(const std::string& file, const std::string& aside) {
+  const std::string how = Fs::HowToPutInPlace(file);
+  const std::string name = file.substr(file.rfind('/') + 1);
+  if (how == "rename it to " + name)
+    return ::rename(aside.c_str(), file.c_str()) == 0 ? "" : how + ": " + std::strerror(errno) + "\n";
+  if (how != "copy it over " + name) return "advice: " + how + "\n";
+  const std::string bytes = Testing::ReadFile(aside);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return how + ": " + std::strerror(errno) + "\n";
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return written ? "" : how + ": not written\n";
+}
+
+// A kill while a save was written into a bound file leaves the file torn
+// and the whole save beside it: the next start keeps that aside and tells
+// it, with advice that works as written (a bound file takes no rename). A
+// whole save that the file holds already is only removed.
+TEST(SavePlace, ABoundFilesWholeSaveCutShortIsOffered) {
+  for (const bool torn : {true, false}) {
+    SCOPED_TRACE(torn ? "the file torn" : "the file whole");
+    Testing::TempDir dir;
+    const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
+    const std::string saved = file + ".saved", aside = dir / "data/players-2.bin";
+    const std::string told = WithBoundFile(file, outside, torn ? "the whole s" : "the whole save", [&] {
+      Testing::WriteFile(saved, "the whole save");
+      std::string wrong;
+      const std::vector<std::string> kept = Fs::TakeKeptAside(file);
+      if (kept != (torn ? std::vector<std::string>{aside} : std::vector<std::string>{}))
+        wrong += "kept: " + std::to_string(kept.size()) + (kept.empty() ? "" : " " + kept[0]) + "\n";
+      if (Fs::Exists(saved)) wrong += "still beside: " + saved + "\n";
+      if (!torn) return wrong;
+      if (Testing::ReadFile(aside) != "the whole save") wrong += "kept aside: " + Testing::ReadFile(aside) + "\n";
+      wrong += FollowAdvice(file, aside);
+      if (Testing::ReadFile(file) != "the whole save") wrong += "at the name: " + Testing::ReadFile(file) + "\n";
+      return wrong;
+    });
+    if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
+    EXPECT_EQ(told, "");
+  }
+}
+
+// The advice for a file not bound renames it, and works as written.
+TEST(SavePlace, TheAdviceForAPlainFileWorksAsWritten) {
+  Testing::TempDir dir;
+  const std::string file = dir / "players.bin", aside = dir / "players-2.bin";
+  Testing::WriteFile(file, "at the name");
+  Testing::WriteFile(aside, "kept aside");
+  EXPECT_EQ(Fs::HowToPutInPlace(file), "rename it to players.bin");
+  EXPECT_EQ(FollowAdvice(file, aside), "");
+  EXPECT_EQ(Testing::ReadFile(file), "kept aside");
 }
 
 // Where the player may not read the file, its attributes are read by its

@@ -6,6 +6,7 @@
 #include "game/app/GameApp.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -880,8 +882,14 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
     if (!bytes.empty()) {
       EXPECT_EQ(first.GetProfiles().DescribeDifference(saved), "");
     }
-    EXPECT_NE(StoredNames(), theirNames);
     Testing::ExpectToldOnceNaming(told, mBackend.mBoxes, beside, "rename it to profdatavx.bin");
+    // The next start tells it again.
+    told.clear();
+    EXPECT_NE(StoredNames(), theirNames);
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [&](const std::string& line) { return line.find(beside) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(told);
     sink.reset();
     mApp.reset();
   }
@@ -945,6 +953,242 @@ TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
       });
       EXPECT_EQ(naming, 1) << ::testing::PrintToString(lines);
     }
+  }
+}
+
+// Lines of `lines` that name `part`.
+long Naming(const std::vector<std::string>& lines, const std::string& part) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// Screens recorded, and each warning shown in play.
+class WarningFactory : public Testing::RecordingFactory {
+public:
+  WarningFactory(std::vector<std::string>& screens, std::vector<std::string>& warnings,
+                 std::function<void(const std::string&)> shown = {})
+      : RecordingFactory(screens), mWarnings(warnings), mShown(std::move(shown)) {}
+  void ShowWarning(const std::wstring& text) override {
+    mWarnings.push_back(WStringToUtf8(text));
+    if (mShown) mShown(mWarnings.back());
+  }
+
+private:
+  std::vector<std::string>& mWarnings;
+  std::function<void(const std::string&)> mShown;
+};
+
+// A save during play that keeps another program's players' file aside
+// tells the player in the game at once, not only at the close.
+TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  ProfileManager stored;
+  stored.SetFolder(folder);
+  stored.CreateProfile(L"Ana");
+  ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+  std::vector<std::string> screens, warnings;
+  WarningFactory factory(screens, warnings);
+  TestGame& g = Make<TestGame>();
+  g.SetScreenFactory(&factory);
+  ASSERT_EQ(InitApp(), -1);
+  g.SplashToLoader();
+  ASSERT_TRUE(StepUntil([&] { return g.mMainMenu != nullptr; }));
+  ProfileManager other;
+  other.SetFolder(mDir / "other");
+  other.CreateProfile(L"Bob");
+  ASSERT_TRUE(other.SaveProfiles()) << other.GetError();
+  ASSERT_EQ(::rename((mDir / "other/profdatavx.bin").c_str(), (folder + "profdatavx.bin").c_str()), 0);
+  g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+  ASSERT_TRUE(g.SaveProfiles());
+  const std::string aside = folder + "profdatavx-2.bin";
+  EXPECT_TRUE(StepUntil([&] { return !warnings.empty(); })) << "no warning in play";
+  EXPECT_EQ(Naming(warnings, aside), 1) << ::testing::PrintToString(warnings);
+  g.Shutdown();
+}
+
+// What another program did to the players' file during play, and what the
+// player then meets: what is at the name, what is beside it, what was told
+// at the close and at the next start (standard error and a box), the exit
+// code and the file's mode. The file read is private (0600); another
+// program's file comes with its own mode (0644).
+enum class During { Nothing, Removed, Touched, SameBytes, Newer };
+enum class Holds { Nothing, Read, Theirs, Progress };
+enum class Kill { None, WhileWriting, BeforeTheSwap, AfterTheSwap };
+enum class Close { Shutdown, Sigterm };
+struct SaveRow {
+  const char* name;
+  During during;
+  bool progress;  // the player changed something
+  int sessions;
+  Kill kill;
+  Close close;
+  Holds atName;
+  Holds beside;  // the one file beside it, if any
+  bool toldAtClose;
+  bool toldAtNextStart;
+  int exit;
+  mode_t mode;  // at the name
+};
+constexpr SaveRow kSaveRows[] = {
+    {"nothing", During::Nothing, true, 1, Kill::None, Close::Shutdown, Holds::Progress, Holds::Nothing, false, false, 0,
+     0600},
+    {"nothing, no change of the game's", During::Nothing, false, 1, Kill::None, Close::Shutdown, Holds::Read,
+     Holds::Nothing, false, false, 0, 0600},
+    {"removed", During::Removed, true, 1, Kill::None, Close::Shutdown, Holds::Progress, Holds::Nothing, false, false, 0,
+     0600},
+    {"removed, no change of the game's", During::Removed, false, 1, Kill::None, Close::Shutdown, Holds::Nothing,
+     Holds::Nothing, false, false, 0, 0},
+    {"touched", During::Touched, true, 1, Kill::None, Close::Shutdown, Holds::Progress, Holds::Nothing, false, false, 0,
+     0600},
+    {"the same bytes", During::SameBytes, true, 1, Kill::None, Close::Shutdown, Holds::Progress, Holds::Nothing, false,
+     false, 0, 0600},
+    {"newer bytes with no change of the game's", During::Newer, false, 1, Kill::None, Close::Shutdown, Holds::Theirs,
+     Holds::Nothing, false, false, 0, 0644},
+    {"newer bytes and the player's progress", During::Newer, true, 1, Kill::None, Close::Shutdown, Holds::Progress,
+     Holds::Theirs, true, true, 0, 0600},
+    {"newer bytes and the player's progress, closed by SIGTERM held up", During::Newer, true, 1, Kill::None,
+     Close::Sigterm, Holds::Progress, Holds::Theirs, true, true, 0, 0600},
+    {"the same backup put back in ten sessions", During::Newer, true, 10, Kill::None, Close::Shutdown, Holds::Progress,
+     Holds::Theirs, true, true, 0, 0600},
+    {"newer bytes and progress, a kill while the save is written", During::Newer, true, 1, Kill::WhileWriting,
+     Close::Shutdown, Holds::Theirs, Holds::Nothing, false, false, -SIGKILL, 0644},
+    {"newer bytes and progress, a kill before the swap", During::Newer, true, 1, Kill::BeforeTheSwap, Close::Shutdown,
+     Holds::Theirs, Holds::Progress, false, true, -SIGKILL, 0644},
+    {"newer bytes and progress, a kill after the swap", During::Newer, true, 1, Kill::AfterTheSwap, Close::Shutdown,
+     Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
+    {"progress, a kill before the swap", During::Nothing, true, 1, Kill::BeforeTheSwap, Close::Shutdown, Holds::Read,
+     Holds::Progress, false, true, -SIGKILL, 0600},
+};
+
+TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  const std::string file = folder + "profdatavx.bin";
+  ProfileManager otherGame;
+  otherGame.SetFolder(mDir / "other");
+  otherGame.CreateProfile(L"Bob");
+  ASSERT_TRUE(otherGame.SaveProfiles()) << otherGame.GetError();
+  const std::string theirs = Testing::ReadFile(mDir / "other/profdatavx.bin");
+  for (const SaveRow& row : kSaveRows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder);
+    ProfileManager stored;
+    stored.SetFolder(folder);
+    stored.CreateProfile(L"Ana");
+    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    const std::string progressPath = mDir / "progress";
+    std::string read;
+    Testing::ChildGame game;
+    for (int session = 0; session < row.sessions; ++session) {
+      read = Testing::ReadFile(file);
+      Testing::HeldBackend held;
+      game = Testing::RunGameInChild(row.close == Close::Sigterm ? held : mBackend, [&] {
+        std::optional<ScopedWindowBackend> scope;
+        std::vector<std::string> screens, warnings;
+        // A warning or box is told as it opens: the process may end on the
+        // signal's path.
+        WarningFactory factory(screens, warnings, [](const std::string& text) { TellPlayer("warning shown: " + text); });
+        if (row.close == Close::Sigterm) scope.emplace(held);
+        TestGame& g = Make<TestGame>();
+        if (row.close == Close::Sigterm) g.SetScreenFactory(&factory);
+        if (InitApp() != -1) return 90;
+        if (row.close == Close::Sigterm) {
+          g.SplashToLoader();
+          if (!StepUntil([&] { return g.mMainMenu != nullptr; })) return 91;
+        }
+        if (row.progress) {
+          if (session == 0) g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+          g.GetCurrentProfile()->SetTotalScore(1000 + session);
+        }
+        Buffer progress;
+        g.GetProfiles().WriteFile(progress);
+        Testing::WriteFile(progressPath, std::string(reinterpret_cast<const char*>(progress.GetDataPtr()),
+                                                     static_cast<size_t>(progress.GetDataLen())));
+        struct stat was {};
+        if (::stat(file.c_str(), &was) != 0) return 92;
+        switch (row.during) {
+          case During::Nothing: break;
+          case During::Removed: ::unlink(file.c_str()); break;
+          case During::Touched: ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0); break;
+          case During::SameBytes:
+          case During::Newer:
+            Testing::WriteFile(file + ".sync", row.during == During::Newer ? theirs : Testing::ReadFile(file));
+            ::chmod((file + ".sync").c_str(), row.during == During::Newer ? 0644 : was.st_mode & 07777);
+            if (::rename((file + ".sync").c_str(), file.c_str()) != 0) return 93;
+            break;
+        }
+        auto& limits = Fs::FileSystemLimitsForTesting();
+        if (row.kill == Kill::WhileWriting) Fs::SaveStepForTesting() = [](int) { ::kill(::getpid(), SIGKILL); };
+        if (row.kill == Kill::BeforeTheSwap) limits.partnerMade = [](const char*) { ::kill(::getpid(), SIGKILL); };
+        if (row.kill == Kill::AfterTheSwap) limits.afterSwap = [](const char*) { ::kill(::getpid(), SIGKILL); };
+        if (row.close == Close::Shutdown) {
+          g.Shutdown();
+          return g.ExitCode();
+        }
+        // A SIGTERM once the main loop runs, held up in the window system:
+        // the signal's watcher saves.
+        int ready[2];
+        if (::pipe(ready) != 0) return 94;
+        std::thread signal([&] {
+          char byte = 0;
+          if (::read(ready[0], &byte, 1) == 1) ::kill(::getpid(), SIGTERM);
+        });
+        held.mReady = ready[1];
+        held.mStuck = true;
+        held.mOnBox = [](const FakeWindowBackend::Box& box) { TellPlayer("box opened: " + WStringToUtf8(box.text)); };
+        g.Start();
+        signal.join();
+        return g.ExitCode();
+      });
+      EXPECT_EQ(game.exit, row.exit) << ::testing::PrintToString(game.told);
+    }
+    const std::string progress = Testing::ReadFile(progressPath);
+    auto holding = [&](Holds h) {
+      return h == Holds::Read ? read : h == Holds::Theirs ? theirs : h == Holds::Progress ? progress : "";
+    };
+    auto named = [&](const std::string& bytes) -> std::string {
+      return bytes == read ? "what was read" : bytes == theirs ? "theirs" : bytes == progress ? "the progress" : "other";
+    };
+    const std::string keptName = folder + "profdatavx-";
+    // At the close (a start's notice says "found when the game last saved").
+    const std::string atClose = "Another program changed your players' file";
+    EXPECT_EQ(Naming(game.told, keptName), Naming(game.told, atClose) + (row.sessions > 1 ? 1 : 0));
+    EXPECT_EQ(Naming(game.told, atClose), row.toldAtClose ? 1 : 0) << ::testing::PrintToString(game.told);
+    EXPECT_EQ(Naming(game.boxes, atClose), row.toldAtClose && row.close == Close::Shutdown ? 1 : 0)
+        << ::testing::PrintToString(game.boxes);
+    // No box or warning is built on the quit signal's watcher thread.
+    EXPECT_EQ(Naming(game.told, "box opened: ") + Naming(game.told, "warning shown: "), 0)
+        << ::testing::PrintToString(game.told);
+    // What the session left at the name.
+    EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
+    if (row.atName != Holds::Nothing) {
+      EXPECT_EQ(named(Testing::ReadFile(file)), named(holding(row.atName)));
+      struct stat st {};
+      EXPECT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, row.mode);
+    }
+    // The next start.
+    const Testing::ChildGame next = Testing::RunGameInChild(mBackend, [&] {
+      TestGame& g = Make<TestGame>();
+      if (InitApp() != -1) return 90;
+      g.Shutdown();
+      return g.ExitCode();
+    });
+    EXPECT_EQ(next.exit, 0);
+    for (const auto& lines : {next.told, next.boxes}) {
+      EXPECT_EQ(Naming(lines, keptName), row.toldAtNextStart ? 1 : 0) << ::testing::PrintToString(lines);
+      EXPECT_EQ(Naming(lines, "rename it to profdatavx.bin"), row.toldAtNextStart ? 1 : 0);
+    }
+    // What is beside it then.
+    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    EXPECT_EQ(beside.size(), row.beside == Holds::Nothing ? 0u : 1u) << ::testing::PrintToString(beside);
+    if (beside.size() == 1 && row.beside != Holds::Nothing) {
+      EXPECT_EQ(beside[0].first, "profdatavx-2.bin");
+      EXPECT_EQ(named(beside[0].second), named(holding(row.beside)));
+    }
+    mApp.reset();
   }
 }
 

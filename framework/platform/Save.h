@@ -1,0 +1,124 @@
+#pragma once
+// The save of a file a player would miss (the players', the settings, a
+// demo), and what the next start looks for. Its rules:
+// - A file is written new beside its name, flushed, and swapped in: a kill at any step leaves a whole file at the name.
+// - A checked file (ReplaceCheck) is written only when its bytes differ from what the game read or last wrote there.
+// - What stands at the name is the game's own when it holds those bytes, whatever its inode, times or mode.
+// - Anything else there is a conflict: the game's bytes land at the name, and that file is kept aside whole.
+// - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
+// - A save that conflicts with nothing makes nothing beside the file.
+// - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
+// - The next start (TakeKeptAside) tells each file the record names, and removes the record.
+// - It also keeps aside what a kill left whole beside the name (a swap's partner, a bound file's ".saved"), unless the name holds its bytes.
+// - A file made where the one read is gone gets no more access than that one.
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct stat;
+
+namespace Plix::Fs {
+
+// Writes a file that a player would miss if it were damaged: a temporary
+// file made new in the same folder, flushed with fsync, renamed over the
+// old one, whose mode, group and extended attributes (its access list among
+// them) it keeps from before its first byte, and no more: not the access
+// list the folder would give a new file; where the group cannot be given,
+// the player's own group and others get only what both got. Through links:
+// the file written is the last link's target (made when it does not
+// exist), and every link stays as it was. A file bound over its name (a
+// single-file mount), which no rename can replace, is written into, the
+// whole save kept meanwhile beside it as "<file>.saved" (or ".saved.<n>").
+// On failure `error` (when given) says why, and the old file is untouched
+// (written into, the save is kept whole beside it, and `error` names it).
+struct ReplaceCheck;
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
+                     std::string* error = nullptr, ReplaceCheck* check = nullptr);
+
+// Which file is at a name: device, inode, size, and the times of its last
+// modification and of its last change (which no program can set back) to
+// the nanosecond, its mode and group; or nothing there.
+struct FileIdentity {
+  bool there = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+  int64_t changeSeconds = 0;
+  int64_t changeNanoseconds = 0;
+  uint32_t mode = 0;
+  uint32_t group = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file `st` describes.
+FileIdentity IdentityOf(const struct ::stat& st);
+// What is at `path` now, as WriteFileAtomic would reach it (through links).
+// Taken before the file is read.
+FileIdentity IdentifyFile(const std::string& path);
+
+// A file that its program reads and saves again (the players', the
+// settings), given to WriteFileAtomic:
+// - A save whose bytes are `bytes` (what the program read or last wrote
+//   there) writes nothing: a session that changed nothing leaves whatever
+//   is at the name as it is.
+// - What a save replaces is the program's own when it holds `bytes`
+//   (whatever its inode, times or mode: a touch, a copy of the same bytes),
+//   or, where no bytes are known, while it is still `file`.
+// - Anything else there is another program's (a conflict): the save lands
+//   at the name, and that file is kept aside whole as "<stem>-<n><ext>"
+//   (one past the highest such number), or not again where one of those
+//   holds its bytes already; named in `keptAside` for the caller to tell.
+// - What is kept aside is also named in a record beside the file, which
+//   the next start reads and removes (TakeKeptAside), however the session
+//   ended.
+// - The file a save makes where none is (or another program's was) gets no
+//   more access than `file`, the one read.
+// - The swap is renameat2's RENAME_EXCHANGE with a partner name,
+//   "<file>.swap<pid>.<random>": what comes out never stands under a
+//   temporary file's name, which the next start removes; a partner left by
+//   a kill is kept aside by the next start, and told, unless the name holds
+//   its bytes.
+// After a save `file` and `bytes` are what it wrote.
+struct ReplaceCheck {
+  FileIdentity file;
+  std::string keptAside;
+  std::optional<std::vector<uint8_t>> bytes;
+};
+// What a start finds kept aside of `path` (its target, through links) by
+// the saves of the last sessions: the names the record beside it holds
+// (those still there), and the partners of saves a kill interrupted and
+// the whole saves of a bound file a kill cut short ("<file>.saved"), kept
+// aside now unless the name holds their bytes. The record is removed.
+std::vector<std::string> TakeKeptAside(const std::string& path);
+// How the player puts a file kept aside at `path`'s name, with the game
+// closed: "rename it to <name>", or "copy it over <name>" where a file is
+// bound over the name, which no rename replaces.
+std::string HowToPutInPlace(const std::string& path);
+// What the file system under the saves cannot do, forced by tests of the
+// ways around it: renames with RENAME_EXCHANGE or RENAME_NOREPLACE fail
+// with EINVAL, and links with EPERM, as on file systems without them.
+// A checked save calls `beforeSwap` with its temporary file's name just
+// before that file takes the name, `partnerMade` with the partner's name
+// once the save stands there, and `afterSwap` with the name of what came
+// out once the swap is made (tests: a cleaner, a kill).
+struct FileSystemLimits {
+  std::atomic<bool> noRenameFlags{false};
+  std::atomic<bool> noLinks{false};
+  std::atomic<void (*)(const char*)> beforeSwap{nullptr};
+  std::atomic<void (*)(const char*)> partnerMade{nullptr};
+  std::atomic<void (*)(const char*)> afterSwap{nullptr};
+};
+FileSystemLimits& FileSystemLimitsForTesting();
+// Called by a save with its temporary file at each step before the first
+// byte is written (made, given its group, its attributes, its mode), and
+// with a file bound over its name before it is written into, so that a
+// test can look at the files then. Empty: nothing is called.
+std::function<void(int fd)>& SaveStepForTesting();
+
+}  // namespace Plix::Fs
