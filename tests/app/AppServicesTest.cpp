@@ -959,6 +959,77 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   first.Shutdown();
 }
 
+// A start refused with a box has decided to end: a start made while that
+// box is up runs, rather than being told to wait for a box that ends in no
+// game.
+TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
+  // Each ends its start; the code it ends with.
+  const struct {
+    const char* name;
+    std::function<int(TestApp&)> refuse;
+    const wchar_t* box;
+  } cases[] = {
+      {"a demo it cannot record to",
+       [this](TestApp&) {
+         SetCommandLineText("app -record \"-demofile=" + (mDir / "new.dmo/") + "\"");
+         return InitApp();
+       },
+       L"cannot be recorded"},
+      {"a demo it would record over the players' file",
+       [this](TestApp& app) {
+         app.mPlayersFile = mDir / "players.dat";
+         WriteFile(app.mPlayersFile, "players");
+         SetCommandLineText("app -record \"-demofile=" + app.mPlayersFile + "\"");
+         return InitApp();
+       },
+       L"it is the players' file"},
+      {"a demo it cannot play",
+       [this](TestApp&) {
+         SetCommandLineText("app -play \"-demofile=" + (mDir / "none.dmo") + "\"");
+         return InitApp();
+       },
+       L"none.dmo"},
+      {"a window it cannot make",
+       [this](TestApp&) {
+         mBackend.mFailCreate = true;
+         return InitApp();
+       },
+       L"the window could not be created"},
+      {"a missing resource list",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         try {
+           app.LoadResourceManifest();
+         } catch (const ExitCalled& e) {
+           return e.code;
+         }
+         return -1;
+       },
+       L"Resource file not found"},
+  };
+  const std::string told = mDir / "told";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& app = Make();
+    SetCommandLineText("app");
+    mBackend.mFailCreate = false;
+    mBackend.mBoxes.clear();
+    int beside = -3;
+    mBackend.mOnBox = [&](const FakeWindowBackend::Box&) {
+      beside = WaitPumping(StartSecond({"told=" + told}), [] {});
+    };
+    EXPECT_EQ(c.refuse(app), 1);
+    mBackend.mOnBox = nullptr;
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_NE(mBackend.mBoxes[0].text.find(c.box), std::wstring::npos) << WStringToString(mBackend.mBoxes[0].text);
+    // 99: it ran past the lock.
+    EXPECT_EQ(beside, 99) << (Fs::IsFile(told) ? ReadFile(told) : std::string());
+    mApp.reset();
+  }
+  mBackend.mFailCreate = false;
+  SetCommandLineText("app");
+}
+
 // A first game busy showing a box while minimised, and twenty starts at
 // once: each is told so at once and ends with exit code 0, none told that
 // the running game does not answer; once the box is closed, the game
