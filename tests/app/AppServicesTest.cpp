@@ -1030,6 +1030,24 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
   SetCommandLineText("app");
 }
 
+// A running game that shows a box, through the box itself: a start beside
+// it is told so at once, and ends with exit code 0.
+TEST_F(AppServicesTest, AStartBesideAGameInABoxIsToldSo) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told";
+  int beside = -3;
+  mBackend.mOnBox = [&](const FakeWindowBackend::Box&) {
+    beside = WaitPumping(StartSecond({"told=" + told}), [] {});
+  };
+  first.ShowMessageBox("A question", "Title", MB_OK);
+  mBackend.mOnBox = nullptr;
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_EQ(beside, 0) << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+  first.Shutdown();
+}
+
 // A first game busy showing a box while minimised, and twenty starts at
 // once: each is told so at once and ends with exit code 0, none told that
 // the running game does not answer; once the box is closed, the game
