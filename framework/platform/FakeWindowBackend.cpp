@@ -142,6 +142,20 @@ int FakeWindowBackend::MessageBox(HWND owner, const std::wstring& text, const st
   return (flags & 0xF) == MB_YESNO ? IDYES : IDOK;
 }
 
+int FakeWindowBackend::MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                                       const std::function<bool()>& waiting) {
+  mBoxes.push_back(Box{owner, text, caption, flags});
+  if (mOnBox) mOnBox(mBoxes.back());
+  if (!mAnswers.empty()) {
+    const int answer = mAnswers.front();
+    mAnswers.pop_front();
+    return answer;
+  }
+  while (waiting()) {
+  }
+  return 0;
+}
+
 bool FakeWindowBackend::OpenUrl(const std::string& url) {
   mUrls.push_back(url);
   return mUrlResult;

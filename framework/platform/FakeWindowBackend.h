@@ -68,6 +68,10 @@ public:
   bool SetClipboardText(const std::wstring& text) override;
   bool GetClipboardText(std::wstring* text) override;
   int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) override;
+  // Recorded as a box; answered by the next of mAnswers at once, else
+  // closes itself once the wait is over.
+  int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                      const std::function<bool()>& waiting) override;
   bool OpenUrl(const std::string& url) override;
 
   // The cursor behind a handle from LoadSystemCursor/CreateColorCursor.

@@ -1,4 +1,5 @@
 #include "framework/platform/Files.h"
+#include "framework/platform/Instance.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -1224,6 +1225,8 @@ namespace {
 // it takes the name (a cleaner of temporary files), `tries` times more.
 bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t size, std::string* error,
                            ReplaceCheck* check, int tries) {
+  // A start beside a closing game waits for it, however slow the disk.
+  const SaveUnderway underway;
   auto fail = [&](const char* what, const std::string& why) {
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;

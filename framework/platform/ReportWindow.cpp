@@ -645,6 +645,11 @@ public:
   // helper program that a system may well lack.
   int ShowMessageBox(const std::string& caption, const std::wstring& text,
                      const std::vector<std::string>& buttons) override {
+    return ShowMessageBoxWhile(caption, text, buttons, nullptr);
+  }
+
+  int ShowMessageBoxWhile(const std::string& caption, const std::wstring& text,
+                          const std::vector<std::string>& buttons, const std::function<bool()>& open) override {
     int last = static_cast<int>(buttons.size()) - 1;
     // The display the box opens on, the smallest usual screen when it cannot
     // be told, and its part without panels.
@@ -657,18 +662,32 @@ public:
                                         driver != nullptr && std::strcmp(driver, "wayland") == 0);
     ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, area.width, area.height);
     PlaceMessageBox(desc, area);
-    if (desc.controls.empty()) return last;
+    // A box that cannot be shown waits all the same.
+    const auto unshown = [&open, last] {
+      if (!open) return last;
+      while (open()) {
+      }
+      return -1;
+    };
+    if (desc.controls.empty()) return unshown();
     // Read before the box takes the focus: SDL then forgets them.
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int k = 0; keys != nullptr && k < count; ++k)
       if (keys[k]) desc.heldKeys.push_back(k);
+    constexpr int kOpenTimer = 1;
+    if (open) desc.timers.push_back({kOpenTimer, 100});
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);
-    if (!box) return last;
+    if (!box) return unshown();
     int pressed = last;
-    box->Run([&pressed](const ReportEvent& e) {
+    box->Run([&pressed, &open](const ReportEvent& e) {
       if (e.kind == ReportEvent::Kind::Command) pressed = e.id;
-      return e.kind == ReportEvent::Kind::Timer;
+      if (e.kind != ReportEvent::Kind::Timer) return false;
+      if (e.id == kOpenTimer && !open()) {
+        pressed = -1;
+        return false;
+      }
+      return true;
     });
     return pressed;
   }

@@ -94,6 +94,12 @@ public:
   // shown, answers the last button.
   virtual int ShowMessageBox(const std::string& caption, const std::wstring& text,
                              const std::vector<std::string>& buttons) = 0;
+  // The same box, shown only while `open` says so (asked every tenth of a
+  // second): -1 once it closed itself.
+  virtual int ShowMessageBoxWhile(const std::string& caption, const std::wstring& text,
+                                  const std::vector<std::string>& buttons, const std::function<bool()>& open) {
+    return open() ? ShowMessageBox(caption, text, buttons) : -1;
+  }
   // Latin-1 text. The system keeps it only while this object lives.
   virtual void CopyToClipboard(const std::string& text) = 0;
 };

@@ -332,7 +332,12 @@ public:
   // needs neither core X fonts nor a helper process (SDL's box has both, and
   // ignores a request to end the program while it is up), and closes when
   // the program is asked to end, leaving that request to the main loop.
-  int MessageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT flags) override {
+  int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) override {
+    return MessageBoxWhile(owner, text, caption, flags, nullptr);
+  }
+
+  int MessageBoxWhile(HWND, const std::wstring& text, const std::wstring& caption, UINT flags,
+                      const std::function<bool()>& waiting) override {
     std::vector<std::pair<int, std::string>> buttons;
     switch (flags & 0xF) {
       case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
@@ -344,7 +349,9 @@ public:
       if (std::unique_ptr<ReportWindowSystem> windows = OpenReportWindowSystem()) {
         std::vector<std::string> labels;
         for (const auto& b : buttons) labels.push_back(b.second);
-        const int pressed = windows->ShowMessageBox(c, text, labels);
+        const int pressed = waiting ? windows->ShowMessageBoxWhile(c, text, labels, waiting)
+                                    : windows->ShowMessageBox(c, text, labels);
+        if (pressed == -1 && waiting) return 0;
         if (pressed >= 0 && pressed < static_cast<int>(buttons.size()))
           return buttons[static_cast<size_t>(pressed)].first;
       }
@@ -355,6 +362,11 @@ public:
     if (!WasJustTold(line)) {
       std::fprintf(stderr, "%s\n", line.c_str());
       std::fflush(stderr);
+    }
+    if (waiting) {
+      while (waiting()) {
+      }
+      return 0;
     }
     return buttons[0].first;
   }

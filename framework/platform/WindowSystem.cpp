@@ -821,6 +821,12 @@ int MessageBoxA(HWND owner, const std::string& text, const std::string& caption,
   return MessageBoxW(owner, FromUtf8(std::string_view(text)), FromUtf8(std::string_view(caption)), flags);
 }
 
+int MessageBoxWhileA(HWND owner, const std::string& text, const std::string& caption, UINT flags,
+                     const std::function<bool()>& waiting) {
+  return GetWindowBackend().MessageBoxWhile(owner, FromUtf8(std::string_view(text)),
+                                            FromUtf8(std::string_view(caption)), flags, waiting);
+}
+
 intptr_t ShellExecuteA(HWND, const std::string& verb, const std::string& file) {
   if (verb != "open" || file.empty()) return 2;  // ERROR_FILE_NOT_FOUND
   return GetWindowBackend().OpenUrl(file) ? 42 : 2;

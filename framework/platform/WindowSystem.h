@@ -13,6 +13,7 @@
 // code above it, so both run the same rules. Main thread only, except
 // GetCursorPos and ScreenToClient, which the cursor thread calls.
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
 
   // A modal box; the IDOK, IDYES... answer.
   virtual int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) = 0;
+  // The same box, shown only while `waiting` says so: 0 once it closed
+  // itself.
+  virtual int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                              const std::function<bool()>& waiting) = 0;
   // Opens a URL (or file) with the desktop's handler; false when that could
   // not be started.
   virtual bool OpenUrl(const std::string& url) = 0;
@@ -236,6 +241,12 @@ bool GetClipboardTextA(std::string* text);
 
 int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags);
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+// A box shown while `waiting` returns true, asked about every tenth of a
+// second (it may take that long itself): 0 once it closed itself, or the
+// button the player pressed. Without a display, the text goes to standard
+// error and the wait goes on.
+int MessageBoxWhileA(HWND owner, const std::string& text, const std::string& caption, UINT flags,
+                     const std::function<bool()>& waiting);
 
 // ShellExecuteA with the verb "open": above 32 on success, as the original.
 intptr_t ShellExecuteA(HWND owner, const std::string& verb, const std::string& file);

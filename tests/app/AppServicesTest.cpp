@@ -502,7 +502,10 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // each line the player is told is added; "settings=<file>", the settings
 // file it reads; "players=<file>", its players' file; "env:NAME=value",
 // and "env:NAME" to unset it. Ends with
-// its start's exit code, 99 when its start-up went on to the end.
+// its start's exit code, 99 when its start-up went on to the end. With
+// "closingwait=<ms>" it gives up on a closing game that saves nothing
+// after that long; with "told=<file>", each box it shows is added there
+// too ("box: <text>").
 int SecondStart(const std::vector<std::string>& args) {
   FakeClock clock{5000};
   ScopedClock scopedClock{clock};
@@ -525,6 +528,11 @@ int SecondStart(const std::vector<std::string>& args) {
       SetPlayerOutputSink([told = arg.substr(5)](const std::string& line) {
         std::ofstream(told, std::ios::app) << line << "\n";
       });
+      backend.mOnBox = [told = arg.substr(5)](const FakeWindowBackend::Box& box) {
+        std::ofstream(told, std::ios::app) << "box: " << WStringToString(box.text) << "\n";
+      };
+    } else if (arg.rfind("closingwait=", 0) == 0) {
+      OverrideClosingWait(std::stoi(arg.substr(12)));
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
@@ -1115,12 +1123,84 @@ TEST_F(AppServicesTest, AStartBesideAClosingGameRunsOnceItHasEnded) {
   while ((!Fs::IsFile(told) || ReadFile(told).find("is closing") == std::string::npos) &&
          std::chrono::steady_clock::now() < bound)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Closing for 4 s more, saving nothing: far within what a start waits.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   mApp.reset();
   // 99: it ran past the lock.
   EXPECT_EQ(WaitPumping(second, [] {}), 99);
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// Whether the start `child` has ended: its exit code in `code` then.
+bool Ended(pid_t child, int& code) {
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) != child) return false;
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+// A close whose save is slow (a slow or failing disk): a start beside it
+// waits for the save however long it takes, far beyond the while it gives
+// a close that saves nothing, shows in a box that it waits (a start from a
+// desktop menu has no standard error to read), and runs once the game has
+// ended.
+TEST_F(AppServicesTest, AStartBesideASlowSaveWaitsForItAndRuns) {
+  const std::string file = mDir / "config/registry.txt";
+  ASSERT_EQ(::mkdir((mDir / "config").c_str(), 0700), 0);
+  RegistryStore settings(file);
+  ScopedRegistryStore scopedSettings(settings);
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told";
+  pid_t second = -1;
+  int code = -3;
+  bool ended = false;
+  // The close's save, held until the start shows that it waits: by then it
+  // has waited a second, twice what it gives a close that saves nothing.
+  Fs::SaveStepForTesting() = [&](int) {
+    if (second != -1) return;
+    second = StartSecond({"told=" + told, "closingwait=500"});
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
+           (!Fs::IsFile(told) || ReadFile(told).find("box: ") == std::string::npos))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  first.Shutdown();
+  first.SaveSettings();
+  Fs::SaveStepForTesting() = nullptr;
+  ASSERT_GT(second, 0);
+  mApp.reset();
+  if (!ended) code = WaitPumping(second, [] {});
+  // 99: it ran past the lock.
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("box: PlixTest is already running (process " + std::to_string(::getpid()) +
+                      ") and is closing; this start runs once it has ended."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// A close that is stuck elsewhere than in a save (here: held by the test,
+// saving nothing) is given a while; then the start ends with a box saying
+// why, and with advice that works as written: a closing game ignores a
+// second SIGTERM, so only a kill ends it.
+TEST_F(AppServicesTest, AStartGivesUpOnACloseThatSavesNothing) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  first.Shutdown();
+  const std::string told = mDir / "told";
+  const pid_t second = StartSecond({"told=" + told, "closingwait=500"});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitPumping(second, [] {}), 1);
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_NE(said.find("FATAL ERROR: PlixTest is already running (process " + std::to_string(::getpid()) +
+                      ") and has been closing for 1 s without ending or saving. Start again once it has ended "
+                      "(or end it: kill -KILL " + std::to_string(::getpid()) + ")."),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace
