@@ -126,6 +126,11 @@ public:
     }
   }
 
+  bool IsNativeWindowMinimised(HWND hwnd) override {
+    SdlWindow* w = Get(hwnd);
+    return w && (SDL_GetWindowFlags(w->Native()) & SDL_WINDOW_MINIMIZED) != 0;
+  }
+
   RECT GetFrameMargins(HWND hwnd) override {
     SdlWindow* w = Get(hwnd);
     return w ? w->FrameMargins() : RECT{0, 0, 0, 0};

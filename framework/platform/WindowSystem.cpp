@@ -424,6 +424,12 @@ bool IsIconic(HWND hwnd) {
   return w && w->showState == SW_SHOWMINIMIZED;
 }
 
+bool IsShownMinimised(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(S().lock);
+  WindowRecord* w = Find(hwnd);
+  return w && w->native && GetWindowBackend().IsNativeWindowMinimised(hwnd);
+}
+
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);

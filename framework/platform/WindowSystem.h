@@ -59,6 +59,8 @@ public:
   // place and size) without making it again; the title is not changed.
   virtual void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) = 0;
   virtual void RaiseNativeWindow(HWND hwnd) = 0;
+  // Whether the window system shows the window minimised now.
+  virtual bool IsNativeWindowMinimised(HWND hwnd) = 0;
   // The frame the desktop's window manager put around the window (title bar
   // included): its left, top, right and bottom sizes. Zeros while it has
   // none: no window manager, full screen, or not framed yet.
@@ -145,6 +147,9 @@ intptr_t GetWindowLongPtr(HWND hwnd, int index);
 bool ShowWindow(HWND hwnd, int showCmd);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
+// Whether the window system shows the window minimised, whatever IsIconic
+// says: a minimise made while a box ran its own loop is not recorded.
+bool IsShownMinimised(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
 // Places the window (its outer rectangle, as MoveWindow) and, with HWND_TOPMOST or HWND_NOTOPMOST,
 // sets or clears WS_EX_TOPMOST; with SWP_FRAMECHANGED the native window

@@ -599,6 +599,39 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   EXPECT_TRUE(mBackend.mRaised.empty());
 }
 
+// A start brings a minimised game back whichever knows of the minimise:
+// the window system (the player minimised it while a box ran its own loop,
+// unseen by the game's record) or the game's record (the game minimised
+// itself, and the system does not show it yet).
+TEST_F(AppServicesTest, AStartRestoresAMinimisedGameWhicheverKnowsOfIt) {
+  const struct {
+    const char* name;
+    std::function<void(HWND, FakeWindowBackend&)> minimise;
+  } cases[] = {
+      {"the window system", [](HWND window, FakeWindowBackend& backend) { backend.mMinimised.insert(window); }},
+      {"the game's record",
+       [](HWND window, FakeWindowBackend& backend) {
+         ShowWindow(window, SW_MINIMIZE);
+         backend.mMinimised.clear();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    c.minimise(first.MainWindow(), mBackend);
+    mBackend.mShows.clear();
+    ExpectASecondStartRaises(first, {});
+    EXPECT_NE(std::find(mBackend.mShows.begin(), mBackend.mShows.end(),
+                        std::pair<HWND, int>{first.MainWindow(), SW_RESTORE}),
+              mBackend.mShows.end());
+    EXPECT_TRUE(mBackend.mMinimised.empty());
+    EXPECT_FALSE(IsIconic(first.MainWindow()));
+    first.Shutdown();
+    mApp.reset();
+  }
+}
+
 // The lock lives with the data it guards: two starts that see other runtime
 // and temporary folders, but the same data folder, never both run, and the
 // second still brings the first forward.
