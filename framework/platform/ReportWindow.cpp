@@ -210,6 +210,7 @@ public:
     int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
     int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
     mWindow = MakeWindow(desc.title, x, y, desc.width, desc.height);
+    if (mWindow != nullptr) SDL_SetWindowAlwaysOnTop(mWindow, desc.keepAbove ? SDL_TRUE : SDL_FALSE);
     if (mWindow != nullptr) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (mRenderer != nullptr) {
       mTexture =
@@ -645,11 +646,12 @@ public:
   // helper program that a system may well lack.
   int ShowMessageBox(const std::string& caption, const std::wstring& text,
                      const std::vector<std::string>& buttons) override {
-    return ShowMessageBoxWhile(caption, text, buttons, nullptr);
+    return ShowMessageBoxWhile(caption, text, buttons, nullptr, false);
   }
 
   int ShowMessageBoxWhile(const std::string& caption, const std::wstring& text,
-                          const std::vector<std::string>& buttons, const std::function<bool()>& open) override {
+                          const std::vector<std::string>& buttons, const std::function<bool()>& open,
+                          bool keepAbove) override {
     int last = static_cast<int>(buttons.size()) - 1;
     // The display the box opens on, the smallest usual screen when it cannot
     // be told, and its part without panels.
@@ -675,6 +677,7 @@ public:
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int k = 0; keys != nullptr && k < count; ++k)
       if (keys[k]) desc.heldKeys.push_back(k);
+    desc.keepAbove = keepAbove;
     constexpr int kOpenTimer = 1;
     if (open) desc.timers.push_back({kOpenTimer, 100});
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);

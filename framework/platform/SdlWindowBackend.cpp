@@ -341,7 +341,7 @@ public:
     return MessageBoxWhile(owner, text, caption, flags, nullptr);
   }
 
-  int MessageBoxWhile(HWND, const std::wstring& text, const std::wstring& caption, UINT flags,
+  int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
                       const std::function<bool()>& waiting) override {
     std::vector<std::pair<int, std::string>> buttons;
     switch (flags & 0xF) {
@@ -354,8 +354,9 @@ public:
       if (std::unique_ptr<ReportWindowSystem> windows = OpenReportWindowSystem()) {
         std::vector<std::string> labels;
         for (const auto& b : buttons) labels.push_back(b.second);
-        const int pressed = waiting ? windows->ShowMessageBoxWhile(c, text, labels, waiting)
-                                    : windows->ShowMessageBox(c, text, labels);
+        // A program with no window of its own yet (a start beside a running
+        // game) keeps its box above: that game may raise itself meanwhile.
+        const int pressed = windows->ShowMessageBoxWhile(c, text, labels, waiting, owner == nullptr);
         if (pressed == -1 && waiting) return 0;
         if (pressed >= 0 && pressed < static_cast<int>(buttons.size()))
           return buttons[static_cast<size_t>(pressed)].first;
