@@ -150,6 +150,7 @@ void PlixAppBase::StartDemo() {
     std::string error;
     if (!ReadDemoFile(error)) {
       mDemoPlaying = false;
+      LetTheLockGo();
       ShowFatalError(error);
       Exit(1);
     }
@@ -161,6 +162,7 @@ void PlixAppBase::StartDemo() {
     // no demo is refused below whatever it is).
     if (const std::string kept = KeptFileAt(*this, mDemoFilePath); !kept.empty()) {
       mDemoRecording = false;
+      LetTheLockGo();
       ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + kept + ".");
       Exit(1);
     }
@@ -174,6 +176,7 @@ void PlixAppBase::StartDemo() {
       MkDir(data);
     if (!why.empty() || !Fs::CanWriteFile(mDemoFilePath, &why)) {
       mDemoRecording = false;
+      LetTheLockGo();
       ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
       Exit(1);
     }

@@ -353,9 +353,9 @@ void PlixAppBase::ClearKeyState() {
 
 void PlixAppBase::RestoreAndActivateWindow(WPARAM wParam, LPARAM) {
   if (wParam != 0) return;
-  WINDOWPLACEMENT placement;
-  if (GetWindowPlacement(mMainWindow, &placement) && placement.showCmd == static_cast<UINT>(SW_SHOWMINIMIZED))
-    ShowWindow(mMainWindow, SW_RESTORE);
+  // Asked of the window system: the player may have minimised the window
+  // while a box ran its own loop, unseen by the window's record.
+  if (IsIconic(mMainWindow) || IsShownMinimised(mMainWindow)) ShowWindow(mMainWindow, SW_RESTORE);
   SetForegroundWindow(mMainWindow);
 }
 

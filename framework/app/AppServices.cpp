@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 #include "framework/app/PerfTimer.h"
@@ -344,54 +345,84 @@ std::string PlixAppBase::GetProductVersion(const std::string&) { return std::str
 
 bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
   const auto began = std::chrono::steady_clock::now();
+  // Since when a closing game has been seen saving nothing: a slow disk is
+  // waited for however long it takes, a close that is stuck elsewhere not.
+  auto idleSince = began;
   bool toldClosing = false;
-  for (;;) {
+  std::string running;
+  // Once this start ends: its exit code, and what it says (a refusal in a
+  // box).
+  std::optional<int> endCode;
+  std::string said, refusal;
+  // One call and one look at the lock: false once the wait is over, the
+  // lock held or this start ended.
+  const auto waitOn = [&]() {
     const long holder = MutexHolder();
-    const std::string running =
-        mProductTitle + " is already running" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
+    running = mProductTitle + " is already running" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
     // A screen saver would save over the game's files, and must not bring
     // it forward either.
     if (mScreenSaverMode) {
-      std::printf("%s; the screen saver does not start beside it.\n", running.c_str());
-      Exit(0);
+      said = running + "; the screen saver does not start beside it.";
+      endCode = 0;
       return false;
     }
     // A game that is stopped or hung takes no call: this start ends anyway.
     std::string why;
     const HolderAnswer answer = TellMutexHolder(StringToWString(mProductTitle) + L"Notify", 5000, &why);
-    if (answer == HolderAnswer::kAnswered) {
-      std::printf("%s; it was brought to the front.\n", running.c_str());
-      Exit(0);
-      return false;
-    }
-    if (answer == HolderAnswer::kInBox) {
-      std::printf("%s; it shows a message box, and comes to the front once that is closed.\n", running.c_str());
-      Exit(0);
+    if (answer == HolderAnswer::kAnswered || answer == HolderAnswer::kInBox) {
+      said = running + (answer == HolderAnswer::kAnswered
+                            ? "; it was brought to the front."
+                            : "; it shows a message box, and comes to the front once that is closed.");
+      endCode = 0;
       return false;
     }
     // Once it said it closes, a call cut or a socket gone is the rest of
     // its ending: the wait goes on, within its bound.
-    if (answer != HolderAnswer::kClosing && !toldClosing) {
-      ShowFatalError(running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
-                                                                   : ", but it cannot be brought to the front: ") +
-                     why + ".");
-      Exit(1);
+    const bool closing = answer == HolderAnswer::kClosing || answer == HolderAnswer::kSaving;
+    if (!closing && !toldClosing) {
+      refusal = running + (answer == HolderAnswer::kNoAnswer ? ", but the running game does not answer: "
+                                                              : ", but it cannot be brought to the front: ") +
+                why + ".";
+      endCode = 1;
       return false;
     }
     // It saves and ends: this start runs after it.
     if (!toldClosing) TellPlayer(running + " and is closing; this start runs once it has ended.");
     toldClosing = true;
-    if (std::chrono::steady_clock::now() - began >= std::chrono::seconds(30)) {
-      ShowFatalError(running + " and has been closing for 30 s without ending. Start again once it has ended" +
-                     (holder > 0 ? " (or end it: kill " + std::to_string(holder) + ")." : "."));
-      Exit(1);
+    const auto now = std::chrono::steady_clock::now();
+    if (answer == HolderAnswer::kSaving) idleSince = now;
+    if (now - idleSince >= std::chrono::milliseconds(ClosingWaitMs())) {
+      // A second SIGTERM is ignored by a closing game: only a kill ends it.
+      refusal = running + " and has been closing for " + std::to_string((ClosingWaitMs() + 999) / 1000) +
+                " s without ending or saving. Start again once it has ended" +
+                (holder > 0 ? " (or end it: kill -KILL " + std::to_string(holder) + ")." : ".");
+      endCode = 1;
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     CloseHandle(mInstanceMutex);
     mInstanceMutex = CreateMutexW(StringToWString(mProductTitle) + L"Mutex", true, guarded);
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
+    return GetLastError() == ERROR_ALREADY_EXISTS;
+  };
+  // A start from a desktop menu has no standard error to read: a wait of
+  // more than a moment is shown in a box, which closes itself as it ends.
+  bool waiting = true;
+  const auto step = [&] { return waiting = waiting && waitOn(); };
+  bool shown = mScreenSaverMode;
+  while (step()) {
+    if (shown || std::chrono::steady_clock::now() - began < std::chrono::seconds(1)) continue;
+    shown = true;
+    // Its OK closes only the box: the wait goes on.
+    MessageBoxWhileA(nullptr, running + " and is closing; this start runs once it has ended.", mProductTitle, MB_OK,
+                     step);
   }
+  if (!endCode) return true;
+  if (refusal.empty())
+    std::printf("%s\n", said.c_str());
+  else
+    ShowFatalError(refusal);
+  Exit(*endCode);
+  return false;
 }
 
 bool PlixAppBase::KeepsTheLock() {

@@ -76,6 +76,7 @@ void PlixAppBase::CreateMainWindow() {
   }
   if (!mMainWindow) {
     // Without a window there is nothing to show the game in.
+    LetTheLockGo();
     ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                     L"the window could not be created");
     Exit(1);

@@ -355,6 +355,13 @@ void PlixAppBase::Exit(int code) {
   std::_Exit(code);
 }
 
+void PlixAppBase::LetTheLockGo() {
+  // The lock outlives the last save.
+  mFileWriter->Wait();
+  CloseHandle(mInstanceMutex);
+  mInstanceMutex = nullptr;
+}
+
 // --------------------------------------------------------------- start-up
 
 std::string PlixAppBase::MakeDemoPathAbsolute(const std::string& path) {
@@ -559,6 +566,7 @@ std::wstring PlixAppBase::GetStringProperty(const std::string& id, const std::ws
 
 void PlixAppBase::LoadResourceManifest() {
   if (mAppResources->ReadManifestFile("properties\\resources.xml")) return;
+  LetTheLockGo();
   ShowFatalError(mArchiveError.empty() ? mAppResources->GetErrorText()
                                        : mArchiveError + "\n" + mAppResources->GetErrorText());
   Exit(1);

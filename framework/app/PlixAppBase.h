@@ -321,6 +321,10 @@ public:
 
   // Ends the process with the code after undoing a desktop mode change.
   [[noreturn]] void Exit(int code);
+  // Called before the box of an error the program ends at, once it has
+  // decided to save nothing more: a start made while the box is up runs,
+  // rather than wait on a box that ends in no game.
+  void LetTheLockGo();
 
   // Main loop helpers.
   void FlushDeferredDeletes();

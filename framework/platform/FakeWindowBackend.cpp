@@ -30,6 +30,8 @@ bool FakeWindowBackend::Framed(HWND hwnd) const {
 
 void FakeWindowBackend::ShowNativeWindow(HWND hwnd, int showCmd) {
   mShows.push_back({hwnd, showCmd});
+  if (showCmd == SW_MINIMIZE || showCmd == SW_SHOWMINIMIZED) mMinimised.insert(hwnd);
+  if (showCmd == SW_RESTORE) mMinimised.erase(hwnd);
   const bool hasFrame = mFrame.left || mFrame.top || mFrame.right || mFrame.bottom;
   size_t made = 0;  // the window's creation, in the order of mCreated
   while (made < mTokens.size() && mTokens[made].get() != hwnd) ++made;
@@ -140,6 +142,20 @@ int FakeWindowBackend::MessageBox(HWND owner, const std::wstring& text, const st
     return answer;
   }
   return (flags & 0xF) == MB_YESNO ? IDYES : IDOK;
+}
+
+int FakeWindowBackend::MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                                       const std::function<bool()>& waiting) {
+  mBoxes.push_back(Box{owner, text, caption, flags});
+  if (mOnBox) mOnBox(mBoxes.back());
+  if (!mAnswers.empty()) {
+    const int answer = mAnswers.front();
+    mAnswers.pop_front();
+    return answer;
+  }
+  while (waiting()) {
+  }
+  return 0;
 }
 
 bool FakeWindowBackend::OpenUrl(const std::string& url) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ public:
   void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) override;
   void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override;
   void RaiseNativeWindow(HWND hwnd) override { mRaised.push_back(hwnd); }
+  bool IsNativeWindowMinimised(HWND hwnd) override { return mMinimised.count(hwnd) != 0; }
   RECT GetFrameMargins(HWND hwnd) override;
   POINT ClientToFrame(HWND, POINT client) override { return client; }
   HWND GetFocusWindow() override { return mFocus; }
@@ -68,6 +70,10 @@ public:
   bool SetClipboardText(const std::wstring& text) override;
   bool GetClipboardText(std::wstring* text) override;
   int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) override;
+  // Recorded as a box; answered by the next of mAnswers at once, else
+  // closes itself once the wait is over.
+  int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                      const std::function<bool()>& waiting) override;
   bool OpenUrl(const std::string& url) override;
 
   // The cursor behind a handle from LoadSystemCursor/CreateColorCursor.
@@ -95,6 +101,10 @@ public:
   std::vector<std::pair<HWND, RECT>> mMoves;
   std::vector<std::pair<HWND, NativeWindowDesc>> mReshaped;
   std::vector<HWND> mRaised;
+  // The windows the system shows minimised: those minimised through
+  // ShowNativeWindow until restored, and any a test adds (the player
+  // minimised them where the program did not see it).
+  std::set<HWND> mMinimised;
   HWND mFocus = nullptr;
   HWND mMouseWindow = nullptr;
   std::vector<MSG> mPending;

@@ -46,7 +46,7 @@ constexpr const char* kPrefix = "plix-";
 constexpr size_t kMaxNameBytes = 200;
 // What the holder answers a call with, one byte: the main loop took it
 // (and raised the window), the game is closing, or it shows a box.
-constexpr char kTaken = '\n', kClosing = 'c', kInBox = 'b';
+constexpr char kTaken = '\n', kClosing = 'c', kSaving = 's', kInBox = 'b';
 // Callers the listener holds at most: those that have not sent a whole
 // name yet, dropped oldest first and after a while, and those whose name
 // waits for the main loop. The rest wait in the kernel's queue, and the
@@ -120,6 +120,12 @@ constexpr int kHolderWaitMs = 30000;
 int gHolderWaitMs = kHolderWaitMs;
 std::string gLockList = "/proc/locks";
 std::atomic<int> gBoxesShown{0};
+std::atomic<int> gSavesUnderway{0};
+constexpr int kClosingWaitMs = 30000;
+int gClosingWaitMs = kClosingWaitMs;
+
+// What a closing game answers: whether it is writing a file now.
+char ClosingAnswer() { return gSavesUnderway > 0 ? kSaving : kClosing; }
 
 uid_t User() { return gUserOverride >= 0 ? static_cast<uid_t>(gUserOverride) : getuid(); }
 
@@ -288,7 +294,7 @@ void* Serve(void* arg) {
     std::lock_guard<std::mutex> hold(m.heardLock);
     for (Call& call : named) {
       if (m.closing) {
-        Answer(call.fd, kClosing);
+        Answer(call.fd, ClosingAnswer());
         continue;
       }
       if (gBoxesShown > 0) Answer(call.fd, kInBox);
@@ -857,6 +863,14 @@ void OverrideHolderWait(int waitMs) { gHolderWaitMs = waitMs < 0 ? kHolderWaitMs
 
 void OverrideLockList(const std::string& path) { gLockList = path.empty() ? "/proc/locks" : path; }
 
+void OverrideClosingWait(int waitMs) { gClosingWaitMs = waitMs < 0 ? kClosingWaitMs : waitMs; }
+
+int ClosingWaitMs() { return gClosingWaitMs; }
+
+SaveUnderway::SaveUnderway() { ++gSavesUnderway; }
+
+SaveUnderway::~SaveUnderway() { --gSavesUnderway; }
+
 HANDLE CreateMutexW(const std::wstring& name, bool, const std::vector<std::string>& folders) {
   {
     // A forked child holds copies of its parent's lock files: let go, so
@@ -1118,7 +1132,10 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
       if (n == 1)
-        return byte == kClosing ? HolderAnswer::kClosing : byte == kInBox ? HolderAnswer::kInBox : HolderAnswer::kAnswered;
+        return byte == kClosing  ? HolderAnswer::kClosing
+               : byte == kSaving ? HolderAnswer::kSaving
+               : byte == kInBox  ? HolderAnswer::kInBox
+                                 : HolderAnswer::kAnswered;
       if (n == 0 || (errno != EAGAIN && errno != EINTR))
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {

@@ -59,9 +59,10 @@ bool CloseHandle(HANDLE handle);
 bool KeepMutex(HANDLE handle, std::string* why);
 
 // kAnswered: the owner's main loop took the call (and raised its window);
-// kClosing: it has left its main loop, and ends; kInBox: it shows a box,
-// and takes the call once that is closed.
-enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kInBox };
+// kClosing: it has left its main loop, and ends; kSaving: so, and it is
+// writing a file meanwhile (SaveUnderway); kInBox: it shows a box, and
+// takes the call once that is closed.
+enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kSaving, kInBox };
 // Sends a registered message's name to the owner the last CreateMutexW on
 // this thread found, and waits at most `waitMs` for its main loop to take
 // it once the owner read it, and up to `unreadMs` for the owner to read it
@@ -81,6 +82,19 @@ void MarkMutexClosing(HANDLE handle);
 // The main thread shows a box (true) or has closed it (false): calls are
 // answered so at once, their names kept for the pump after it.
 void MarkBoxShown(bool shown);
+// A save is under way while one lives (on any thread): a closing owner
+// answers a call that it saves, so that a start waits for a slow disk
+// rather than take it for a hung game.
+class SaveUnderway {
+public:
+  SaveUnderway();
+  ~SaveUnderway();
+  SaveUnderway(const SaveUnderway&) = delete;
+  SaveUnderway& operator=(const SaveUnderway&) = delete;
+};
+// How long a start waits for a closing owner that saves nothing meanwhile
+// before it gives up on it (30 s, far beyond the rest of a close).
+int ClosingWaitMs();
 
 // Where the sockets live (ends without a separator); empty when no folder
 // can hold them.
@@ -101,5 +115,7 @@ void OverrideHolderWait(int waitMs);
 // Tests: the kernel's list of locks read from `path` instead; empty for
 // the kernel's own.
 void OverrideLockList(const std::string& path);
+// Tests: ClosingWaitMs; -1 for the real one.
+void OverrideClosingWait(int waitMs);
 
 }  // namespace Plix

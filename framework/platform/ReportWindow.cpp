@@ -210,6 +210,7 @@ public:
     int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
     int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
     mWindow = MakeWindow(desc.title, x, y, desc.width, desc.height);
+    if (mWindow != nullptr) SDL_SetWindowAlwaysOnTop(mWindow, desc.keepAbove ? SDL_TRUE : SDL_FALSE);
     if (mWindow != nullptr) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (mRenderer != nullptr) {
       mTexture =
@@ -645,6 +646,12 @@ public:
   // helper program that a system may well lack.
   int ShowMessageBox(const std::string& caption, const std::wstring& text,
                      const std::vector<std::string>& buttons) override {
+    return ShowMessageBoxWhile(caption, text, buttons, nullptr, false);
+  }
+
+  int ShowMessageBoxWhile(const std::string& caption, const std::wstring& text,
+                          const std::vector<std::string>& buttons, const std::function<bool()>& open,
+                          bool keepAbove) override {
     int last = static_cast<int>(buttons.size()) - 1;
     // The display the box opens on, the smallest usual screen when it cannot
     // be told, and its part without panels.
@@ -657,18 +664,33 @@ public:
                                         driver != nullptr && std::strcmp(driver, "wayland") == 0);
     ReportWindowDesc desc = LayOutBox(mFonts, caption, text, buttons, area.width, area.height);
     PlaceMessageBox(desc, area);
-    if (desc.controls.empty()) return last;
+    // A box that cannot be shown waits all the same.
+    const auto unshown = [&open, last] {
+      if (!open) return last;
+      while (open()) {
+      }
+      return -1;
+    };
+    if (desc.controls.empty()) return unshown();
     // Read before the box takes the focus: SDL then forgets them.
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int k = 0; keys != nullptr && k < count; ++k)
       if (keys[k]) desc.heldKeys.push_back(k);
+    desc.keepAbove = keepAbove;
+    constexpr int kOpenTimer = 1;
+    if (open) desc.timers.push_back({kOpenTimer, 100});
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);
-    if (!box) return last;
+    if (!box) return unshown();
     int pressed = last;
-    box->Run([&pressed](const ReportEvent& e) {
+    box->Run([&pressed, &open](const ReportEvent& e) {
       if (e.kind == ReportEvent::Kind::Command) pressed = e.id;
-      return e.kind == ReportEvent::Kind::Timer;
+      if (e.kind != ReportEvent::Kind::Timer) return false;
+      if (e.id == kOpenTimer && !open()) {
+        pressed = -1;
+        return false;
+      }
+      return true;
     });
     return pressed;
   }

@@ -63,6 +63,10 @@ struct ReportWindowDesc {
   // key when the focus moves to the box, so the key's next repeat reaches
   // the box as a fresh press; it is none until the key is let go there.
   std::vector<int> heldKeys;
+  // Kept above every other window: a box of a program with no window of
+  // its own (a start) stays where the player sees it when another raises
+  // itself.
+  bool keepAbove = false;
 };
 
 struct ReportEvent {
@@ -94,6 +98,15 @@ public:
   // shown, answers the last button.
   virtual int ShowMessageBox(const std::string& caption, const std::wstring& text,
                              const std::vector<std::string>& buttons) = 0;
+  // The same box, shown only while `open` says so (asked every tenth of a
+  // second; null: until a button is pressed): -1 once it closed itself.
+  // Kept above every other window when `keepAbove` (ReportWindowDesc).
+  virtual int ShowMessageBoxWhile(const std::string& caption, const std::wstring& text,
+                                  const std::vector<std::string>& buttons, const std::function<bool()>& open,
+                                  bool keepAbove = false) {
+    (void)keepAbove;
+    return !open || open() ? ShowMessageBox(caption, text, buttons) : -1;
+  }
   // Latin-1 text. The system keeps it only while this object lives.
   virtual void CopyToClipboard(const std::string& text) = 0;
 };

@@ -16,6 +16,7 @@
 
 #include "framework/platform/FilePlace.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/Instance.h"
 
 namespace Plix::Fs {
 
@@ -663,6 +664,8 @@ namespace {
 // it takes the name (a cleaner of temporary files), `tries` times more.
 bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t size, std::string* error,
                            ReplaceCheck* check, int tries) {
+  // A start beside a closing game waits for it, however slow the disk.
+  const SaveUnderway underway;
   auto fail = [&](const char* what, const std::string& why) {
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;

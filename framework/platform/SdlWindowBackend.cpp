@@ -126,6 +126,11 @@ public:
     }
   }
 
+  bool IsNativeWindowMinimised(HWND hwnd) override {
+    SdlWindow* w = Get(hwnd);
+    return w && (SDL_GetWindowFlags(w->Native()) & SDL_WINDOW_MINIMIZED) != 0;
+  }
+
   RECT GetFrameMargins(HWND hwnd) override {
     SdlWindow* w = Get(hwnd);
     return w ? w->FrameMargins() : RECT{0, 0, 0, 0};
@@ -332,7 +337,12 @@ public:
   // needs neither core X fonts nor a helper process (SDL's box has both, and
   // ignores a request to end the program while it is up), and closes when
   // the program is asked to end, leaving that request to the main loop.
-  int MessageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT flags) override {
+  int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) override {
+    return MessageBoxWhile(owner, text, caption, flags, nullptr);
+  }
+
+  int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                      const std::function<bool()>& waiting) override {
     std::vector<std::pair<int, std::string>> buttons;
     switch (flags & 0xF) {
       case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
@@ -344,7 +354,10 @@ public:
       if (std::unique_ptr<ReportWindowSystem> windows = OpenReportWindowSystem()) {
         std::vector<std::string> labels;
         for (const auto& b : buttons) labels.push_back(b.second);
-        const int pressed = windows->ShowMessageBox(c, text, labels);
+        // A program with no window of its own yet (a start beside a running
+        // game) keeps its box above: that game may raise itself meanwhile.
+        const int pressed = windows->ShowMessageBoxWhile(c, text, labels, waiting, owner == nullptr);
+        if (pressed == -1 && waiting) return 0;
         if (pressed >= 0 && pressed < static_cast<int>(buttons.size()))
           return buttons[static_cast<size_t>(pressed)].first;
       }
@@ -355,6 +368,11 @@ public:
     if (!WasJustTold(line)) {
       std::fprintf(stderr, "%s\n", line.c_str());
       std::fflush(stderr);
+    }
+    if (waiting) {
+      while (waiting()) {
+      }
+      return 0;
     }
     return buttons[0].first;
   }

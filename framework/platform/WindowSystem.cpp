@@ -424,6 +424,12 @@ bool IsIconic(HWND hwnd) {
   return w && w->showState == SW_SHOWMINIMIZED;
 }
 
+bool IsShownMinimised(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(S().lock);
+  WindowRecord* w = Find(hwnd);
+  return w && w->native && GetWindowBackend().IsNativeWindowMinimised(hwnd);
+}
+
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint) {
   std::lock_guard<std::recursive_mutex> lock(S().lock);
   WindowRecord* w = Find(hwnd);
@@ -819,6 +825,12 @@ int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& captio
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
   // A message's narrow text is the system's: UTF-8, paths and reasons in it.
   return MessageBoxW(owner, FromUtf8(std::string_view(text)), FromUtf8(std::string_view(caption)), flags);
+}
+
+int MessageBoxWhileA(HWND owner, const std::string& text, const std::string& caption, UINT flags,
+                     const std::function<bool()>& waiting) {
+  return GetWindowBackend().MessageBoxWhile(owner, FromUtf8(std::string_view(text)),
+                                            FromUtf8(std::string_view(caption)), flags, waiting);
 }
 
 intptr_t ShellExecuteA(HWND, const std::string& verb, const std::string& file) {

@@ -13,6 +13,7 @@
 // code above it, so both run the same rules. Main thread only, except
 // GetCursorPos and ScreenToClient, which the cursor thread calls.
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
   // place and size) without making it again; the title is not changed.
   virtual void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) = 0;
   virtual void RaiseNativeWindow(HWND hwnd) = 0;
+  // Whether the window system shows the window minimised now.
+  virtual bool IsNativeWindowMinimised(HWND hwnd) = 0;
   // The frame the desktop's window manager put around the window (title bar
   // included): its left, top, right and bottom sizes. Zeros while it has
   // none: no window manager, full screen, or not framed yet.
@@ -99,6 +102,10 @@ public:
 
   // A modal box; the IDOK, IDYES... answer.
   virtual int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) = 0;
+  // The same box, shown only while `waiting` says so: 0 once it closed
+  // itself.
+  virtual int MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+                              const std::function<bool()>& waiting) = 0;
   // Opens a URL (or file) with the desktop's handler; false when that could
   // not be started.
   virtual bool OpenUrl(const std::string& url) = 0;
@@ -140,6 +147,9 @@ intptr_t GetWindowLongPtr(HWND hwnd, int index);
 bool ShowWindow(HWND hwnd, int showCmd);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
+// Whether the window system shows the window minimised, whatever IsIconic
+// says: a minimise made while a box ran its own loop is not recorded.
+bool IsShownMinimised(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
 // Places the window (its outer rectangle, as MoveWindow) and, with HWND_TOPMOST or HWND_NOTOPMOST,
 // sets or clears WS_EX_TOPMOST; with SWP_FRAMECHANGED the native window
@@ -236,6 +246,12 @@ bool GetClipboardTextA(std::string* text);
 
 int MessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags);
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+// A box shown while `waiting` returns true, asked about every tenth of a
+// second (it may take that long itself): 0 once it closed itself, or the
+// button the player pressed. Without a display, the text goes to standard
+// error and the wait goes on.
+int MessageBoxWhileA(HWND owner, const std::string& text, const std::string& caption, UINT flags,
+                     const std::function<bool()>& waiting);
 
 // ShellExecuteA with the verb "open": above 32 on success, as the original.
 intptr_t ShellExecuteA(HWND owner, const std::string& verb, const std::string& file);

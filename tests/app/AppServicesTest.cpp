@@ -502,7 +502,10 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // each line the player is told is added; "settings=<file>", the settings
 // file it reads; "players=<file>", its players' file; "env:NAME=value",
 // and "env:NAME" to unset it. Ends with
-// its start's exit code, 99 when its start-up went on to the end.
+// its start's exit code, 99 when its start-up went on to the end. With
+// "closingwait=<ms>" it gives up on a closing game that saves nothing
+// after that long; with "told=<file>", each box it shows is added there
+// too ("box: <text>").
 int SecondStart(const std::vector<std::string>& args) {
   FakeClock clock{5000};
   ScopedClock scopedClock{clock};
@@ -525,6 +528,11 @@ int SecondStart(const std::vector<std::string>& args) {
       SetPlayerOutputSink([told = arg.substr(5)](const std::string& line) {
         std::ofstream(told, std::ios::app) << line << "\n";
       });
+      backend.mOnBox = [told = arg.substr(5)](const FakeWindowBackend::Box& box) {
+        std::ofstream(told, std::ios::app) << "box: " << WStringToString(box.text) << "\n";
+      };
+    } else if (arg.rfind("closingwait=", 0) == 0) {
+      OverrideClosingWait(std::stoi(arg.substr(12)));
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
@@ -589,6 +597,39 @@ TEST_F(AppServicesTest, ASecondInstanceTellsTheFirstAndEndsWithZero) {
   EXPECT_EQ(WaitPumping(StartSecond({"screensaver"}), pump), 0);
   for (int i = 0; i < 10; ++i) pump();
   EXPECT_TRUE(mBackend.mRaised.empty());
+}
+
+// A start brings a minimised game back whichever knows of the minimise:
+// the window system (the player minimised it while a box ran its own loop,
+// unseen by the game's record) or the game's record (the game minimised
+// itself, and the system does not show it yet).
+TEST_F(AppServicesTest, AStartRestoresAMinimisedGameWhicheverKnowsOfIt) {
+  const struct {
+    const char* name;
+    std::function<void(HWND, FakeWindowBackend&)> minimise;
+  } cases[] = {
+      {"the window system", [](HWND window, FakeWindowBackend& backend) { backend.mMinimised.insert(window); }},
+      {"the game's record",
+       [](HWND window, FakeWindowBackend& backend) {
+         ShowWindow(window, SW_MINIMIZE);
+         backend.mMinimised.clear();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    c.minimise(first.MainWindow(), mBackend);
+    mBackend.mShows.clear();
+    ExpectASecondStartRaises(first, {});
+    EXPECT_NE(std::find(mBackend.mShows.begin(), mBackend.mShows.end(),
+                        std::pair<HWND, int>{first.MainWindow(), SW_RESTORE}),
+              mBackend.mShows.end());
+    EXPECT_TRUE(mBackend.mMinimised.empty());
+    EXPECT_FALSE(IsIconic(first.MainWindow()));
+    first.Shutdown();
+    mApp.reset();
+  }
 }
 
 // The lock lives with the data it guards: two starts that see other runtime
@@ -968,6 +1009,95 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   first.Shutdown();
 }
 
+// A start refused with a box has decided to end: a start made while that
+// box is up runs, rather than being told to wait for a box that ends in no
+// game.
+TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
+  // Each ends its start; the code it ends with.
+  const struct {
+    const char* name;
+    std::function<int(TestApp&)> refuse;
+    const wchar_t* box;
+  } cases[] = {
+      {"a demo it cannot record to",
+       [this](TestApp&) {
+         SetCommandLineText("app -record \"-demofile=" + (mDir / "new.dmo/") + "\"");
+         return InitApp();
+       },
+       L"cannot be recorded"},
+      {"a demo it would record over the players' file",
+       [this](TestApp& app) {
+         app.mPlayersFile = mDir / "players.dat";
+         WriteFile(app.mPlayersFile, "players");
+         SetCommandLineText("app -record \"-demofile=" + app.mPlayersFile + "\"");
+         return InitApp();
+       },
+       L"it is the players' file"},
+      {"a demo it cannot play",
+       [this](TestApp&) {
+         SetCommandLineText("app -play \"-demofile=" + (mDir / "none.dmo") + "\"");
+         return InitApp();
+       },
+       L"none.dmo"},
+      {"a window it cannot make",
+       [this](TestApp&) {
+         mBackend.mFailCreate = true;
+         return InitApp();
+       },
+       L"the window could not be created"},
+      {"a missing resource list",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         try {
+           app.LoadResourceManifest();
+         } catch (const ExitCalled& e) {
+           return e.code;
+         }
+         return -1;
+       },
+       L"Resource file not found"},
+  };
+  const std::string told = mDir / "told";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& app = Make();
+    SetCommandLineText("app");
+    mBackend.mFailCreate = false;
+    mBackend.mBoxes.clear();
+    int beside = -3;
+    mBackend.mOnBox = [&](const FakeWindowBackend::Box&) {
+      beside = WaitPumping(StartSecond({"told=" + told}), [] {});
+    };
+    EXPECT_EQ(c.refuse(app), 1);
+    mBackend.mOnBox = nullptr;
+    ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+    EXPECT_NE(mBackend.mBoxes[0].text.find(c.box), std::wstring::npos) << WStringToString(mBackend.mBoxes[0].text);
+    // 99: it ran past the lock.
+    EXPECT_EQ(beside, 99) << (Fs::IsFile(told) ? ReadFile(told) : std::string());
+    mApp.reset();
+  }
+  mBackend.mFailCreate = false;
+  SetCommandLineText("app");
+}
+
+// A running game that shows a box, through the box itself: a start beside
+// it is told so at once, and ends with exit code 0.
+TEST_F(AppServicesTest, AStartBesideAGameInABoxIsToldSo) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told";
+  int beside = -3;
+  mBackend.mOnBox = [&](const FakeWindowBackend::Box&) {
+    beside = WaitPumping(StartSecond({"told=" + told}), [] {});
+  };
+  first.ShowMessageBox("A question", "Title", MB_OK);
+  mBackend.mOnBox = nullptr;
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_EQ(beside, 0) << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+  first.Shutdown();
+}
+
 // A first game busy showing a box while minimised, and twenty starts at
 // once: each is told so at once and ends with exit code 0, none told that
 // the running game does not answer; once the box is closed, the game
@@ -1035,12 +1165,84 @@ TEST_F(AppServicesTest, AStartBesideAClosingGameRunsOnceItHasEnded) {
   while ((!Fs::IsFile(told) || ReadFile(told).find("is closing") == std::string::npos) &&
          std::chrono::steady_clock::now() < bound)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Closing for 4 s more, saving nothing: far within what a start waits.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   mApp.reset();
   // 99: it ran past the lock.
   EXPECT_EQ(WaitPumping(second, [] {}), 99);
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// Whether the start `child` has ended: its exit code in `code` then.
+bool Ended(pid_t child, int& code) {
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) != child) return false;
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+// A close whose save is slow (a slow or failing disk): a start beside it
+// waits for the save however long it takes, far beyond the while it gives
+// a close that saves nothing, shows in a box that it waits (a start from a
+// desktop menu has no standard error to read), and runs once the game has
+// ended.
+TEST_F(AppServicesTest, AStartBesideASlowSaveWaitsForItAndRuns) {
+  const std::string file = mDir / "config/registry.txt";
+  ASSERT_EQ(::mkdir((mDir / "config").c_str(), 0700), 0);
+  RegistryStore settings(file);
+  ScopedRegistryStore scopedSettings(settings);
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told";
+  pid_t second = -1;
+  int code = -3;
+  bool ended = false;
+  // The close's save, held until the start shows that it waits: by then it
+  // has waited a second, twice what it gives a close that saves nothing.
+  Fs::SaveStepForTesting() = [&](int) {
+    if (second != -1) return;
+    second = StartSecond({"told=" + told, "closingwait=500"});
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
+           (!Fs::IsFile(told) || ReadFile(told).find("box: ") == std::string::npos))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  first.Shutdown();
+  first.SaveSettings();
+  Fs::SaveStepForTesting() = nullptr;
+  ASSERT_GT(second, 0);
+  mApp.reset();
+  if (!ended) code = WaitPumping(second, [] {});
+  // 99: it ran past the lock.
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("box: PlixTest is already running (process " + std::to_string(::getpid()) +
+                      ") and is closing; this start runs once it has ended."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// A close that is stuck elsewhere than in a save (here: held by the test,
+// saving nothing) is given a while; then the start ends with a box saying
+// why, and with advice that works as written: a closing game ignores a
+// second SIGTERM, so only a kill ends it.
+TEST_F(AppServicesTest, AStartGivesUpOnACloseThatSavesNothing) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  first.Shutdown();
+  const std::string told = mDir / "told";
+  const pid_t second = StartSecond({"told=" + told, "closingwait=500"});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitPumping(second, [] {}), 1);
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  EXPECT_NE(said.find("FATAL ERROR: PlixTest is already running (process " + std::to_string(::getpid()) +
+                      ") and has been closing for 1 s without ending or saving. Start again once it has ended "
+                      "(or end it: kill -KILL " + std::to_string(::getpid()) + ")."),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

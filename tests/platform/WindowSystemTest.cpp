@@ -2342,6 +2342,57 @@ TEST(Instance, AStartHeldBackBeforeItsNameIsStillAnswered) {
   EXPECT_EQ(game.Heard(), 1);
 }
 
+// A burst of starts that a crowded machine holds back between their
+// connect and their name (a double-click on a slow launcher, twice): the
+// game keeps each of them while it waits, and answers every one.
+TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  const std::string record = Testing::ReadFile(folders[0] + kLockName);
+  sockaddr_un address;
+  ASSERT_TRUE(SocketAddress(record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1), address))
+      << record;
+  const std::string name = "Guard TestCall\n";
+  const auto call = [&]() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  };
+  // The answer on `fd`, or why there is none.
+  const auto answered = [](int fd) -> std::string {
+    pollfd answer{fd, POLLIN, 0};
+    char byte = 'x';
+    if (::poll(&answer, 1, 60000) != 1) return "no answer in a minute";
+    if (::recv(fd, &byte, 1, MSG_DONTWAIT) != 1) return "the game closed the call unanswered";
+    return byte == '\n' ? "" : std::string("answered ") + byte;
+  };
+  constexpr int kHeldBack = 12;
+  std::vector<int> held;
+  for (int i = 0; i < kHeldBack; ++i) {
+    held.push_back(call());
+    ASSERT_GE(held.back(), 0) << std::strerror(errno);
+  }
+  // Once a start behind them that names itself at once is answered, the
+  // game has taken every one of them, each still silent.
+  const int prompt = call();
+  ASSERT_GE(prompt, 0) << std::strerror(errno);
+  ASSERT_EQ(::send(prompt, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+  EXPECT_EQ(answered(prompt), "");
+  ::close(prompt);
+  for (int fd : held) EXPECT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size()));
+  for (int i = 0; i < kHeldBack; ++i) {
+    EXPECT_EQ(answered(held[i]), "") << "start " << i;
+    ::close(held[i]);
+  }
+  EXPECT_EQ(game.Heard(), kHeldBack + 1);
+}
+
 // Where a second name of the lock file leads out of the game's folders and
 // no new lock file can be made (the file system is out of inodes), the
 // start is refused naming the file, and not a byte of it changes.

@@ -248,6 +248,18 @@ left_behind() {
   done
 }
 
+# A process of the test that is still ending as the test's main process
+# ends (here one that ends 3 s later, as a busy machine can keep one) is
+# given its while: the test passes, nothing named.
+ending_late() {
+  local mode=$1
+  status=0
+  out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+    sleep 3 >/dev/null 2>&1 </dev/null &' 2>&1) || status=$?
+  [ "$status" -eq 0 ] && ! grep -q "left a process behind" <<<"$out" ||
+    fail "$mode: a process that ended 3 s after the test's main one failed the test ($status): $out"
+}
+
 # A signal the launcher is asked to end with reaches the test as itself:
 # SIGINT (a terminal's Ctrl-C to the launcher alone), SIGQUIT (which bash
 # ignores unless it is trapped), SIGTERM, SIGHUP.
@@ -366,6 +378,7 @@ by_hand() {
 for mode in "${modes[@]}"; do
   [ "$mode" != hand ] || continue
   check left_behind "$mode"
+  check ending_late "$mode"
   check launcher_killed "$mode"
   for signal in INT QUIT TERM HUP; do check passed_on "$mode" "$signal"; done
   check given "$mode"
