@@ -684,6 +684,16 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   // Every step works in the open folder, by the name in it.
   const int dir = place.dir.Get();
   const std::string& target = place.name;
+  // What is there holds these very bytes (the last save of a game that
+  // closed as this one started): no conflict, nothing to write.
+  if (check && place.there && S_ISREG(place.st.st_mode) &&
+      HoldsBytes(dir, target, std::vector<uint8_t>(static_cast<const uint8_t*>(data),
+                                                   static_cast<const uint8_t*>(data) + size))) {
+    check->file = IdentityOf(place.st);
+    check->bytes.emplace(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    check->keptAside.clear();
+    return true;
+  }
   std::string tmp;
   // Open to no one else until it is given who may open the file it replaces.
   const bool replaces = place.there && S_ISREG(place.st.st_mode);

@@ -2,7 +2,8 @@
 // The save of a file a player would miss (the players', the settings, a
 // demo), and what the next start looks for. Its rules:
 // - A file is written new beside its name, flushed, and swapped in: a kill at any step leaves a whole file at the name.
-// - A checked file (ReplaceCheck) is written only when its bytes differ from what the game read or last wrote there.
+// - A checked file (ReplaceCheck) is written only when its bytes differ from what the game read or last wrote there,
+//   and from what the file at the name holds.
 // - What stands at the name is the game's own when it holds those bytes, whatever its inode, times or mode.
 // - Anything else there is a conflict: the game's bytes land at the name, and that file is kept aside whole.
 // - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
@@ -66,7 +67,9 @@ FileIdentity IdentifyFile(const std::string& path);
 // settings), given to WriteFileAtomic:
 // - A save whose bytes are `bytes` (what the program read or last wrote
 //   there) writes nothing: a session that changed nothing leaves whatever
-//   is at the name as it is.
+//   is at the name as it is. Nor does one whose bytes the file at the name
+//   holds already (the last save of a game that closed as this one
+//   started): that is no conflict, and later saves compare with them.
 // - What a save replaces is the program's own when it holds `bytes`
 //   (whatever its inode, times or mode: a touch, a copy of the same bytes),
 //   or, where no bytes are known, while it is still `file`.

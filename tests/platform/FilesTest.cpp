@@ -297,6 +297,36 @@ TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
   }
 }
 
+// A file at the name that holds the very bytes a save would write (the
+// last save of a game that closed as this one started, or a copy of this
+// one's progress) is no conflict: nothing is written, nothing kept aside,
+// and the next save compares with those bytes.
+TEST(Files, ASaveOfTheBytesAlreadyAtTheNameWritesNothing) {
+  for (const auto& kind : kFileSystems) {
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    Testing::WriteFile(path, "read");
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+    Testing::WriteFile(path + ".sync", "mine");
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    const Fs::FileIdentity was = Fs::IdentifyFile(path);
+    std::string mine = "mine", error;
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "mine");
+    EXPECT_EQ(Fs::IdentifyFile(path), was);
+    EXPECT_EQ(check.keptAside, "");
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);  // with "." and ".."
+    // Later progress over it is no conflict either.
+    mine = "more";
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "more");
+    EXPECT_EQ(check.keptAside, "");
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), 3u);  // with "." and ".."
+  }
+}
+
 // Only a real conflict keeps a file aside, and the same bytes are kept
 // once: a backup put back in three sessions leaves one copy. No save needs
 // a free name beside the file: with -2 to -999 taken, saves go on.
