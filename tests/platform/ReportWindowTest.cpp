@@ -184,6 +184,14 @@ TEST(ReportWindow, AQuestionTakesOnlyAPressMadeOnceItIsShown) {
 TEST(ReportWindow, AKeyHeldAsTheBoxIsAskedForAnswersNothing) {
   auto system = OpenOrSkip();
   if (!system) GTEST_SKIP() << "no display";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  // Held on the X server too, as the player holds it: SDL checks its state
+  // against the server's as the box gains the focus, and lets go there of
+  // a key the server does not hold.
+  ASSERT_EQ(std::system("xdotool keydown Return"), 0);
+  struct LetGo {
+    ~LetGo() { (void)std::system("xdotool keyup Return"); }
+  } letGo;
   // SDL's own state of the keyboard, as a key down in the game's window
   // left it.
   auto* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
