@@ -133,26 +133,25 @@ bool FakeWindowBackend::GetClipboardText(std::wstring* text) {
   return true;
 }
 
-int FakeWindowBackend::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
-  mBoxes.push_back(Box{owner, text, caption, flags});
+bool FakeWindowBackend::OpenBox(const Box& box, int* answer) {
+  mBoxes.push_back(box);
   if (mOnBox) mOnBox(mBoxes.back());
-  if (!mAnswers.empty()) {
-    const int answer = mAnswers.front();
-    mAnswers.pop_front();
-    return answer;
-  }
+  if (mAnswers.empty()) return false;
+  *answer = mAnswers.front();
+  mAnswers.pop_front();
+  return true;
+}
+
+int FakeWindowBackend::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+  int answer = 0;
+  if (OpenBox(Box{owner, text, caption, flags}, &answer)) return answer;
   return (flags & 0xF) == MB_YESNO ? IDYES : IDOK;
 }
 
 int FakeWindowBackend::MessageBoxWhile(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
                                        const std::function<bool()>& waiting) {
-  mBoxes.push_back(Box{owner, text, caption, flags});
-  if (mOnBox) mOnBox(mBoxes.back());
-  if (!mAnswers.empty()) {
-    const int answer = mAnswers.front();
-    mAnswers.pop_front();
-    return answer;
-  }
+  int answer = 0;
+  if (OpenBox(Box{owner, text, caption, flags}, &answer)) return answer;
   while (waiting()) {
   }
   return 0;

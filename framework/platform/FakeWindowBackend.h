@@ -129,6 +129,9 @@ public:
 
 private:
   bool Framed(HWND hwnd) const;
+  // Records `box` and runs mOnBox; true with the next of mAnswers where one
+  // is queued.
+  bool OpenBox(const Box& box, int* answer);
   std::vector<HWND> mFramed;
   std::vector<std::unique_ptr<char>> mTokens;
   std::vector<std::unique_ptr<Cursor>> mCursors;

@@ -1013,6 +1013,11 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
 // box is up runs, rather than being told to wait for a box that ends in no
 // game.
 TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
+  // A start with the command line `line`; the code it ends with.
+  const auto startWith = [this](const std::string& line) {
+    SetCommandLineText(line);
+    return InitApp();
+  };
   // Each ends its start; the code it ends with.
   const struct {
     const char* name;
@@ -1020,24 +1025,17 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
     const wchar_t* box;
   } cases[] = {
       {"a demo it cannot record to",
-       [this](TestApp&) {
-         SetCommandLineText("app -record \"-demofile=" + (mDir / "new.dmo/") + "\"");
-         return InitApp();
-       },
+       [&](TestApp&) { return startWith("app -record \"-demofile=" + (mDir / "new.dmo/") + "\""); },
        L"cannot be recorded"},
       {"a demo it would record over the players' file",
-       [this](TestApp& app) {
+       [&](TestApp& app) {
          app.mPlayersFile = mDir / "players.dat";
          WriteFile(app.mPlayersFile, "players");
-         SetCommandLineText("app -record \"-demofile=" + app.mPlayersFile + "\"");
-         return InitApp();
+         return startWith("app -record \"-demofile=" + app.mPlayersFile + "\"");
        },
        L"it is the players' file"},
       {"a demo it cannot play",
-       [this](TestApp&) {
-         SetCommandLineText("app -play \"-demofile=" + (mDir / "none.dmo") + "\"");
-         return InitApp();
-       },
+       [&](TestApp&) { return startWith("app -play \"-demofile=" + (mDir / "none.dmo") + "\""); },
        L"none.dmo"},
       {"a window it cannot make",
        [this](TestApp&) {

@@ -160,6 +160,23 @@ public:
   }
 };
 
+// `body(c, dir, path)` for each of `cases` on each kind of file system, in
+// a folder of its own, `path` the players' file in it; a fatal failure
+// ends the run.
+template <class Case, size_t N, class Body>
+void OnEveryFileSystem(const Case (&cases)[N], Body body) {
+  for (const auto& kind : kFileSystems) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(kind.name);
+      SCOPED_TRACE(c.name);
+      ScopedFileSystem fileSystem(kind);
+      Testing::TempDir dir;
+      body(c, dir, dir / "profdatavx.bin");
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   const struct {
     const char* name;
@@ -208,42 +225,35 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
       {"removed", true, false, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
       {"made where nothing was", false, true, [](const std::string& path) { Testing::WriteFile(path, "theirs"); }},
   };
-  for (const auto& kind : kFileSystems) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(kind.name);
-      SCOPED_TRACE(c.name);
-      ScopedFileSystem fileSystem(kind);
-      Testing::TempDir dir;
-      const std::string path = dir / "profdatavx.bin";
-      if (c.there) Testing::WriteFile(path, "mine");
-      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, {}};
-      if (c.there) check.bytes = std::vector<uint8_t>{'m', 'i', 'n', 'e'};
-      EXPECT_EQ(check.file.there, c.there);
-      c.meanwhile(path);
-      const std::string theirs = c.theirs ? Testing::ReadFile(path) : "";
-      std::string error;
-      EXPECT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
-      EXPECT_EQ(Testing::ReadFile(path), "saved");
-      const std::string beside = dir / "profdatavx-2.bin";
-      EXPECT_EQ(check.keptAside, c.theirs ? beside : "");
-      EXPECT_EQ(Fs::Exists(beside), c.theirs);
-      if (c.theirs) {
-        EXPECT_EQ(Testing::ReadFile(beside), theirs);
-      }
-      // Later saves land at the name, and move nothing more.
-      error.clear();
-      EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
-      EXPECT_EQ(Testing::ReadFile(path), "later");
-      EXPECT_EQ(check.keptAside, "");
-      if (c.theirs) {
-        EXPECT_EQ(Testing::ReadFile(beside), theirs);
-      }
-      // No temporary file left; beside theirs, the record naming it.
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 5u : 3u);
-      EXPECT_EQ(Fs::TakeKeptAside(path), c.theirs ? std::vector<std::string>{beside} : std::vector<std::string>{});
-      EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);
+  OnEveryFileSystem(cases, [](const auto& c, const Testing::TempDir& dir, const std::string& path) {
+    if (c.there) Testing::WriteFile(path, "mine");
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, {}};
+    if (c.there) check.bytes = std::vector<uint8_t>{'m', 'i', 'n', 'e'};
+    EXPECT_EQ(check.file.there, c.there);
+    c.meanwhile(path);
+    const std::string theirs = c.theirs ? Testing::ReadFile(path) : "";
+    std::string error;
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "saved");
+    const std::string beside = dir / "profdatavx-2.bin";
+    EXPECT_EQ(check.keptAside, c.theirs ? beside : "");
+    EXPECT_EQ(Fs::Exists(beside), c.theirs);
+    if (c.theirs) {
+      EXPECT_EQ(Testing::ReadFile(beside), theirs);
     }
-  }
+    // Later saves land at the name, and move nothing more.
+    error.clear();
+    EXPECT_TRUE(Fs::WriteFileAtomic(path, "later", 5, &error, &check)) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "later");
+    EXPECT_EQ(check.keptAside, "");
+    if (c.theirs) {
+      EXPECT_EQ(Testing::ReadFile(beside), theirs);
+    }
+    // No temporary file left; beside theirs, the record naming it.
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 5u : 3u);
+    EXPECT_EQ(Fs::TakeKeptAside(path), c.theirs ? std::vector<std::string>{beside} : std::vector<std::string>{});
+    EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), c.theirs ? 4u : 3u);
+  });
 }
 
 // A checked save of the bytes the program read or last wrote writes
@@ -393,28 +403,21 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
       {"a private file made open in place", 0600,
        [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, 0644},
   };
-  for (const auto& kind : kFileSystems) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(kind.name);
-      SCOPED_TRACE(c.name);
-      ScopedFileSystem fileSystem(kind);
-      Testing::TempDir dir;
-      const std::string path = dir / "profdatavx.bin";
-      Testing::WriteFile(path, "read");
-      ASSERT_EQ(::chmod(path.c_str(), c.readMode), 0);
-      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
-      c.meanwhile(path);
-      std::string error;
-      ASSERT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
-      struct stat st {};
-      ASSERT_EQ(::stat(path.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, c.expected);
-      if (!check.keptAside.empty()) {
-        ASSERT_EQ(::stat(check.keptAside.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0644u);
-      }
+  OnEveryFileSystem(cases, [](const auto& c, const Testing::TempDir&, const std::string& path) {
+    Testing::WriteFile(path, "read");
+    ASSERT_EQ(::chmod(path.c_str(), c.readMode), 0);
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+    c.meanwhile(path);
+    std::string error;
+    ASSERT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+    if (!check.keptAside.empty()) {
+      ASSERT_EQ(::stat(check.keptAside.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0644u);
     }
-  }
+  });
 }
 
 // The program's own saves, one after another, each replace the one before.

@@ -49,6 +49,18 @@ bool For(std::chrono::seconds bound, const std::function<bool()>& done) {
   return false;
 }
 
+// The program's own work, well past the grace (never saved under), then a
+// wait for the window system (where the save may run) until the session
+// runs out of time.
+int WorkThenWait() {
+  const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < busyUntil) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gWaitEntered = true;
+  const WindowSystemWait wait;
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+  return kNeverEnded;
+}
+
 // One session, args: what it does, and a file its standard error goes to.
 int Session(const std::vector<std::string>& args) {
   if (args.size() != 2) return 2;
@@ -59,13 +71,7 @@ int Session(const std::vector<std::string>& args) {
   if (how == "busy") {
     const QuitSignalWatch watch(save, std::chrono::milliseconds(100));
     ::raise(SIGTERM);
-    // The program's own work, well past the grace: never saved under.
-    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < busyUntil) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    gWaitEntered = true;
-    const WindowSystemWait wait;
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    return kNeverEnded;
+    return WorkThenWait();
   }
   if (how == "present" || how == "hide" || how == "lost") {
     Testing::UseSoftwareWindows();
@@ -117,13 +123,7 @@ int Session(const std::vector<std::string>& args) {
   if (how == "exit from another thread") {
     const QuitSignalWatch watch(save);
     std::thread([] { std::exit(3); }).detach();
-    // The main thread's own work meanwhile is not saved under.
-    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < busyUntil) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    gWaitEntered = true;
-    const WindowSystemWait wait;
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    return kNeverEnded;
+    return WorkThenWait();
   }
   if (how == "exit after the loop") {
     { const QuitSignalWatch watch(save); }

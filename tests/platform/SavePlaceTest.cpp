@@ -137,6 +137,15 @@ std::string WithBoundFile(const std::string& file, const std::string& outside, c
   });
 }
 
+// WithBoundFile, expecting nothing wrong; skips the test where no file can
+// be bound.
+void ExpectRightWithBoundFile(const std::string& file, const std::string& outside, const std::string& bytes,
+                              const std::function<std::string()>& body) {
+  const std::string told = WithBoundFile(file, outside, bytes, body);
+  if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
+  EXPECT_EQ(told, "");
+}
+
 // A players' or settings file bound over its name (a sandbox's or a
 // container's single-file mount) cannot be renamed over: the save is
 // written into it, checked or not, shorter or longer than what it held.
@@ -148,7 +157,7 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
     SCOPED_TRACE(checked ? "checked" : "not checked");
     Testing::TempDir dir;
     const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
-    const std::string told = WithBoundFile(file, outside, "the old save, longer than the next", [&] {
+    ExpectRightWithBoundFile(file, outside, "the old save, longer than the next", [&] {
       std::string wrong;
       Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
       std::string beside;  // what was beside the file while it was written
@@ -172,8 +181,7 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
         if (e.name != "." && e.name != ".." && e.name != "players.bin") wrong += "left: " + e.name + "\n";
       return wrong;
     });
-    if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
-    EXPECT_EQ(told, "");
+    if (IsSkipped()) return;
   }
 }
 
@@ -183,7 +191,7 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
 TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
   Testing::TempDir dir;
   const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
-  const std::string told = WithBoundFile(file, outside, "read", [&] {
+  ExpectRightWithBoundFile(file, outside, "read", [&] {
     // Kept aside as private as it is.
     if (::chmod(outside.c_str(), 0640) != 0) return std::string("cannot chmod ") + outside;
     Fs::ReplaceCheck check{Fs::IdentifyFile(file), ""};
@@ -205,8 +213,6 @@ TEST(SavePlace, AnotherProgramsSaveInABoundFileIsNotLost) {
       wrong += "kept aside with mode " + std::to_string(st.st_mode & 07777) + ", not 0640 (416)\n";
     return wrong;
   });
-  if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
-  EXPECT_EQ(told, "");
 }
 
 // Does what HowToPutInPlace tells the player for `file`, with `aside`;
@@ -235,7 +241,7 @@ TEST(SavePlace, ABoundFilesWholeSaveCutShortIsOffered) {
     Testing::TempDir dir;
     const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
     const std::string saved = file + ".saved", aside = dir / "data/players-2.bin";
-    const std::string told = WithBoundFile(file, outside, torn ? "the whole s" : "the whole save", [&] {
+    ExpectRightWithBoundFile(file, outside, torn ? "the whole s" : "the whole save", [&] {
       Testing::WriteFile(saved, "the whole save");
       std::string wrong;
       const std::vector<std::string> kept = Fs::TakeKeptAside(file);
@@ -248,8 +254,7 @@ TEST(SavePlace, ABoundFilesWholeSaveCutShortIsOffered) {
       if (Testing::ReadFile(file) != "the whole save") wrong += "at the name: " + Testing::ReadFile(file) + "\n";
       return wrong;
     });
-    if (told.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "Not tried here: " << told.substr(5);
-    EXPECT_EQ(told, "");
+    if (IsSkipped()) return;
   }
 }
 

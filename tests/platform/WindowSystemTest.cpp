@@ -1119,6 +1119,31 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
+// The socket a lock record names: its second line.
+std::string RecordedSocket(const std::string& record) {
+  const size_t first = record.find('\n');
+  return record.substr(first + 1, record.rfind('\n') - first - 1);
+}
+
+// The address of the socket the game holding the lock in `folder` listens
+// on, its lock record in `record`; false where the record names none.
+bool HolderAddress(const std::string& folder, sockaddr_un& address, std::string& record) {
+  record = Testing::ReadFile(folder + kLockName);
+  return SocketAddress(RecordedSocket(record), address);
+}
+
+// A call connected to `address`, or -1 with errno saying why.
+int CallOn(const sockaddr_un& address) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
 // Listens on `address` and writes the lock record naming it in `lockFd`,
 // as a game does once it took the lock; the listening socket, or -1.
 int ListenAndName(int lockFd, const sockaddr_un& address) {
@@ -1987,7 +2012,7 @@ TEST(Instance, ALongFolderStillHoldsTheSocket) {
   const std::vector<std::wstring> called = HeardUntilItEnds(caller, &status);
   // The lock names the socket (its name counts the locks this process took).
   const std::string record = Testing::ReadFile(dir / "data" + kLockName);
-  const std::string socket = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
+  const std::string socket = RecordedSocket(record);
   struct stat st {};
   EXPECT_EQ(::lstat(socket.c_str(), &st), 0) << socket;
   CloseHandle(first);
@@ -2265,11 +2290,9 @@ TEST(Instance, IdleCallersLeaveTheGameItsDescriptors) {
       char byte = 0;
       if (::read(go[0], &byte, 1) != 1) _exit(1);
       CreateMutexW(L"Guard TestMutex", true, folders);
-      const std::string record = Testing::ReadFile(folders[0] + kLockName);
-      const std::string socketPath = record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+      std::string record;
+      sockaddr_un address;
+      if (!HolderAddress(folders[0], address, record)) _exit(1);
       std::vector<int> idle;
       for (int i = 0; i < 3000; ++i) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -2323,13 +2346,11 @@ TEST(Instance, AStartHeldBackBeforeItsNameIsStillAnswered) {
   const std::vector<std::string> folders{dir / "data"};
   GameInChild game(folders);
   ASSERT_TRUE(game.Holds());
-  const std::string record = Testing::ReadFile(folders[0] + kLockName);
+  std::string record;
   sockaddr_un address;
-  ASSERT_TRUE(SocketAddress(record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1), address))
-      << record;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  const int fd = CallOn(address);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const std::string name = "Guard TestCall\n";
   EXPECT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
@@ -2351,19 +2372,10 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
   const std::vector<std::string> folders{dir / "data"};
   GameInChild game(folders);
   ASSERT_TRUE(game.Holds());
-  const std::string record = Testing::ReadFile(folders[0] + kLockName);
+  std::string record;
   sockaddr_un address;
-  ASSERT_TRUE(SocketAddress(record.substr(record.find('\n') + 1, record.rfind('\n') - record.find('\n') - 1), address))
-      << record;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
   const std::string name = "Guard TestCall\n";
-  const auto call = [&]() {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-      ::close(fd);
-      return -1;
-    }
-    return fd;
-  };
   // The answer on `fd`, or why there is none.
   const auto answered = [](int fd) -> std::string {
     pollfd answer{fd, POLLIN, 0};
@@ -2375,12 +2387,12 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
   constexpr int kHeldBack = 12;
   std::vector<int> held;
   for (int i = 0; i < kHeldBack; ++i) {
-    held.push_back(call());
+    held.push_back(CallOn(address));
     ASSERT_GE(held.back(), 0) << std::strerror(errno);
   }
   // Once a start behind them that names itself at once is answered, the
   // game has taken every one of them, each still silent.
-  const int prompt = call();
+  const int prompt = CallOn(address);
   ASSERT_GE(prompt, 0) << std::strerror(errno);
   ASSERT_EQ(::send(prompt, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
   EXPECT_EQ(answered(prompt), "");

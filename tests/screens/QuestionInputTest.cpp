@@ -816,43 +816,28 @@ const HeldKeyCase kDayReport{
 bool GameMenuUp(QuestionInputTest& t) { return AtRestOpen<GameMenuDialog>(t, GameMenuDialog::kDialogId); }
 bool GameMenuLeft(QuestionInputTest& t) { return LeftOrLeaving<GameMenuDialog>(t, GameMenuDialog::kDialogId); }
 
+// Options' 3D warning up over Options, asked by a click on the 3D box.
+void ReachOptionsWarning(QuestionInputTest& t) {
+  t.Boot();
+  OpenOptions(t);
+  if (::testing::Test::HasFatalFailure()) return;
+  t.ClickOnWidget(DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId)->GetBox(OptionsDialog::k3D));
+  ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<MessageDialog>(t, MessageDialog::kDialogId); }, 400))
+      << "no warning";
+}
+bool OptionsWarningClosed(QuestionInputTest& t) {
+  return !DialogOf<MessageDialog>(t, MessageDialog::kDialogId) &&
+         AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId);
+}
+bool OptionsLeft(QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); }
+
 const HeldKeyCase kHeldKeyCases[] = {
     kDayReport,
     // Options' 3D warning closed by the press: Options stays, nothing applied.
-    {"OptionsWarningEnter", kEnterKey,
-     [](QuestionInputTest& t) {
-       t.Boot();
-       OpenOptions(t);
-       if (::testing::Test::HasFatalFailure()) return;
-       t.ClickOnWidget(DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId)->GetBox(OptionsDialog::k3D));
-       ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<MessageDialog>(t, MessageDialog::kDialogId); }, 400))
-           << "no warning";
-     },
-     NothingMore,
-     [](QuestionInputTest& t) {
-       return !DialogOf<MessageDialog>(t, MessageDialog::kDialogId) &&
-              AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId);
-     },
-     [](QuestionInputTest& t) {
-       return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId) || t.Game().IsHardwareDrawing();
-     },
-     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); }},
-    {"OptionsWarningEscape", kEscapeKey,
-     [](QuestionInputTest& t) {
-       t.Boot();
-       OpenOptions(t);
-       if (::testing::Test::HasFatalFailure()) return;
-       t.ClickOnWidget(DialogOf<OptionsDialog>(t, OptionsDialog::kDialogId)->GetBox(OptionsDialog::k3D));
-       ASSERT_TRUE(t.WaitUntil([&] { return AtRestOpen<MessageDialog>(t, MessageDialog::kDialogId); }, 400))
-           << "no warning";
-     },
-     NothingMore,
-     [](QuestionInputTest& t) {
-       return !DialogOf<MessageDialog>(t, MessageDialog::kDialogId) &&
-              AtRestOpen<OptionsDialog>(t, OptionsDialog::kDialogId);
-     },
-     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); },
-     [](QuestionInputTest& t) { return LeftOrLeaving<OptionsDialog>(t, OptionsDialog::kDialogId); }},
+    {"OptionsWarningEnter", kEnterKey, ReachOptionsWarning, NothingMore, OptionsWarningClosed,
+     [](QuestionInputTest& t) { return OptionsLeft(t) || t.Game().IsHardwareDrawing(); }, OptionsLeft},
+    {"OptionsWarningEscape", kEscapeKey, ReachOptionsWarning, NothingMore, OptionsWarningClosed, OptionsLeft,
+     OptionsLeft},
     // The game menu's Options over the day closed by the press: the menu
     // stays, the day paused.
     {"GameMenuOptionsEnter", kEnterKey,

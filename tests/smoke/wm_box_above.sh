@@ -3,12 +3,7 @@
 # window) says so in a box, and the box stays above the game once that is
 # continued and raised. Every wait is for a condition, with a bound.
 set -uo pipefail
-exe=$1
-run=$(dirname "$exe")
-source "$(dirname "$0")/wm_env.sh"
-unset SDL_RENDER_DRIVER
-
-fail() { echo "FAIL: $*"; echo "--- program output"; tail -n 20 "$work"/out*.txt 2>/dev/null; exit 1; }
+source "$(dirname "$0")/wm_game_env.sh"
 
 # Waits (up to 120 s) until a command succeeds.
 until_true() {

@@ -5,14 +5,7 @@
 # to full screen and back (Alt+Enter) and after a start anew; after a move
 # it shows its whole picture. Every wait is for a condition, with a bound.
 set -uo pipefail
-exe=$1
-run=$(dirname "$exe")
-source "$(dirname "$0")/wm_env.sh"
-# The renderer a player's program tries first (SDL makes the window anew
-# for it), not the software one the other tests ask for.
-unset SDL_RENDER_DRIVER
-
-fail() { echo "FAIL: $*"; echo "--- program output"; tail -n 20 "$work"/out*.txt 2>/dev/null; exit 1; }
+source "$(dirname "$0")/wm_game_env.sh"
 command -v xwd >/dev/null || fail "xwd (x11-apps) is not installed"
 
 start() {

@@ -543,6 +543,14 @@ TEST_F(GameAppTest, ASaveNeverWaitsForTheDiskAndTheExitLeavesTheLastSnapshot) {
   EXPECT_EQ(g.ExitCode(), 0);
 }
 
+// A players' file in `folder` holding the one player `name`.
+void SaveOnePlayer(const std::string& folder, const wchar_t* name) {
+  ProfileManager players;
+  players.SetFolder(folder);
+  players.CreateProfile(name);
+  ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
+}
+
 // The players' names in the stored file (of the data folder `folder`), in
 // their slots' order.
 std::vector<std::wstring> StoredNames(const std::string& folder = Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) {
@@ -733,10 +741,7 @@ TEST_F(GameAppTest, TwoDataFoldersSharingThePlayersFileByAHardLinkKeepEachGamesS
     std::filesystem::remove_all(secondHome);
     std::filesystem::create_directories(first);
     std::filesystem::create_directories(second);
-    ProfileManager stored;
-    stored.SetFolder(first);
-    stored.CreateProfile(L"Ana");
-    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(first, L"Ana"));
     ASSERT_EQ(::link((first + "profdatavx.bin").c_str(), (second + "profdatavx.bin").c_str()), 0);
 
     TestGame& game = Make<TestGame>();
@@ -822,10 +827,7 @@ TEST_F(GameAppTest, AnotherProgramsSaveBetweenTheReadAndTheSaveIsKept) {
       std::string damaged;
       ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
     } else {
-      ProfileManager stored;
-      stored.SetFolder(folder);
-      stored.CreateProfile(L"Ana");
-      ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+      ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
     }
     std::string theirs;  // what the other program saved
     std::vector<std::wstring> theirNames;
@@ -905,19 +907,13 @@ TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
   const std::string file = folder + "profdatavx.bin";
   // Another program's version: another player, of the same length.
-  ProfileManager otherGame;
-  otherGame.SetFolder(mDir / "other");
-  otherGame.CreateProfile(L"Bob");
-  ASSERT_TRUE(otherGame.SaveProfiles()) << otherGame.GetError();
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
   const std::string other = Testing::ReadFile(mDir / "other/profdatavx.bin");
   for (const auto& c : Testing::kMeanwhiles) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(folder.substr(0, folder.size() - 1) + ".moved");
-    ProfileManager stored;
-    stored.SetFolder(folder);
-    stored.CreateProfile(L"Ana");
-    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
     ASSERT_EQ(Testing::ReadFile(file).size(), other.size());
     const std::string theirsPath = mDir / "theirs";
     const Testing::ChildGame game = Testing::RunGameInChild(mBackend, [&] {
@@ -983,10 +979,7 @@ private:
 TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
-  ProfileManager stored;
-  stored.SetFolder(folder);
-  stored.CreateProfile(L"Ana");
-  ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
   std::vector<std::string> screens, warnings;
   WarningFactory factory(screens, warnings);
   TestGame& g = Make<TestGame>();
@@ -994,10 +987,7 @@ TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
   ASSERT_EQ(InitApp(), -1);
   g.SplashToLoader();
   ASSERT_TRUE(StepUntil([&] { return g.mMainMenu != nullptr; }));
-  ProfileManager other;
-  other.SetFolder(mDir / "other");
-  other.CreateProfile(L"Bob");
-  ASSERT_TRUE(other.SaveProfiles()) << other.GetError();
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
   ASSERT_EQ(::rename((mDir / "other/profdatavx.bin").c_str(), (folder + "profdatavx.bin").c_str()), 0);
   g.SetCurrentProfile(g.CreateProfile(L"Cid"));
   ASSERT_TRUE(g.SaveProfiles());
@@ -1065,18 +1055,12 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
   const std::string file = folder + "profdatavx.bin";
-  ProfileManager otherGame;
-  otherGame.SetFolder(mDir / "other");
-  otherGame.CreateProfile(L"Bob");
-  ASSERT_TRUE(otherGame.SaveProfiles()) << otherGame.GetError();
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
   const std::string theirs = Testing::ReadFile(mDir / "other/profdatavx.bin");
   for (const SaveRow& row : kSaveRows) {
     SCOPED_TRACE(row.name);
     std::filesystem::remove_all(folder);
-    ProfileManager stored;
-    stored.SetFolder(folder);
-    stored.CreateProfile(L"Ana");
-    ASSERT_TRUE(stored.SaveProfiles()) << stored.GetError();
+    ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     const std::string progressPath = mDir / "progress";
     std::string read;
