@@ -68,7 +68,7 @@ mode_t OwningGroupAsOthers(mode_t mode, std::optional<mode_t> listBoth) {
 // that group, the player's own group and others get only what both got
 // (OwningGroupAsOthers). False with why when this could not be done: the
 // file would be open to whom it denied.
-bool KeepWhoMayOpen(const Place& old, int fd, std::string& why, const std::optional<FileIdentity>& limit) {
+bool KeepWhoMayOpen(const Place& old, int fd, std::string& why, const FileIdentity* limit) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = std::strerror(errno);
@@ -701,10 +701,10 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   const bool read = check && check->file.there;
   const bool readIsThere = read && replaces && check->file.device == static_cast<uint64_t>(place.st.st_dev) &&
                            check->file.inode == static_cast<uint64_t>(place.st.st_ino);
-  const std::optional<FileIdentity> limit = read && !readIsThere ? std::optional(check->file) : std::nullopt;
+  const FileIdentity* limit = read && !readIsThere ? &check->file : nullptr;
   int fd = -1;
   if (dir >= 0)
-    fd = MakeTemporaryFile(dir, target, replaces || limit ? 0600 : 0644, tmp);
+    fd = MakeTemporaryFile(dir, target, replaces || limit != nullptr ? 0600 : 0644, tmp);
   else
     errno = place.there ? EISDIR : ENOENT;  // a folder, or a folder not there
   if (fd < 0) {
@@ -720,7 +720,7 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
     ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);
   }
-  if (std::string why; !replaces && limit && !LimitAccess(fd, *limit, why)) {
+  if (std::string why; !replaces && limit != nullptr && !LimitAccess(fd, *limit, why)) {
     ::close(fd);
     ::unlinkat(dir, tmp.c_str(), 0);
     return fail("cannot keep who may read", why);
