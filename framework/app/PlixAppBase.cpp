@@ -20,6 +20,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/CRand.h"
 #include "framework/platform/Clock.h"
+#include "framework/platform/CrashSignals.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Instance.h"
@@ -495,6 +496,9 @@ void PlixAppBase::Shutdown() {
   if (mShuttingDown) return;
   mLeaveLoopStep = true;
   mShuttingDown = true;
+  // A crash from here on ends the program at once: its report would touch
+  // the sound, the window and the settings as they are torn down.
+  EndAtOnceOnCrash(true);
   // A second start from now on waits for this game to end, and then runs.
   if (mInstanceMutex) MarkMutexClosing(mInstanceMutex);
 

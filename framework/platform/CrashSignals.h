@@ -66,7 +66,7 @@ void InstallCrashCatcher(CrashCallback callback);
 // Puts the previous handlers back.
 void UninstallCrashCatcher();
 bool IsCrashCatcherInstalled();
-// From the end of the main loop (the close, exit) a crash ends the process
+// From the close on (Shutdown, the main loop's end, exit) a crash ends the process
 // by its signal at once, without the callback: what a report touches (the
 // sound, the window, the settings) may be destroyed or half torn down.
 // Installing the catcher, or a new main loop, turns it off again.

@@ -167,6 +167,16 @@ TEST(CrashHandler, ACrashInTheLoadingThreadIsReported) {
                                                          "VARNOK/Crash Test/registry.txt"}));
 }
 
+// A crash in the close (its saves, the sound stopping, the window going)
+// ends the process at once: the report would touch what is half torn down.
+TEST(CrashHandler, ACrashDuringTheCloseEndsAtOnceWithoutItsReport) {
+  ProgramRun run = RunCrashProgram("close", false);
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << run.errors;
+  EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+  EXPECT_EQ(run.crashFile, "");
+  EXPECT_EQ(run.errors.find("Fatal Error!"), std::string::npos) << run.errors;
+}
+
 #ifdef PLIX_ZOVAD_PROGRAM
 TEST(CrashHandler, TheGamesCrashSwitch) {
   ProgramRun run = RunProgram({PLIX_ZOVAD_PROGRAM, "-crash"});

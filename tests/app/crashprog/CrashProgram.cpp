@@ -46,10 +46,10 @@ public:
   std::string GetVersionString() override { return "1.0"; }
 };
 
-// The application base with a loading thread that faults.
-class LoaderApp : public Plix::PlixAppBase {
+// The application base, as a small program of its own.
+class BaseApp : public Plix::PlixAppBase {
 public:
-  LoaderApp() {
+  BaseApp() {
     SetCompanyWord("VARNOK");
     SetProductTitle("Crash Test");
     SetWindowTitle(L"Crash Test");
@@ -58,8 +58,20 @@ public:
     SetWindowedMode(true);
     SetStartFolder(Plix::Fs::CurrentDirectory());  // crash.txt goes here
   }
+};
+
+// With a loading thread that faults.
+class LoaderApp : public BaseApp {
+public:
   void FinishInit() override { StartLoadingThread(); }
   void LoadOnThread() override { CrashInNamedFunction(); }
+};
+
+// The application base closing from its loop, with a close that faults.
+class ClosingApp : public BaseApp {
+public:
+  void UpdateTick() override { Shutdown(); }
+  void OnShutdown() override { CrashInNamedFunction(); }
 };
 
 }  // namespace
@@ -79,6 +91,12 @@ int main(int argc, char** argv) {
     loader->Init();
     loader->Start();
     delete loader;
+  }
+  if (mode == "close") {
+    ClosingApp* closing = new ClosingApp();
+    closing->Init();
+    closing->Start();
+    delete closing;
   }
   if (mode == "thread" || mode == "threadoverflow") {
     Plix::StartDetachedThread([mode] {
