@@ -108,6 +108,7 @@ bool PlixAppBase::MainLoopStep(bool* updated) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    AnswerStarts();
     ResumeFocusAfterSwitch();
     ReplayDemoStep();
     if (!ProcessDeferredMessages()) mStepPhase = 1;

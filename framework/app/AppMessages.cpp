@@ -11,6 +11,7 @@
 #include "framework/graphics/TextureData.h"
 #include "framework/platform/Clock.h"
 #include "framework/platform/DebugOutput.h"
+#include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/SoundManager.h"
@@ -357,6 +358,24 @@ void PlixAppBase::RestoreAndActivateWindow(WPARAM wParam, LPARAM) {
   // while a box ran its own loop, unseen by the window's record.
   if (IsIconic(mMainWindow) || IsShownMinimised(mMainWindow)) ShowWindow(mMainWindow, SW_RESTORE);
   SetForegroundWindow(mMainWindow);
+  if (!mFrontAskedAt) mFrontAskedAt = GetTickCount();
+}
+
+void PlixAppBase::AnswerStarts() {
+  if (!TakenCallsWait()) return;
+  // A call that asked nothing of the window is answered as taken.
+  if (!mFrontAskedAt) {
+    AnswerTakenCalls(true);
+    return;
+  }
+  // The window system restores a window in its own time: "brought to the
+  // front" is said once it shows the window, or that it did not within a
+  // bound far beyond what a restore takes.
+  const bool shown = mMainWindow && IsWindowVisible(mMainWindow) && !IsIconic(mMainWindow) &&
+                     !IsShownMinimised(mMainWindow);
+  if (!shown && GetTickCount() - *mFrontAskedAt < kFrontWaitMs) return;
+  AnswerTakenCalls(shown);
+  mFrontAskedAt.reset();
 }
 
 bool PlixAppBase::IsReservedAltKey(WPARAM character) {

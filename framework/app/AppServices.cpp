@@ -369,10 +369,12 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
     // A game that is stopped or hung takes no call: this start ends anyway.
     std::string why;
     const HolderAnswer answer = TellMutexHolder(StringToWString(mProductTitle) + L"Notify", 5000, &why);
-    if (answer == HolderAnswer::kAnswered || answer == HolderAnswer::kInBox) {
-      said = running + (answer == HolderAnswer::kAnswered
-                            ? "; it was brought to the front."
-                            : "; it shows a message box, and comes to the front once that is closed.");
+    if (answer == HolderAnswer::kAnswered || answer == HolderAnswer::kInBox || answer == HolderAnswer::kNotDone) {
+      said = running + (answer == HolderAnswer::kAnswered ? "; it was brought to the front."
+                        : answer == HolderAnswer::kInBox
+                            ? "; it shows a message box, and comes to the front once that is closed."
+                            : "; it was asked to come to the front, but the window system still shows it minimised "
+                              "or hidden.");
       endCode = 0;
       return false;
     }

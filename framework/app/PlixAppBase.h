@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -349,6 +350,8 @@ public:
   bool ProcessDeferredMessages();
   void UpdateFocusState();
   void ResumeFocusAfterSwitch();
+  // Tells the starts whose calls the pump took what came of them.
+  void AnswerStarts();
   // The window was minimised or restored (or a demo says so): mute or
   // unmute when inactive windows are muted, repaint on restore, then
   // re-evaluate the focus.
@@ -632,6 +635,10 @@ private:
   HANDLE mInstanceMutex = nullptr;
   bool mLockLost = false;
   uint32_t mLockCheckTime = 0;
+  // A start asked for the window (RestoreAndActivateWindow) at this time:
+  // its call is answered once the window system shows the window.
+  std::optional<uint32_t> mFrontAskedAt;
+  static constexpr uint32_t kFrontWaitMs = 2000;
 
   // ------------------------------------------------------ windows and display
   bool mWindowHidden = false;

@@ -31,7 +31,7 @@ bool FakeWindowBackend::Framed(HWND hwnd) const {
 void FakeWindowBackend::ShowNativeWindow(HWND hwnd, int showCmd) {
   mShows.push_back({hwnd, showCmd});
   if (showCmd == SW_MINIMIZE || showCmd == SW_SHOWMINIMIZED) mMinimised.insert(hwnd);
-  if (showCmd == SW_RESTORE) mMinimised.erase(hwnd);
+  if (showCmd == SW_RESTORE && !mKeepsMinimised) mMinimised.erase(hwnd);
   const bool hasFrame = mFrame.left || mFrame.top || mFrame.right || mFrame.bottom;
   size_t made = 0;  // the window's creation, in the order of mCreated
   while (made < mTokens.size() && mTokens[made].get() != hwnd) ++made;

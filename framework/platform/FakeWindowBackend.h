@@ -105,6 +105,8 @@ public:
   // ShowNativeWindow until restored, and any a test adds (the player
   // minimised them where the program did not see it).
   std::set<HWND> mMinimised;
+  // The system does not restore them when asked (not yet, or never).
+  bool mKeepsMinimised = false;
   HWND mFocus = nullptr;
   HWND mMouseWindow = nullptr;
   std::vector<MSG> mPending;

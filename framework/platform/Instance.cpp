@@ -45,8 +45,9 @@ namespace {
 constexpr const char* kPrefix = "plix-";
 constexpr size_t kMaxNameBytes = 200;
 // What the holder answers a call with, one byte: the main loop took it
-// (and raised the window), the game is closing, or it shows a box.
-constexpr char kTaken = '\n', kClosing = 'c', kSaving = 's', kInBox = 'b';
+// and did what it asks (raised the window), took it and could not, the
+// game is closing, or it shows a box.
+constexpr char kTaken = '\n', kNotDone = 'n', kClosing = 'c', kSaving = 's', kInBox = 'b';
 // Callers the listener holds at most: those that have not sent a whole
 // name yet, dropped oldest first and after a while, and those whose name
 // waits for the main loop. The rest wait in the kernel's queue, and the
@@ -89,6 +90,8 @@ struct Mutex {
   int wake[2] = {-1, -1};  // written to end the listener
   std::mutex heardLock;
   std::vector<Call> heard;
+  // Calls whose names the pump took, until AnswerTakenCalls.
+  std::vector<Call> taken;
   bool closing = false;  // under heardLock
 
   Mutex() = default;
@@ -255,7 +258,7 @@ void* Serve(void* arg) {
     size_t waiting = 0;
     {
       std::lock_guard<std::mutex> hold(m.heardLock);
-      waiting = m.heard.size();
+      waiting = m.heard.size() + m.taken.size();
     }
     // No more callers while the main loop has not taken the names it has.
     const bool room = waiting < kMaxWaitingCalls;
@@ -331,6 +334,8 @@ void CloseMutex(Mutex& m) {
     // Callers still waiting learn that the game ends: they may run.
     for (Call& call : m.heard) Answer(call.fd, kClosing);
     m.heard.clear();
+    for (Call& call : m.taken) Answer(call.fd, kClosing);
+    m.taken.clear();
     // And so do the calls the listener had not taken yet, rather than
     // finding them cut when the socket closes.
     for (int fd; (fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) Answer(fd, kClosing);
@@ -1132,10 +1137,11 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
       if (n == 1)
-        return byte == kClosing  ? HolderAnswer::kClosing
-               : byte == kSaving ? HolderAnswer::kSaving
-               : byte == kInBox  ? HolderAnswer::kInBox
-                                 : HolderAnswer::kAnswered;
+        return byte == kClosing   ? HolderAnswer::kClosing
+               : byte == kSaving  ? HolderAnswer::kSaving
+               : byte == kInBox   ? HolderAnswer::kInBox
+               : byte == kNotDone ? HolderAnswer::kNotDone
+                                  : HolderAnswer::kAnswered;
       if (n == 0 || (errno != EAGAIN && errno != EINTR))
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {
@@ -1183,12 +1189,38 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
     if (!m->listening || m->owner != getpid()) continue;
     std::lock_guard<std::mutex> hold(m->heardLock);
     for (Call& call : m->heard) {
-      names.push_back(std::move(call.name));
-      Answer(call.fd, kTaken);
+      names.push_back(call.name);
+      if (call.fd >= 0) m->taken.push_back(std::move(call));
     }
     m->heard.clear();
   }
   return names;
+}
+
+void AnswerTakenCalls(bool done, const std::wstring* name) {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (auto& m : gMutexes) {
+    if (!m->listening || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    size_t kept = 0;
+    for (Call& call : m->taken) {
+      if (name && call.name != *name)
+        m->taken[kept++] = std::move(call);
+      else
+        Answer(call.fd, done ? kTaken : kNotDone);
+    }
+    m->taken.resize(kept);
+  }
+}
+
+bool TakenCallsWait() {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (auto& m : gMutexes) {
+    if (!m->listening || m->owner != getpid()) continue;
+    std::lock_guard<std::mutex> hold(m->heardLock);
+    if (!m->taken.empty()) return true;
+  }
+  return false;
 }
 
 void MarkMutexClosing(HANDLE handle) {
@@ -1199,6 +1231,8 @@ void MarkMutexClosing(HANDLE handle) {
     m->closing = true;
     for (Call& call : m->heard) Answer(call.fd, kClosing);
     m->heard.clear();
+    for (Call& call : m->taken) Answer(call.fd, kClosing);
+    m->taken.clear();
   }
 }
 
@@ -1215,6 +1249,8 @@ void MarkBoxShown(bool shown) {
     if (!m->listening || m->owner != getpid()) continue;
     std::lock_guard<std::mutex> hold(m->heardLock);
     for (Call& call : m->heard) Answer(call.fd, kInBox);
+    for (Call& call : m->taken) Answer(call.fd, kInBox);
+    m->taken.clear();
   }
 }
 

@@ -58,11 +58,13 @@ bool CloseHandle(HANDLE handle);
 // files the mutex guards.
 bool KeepMutex(HANDLE handle, std::string* why);
 
-// kAnswered: the owner's main loop took the call (and raised its window);
-// kClosing: it has left its main loop, and ends; kSaving: so, and it is
-// writing a file meanwhile (SaveUnderway); kInBox: it shows a box, and
-// takes the call once that is closed.
-enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kSaving, kInBox };
+// kAnswered: the owner's main loop took the call and did what it asks (its
+// window is shown); kNotDone: took it, but could not (the window system
+// kept its window minimised or hidden); kClosing: it has left its main
+// loop, and ends; kSaving: so, and it is writing a file meanwhile
+// (SaveUnderway); kInBox: it shows a box, and takes the call once that is
+// closed.
+enum class HolderAnswer { kAnswered, kNoAnswer, kUnreachable, kClosing, kSaving, kInBox, kNotDone };
 // Sends a registered message's name to the owner the last CreateMutexW on
 // this thread found, and waits at most `waitMs` for its main loop to take
 // it once the owner read it, and up to `unreadMs` for the owner to read it
@@ -73,9 +75,15 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
 // Sends a registered message's name to every other listening program,
 // without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
-// Names received since the last call (from the message pump); each caller
-// still waiting learns now that its call was taken.
+// Names received since the last call (from the message pump). Each caller
+// still waiting waits until AnswerTakenCalls.
 std::vector<std::wstring> PollInstanceBroadcasts();
+// Tells each caller whose name the pump took (only those of `name`, where
+// one is given) whether the program did what it asked (`done`) or could
+// not.
+void AnswerTakenCalls(bool done, const std::wstring* name = nullptr);
+// Whether a taken call waits for AnswerTakenCalls.
+bool TakenCallsWait();
 // The owner of `handle` has left its main loop: every call, waiting or to
 // come, is answered that it closes.
 void MarkMutexClosing(HANDLE handle);

@@ -239,7 +239,10 @@ void PollSources() {
   // caller may send ever new ones).
   for (const std::wstring& name : broadcasts) {
     const auto known = s.registered.find(name);
-    if (known == s.registered.end()) continue;
+    if (known == s.registered.end()) {
+      AnswerTakenCalls(true, &name);
+      continue;
+    }
     MSG m;
     m.hwnd = HWND_BROADCAST;
     m.message = known->second;

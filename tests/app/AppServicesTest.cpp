@@ -503,6 +503,7 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // file it reads; "players=<file>", its players' file; "env:NAME=value",
 // and "env:NAME" to unset it. Ends with
 // its start's exit code, 99 when its start-up went on to the end. With
+// "said=<file>", what it prints goes there. With
 // "closingwait=<ms>" it gives up on a closing game that saves nothing
 // after that long; with "told=<file>", each box it shows is added there
 // too ("box: <text>").
@@ -531,6 +532,8 @@ int SecondStart(const std::vector<std::string>& args) {
       backend.mOnBox = [told = arg.substr(5)](const FakeWindowBackend::Box& box) {
         std::ofstream(told, std::ios::app) << "box: " << WStringToString(box.text) << "\n";
       };
+    } else if (arg.rfind("said=", 0) == 0) {
+      if (!std::freopen(arg.substr(5).c_str(), "w", stdout)) return 2;
     } else if (arg.rfind("closingwait=", 0) == 0) {
       OverrideClosingWait(std::stoi(arg.substr(12)));
     } else if (arg.rfind("settings=", 0) == 0) {
@@ -627,6 +630,53 @@ TEST_F(AppServicesTest, AStartRestoresAMinimisedGameWhicheverKnowsOfIt) {
               mBackend.mShows.end());
     EXPECT_TRUE(mBackend.mMinimised.empty());
     EXPECT_FALSE(IsIconic(first.MainWindow()));
+    first.Shutdown();
+    mApp.reset();
+  }
+}
+
+// A start is told that the game was brought to the front only once the
+// window system shows its window, however long the system takes; a window
+// the system keeps minimised is told so.
+TEST_F(AppServicesTest, AStartIsToldTheGameCameToTheFrontOnlyOnceItDid) {
+  const struct {
+    const char* name;
+    int restoredAfter;  // pumps after the game asked; -1: never
+    const char* said;
+  } cases[] = {
+      {"at once", 0, "; it was brought to the front.\n"},
+      {"a second later", 50, "; it was brought to the front.\n"},
+      {"never", -1,
+       "; it was asked to come to the front, but the window system still shows it minimised or hidden.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& first = Make();
+    ASSERT_EQ(InitApp(), -1);
+    const HWND window = first.MainWindow();
+    mBackend.mMinimised.insert(window);
+    mBackend.mKeepsMinimised = c.restoredAfter != 0;
+    mBackend.mShows.clear();
+    int pumps = -1;  // since the game asked for the restore
+    bool shown = false;
+    auto pump = [&] {
+      mClock.Advance(20);
+      Pump();
+      const bool asked = std::find(mBackend.mShows.begin(), mBackend.mShows.end(),
+                                   std::pair<HWND, int>{window, SW_RESTORE}) != mBackend.mShows.end();
+      if (asked && ++pumps == c.restoredAfter) {
+        mBackend.mKeepsMinimised = false;
+        mBackend.mMinimised.erase(window);
+      }
+      shown = mBackend.mMinimised.empty();
+    };
+    const std::string said = mDir / "said.txt";
+    EXPECT_EQ(WaitPumping(StartSecond({"said=" + said}), pump), 0);
+    // What the start said held as it ended.
+    EXPECT_EQ(shown, c.restoredAfter >= 0);
+    const std::string text = ReadFile(said);
+    EXPECT_EQ(text.substr(std::min(text.find(')'), text.size()) + 1), c.said) << text;
+    mBackend.mKeepsMinimised = false;
     first.Shutdown();
     mApp.reset();
   }

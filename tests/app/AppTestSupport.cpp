@@ -71,6 +71,7 @@ void AppFixture::RunFor(uint32_t ms) {
 void AppFixture::Pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  mApp->AnswerStarts();
   while (mApp->ProcessDeferredMessages()) {
   }
 }

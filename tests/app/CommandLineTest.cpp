@@ -407,6 +407,7 @@ TEST_F(CommandLineTest, AStartThatRecordsNothingKeepsEveryNumberedDemo) {
          answerer = std::thread([&] {
            while (answering) {
              PollInstanceBroadcasts();
+             AnswerTakenCalls(true);
              std::this_thread::sleep_for(std::chrono::milliseconds(1));
            }
          });

@@ -460,6 +460,14 @@ pid_t StartCallingTheHolder(const std::wstring& mutex, const std::wstring& call,
   return Testing::StartChildTask("window_system_test.call_the_holder", args);
 }
 
+// The names callers sent, each call answered as a game's loop answers one
+// it did what was asked of.
+std::vector<std::wstring> TakeCalls() {
+  std::vector<std::wstring> names = PollInstanceBroadcasts();
+  AnswerTakenCalls(true);
+  return names;
+}
+
 // What this process hears when another process tells the holder of a lock
 // `name`: the child sends and goes, and its message arrives as the system
 // passes it on (up to 60 s).
@@ -470,7 +478,7 @@ std::vector<std::wstring> HeardFromAnotherProcess(const std::wstring& name) {
   int status = 0;
   waitpid(child, &status, 0);
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((heard = PollInstanceBroadcasts()).empty() && std::chrono::steady_clock::now() < bound)
+  while ((heard = TakeCalls()).empty() && std::chrono::steady_clock::now() < bound)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return heard;
 }
@@ -490,10 +498,10 @@ std::vector<std::wstring> HeardUntilItEnds(pid_t caller, int* status) {
   std::vector<std::wstring> heard;
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(caller, status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
-    for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
+    for (const std::wstring& name : TakeCalls()) heard.push_back(name);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  for (const std::wstring& name : PollInstanceBroadcasts()) heard.push_back(name);
+  for (const std::wstring& name : TakeCalls()) heard.push_back(name);
   return heard;
 }
 
@@ -515,9 +523,12 @@ TEST_F(WindowSystemTest, NamesNoWindowRegisteredAreNotKept) {
   ASSERT_GT(caller, 0);
   int status = -1;
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::wstring knownName = L"Guard TestKnown";
   while (waitpid(caller, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < bound) {
     mClock.Advance(100);
     Pump();
+    // Its window acted on the name it knows.
+    AnswerTakenCalls(true, &knownName);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   mClock.Advance(100);
@@ -540,7 +551,7 @@ TEST(Instance, SecondMutexOfANameReportsThatItExistsAndHearsTheBroadcast) {
   EXPECT_EQ(MutexHolder(), static_cast<long>(getpid()));
   // Another program tells the owner; a program never tells itself.
   BroadcastToOtherInstances(L"Zovad Uda VodizNotify");
-  EXPECT_TRUE(PollInstanceBroadcasts().empty());
+  EXPECT_TRUE(TakeCalls().empty());
   std::vector<std::wstring> heard = HeardFromAnotherProcess(L"Zovad Uda VodizNotify");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], L"Zovad Uda VodizNotify");
@@ -996,7 +1007,9 @@ private:
 // calls on a thread of its own, and its main loop takes them from there
 // while told 'p' (playing), or once a second while told 'l' (loading in
 // long steps); not while told 'h' (its main thread hung), 'b' (it shows a
-// box) or 'c' (it was told to end, and closes).
+// box) or 'c' (it was told to end, and closes). Told 'C', 'E' or 'B', its
+// loop takes the next call and, before it has answered it, closes, ends
+// (lets the lock go) or shows a box.
 // Each state told is answered once it holds; 'n' is answered with the
 // count of names its loop took. The end of the pipe ends it.
 class GameInChild {
@@ -1023,10 +1036,17 @@ public:
                        : ::write(toParent[1], &c, 1) != 1)
             _exit(1);
         }
-        if (state == 'p' || state == 'l') heard += static_cast<int>(PollInstanceBroadcasts().size());
+        if (state == 'p' || state == 'l') heard += static_cast<int>(TakeCalls().size());
+        if ((state == 'C' || state == 'E' || state == 'B') && !PollInstanceBroadcasts().empty()) {
+          if (state == 'C') MarkMutexClosing(mutex);
+          if (state == 'E') CloseHandle(mutex);
+          if (state == 'B') MarkBoxShown(true);
+          if (state == 'E') mutex = nullptr;
+          state = state == 'B' ? 'b' : 'c';
+        }
       }
       if (state == 'b') MarkBoxShown(false);
-      CloseHandle(mutex);
+      if (mutex) CloseHandle(mutex);
       _exit(0);
     }
     ::close(toChild[0]);
@@ -2099,8 +2119,10 @@ SecondStart StartBeside(const std::vector<std::string>& folders, int waitMs, int
 
 // What a second start says beside the game in each state, and whether it
 // says it at once or only once its call's bound has passed: "brought to
-// the front" only where the game's main loop took the call. (A game
-// minimised in a box comes forward after it: AppServicesTest.)
+// the front" only where the game's main loop took the call and did what
+// it asks; a call the loop took and had not answered yet is answered by
+// what the game did next. (A game minimised in a box comes forward after
+// it: AppServicesTest.)
 TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
   constexpr int kLong = 60000, kShort = 1500;
   const struct {
@@ -2114,6 +2136,9 @@ TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
       {"loading", 'l', kLong, HolderAnswer::kAnswered, ""},
       {"in a box", 'b', kLong, HolderAnswer::kInBox, ""},
       {"closing", 'c', kLong, HolderAnswer::kClosing, ""},
+      {"closing once it took the call", 'C', kLong, HolderAnswer::kClosing, ""},
+      {"ended once it took the call", 'E', kLong, HolderAnswer::kClosing, ""},
+      {"in a box once it took the call", 'B', kLong, HolderAnswer::kInBox, ""},
       {"main thread hung", 'h', kShort, HolderAnswer::kNoAnswer, "took no call"},
       {"stopped", 's', kLong, HolderAnswer::kNoAnswer, "is stopped"},
   };
@@ -2319,9 +2344,9 @@ TEST(Instance, IdleCallersLeaveTheGameItsDescriptors) {
     if (GetLastError() != 0) return "no lock: " + MutexProblem();
     (void)!::write(go[1], "g", 1);
     char said = 'x';
-    for (pollfd answer{done[0], POLLIN, 0}; ::poll(&answer, 1, 2) == 0; answer.revents = 0) PollInstanceBroadcasts();
+    for (pollfd answer{done[0], POLLIN, 0}; ::poll(&answer, 1, 2) == 0; answer.revents = 0) TakeCalls();
     (void)!::read(done[0], &said, 1);
-    PollInstanceBroadcasts();
+    TakeCalls();
     std::vector<int> files;
     for (int i = 0; i < 200; ++i) files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     const long opened = std::count_if(files.begin(), files.end(), [](int fd) { return fd >= 0; });
@@ -2457,7 +2482,7 @@ pid_t GameInANamespace(const std::string& folder, int ready, int heard, const in
     const char state = GetLastError() == 0 && getpid() == 1 ? 'r' : 'n';
     if (::write(ready, &state, 1) != 1) _exit(1);
     for (pollfd wait{end[0], POLLIN, 0}; ::poll(&wait, 1, 2) == 0; wait.revents = 0)
-      for (const std::wstring& name : PollInstanceBroadcasts()) {
+      for (const std::wstring& name : TakeCalls()) {
         const std::string line = Utf8(name) + "\n";
         (void)!::write(heard, line.data(), line.size());
       }
