@@ -48,6 +48,9 @@ constexpr size_t kMaxNameBytes = 200;
 // and did what it asks (raised the window), took it and could not, the
 // game is closing, or it shows a box.
 constexpr char kTaken = '\n', kNotDone = 'n', kClosing = 'c', kSaving = 's', kInBox = 'b';
+// Sent after its name by a caller that waits for the answer: once it hangs
+// up, its call is withdrawn. A broadcast sends none: it never waits.
+constexpr char kAwaits = '?';
 // Callers the listener holds at most: those that have not sent a whole
 // name yet, dropped oldest first and after a while, and those whose name
 // waits for the main loop. The rest wait in the kernel's queue, and the
@@ -62,6 +65,7 @@ constexpr auto kSilentFor = std::chrono::seconds(30);
 struct Call {
   std::wstring name;
   int fd = -1;
+  bool awaits = false;  // it sent kAwaits
 };
 
 // One lock file, held where its name leads.
@@ -245,7 +249,8 @@ void* Serve(void* arg) {
     const bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     const size_t end = c.text.find('\n');
     if (end != std::string::npos) {
-      named.push_back({FromUtf8(c.text.substr(0, end).c_str()), c.fd});
+      const bool awaits = c.text.size() > end + 1 && c.text[end + 1] == kAwaits;
+      named.push_back({FromUtf8(c.text.substr(0, end).c_str()), c.fd, awaits});
       return false;
     }
     if (closed || c.text.size() > 1024 || now - c.since >= kSilentFor) {
@@ -1123,7 +1128,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (const long peer = PeerOf(fd); peer > 0) watched = peer;
-  const std::string payload = Utf8(messageName) + "\n";
+  const std::string payload = Utf8(messageName) + "\n" + kAwaits;
   if (send(fd, payload.data(), payload.size(), MSG_NOSIGNAL) != ssize_t(payload.size()))
     return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
   // It answers once its main loop has taken the name.
@@ -1189,6 +1194,13 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
     if (!m->listening || m->owner != getpid()) continue;
     std::lock_guard<std::mutex> hold(m->heardLock);
     for (Call& call : m->heard) {
+      if (call.fd >= 0 && call.awaits) {
+        pollfd gone{call.fd, POLLRDHUP, 0};
+        if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+          ::close(call.fd);
+          continue;
+        }
+      }
       names.push_back(call.name);
       if (call.fd >= 0) m->taken.push_back(std::move(call));
     }

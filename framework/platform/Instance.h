@@ -75,8 +75,10 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
 // Sends a registered message's name to every other listening program,
 // without waiting for any.
 void BroadcastToOtherInstances(const std::wstring& messageName);
-// Names received since the last call (from the message pump). Each caller
-// still waiting waits until AnswerTakenCalls.
+// Names received since the last call (from the message pump). A caller
+// that waits for an answer, and has hung up meanwhile (a start that gave
+// up on a stopped game), is passed over: nobody asks any more. Each other
+// caller waits until AnswerTakenCalls.
 std::vector<std::wstring> PollInstanceBroadcasts();
 // Tells each caller whose name the pump took (only those of `name`, where
 // one is given) whether the program did what it asked (`done`) or could

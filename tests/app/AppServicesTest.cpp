@@ -682,6 +682,29 @@ TEST_F(AppServicesTest, AStartIsToldTheGameCameToTheFrontOnlyOnceItDid) {
   }
 }
 
+// A start that gave up on a game whose loop did not answer (stopped, or
+// busy) is not acted on once the game goes on: the game would cover the
+// start's box with its window.
+TEST_F(AppServicesTest, AStartThatGaveUpIsNotActedOnOnceTheGameGoesOn) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told.txt";
+  // The game's loop takes no call while the start waits.
+  const pid_t start = StartSecond({"told=" + told});
+  int status = 0;
+  ASSERT_EQ(waitpid(start, &status, 0), start);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(ReadFile(told).find("does not answer"), std::string::npos) << ReadFile(told);
+  mBackend.mRaised.clear();
+  for (int i = 0; i < 50; ++i) {
+    mClock.Advance(20);
+    Pump();
+  }
+  EXPECT_TRUE(mBackend.mRaised.empty());
+  // A start that waits is still answered.
+  ExpectASecondStartRaises(first, {});
+}
+
 // The lock lives with the data it guards: two starts that see other runtime
 // and temporary folders, but the same data folder, never both run, and the
 // second still brings the first forward.
