@@ -9,8 +9,10 @@
 #include <unordered_map>
 
 #include "framework/platform/FontEngine.h"
+#include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
+#include "framework/platform/X11Transient.h"
 
 namespace Plix {
 
@@ -211,6 +213,7 @@ public:
     int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
     mWindow = MakeWindow(desc.title, x, y, desc.width, desc.height);
     if (mWindow != nullptr) SDL_SetWindowAlwaysOnTop(mWindow, desc.keepAbove ? SDL_TRUE : SDL_FALSE);
+    if (mWindow != nullptr) MakeTransientForProcess(mWindow, desc.aboutProcess);
     if (mWindow != nullptr) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (mRenderer != nullptr) {
       mTexture =
@@ -678,6 +681,9 @@ public:
     for (int k = 0; keys != nullptr && k < count; ++k)
       if (keys[k]) desc.heldKeys.push_back(k);
     desc.keepAbove = keepAbove;
+    // A start's box is about the game it found holding the lock (none for
+    // a program that holds it): kept above that game's window too.
+    desc.aboutProcess = MutexHolder();
     constexpr int kOpenTimer = 1;
     if (open) desc.timers.push_back({kOpenTimer, 100});
     std::unique_ptr<ReportWindow> box = CreateReportWindow(desc);

@@ -67,6 +67,10 @@ struct ReportWindowDesc {
   // its own (a start) stays where the player sees it when another raises
   // itself.
   bool keepAbove = false;
+  // The process whose window the box is about (a running game a start
+  // found): under X11 the box is its window's transient, which a manager
+  // keeps above it, also full screen (X11Transient.h). 0 for none.
+  long aboutProcess = 0;
 };
 
 struct ReportEvent {
