@@ -282,6 +282,42 @@ passed_on() {
   wait "$launched"
 }
 
+# A signal the launcher gets while it starts the test is kept and passed on
+# once the test's group is known: the test ends at once, and the launcher
+# as it does for one that comes later. The launcher signals itself at the
+# command $3 (a DEBUG trap given through BASH_ENV); the test would run 600 s.
+starting() {
+  local mode=$1 signal=$2 at=$3
+  rm -f "$seen/sent"
+  echo 'trap '\''if [ "$BASH_COMMAND" = "$SIGNAL_AT" ]; then
+    trap - DEBUG; : >"$SIGNAL_SENT"; kill -"$SIGNAL" "$$"; fi'\'' DEBUG' >"$outside/at.sh"
+  # A core dump of the test would be a file left in its working folder.
+  ulimit -c 0
+  env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) BASH_ENV="$outside/at.sh" \
+    SIGNAL_AT="$at" SIGNAL_SENT="$seen/sent" SIGNAL="$signal" bash "$launcher" sleep 600 >"$outside/out" 2>&1 &
+  launched=$!
+  end=$((SECONDS + patience))
+  until [ -e "$seen/sent" ] || [ "$SECONDS" -ge "$end" ] || ! kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
+  if [ ! -e "$seen/sent" ]; then
+    fail "$mode: the launcher never ran '$at' to signal itself there: $(cat "$outside/out")"
+  else
+    end=$((SECONDS + 120))
+    while kill -0 "$launched" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  fi
+  ended=1
+  if kill -0 "$launched" 2>/dev/null; then
+    ended=0
+    [ ! -e "$seen/sent" ] || fail "$mode: SIG$signal to the launcher at '$at' was lost: the test still ran 120 s later"
+    kill -TERM "$launched"
+  fi
+  status=0
+  wait "$launched" || status=$?
+  [ "$ended" = 1 ] && [ -e "$seen/sent" ] || return
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] ||
+    fail "$mode: SIG$signal to the launcher at '$at': it ended with $status, not as the test killed by it"
+  ! grep '^FAIL' "$outside/out" || fail "$mode: SIG$signal to the launcher at '$at': it failed the test for more"
+}
+
 # Without a namespace, the folder of a test whose launcher was killed goes
 # once nothing holds its lock; a live test's stays.
 # One still being made (its lock not taken yet, so not marked "held")
@@ -381,6 +417,11 @@ for mode in "${modes[@]}"; do
   check ending_late "$mode"
   check launcher_killed "$mode"
   for signal in INT QUIT TERM HUP; do check passed_on "$mode" "$signal"; done
+  # Before the test's process is made; running the test's command, not yet
+  # known; known.
+  for signal in TERM INT QUIT HUP; do
+    for at in 'set -m' '_child=$_started' '_timer='; do check starting "$mode" "$signal" "$at"; done
+  done
   check given "$mode"
   check by_hand "$mode"
 done

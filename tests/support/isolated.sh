@@ -301,9 +301,17 @@ done
 # them). Its standard input is the launcher's.
 set -m
 "${_as[@]}" "$@" <&0 {_guard}>&- &
-_child=$!
+_started=$!
 set +m
-echo "$_child" >&"$_guard"
+echo "$_started" >&"$_guard"
+# Known once it runs the test's command (the kernel's flag for "forked, not
+# exec'd yet", 0x40, is gone): until then it is a copy of this shell, whose
+# traps would take a signal passed on and drop it.
+while read -r _line 2>/dev/null </proc/$_started/stat && read -r -a _stat <<<"${_line##*) }" &&
+  (( _stat[6] & 0x40 )); do
+  sleep 0.01
+done
+_child=$_started
 [ -z "$_pending" ] || kill -"$_pending" -- -"$_child" 2>/dev/null
 _timer=
 if [ -n "$_limit" ]; then
