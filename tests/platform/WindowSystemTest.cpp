@@ -1047,6 +1047,16 @@ public:
   bool Holds() const { return mHolds; }
   pid_t Pid() const { return mPid; }
   bool Tell(char state) { return ::write(mTo, &state, 1) == 1 && Answer() == state; }
+  // Ends the game and waits for its process to end; its wait status, -1
+  // when there is none.
+  int End() {
+    ::close(mTo);
+    mTo = -1;
+    int status = -1;
+    const pid_t pid = mPid;
+    mPid = -1;
+    return pid > 0 && waitpid(pid, &status, 0) == pid ? status : -1;
+  }
   int Heard() {
     int heard = -1;
     return ::write(mTo, "n", 1) == 1 && ::read(mFrom, &heard, sizeof(heard)) == sizeof(heard) ? heard : -1;
@@ -2403,6 +2413,87 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
     ::close(held[i]);
   }
   EXPECT_EQ(game.Heard(), kHeldBack + 1);
+}
+
+// The answer on the call `fd`, as its byte, or why there is none.
+std::string AnswerOn(int fd) {
+  pollfd answer{fd, POLLIN, 0};
+  char byte = 'x';
+  if (::poll(&answer, 1, 60000) != 1) return "no answer in a minute";
+  if (::recv(fd, &byte, 1, MSG_DONTWAIT) != 1) return "the game closed the call unanswered";
+  return std::string(1, byte);
+}
+
+// A start that a crowded machine holds back between its connect and its
+// name as the game ends is told that the game closes, and then runs:
+// whether the game had taken its call, or it waited in the kernel's queue
+// behind the calls of starts that the game's hung main loop never took.
+// Each of those learns that the game closes too.
+TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
+  const struct {
+    const char* name;
+    char state;  // as GameInChild takes it
+    int before;  // calls of other starts before it
+  } cases[] = {
+      {"its call taken by the game", 'p', 0},
+      {"its call in the queue behind calls a hung game never took", 'h', 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    ASSERT_TRUE(game.Tell(c.state));
+    std::string record;
+    sockaddr_un address;
+    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+    const std::string name = "Guard TestCall\n";
+    // A call of a start that names itself at once; -1 when it cannot be made.
+    const auto call = [&] {
+      const int fd = CallOn(address);
+      if (fd >= 0 && ::send(fd, name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size())) {
+        ::close(fd);
+        return -1;
+      }
+      return fd;
+    };
+    std::vector<int> before;
+    for (int i = 0; i < c.before; ++i) {
+      before.push_back(call());
+      ASSERT_GE(before.back(), 0) << std::strerror(errno);
+    }
+    int ended = -1;
+    OverrideCallConnectedHook([&] {
+      // Once a start behind it is answered, the game has taken its call.
+      if (c.state == 'p') {
+        const int behind = call();
+        if (behind >= 0) {
+          AnswerOn(behind);
+          ::close(behind);
+        }
+      }
+      ended = game.End();
+    });
+    const SecondStart start = StartBeside(folders, 60000);
+    OverrideCallConnectedHook(nullptr);
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+    EXPECT_EQ(start.answer, HolderAnswer::kClosing) << start.why;
+    int told = 0;
+    std::string wrong;
+    for (int fd : before) {
+      const std::string answer = AnswerOn(fd);
+      told += answer == "c";
+      if (answer != "c" && wrong.empty()) wrong = answer;
+      ::close(fd);
+    }
+    EXPECT_EQ(told, c.before) << "told so: " << told << " of the starts before it; " << wrong;
+    // The game has ended: the start runs.
+    HANDLE again = CreateMutexW(L"Guard TestMutex", true, folders);
+    EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
+    CloseHandle(again);
+  }
 }
 
 // Where a second name of the lock file leads out of the game's folders and
