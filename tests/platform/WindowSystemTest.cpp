@@ -2424,6 +2424,34 @@ std::string AnswerOn(int fd) {
   return std::string(1, byte);
 }
 
+// Starts that only look whether the game listens and hang up (each second
+// start does so before it calls) are let go as they hang up: however many
+// come, they never push out a start that a crowded machine holds back
+// before its name.
+TEST(Instance, StartsThatHangUpNeverPushOutOneHeldBackBeforeItsName) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  const int held = CallOn(address);
+  ASSERT_GE(held, 0) << std::strerror(errno);
+  // Far more than the callers the game keeps before their names.
+  constexpr int kStarts = 40;
+  for (int i = 0; i < kStarts; ++i) {
+    const SecondStart start = StartBeside(folders, 60000);
+    ASSERT_EQ(start.answer, HolderAnswer::kAnswered) << "start " << i << ": " << start.why;
+  }
+  const std::string name = "Guard TestCall\n";
+  EXPECT_EQ(::send(held, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+  EXPECT_EQ(AnswerOn(held), "\n");
+  ::close(held);
+  EXPECT_EQ(game.Heard(), kStarts + 1);
+}
+
 // A start that a crowded machine holds back between its connect and its
 // name as the game ends is told that the game closes, and then runs:
 // whether the game had taken its call, or it waited in the kernel's queue
