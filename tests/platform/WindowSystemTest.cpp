@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sched.h>
 #include <linux/fs.h>
+#include <linux/sockios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -2450,6 +2451,51 @@ TEST(Instance, StartsThatHangUpNeverPushOutOneHeldBackBeforeItsName) {
   EXPECT_EQ(AnswerOn(held), "\n");
   ::close(held);
   EXPECT_EQ(game.Heard(), kStarts + 1);
+}
+
+// A call that waits for a busy main loop learns at once what that loop
+// turns to, not once the game has ended: that it closes (a close that
+// saves for longer than a start waits for the main loop leaves the start
+// waiting for the game's end, not refused), or that it shows a box, after
+// which the loop takes the call.
+TEST(Instance, ACallWaitingForABusyMainLoopIsToldAtOnceWhatTheLoopTurnsTo) {
+  const struct {
+    const char* name;
+    char state;  // as GameInChild takes it
+    const char* answer;
+  } cases[] = {
+      {"the game closes", 'c', "c"},
+      {"the game shows a box", 'b', "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    ASSERT_TRUE(game.Tell('h'));
+    std::string record;
+    sockaddr_un address;
+    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+    const int fd = CallOn(address);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string name = "Guard TestCall\n";
+    ASSERT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+    // Read by the game: the call waits for its main loop now.
+    int unread = 1;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(unread, 0) << "the game read no call in a minute";
+    ASSERT_TRUE(game.Tell(c.state));
+    EXPECT_EQ(AnswerOn(fd), c.answer);
+    ::close(fd);
+    if (c.state == 'b') {
+      ASSERT_TRUE(game.Tell('p'));
+      EXPECT_EQ(game.Heard(), 1);
+    }
+  }
 }
 
 // A start that a crowded machine holds back between its connect and its
