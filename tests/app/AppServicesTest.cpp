@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1241,6 +1246,73 @@ TEST_F(AppServicesTest, AStartGivesUpOnACloseThatSavesNothing) {
                       "(or end it: kill -KILL " + std::to_string(::getpid()) + ")."),
             std::string::npos)
       << said;
+}
+
+// A game killed in its close (a player ends one that hangs there): holds
+// the lock file at its first argument as a game does, named as listening
+// on the socket at its second, and says 'y' on the descriptor of its third
+// once it does. The first start that calls it learns that it closes; the
+// next call it reads is cut as the process ends, which lets the lock go.
+int KilledWhileClosing(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 2;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (args[1].size() >= sizeof(address.sun_path)) return 2;
+  std::memcpy(address.sun_path, args[1].c_str(), args[1].size() + 1);
+  const int lock = ::open(args[0].c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const std::string record = std::to_string(::getpid()) + "\n" + args[1] + "\n";
+  if (lock < 0 || flock(lock, LOCK_EX) != 0 || listening < 0 ||
+      bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listening, 8) != 0 || ::pwrite(lock, record.data(), record.size(), 0) != ssize_t(record.size()))
+    return 1;
+  if (::write(std::atoi(args[2].c_str()), "y", 1) != 1) return 1;
+  for (int named = 0;;) {
+    const int call = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (call < 0) return 1;
+    // A start first looks whether anyone listens, and hangs up.
+    pollfd name{call, POLLIN, 0};
+    char text[256];
+    if (::poll(&name, 1, 60000) != 1 || ::recv(call, text, sizeof(text), 0) <= 0) {
+      ::close(call);
+      continue;
+    }
+    if (++named == 2) ::_exit(0);
+    (void)!::send(call, "c", 1, MSG_NOSIGNAL);
+    ::close(call);
+  }
+}
+const ChildTask kKilledWhileClosing("app_services_test.killed_while_closing", KilledWhileClosing);
+
+// A start that was told the game closes waits for its end however that
+// comes: a call of its wait cut as the game is killed is that end, and
+// the start runs, never refused as beside a game that does not answer.
+TEST_F(AppServicesTest, AStartToldTheGameClosesRunsOnceItIsKilled) {
+  const std::string data = mDir / "data/TestCo/PlixTest";
+  MkDir(data + "/");
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ::fcntl(ready[1], F_SETFD, 0);  // only the child's end reaches it
+  const pid_t game = StartChildTask("app_services_test.killed_while_closing",
+                                    {data + "/plix-PlixTestMutex.lock", mDir / "game.sock", std::to_string(ready[1])});
+  ::close(ready[1]);
+  char taken = 'n';
+  if (game > 0) (void)!::read(ready[0], &taken, 1);
+  ::close(ready[0]);
+  if (taken != 'y' && game > 0) {
+    ::kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  ASSERT_EQ(taken, 'y');
+  const std::string told = mDir / "told";
+  const int code = WaitPumping(StartSecond({"told=" + told}), [] {});
+  ::kill(game, SIGKILL);  // ended already, unless the start never called it twice
+  waitpid(game, nullptr, 0);
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  // 99: it ran past the lock.
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
 }
 
 }  // namespace
