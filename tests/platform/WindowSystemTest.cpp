@@ -2570,6 +2570,54 @@ TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
   }
 }
 
+// The answers on the calls `fds`, a byte each: '?' where the call was
+// closed unanswered or nothing came within a minute of the first look.
+std::string AnswersOn(const std::vector<int>& fds) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string answers;
+  for (int fd : fds) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now()).count();
+    pollfd answer{fd, POLLIN, 0};
+    char byte = '?';
+    if (::poll(&answer, 1, static_cast<int>(std::max<long long>(left, 0))) != 1 ||
+        ::recv(fd, &byte, 1, MSG_DONTWAIT) != 1)
+      byte = '?';
+    answers.push_back(byte);
+  }
+  return answers;
+}
+
+// Starts whose calls come while the game's main loop is busy (loading in
+// a long step) wait in the kernel's queue once the game keeps as many
+// calls as it takes then; each is answered once the loop takes calls
+// again.
+TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  ASSERT_TRUE(game.Tell('h'));
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  const std::string name = "Guard TestCall\n";
+  // Far more than the game keeps while its loop is busy.
+  constexpr int kStarts = 300;
+  std::vector<int> calls;
+  for (int i = 0; i < kStarts; ++i) {
+    calls.push_back(CallOn(address));
+    ASSERT_GE(calls.back(), 0) << std::strerror(errno);
+    ASSERT_EQ(::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size()));
+  }
+  ASSERT_TRUE(game.Tell('p'));
+  const std::string answers = AnswersOn(calls);
+  for (int fd : calls) ::close(fd);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), kStarts) << "'?': no answer\n" << answers;
+  EXPECT_EQ(game.Heard(), kStarts);
+}
+
 // Where a second name of the lock file leads out of the game's folders and
 // no new lock file can be made (the file system is out of inodes), the
 // start is refused naming the file, and not a byte of it changes.
