@@ -2618,6 +2618,53 @@ TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
   EXPECT_EQ(game.Heard(), kStarts);
 }
 
+// A start beside a stopped game whose queue of callers is full (the calls
+// of starts before it wait there for a game that takes none) is told at
+// once that the game is stopped: not after its bound, and not as a game
+// it cannot call.
+TEST(Instance, AStartBesideAStoppedGameWithAFullQueueIsToldAtOnce) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  ASSERT_TRUE(StopChild(game.Pid()));
+  // The queue's length is the system's: as many descriptors as this
+  // process may have.
+  rlimit was {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit most = was;
+  most.rlim_cur = most.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &most);
+  std::vector<int> queued;
+  int error = 0;
+  while (error == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      error = errno;
+    } else if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+      error = errno;
+      ::close(fd);
+    } else {
+      queued.push_back(fd);
+    }
+  }
+  const SecondStart start = error == EAGAIN ? StartBeside(folders, 60000) : SecondStart();
+  for (int fd : queued) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &was);
+  ::kill(game.Pid(), SIGCONT);
+  if (error != EAGAIN)
+    GTEST_SKIP() << "no full queue after " << queued.size() << " callers: " << std::strerror(error);
+  EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(start.holder, game.Pid());
+  EXPECT_EQ(start.answer, HolderAnswer::kNoAnswer) << start.why;
+  EXPECT_NE(start.why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << start.why;
+  EXPECT_LT(start.took.count(), 30000);
+}
+
 // Where a second name of the lock file leads out of the game's folders and
 // no new lock file can be made (the file system is out of inodes), the
 // start is refused naming the file, and not a byte of it changes.
