@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1176,6 +1177,12 @@ TEST_F(AppServicesTest, AStartBesideAClosingGameRunsOnceItHasEnded) {
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+  // Said once on standard error, however often it called the game since.
+  std::istringstream lines(said);
+  int saidSo = 0;
+  for (std::string line; std::getline(lines, line);)
+    saidSo += line.rfind("box: ", 0) != 0 && line.find("is closing") != std::string::npos;
+  EXPECT_EQ(saidSo, 1) << said;
 }
 
 // Whether the start `child` has ended: its exit code in `code` then.
