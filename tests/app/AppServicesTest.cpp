@@ -510,8 +510,9 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // and "env:NAME" to unset it. Ends with
 // its start's exit code, 99 when its start-up went on to the end. With
 // "closingwait=<ms>" it gives up on a closing game that saves nothing
-// after that long; with "told=<file>", each box it shows is added there
-// too ("box: <text>").
+// after that long; with "boxafter=<ms>" it shows a wait in a box after
+// that long; with "told=<file>", each box it shows is added there too
+// ("box: <text>").
 int SecondStart(const std::vector<std::string>& args) {
   FakeClock clock{5000};
   ScopedClock scopedClock{clock};
@@ -525,6 +526,7 @@ int SecondStart(const std::vector<std::string>& args) {
   SetCommandLineArgs(1, programArgs);
   SetExitHandler([](int code) { throw ExitCalled{code}; });
   bool screenSaver = false;
+  int boxAfterMs = -1;
   std::unique_ptr<RegistryStore> settings;
   std::string players;
   for (const std::string& arg : args) {
@@ -539,6 +541,8 @@ int SecondStart(const std::vector<std::string>& args) {
       };
     } else if (arg.rfind("closingwait=", 0) == 0) {
       OverrideClosingWait(std::stoi(arg.substr(12)));
+    } else if (arg.rfind("boxafter=", 0) == 0) {
+      boxAfterMs = std::stoi(arg.substr(9));
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
@@ -554,6 +558,7 @@ int SecondStart(const std::vector<std::string>& args) {
   }
   TestApp second;
   second.mScreenSaverMode = screenSaver;
+  if (boxAfterMs >= 0) second.mWaitBoxAfterMs = boxAfterMs;
   second.mPlayersFile = players;
   int code = 99;
   try {
@@ -1291,35 +1296,63 @@ int KilledWhileClosing(const std::vector<std::string>& args) {
 }
 const ChildTask kKilledWhileClosing("app_services_test.killed_while_closing", KilledWhileClosing);
 
-// A start that was told the game closes waits for its end however that
-// comes: a call of its wait cut as the game is killed is that end, and
-// the start runs, never refused as beside a game that does not answer.
-TEST_F(AppServicesTest, AStartToldTheGameClosesRunsOnceItIsKilled) {
-  const std::string data = mDir / "data/TestCo/PlixTest";
+// KilledWhileClosing in a child process, holding the lock of the data
+// folder under `dir`; -1 when it could not take it.
+pid_t KilledWhileClosingInChild(const std::string& dir) {
+  const std::string data = dir + "/data/TestCo/PlixTest";
   MkDir(data + "/");
   int ready[2];
-  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  if (::pipe2(ready, O_CLOEXEC) != 0) return -1;
   ::fcntl(ready[1], F_SETFD, 0);  // only the child's end reaches it
   const pid_t game = StartChildTask("app_services_test.killed_while_closing",
-                                    {data + "/plix-PlixTestMutex.lock", mDir / "game.sock", std::to_string(ready[1])});
+                                    {data + "/plix-PlixTestMutex.lock", dir + "/game.sock", std::to_string(ready[1])});
   ::close(ready[1]);
   char taken = 'n';
   if (game > 0) (void)!::read(ready[0], &taken, 1);
   ::close(ready[0]);
-  if (taken != 'y' && game > 0) {
+  if (taken == 'y') return game;
+  if (game > 0) {
     ::kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
   }
-  ASSERT_EQ(taken, 'y');
-  const std::string told = mDir / "told";
-  const int code = WaitPumping(StartSecond({"told=" + told}), [] {});
+  return -1;
+}
+
+// What the start with the arguments `args` (SecondStart's) said beside
+// KilledWhileClosing, and its exit code.
+std::string StartBesideAKilledClose(const std::string& dir, const std::vector<std::string>& args, int& code) {
+  const pid_t game = KilledWhileClosingInChild(dir);
+  if (game < 0) return "no game could hold the lock";
+  code = WaitPumping(StartSecond(args), [] {});
   ::kill(game, SIGKILL);  // ended already, unless the start never called it twice
   waitpid(game, nullptr, 0);
-  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  const std::string told = dir + "/told";
+  return Fs::IsFile(told) ? ReadFile(told) : std::string();
+}
+
+// A start that was told the game closes waits for its end however that
+// comes: a call of its wait cut as the game is killed is that end, and
+// the start runs, never refused as beside a game that does not answer.
+TEST_F(AppServicesTest, AStartToldTheGameClosesRunsOnceItIsKilled) {
+  int code = -3;
+  const std::string said = StartBesideAKilledClose(mDir.Path(), {"told=" + mDir / "told"}, code);
   // 99: it ran past the lock.
   EXPECT_EQ(code, 99) << said;
   EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// A start beside a close that ends before the start has waited long
+// enough to show a box shows none: a box that came up and went at once
+// would only flash.
+TEST_F(AppServicesTest, AStartBesideACloseThatEndsSoonShowsNoBox) {
+  int code = -3;
+  // Far longer than this close lasts.
+  const std::string said = StartBesideAKilledClose(mDir.Path(), {"told=" + mDir / "told", "boxafter=60000"}, code);
+  // 99: it ran past the lock.
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  EXPECT_EQ(said.find("box: "), std::string::npos) << said;
 }
 
 }  // namespace
