@@ -2618,6 +2618,52 @@ TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
   EXPECT_EQ(game.Heard(), kStarts);
 }
 
+// A game whose main loop shows a box reads only a few of the calls that
+// come meanwhile, telling each that it shows a box; the rest wait in the
+// kernel's queue, so that the calls never take the descriptors the game's
+// saves need, and are taken once the box is closed. (The calls come while
+// the game is stopped: it finds all of them at once.)
+TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  ASSERT_TRUE(game.Tell('b'));
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  ASSERT_TRUE(StopChild(game.Pid()));
+  const std::string name = "Guard TestCall\n";
+  // Far more than the game keeps while its loop is busy.
+  constexpr int kStarts = 300;
+  std::vector<int> calls;
+  for (int i = 0; i < kStarts && (calls.empty() || calls.back() >= 0); ++i) {
+    calls.push_back(CallOn(address));
+    if (calls.back() >= 0 && ::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size()))
+      calls.back() = -1;
+  }
+  ::kill(game.Pid(), SIGCONT);
+  ASSERT_TRUE(calls.back() >= 0) << std::strerror(errno);
+  // The first call is told at once, after the game read what it reads
+  // while the box is up; the box closes after that.
+  pollfd first{calls[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&first, 1, 60000), 1);
+  const auto read = std::count_if(calls.begin(), calls.end(), [](int fd) {
+    int unread = 1;
+    return ::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread == 0;
+  });
+  ASSERT_TRUE(game.Tell('p'));
+  const std::string answers = AnswersOn(calls);
+  for (int fd : calls) ::close(fd);
+  EXPECT_EQ(answers[0], 'b');
+  EXPECT_LT(read, kStarts) << "the game read every call while it showed the box";
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), 'b') + std::count(answers.begin(), answers.end(), '\n'),
+            kStarts)
+      << "'?': no answer\n" << answers;
+  EXPECT_EQ(game.Heard(), kStarts);
+}
+
 // A start beside a stopped game whose queue of callers is full (the calls
 // of starts before it wait there for a game that takes none) is told at
 // once that the game is stopped: not after its bound, and not as a game
