@@ -2156,13 +2156,14 @@ TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
 // A game on a crowded machine may read a call late: its listener thread
 // waits for a core. The start's wait for the main loop counts from the
 // read, so a game that answers once it read the call is heard, and one
-// that never reads it is told so, not as a main loop that took no call.
+// that never reads it is told so, not as a main loop that took no call;
+// one that hangs up unanswered is told so, not waited for.
 TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
   constexpr int kWait = 1500, kUnread = 4000;
   const struct {
     const char* name;
     int readAfterMs;  // after the call came; -1: never
-    char answer;      // 0: none
+    char answer;      // 0: none; '-': it hangs up
     HolderAnswer heard;
     const char* says;
     int tookAtLeastMs;
@@ -2170,6 +2171,7 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
       {"read late, shows a box", 2 * kWait, 'b', HolderAnswer::kInBox, "", 2 * kWait},
       {"read at once, never answered", 0, 0, HolderAnswer::kNoAnswer, "its main loop took no call in 1 s", kWait},
       {"never read", -1, 0, HolderAnswer::kNoAnswer, "it read no call in 4 s", kUnread},
+      {"read at once, hung up", 0, '-', HolderAnswer::kNoAnswer, "it closed the call unanswered", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2203,7 +2205,10 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
         }
         ready(-1, c.readAfterMs);
         if (::read(call, text, sizeof(text)) <= 0) _exit(1);
-        if (c.answer != 0) (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
+        if (c.answer == '-')
+          ::close(call);
+        else if (c.answer != 0)
+          (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
         ready(-1, -1);
       }
     });
