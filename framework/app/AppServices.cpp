@@ -412,7 +412,7 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
   const auto step = [&] { return waiting = waiting && waitOn(); };
   bool shown = mScreenSaverMode;
   while (step()) {
-    if (shown || std::chrono::steady_clock::now() - began < std::chrono::seconds(1)) continue;
+    if (shown || std::chrono::steady_clock::now() - began < std::chrono::milliseconds(mWaitBoxAfterMs)) continue;
     shown = true;
     // Its OK closes only the box: the wait goes on.
     MessageBoxWhileA(nullptr, running + " and is closing; this start runs once it has ended.", mProductTitle, MB_OK,

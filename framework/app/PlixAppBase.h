@@ -87,6 +87,9 @@ public:
   double mSfxVolume = 0.85;
   bool mCommandLineDone = false;
   UINT mNotifyMessageId = 0;
+  // How long a second start waits for a closing game before it shows in a
+  // box that it waits: most closes end sooner, and the box would flash.
+  int32_t mWaitBoxAfterMs = 1000;
 
   // ------------------------------------------------------ windows and display
   unsigned long mMainThreadId = 0;

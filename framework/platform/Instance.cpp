@@ -122,6 +122,7 @@ thread_local Holder gLastHolder;
 long gUserOverride = -1;
 std::function<void(const std::string&)> gLockOpenedHook;
 std::function<void(const std::string&)> gLockSwapHook;
+std::function<void()> gCallConnectedHook;
 // Far beyond what a game takes to name itself after it took the lock.
 constexpr int kHolderWaitMs = 30000;
 int gHolderWaitMs = kHolderWaitMs;
@@ -875,6 +876,8 @@ void OverrideLockList(const std::string& path) { gLockList = path.empty() ? "/pr
 
 void OverrideClosingWait(int waitMs) { gClosingWaitMs = waitMs < 0 ? kClosingWaitMs : waitMs; }
 
+void OverrideCallConnectedHook(std::function<void()> hook) { gCallConnectedHook = std::move(hook); }
+
 int ClosingWaitMs() { return gClosingWaitMs; }
 
 SaveUnderway::SaveUnderway() { ++gSavesUnderway; }
@@ -1128,9 +1131,23 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (const long peer = PeerOf(fd); peer > 0) watched = peer;
+  if (gCallConnectedHook) gCallConnectedHook();
+  const auto heard = [](char byte) {
+    return byte == kClosing   ? HolderAnswer::kClosing
+           : byte == kSaving  ? HolderAnswer::kSaving
+           : byte == kInBox   ? HolderAnswer::kInBox
+           : byte == kNotDone ? HolderAnswer::kNotDone
+                              : HolderAnswer::kAnswered;
+  };
   const std::string payload = Utf8(messageName) + "\n" + kAwaits;
-  if (send(fd, payload.data(), payload.size(), MSG_NOSIGNAL) != ssize_t(payload.size()))
-    return fail(HolderAnswer::kNoAnswer, std::strerror(errno));
+  if (send(fd, payload.data(), payload.size(), MSG_NOSIGNAL) != ssize_t(payload.size())) {
+    // A game that ended before the name went answered that it closes, and
+    // the answer waits here.
+    const int error = errno;
+    char byte = 0;
+    if (::recv(fd, &byte, 1, MSG_DONTWAIT) == 1) return heard(byte);
+    return fail(HolderAnswer::kNoAnswer, std::strerror(error));
+  }
   // It answers once its main loop has taken the name.
   for (;;) {
     if (!deadline && !Unread(fd)) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -1141,12 +1158,7 @@ HolderAnswer TellMutexHolder(const std::wstring& messageName, int waitMs, std::s
     if (ready > 0) {
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, 0);
-      if (n == 1)
-        return byte == kClosing   ? HolderAnswer::kClosing
-               : byte == kSaving  ? HolderAnswer::kSaving
-               : byte == kInBox   ? HolderAnswer::kInBox
-               : byte == kNotDone ? HolderAnswer::kNotDone
-                                  : HolderAnswer::kAnswered;
+      if (n == 1) return heard(byte);
       if (n == 0 || (errno != EAGAIN && errno != EINTR))
         return fail(HolderAnswer::kNoAnswer, "it closed the call unanswered");
     } else if (ready < 0 && errno != EINTR) {

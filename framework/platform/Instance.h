@@ -127,5 +127,8 @@ void OverrideHolderWait(int waitMs);
 void OverrideLockList(const std::string& path);
 // Tests: ClosingWaitMs; -1 for the real one.
 void OverrideClosingWait(int waitMs);
+// Tests: called in TellMutexHolder between its connect and the send of the
+// name, where a crowded machine may hold a start back; null for none.
+void OverrideCallConnectedHook(std::function<void()> hook);
 
 }  // namespace Plix

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +14,12 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -505,8 +511,9 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // its start's exit code, 99 when its start-up went on to the end. With
 // "said=<file>", what it prints goes there. With
 // "closingwait=<ms>" it gives up on a closing game that saves nothing
-// after that long; with "told=<file>", each box it shows is added there
-// too ("box: <text>").
+// after that long; with "boxafter=<ms>" it shows a wait in a box after
+// that long; with "told=<file>", each box it shows is added there too
+// ("box: <text>").
 int SecondStart(const std::vector<std::string>& args) {
   FakeClock clock{5000};
   ScopedClock scopedClock{clock};
@@ -520,6 +527,7 @@ int SecondStart(const std::vector<std::string>& args) {
   SetCommandLineArgs(1, programArgs);
   SetExitHandler([](int code) { throw ExitCalled{code}; });
   bool screenSaver = false;
+  int boxAfterMs = -1;
   std::unique_ptr<RegistryStore> settings;
   std::string players;
   for (const std::string& arg : args) {
@@ -536,6 +544,8 @@ int SecondStart(const std::vector<std::string>& args) {
       if (!std::freopen(arg.substr(5).c_str(), "w", stdout)) return 2;
     } else if (arg.rfind("closingwait=", 0) == 0) {
       OverrideClosingWait(std::stoi(arg.substr(12)));
+    } else if (arg.rfind("boxafter=", 0) == 0) {
+      boxAfterMs = std::stoi(arg.substr(9));
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
@@ -551,6 +561,7 @@ int SecondStart(const std::vector<std::string>& args) {
   }
   TestApp second;
   second.mScreenSaverMode = screenSaver;
+  if (boxAfterMs >= 0) second.mWaitBoxAfterMs = boxAfterMs;
   second.mPlayersFile = players;
   int code = 99;
   try {
@@ -1244,6 +1255,12 @@ TEST_F(AppServicesTest, AStartBesideAClosingGameRunsOnceItHasEnded) {
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+  // Said once on standard error, however often it called the game since.
+  std::istringstream lines(said);
+  int saidSo = 0;
+  for (std::string line; std::getline(lines, line);)
+    saidSo += line.rfind("box: ", 0) != 0 && line.find("is closing") != std::string::npos;
+  EXPECT_EQ(saidSo, 1) << said;
 }
 
 // Whether the start `child` has ended: its exit code in `code` then.
@@ -1314,6 +1331,101 @@ TEST_F(AppServicesTest, AStartGivesUpOnACloseThatSavesNothing) {
                       "(or end it: kill -KILL " + std::to_string(::getpid()) + ")."),
             std::string::npos)
       << said;
+}
+
+// A game killed in its close (a player ends one that hangs there): holds
+// the lock file at its first argument as a game does, named as listening
+// on the socket at its second, and says 'y' on the descriptor of its third
+// once it does. The first start that calls it learns that it closes; the
+// next call it reads is cut as the process ends, which lets the lock go.
+int KilledWhileClosing(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 2;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (args[1].size() >= sizeof(address.sun_path)) return 2;
+  std::memcpy(address.sun_path, args[1].c_str(), args[1].size() + 1);
+  const int lock = ::open(args[0].c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const std::string record = std::to_string(::getpid()) + "\n" + args[1] + "\n";
+  if (lock < 0 || flock(lock, LOCK_EX) != 0 || listening < 0 ||
+      bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listening, 8) != 0 || ::pwrite(lock, record.data(), record.size(), 0) != ssize_t(record.size()))
+    return 1;
+  if (::write(std::atoi(args[2].c_str()), "y", 1) != 1) return 1;
+  for (int named = 0;;) {
+    const int call = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (call < 0) return 1;
+    // A start first looks whether anyone listens, and hangs up.
+    pollfd name{call, POLLIN, 0};
+    char text[256];
+    if (::poll(&name, 1, 60000) != 1 || ::recv(call, text, sizeof(text), 0) <= 0) {
+      ::close(call);
+      continue;
+    }
+    if (++named == 2) ::_exit(0);
+    (void)!::send(call, "c", 1, MSG_NOSIGNAL);
+    ::close(call);
+  }
+}
+const ChildTask kKilledWhileClosing("app_services_test.killed_while_closing", KilledWhileClosing);
+
+// KilledWhileClosing in a child process, holding the lock of the data
+// folder under `dir`; -1 when it could not take it.
+pid_t KilledWhileClosingInChild(const std::string& dir) {
+  const std::string data = dir + "/data/TestCo/PlixTest";
+  MkDir(data + "/");
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return -1;
+  ::fcntl(ready[1], F_SETFD, 0);  // only the child's end reaches it
+  const pid_t game = StartChildTask("app_services_test.killed_while_closing",
+                                    {data + "/plix-PlixTestMutex.lock", dir + "/game.sock", std::to_string(ready[1])});
+  ::close(ready[1]);
+  char taken = 'n';
+  if (game > 0) (void)!::read(ready[0], &taken, 1);
+  ::close(ready[0]);
+  if (taken == 'y') return game;
+  if (game > 0) {
+    ::kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  return -1;
+}
+
+// What the start with the arguments `args` (SecondStart's) said beside
+// KilledWhileClosing, and its exit code.
+std::string StartBesideAKilledClose(const std::string& dir, const std::vector<std::string>& args, int& code) {
+  const pid_t game = KilledWhileClosingInChild(dir);
+  if (game < 0) return "no game could hold the lock";
+  code = WaitPumping(StartSecond(args), [] {});
+  ::kill(game, SIGKILL);  // ended already, unless the start never called it twice
+  waitpid(game, nullptr, 0);
+  const std::string told = dir + "/told";
+  return Fs::IsFile(told) ? ReadFile(told) : std::string();
+}
+
+// A start that was told the game closes waits for its end however that
+// comes: a call of its wait cut as the game is killed is that end, and
+// the start runs, never refused as beside a game that does not answer.
+TEST_F(AppServicesTest, AStartToldTheGameClosesRunsOnceItIsKilled) {
+  int code = -3;
+  const std::string said = StartBesideAKilledClose(mDir.Path(), {"told=" + mDir / "told"}, code);
+  // 99: it ran past the lock.
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// A start beside a close that ends before the start has waited long
+// enough to show a box shows none: a box that came up and went at once
+// would only flash.
+TEST_F(AppServicesTest, AStartBesideACloseThatEndsSoonShowsNoBox) {
+  int code = -3;
+  // Far longer than this close lasts.
+  const std::string said = StartBesideAKilledClose(mDir.Path(), {"told=" + mDir / "told", "boxafter=60000"}, code);
+  // 99: it ran past the lock.
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  EXPECT_EQ(said.find("box: "), std::string::npos) << said;
 }
 
 }  // namespace

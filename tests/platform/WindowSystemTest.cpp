@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sched.h>
 #include <linux/fs.h>
+#include <linux/sockios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -1067,6 +1068,16 @@ public:
   bool Holds() const { return mHolds; }
   pid_t Pid() const { return mPid; }
   bool Tell(char state) { return ::write(mTo, &state, 1) == 1 && Answer() == state; }
+  // Ends the game and waits for its process to end; its wait status, -1
+  // when there is none.
+  int End() {
+    ::close(mTo);
+    mTo = -1;
+    int status = -1;
+    const pid_t pid = mPid;
+    mPid = -1;
+    return pid > 0 && waitpid(pid, &status, 0) == pid ? status : -1;
+  }
   int Heard() {
     int heard = -1;
     return ::write(mTo, "n", 1) == 1 && ::read(mFrom, &heard, sizeof(heard)) == sizeof(heard) ? heard : -1;
@@ -2170,13 +2181,14 @@ TEST(Instance, ASecondStartSaysWhatTheGameDidWithItsCall) {
 // A game on a crowded machine may read a call late: its listener thread
 // waits for a core. The start's wait for the main loop counts from the
 // read, so a game that answers once it read the call is heard, and one
-// that never reads it is told so, not as a main loop that took no call.
+// that never reads it is told so, not as a main loop that took no call;
+// one that hangs up unanswered is told so, not waited for.
 TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
   constexpr int kWait = 1500, kUnread = 4000;
   const struct {
     const char* name;
     int readAfterMs;  // after the call came; -1: never
-    char answer;      // 0: none
+    char answer;      // 0: none; '-': it hangs up
     HolderAnswer heard;
     const char* says;
     int tookAtLeastMs;
@@ -2184,6 +2196,7 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
       {"read late, shows a box", 2 * kWait, 'b', HolderAnswer::kInBox, "", 2 * kWait},
       {"read at once, never answered", 0, 0, HolderAnswer::kNoAnswer, "its main loop took no call in 1 s", kWait},
       {"never read", -1, 0, HolderAnswer::kNoAnswer, "it read no call in 4 s", kUnread},
+      {"read at once, hung up", 0, '-', HolderAnswer::kNoAnswer, "it closed the call unanswered", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2217,7 +2230,10 @@ TEST(Instance, ACallTheGameReadsLateIsWaitedForFromTheRead) {
         }
         ready(-1, c.readAfterMs);
         if (::read(call, text, sizeof(text)) <= 0) _exit(1);
-        if (c.answer != 0) (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
+        if (c.answer == '-')
+          ::close(call);
+        else if (c.answer != 0)
+          (void)!::send(call, &c.answer, 1, MSG_NOSIGNAL);
         ready(-1, -1);
       }
     });
@@ -2428,6 +2444,301 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
     ::close(held[i]);
   }
   EXPECT_EQ(game.Heard(), kHeldBack + 1);
+}
+
+// The answer on the call `fd`, as its byte, or why there is none.
+std::string AnswerOn(int fd) {
+  pollfd answer{fd, POLLIN, 0};
+  char byte = 'x';
+  if (::poll(&answer, 1, 60000) != 1) return "no answer in a minute";
+  if (::recv(fd, &byte, 1, MSG_DONTWAIT) != 1) return "the game closed the call unanswered";
+  return std::string(1, byte);
+}
+
+// Starts that only look whether the game listens and hang up (each second
+// start does so before it calls) are let go as they hang up: however many
+// come, they never push out a start that a crowded machine holds back
+// before its name.
+TEST(Instance, StartsThatHangUpNeverPushOutOneHeldBackBeforeItsName) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  const int held = CallOn(address);
+  ASSERT_GE(held, 0) << std::strerror(errno);
+  // Far more than the callers the game keeps before their names.
+  constexpr int kStarts = 40;
+  for (int i = 0; i < kStarts; ++i) {
+    const SecondStart start = StartBeside(folders, 60000);
+    ASSERT_EQ(start.answer, HolderAnswer::kAnswered) << "start " << i << ": " << start.why;
+  }
+  const std::string name = "Guard TestCall\n";
+  EXPECT_EQ(::send(held, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+  EXPECT_EQ(AnswerOn(held), "\n");
+  ::close(held);
+  EXPECT_EQ(game.Heard(), kStarts + 1);
+}
+
+// A call that waits for a busy main loop learns at once what that loop
+// turns to, not once the game has ended: that it closes (a close that
+// saves for longer than a start waits for the main loop leaves the start
+// waiting for the game's end, not refused), or that it shows a box, after
+// which the loop takes the call.
+TEST(Instance, ACallWaitingForABusyMainLoopIsToldAtOnceWhatTheLoopTurnsTo) {
+  const struct {
+    const char* name;
+    char state;  // as GameInChild takes it
+    const char* answer;
+  } cases[] = {
+      {"the game closes", 'c', "c"},
+      {"the game shows a box", 'b', "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    ASSERT_TRUE(game.Tell('h'));
+    std::string record;
+    sockaddr_un address;
+    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+    const int fd = CallOn(address);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string name = "Guard TestCall\n";
+    ASSERT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+    // Read by the game: the call waits for its main loop now.
+    int unread = 1;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(unread, 0) << "the game read no call in a minute";
+    ASSERT_TRUE(game.Tell(c.state));
+    EXPECT_EQ(AnswerOn(fd), c.answer);
+    ::close(fd);
+    if (c.state == 'b') {
+      ASSERT_TRUE(game.Tell('p'));
+      EXPECT_EQ(game.Heard(), 1);
+    }
+  }
+}
+
+// A start that a crowded machine holds back between its connect and its
+// name as the game ends is told that the game closes, and then runs:
+// whether the game had taken its call, or it waited in the kernel's queue
+// behind the calls of starts that the game's hung main loop never took.
+// Each of those learns that the game closes too.
+TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
+  const struct {
+    const char* name;
+    char state;  // as GameInChild takes it
+    int before;  // calls of other starts before it
+  } cases[] = {
+      {"its call taken by the game", 'p', 0},
+      {"its call in the queue behind calls a hung game never took", 'h', 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+    const std::vector<std::string> folders{dir / "data"};
+    GameInChild game(folders);
+    ASSERT_TRUE(game.Holds());
+    ASSERT_TRUE(game.Tell(c.state));
+    std::string record;
+    sockaddr_un address;
+    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+    const std::string name = "Guard TestCall\n";
+    // A call of a start that names itself at once; -1 when it cannot be made.
+    const auto call = [&] {
+      const int fd = CallOn(address);
+      if (fd >= 0 && ::send(fd, name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size())) {
+        ::close(fd);
+        return -1;
+      }
+      return fd;
+    };
+    std::vector<int> before;
+    for (int i = 0; i < c.before; ++i) {
+      before.push_back(call());
+      ASSERT_GE(before.back(), 0) << std::strerror(errno);
+    }
+    int ended = -1;
+    OverrideCallConnectedHook([&] {
+      // Once a start behind it is answered, the game has taken its call.
+      if (c.state == 'p') {
+        const int behind = call();
+        if (behind >= 0) {
+          AnswerOn(behind);
+          ::close(behind);
+        }
+      }
+      ended = game.End();
+    });
+    const SecondStart start = StartBeside(folders, 60000);
+    OverrideCallConnectedHook(nullptr);
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+    EXPECT_EQ(start.answer, HolderAnswer::kClosing) << start.why;
+    int told = 0;
+    std::string wrong;
+    for (int fd : before) {
+      const std::string answer = AnswerOn(fd);
+      told += answer == "c";
+      if (answer != "c" && wrong.empty()) wrong = answer;
+      ::close(fd);
+    }
+    EXPECT_EQ(told, c.before) << "told so: " << told << " of the starts before it; " << wrong;
+    // The game has ended: the start runs.
+    HANDLE again = CreateMutexW(L"Guard TestMutex", true, folders);
+    EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
+    CloseHandle(again);
+  }
+}
+
+// The answers on the calls `fds`, a byte each: '?' where the call was
+// closed unanswered or nothing came within a minute of the first look.
+std::string AnswersOn(const std::vector<int>& fds) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string answers;
+  for (int fd : fds) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now()).count();
+    pollfd answer{fd, POLLIN, 0};
+    char byte = '?';
+    if (::poll(&answer, 1, static_cast<int>(std::max<long long>(left, 0))) != 1 ||
+        ::recv(fd, &byte, 1, MSG_DONTWAIT) != 1)
+      byte = '?';
+    answers.push_back(byte);
+  }
+  return answers;
+}
+
+// Starts whose calls come while the game's main loop is busy (loading in
+// a long step) wait in the kernel's queue once the game keeps as many
+// calls as it takes then; each is answered once the loop takes calls
+// again.
+TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  ASSERT_TRUE(game.Tell('h'));
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  const std::string name = "Guard TestCall\n";
+  // Far more than the game keeps while its loop is busy.
+  constexpr int kStarts = 300;
+  std::vector<int> calls;
+  for (int i = 0; i < kStarts; ++i) {
+    calls.push_back(CallOn(address));
+    ASSERT_GE(calls.back(), 0) << std::strerror(errno);
+    ASSERT_EQ(::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size()));
+  }
+  ASSERT_TRUE(game.Tell('p'));
+  const std::string answers = AnswersOn(calls);
+  for (int fd : calls) ::close(fd);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), kStarts) << "'?': no answer\n" << answers;
+  EXPECT_EQ(game.Heard(), kStarts);
+}
+
+// A game whose main loop shows a box reads only a few of the calls that
+// come meanwhile, telling each that it shows a box; the rest wait in the
+// kernel's queue, so that the calls never take the descriptors the game's
+// saves need, and are taken once the box is closed. (The calls come while
+// the game is stopped: it finds all of them at once.)
+TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  ASSERT_TRUE(game.Tell('b'));
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  ASSERT_TRUE(StopChild(game.Pid()));
+  const std::string name = "Guard TestCall\n";
+  // Far more than the game keeps while its loop is busy.
+  constexpr int kStarts = 300;
+  std::vector<int> calls;
+  for (int i = 0; i < kStarts && (calls.empty() || calls.back() >= 0); ++i) {
+    calls.push_back(CallOn(address));
+    if (calls.back() >= 0 && ::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size()))
+      calls.back() = -1;
+  }
+  ::kill(game.Pid(), SIGCONT);
+  ASSERT_TRUE(calls.back() >= 0) << std::strerror(errno);
+  // The first call is told at once, after the game read what it reads
+  // while the box is up; the box closes after that.
+  pollfd first{calls[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&first, 1, 60000), 1);
+  const auto read = std::count_if(calls.begin(), calls.end(), [](int fd) {
+    int unread = 1;
+    return ::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread == 0;
+  });
+  ASSERT_TRUE(game.Tell('p'));
+  const std::string answers = AnswersOn(calls);
+  for (int fd : calls) ::close(fd);
+  EXPECT_EQ(answers[0], 'b');
+  EXPECT_LT(read, kStarts) << "the game read every call while it showed the box";
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), 'b') + std::count(answers.begin(), answers.end(), '\n'),
+            kStarts)
+      << "'?': no answer\n" << answers;
+  EXPECT_EQ(game.Heard(), kStarts);
+}
+
+// A start beside a stopped game whose queue of callers is full (the calls
+// of starts before it wait there for a game that takes none) is told at
+// once that the game is stopped: not after its bound, and not as a game
+// it cannot call.
+TEST(Instance, AStartBesideAStoppedGameWithAFullQueueIsToldAtOnce) {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game(folders);
+  ASSERT_TRUE(game.Holds());
+  std::string record;
+  sockaddr_un address;
+  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  ASSERT_TRUE(StopChild(game.Pid()));
+  // The queue's length is the system's: as many descriptors as this
+  // process may have.
+  rlimit was {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit most = was;
+  most.rlim_cur = most.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &most);
+  std::vector<int> queued;
+  int error = 0;
+  while (error == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      error = errno;
+    } else if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+      error = errno;
+      ::close(fd);
+    } else {
+      queued.push_back(fd);
+    }
+  }
+  const SecondStart start = error == EAGAIN ? StartBeside(folders, 60000) : SecondStart();
+  for (int fd : queued) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &was);
+  ::kill(game.Pid(), SIGCONT);
+  if (error != EAGAIN)
+    GTEST_SKIP() << "no full queue after " << queued.size() << " callers: " << std::strerror(error);
+  EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(start.holder, game.Pid());
+  EXPECT_EQ(start.answer, HolderAnswer::kNoAnswer) << start.why;
+  EXPECT_NE(start.why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << start.why;
+  EXPECT_LT(start.took.count(), 30000);
 }
 
 // Where a second name of the lock file leads out of the game's folders and
