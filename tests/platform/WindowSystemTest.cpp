@@ -2379,18 +2379,25 @@ TEST(Instance, IdleCallersLeaveTheGameItsDescriptors) {
   EXPECT_EQ(failed, "");
 }
 
+// A game holding the lock in a child (GameInChild) on a folder of its own,
+// and the address a start calls it on.
+struct GameToCall {
+  Testing::TempDir dir;
+  Testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.Path()};
+  const std::vector<std::string> folders{dir / "data"};
+  GameInChild game{folders};
+  std::string record;
+  sockaddr_un address{};
+  // Whether the game holds the lock and its record names its socket.
+  bool Ready() { return game.Holds() && HolderAddress(folders[0], address, record); }
+};
+
 // A start that a crowded machine holds back between its connect and its
 // name is still heard: the game does not take it for an idle caller.
 TEST(Instance, AStartHeldBackBeforeItsNameIsStillAnswered) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
-  const int fd = CallOn(address);
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  const int fd = CallOn(g.address);
   ASSERT_GE(fd, 0) << std::strerror(errno);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const std::string name = "Guard TestCall\n";
@@ -2401,21 +2408,15 @@ TEST(Instance, AStartHeldBackBeforeItsNameIsStillAnswered) {
   EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 1) << "the game closed the call unanswered";
   EXPECT_EQ(byte, '\n');
   ::close(fd);
-  EXPECT_EQ(game.Heard(), 1);
+  EXPECT_EQ(g.game.Heard(), 1);
 }
 
 // A burst of starts that a crowded machine holds back between their
 // connect and their name (a double-click on a slow launcher, twice): the
 // game keeps each of them while it waits, and answers every one.
 TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
   const std::string name = "Guard TestCall\n";
   // The answer on `fd`, or why there is none.
   const auto answered = [](int fd) -> std::string {
@@ -2428,12 +2429,12 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
   constexpr int kHeldBack = 12;
   std::vector<int> held;
   for (int i = 0; i < kHeldBack; ++i) {
-    held.push_back(CallOn(address));
+    held.push_back(CallOn(g.address));
     ASSERT_GE(held.back(), 0) << std::strerror(errno);
   }
   // Once a start behind them that names itself at once is answered, the
   // game has taken every one of them, each still silent.
-  const int prompt = CallOn(address);
+  const int prompt = CallOn(g.address);
   ASSERT_GE(prompt, 0) << std::strerror(errno);
   ASSERT_EQ(::send(prompt, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
   EXPECT_EQ(answered(prompt), "");
@@ -2443,7 +2444,7 @@ TEST(Instance, ABurstOfStartsHeldBackBeforeTheirNamesIsAnswered) {
     EXPECT_EQ(answered(held[i]), "") << "start " << i;
     ::close(held[i]);
   }
-  EXPECT_EQ(game.Heard(), kHeldBack + 1);
+  EXPECT_EQ(g.game.Heard(), kHeldBack + 1);
 }
 
 // The answer on the call `fd`, as its byte, or why there is none.
@@ -2460,27 +2461,21 @@ std::string AnswerOn(int fd) {
 // come, they never push out a start that a crowded machine holds back
 // before its name.
 TEST(Instance, StartsThatHangUpNeverPushOutOneHeldBackBeforeItsName) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
-  const int held = CallOn(address);
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  const int held = CallOn(g.address);
   ASSERT_GE(held, 0) << std::strerror(errno);
   // Far more than the callers the game keeps before their names.
   constexpr int kStarts = 40;
   for (int i = 0; i < kStarts; ++i) {
-    const SecondStart start = StartBeside(folders, 60000);
+    const SecondStart start = StartBeside(g.folders, 60000);
     ASSERT_EQ(start.answer, HolderAnswer::kAnswered) << "start " << i << ": " << start.why;
   }
   const std::string name = "Guard TestCall\n";
   EXPECT_EQ(::send(held, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
   EXPECT_EQ(AnswerOn(held), "\n");
   ::close(held);
-  EXPECT_EQ(game.Heard(), kStarts + 1);
+  EXPECT_EQ(g.game.Heard(), kStarts + 1);
 }
 
 // A call that waits for a busy main loop learns at once what that loop
@@ -2499,16 +2494,10 @@ TEST(Instance, ACallWaitingForABusyMainLoopIsToldAtOnceWhatTheLoopTurnsTo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Testing::TempDir dir;
-    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-    const std::vector<std::string> folders{dir / "data"};
-    GameInChild game(folders);
-    ASSERT_TRUE(game.Holds());
-    ASSERT_TRUE(game.Tell('h'));
-    std::string record;
-    sockaddr_un address;
-    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
-    const int fd = CallOn(address);
+    GameToCall g;
+    ASSERT_TRUE(g.Ready()) << g.record;
+    ASSERT_TRUE(g.game.Tell('h'));
+    const int fd = CallOn(g.address);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     const std::string name = "Guard TestCall\n";
     ASSERT_EQ(::send(fd, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
@@ -2518,12 +2507,12 @@ TEST(Instance, ACallWaitingForABusyMainLoopIsToldAtOnceWhatTheLoopTurnsTo) {
     while (::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < bound)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(unread, 0) << "the game read no call in a minute";
-    ASSERT_TRUE(game.Tell(c.state));
+    ASSERT_TRUE(g.game.Tell(c.state));
     EXPECT_EQ(AnswerOn(fd), c.answer);
     ::close(fd);
     if (c.state == 'b') {
-      ASSERT_TRUE(game.Tell('p'));
-      EXPECT_EQ(game.Heard(), 1);
+      ASSERT_TRUE(g.game.Tell('p'));
+      EXPECT_EQ(g.game.Heard(), 1);
     }
   }
 }
@@ -2544,19 +2533,13 @@ TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Testing::TempDir dir;
-    Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-    const std::vector<std::string> folders{dir / "data"};
-    GameInChild game(folders);
-    ASSERT_TRUE(game.Holds());
-    ASSERT_TRUE(game.Tell(c.state));
-    std::string record;
-    sockaddr_un address;
-    ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+    GameToCall g;
+    ASSERT_TRUE(g.Ready()) << g.record;
+    ASSERT_TRUE(g.game.Tell(c.state));
     const std::string name = "Guard TestCall\n";
     // A call of a start that names itself at once; -1 when it cannot be made.
     const auto call = [&] {
-      const int fd = CallOn(address);
+      const int fd = CallOn(g.address);
       if (fd >= 0 && ::send(fd, name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size())) {
         ::close(fd);
         return -1;
@@ -2578,9 +2561,9 @@ TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
           ::close(behind);
         }
       }
-      ended = game.End();
+      ended = g.game.End();
     });
-    const SecondStart start = StartBeside(folders, 60000);
+    const SecondStart start = StartBeside(g.folders, 60000);
     OverrideCallConnectedHook(nullptr);
     EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
     EXPECT_EQ(start.answer, HolderAnswer::kClosing) << start.why;
@@ -2594,7 +2577,7 @@ TEST(Instance, AStartHeldBackAsTheGameEndsIsToldThatItCloses) {
     }
     EXPECT_EQ(told, c.before) << "told so: " << told << " of the starts before it; " << wrong;
     // The game has ended: the start runs.
-    HANDLE again = CreateMutexW(L"Guard TestMutex", true, folders);
+    HANDLE again = CreateMutexW(L"Guard TestMutex", true, g.folders);
     EXPECT_EQ(GetLastError(), 0u) << MutexProblem();
     CloseHandle(again);
   }
@@ -2623,29 +2606,23 @@ std::string AnswersOn(const std::vector<int>& fds) {
 // calls as it takes then; each is answered once the loop takes calls
 // again.
 TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  ASSERT_TRUE(game.Tell('h'));
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  ASSERT_TRUE(g.game.Tell('h'));
   const std::string name = "Guard TestCall\n";
   // Far more than the game keeps while its loop is busy.
   constexpr int kStarts = 300;
   std::vector<int> calls;
   for (int i = 0; i < kStarts; ++i) {
-    calls.push_back(CallOn(address));
+    calls.push_back(CallOn(g.address));
     ASSERT_GE(calls.back(), 0) << std::strerror(errno);
     ASSERT_EQ(::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size()));
   }
-  ASSERT_TRUE(game.Tell('p'));
+  ASSERT_TRUE(g.game.Tell('p'));
   const std::string answers = AnswersOn(calls);
   for (int fd : calls) ::close(fd);
   EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), kStarts) << "'?': no answer\n" << answers;
-  EXPECT_EQ(game.Heard(), kStarts);
+  EXPECT_EQ(g.game.Heard(), kStarts);
 }
 
 // A game whose main loop shows a box reads only a few of the calls that
@@ -2654,26 +2631,20 @@ TEST(Instance, StartsQueuedBehindABusyLoopAreAnsweredOnceItTakesCallsAgain) {
 // saves need, and are taken once the box is closed. (The calls come while
 // the game is stopped: it finds all of them at once.)
 TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  ASSERT_TRUE(game.Tell('b'));
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
-  ASSERT_TRUE(StopChild(game.Pid()));
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  ASSERT_TRUE(g.game.Tell('b'));
+  ASSERT_TRUE(StopChild(g.game.Pid()));
   const std::string name = "Guard TestCall\n";
   // Far more than the game keeps while its loop is busy.
   constexpr int kStarts = 300;
   std::vector<int> calls;
   for (int i = 0; i < kStarts && (calls.empty() || calls.back() >= 0); ++i) {
-    calls.push_back(CallOn(address));
+    calls.push_back(CallOn(g.address));
     if (calls.back() >= 0 && ::send(calls.back(), name.data(), name.size(), MSG_NOSIGNAL) != ssize_t(name.size()))
       calls.back() = -1;
   }
-  ::kill(game.Pid(), SIGCONT);
+  ::kill(g.game.Pid(), SIGCONT);
   ASSERT_TRUE(calls.back() >= 0) << std::strerror(errno);
   // The first call is told at once, after the game read what it reads
   // while the box is up; the box closes after that.
@@ -2683,7 +2654,7 @@ TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
     int unread = 1;
     return ::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread == 0;
   });
-  ASSERT_TRUE(game.Tell('p'));
+  ASSERT_TRUE(g.game.Tell('p'));
   const std::string answers = AnswersOn(calls);
   for (int fd : calls) ::close(fd);
   EXPECT_EQ(answers[0], 'b');
@@ -2691,7 +2662,7 @@ TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), 'b') + std::count(answers.begin(), answers.end(), '\n'),
             kStarts)
       << "'?': no answer\n" << answers;
-  EXPECT_EQ(game.Heard(), kStarts);
+  EXPECT_EQ(g.game.Heard(), kStarts);
 }
 
 // A start beside a stopped game whose queue of callers is full (the calls
@@ -2699,15 +2670,9 @@ TEST(Instance, AGameInABoxReadsFewCallsAndTakesTheRestAfterIt) {
 // once that the game is stopped: not after its bound, and not as a game
 // it cannot call.
 TEST(Instance, AStartBesideAStoppedGameWithAFullQueueIsToldAtOnce) {
-  Testing::TempDir dir;
-  Testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
-  const std::vector<std::string> folders{dir / "data"};
-  GameInChild game(folders);
-  ASSERT_TRUE(game.Holds());
-  std::string record;
-  sockaddr_un address;
-  ASSERT_TRUE(HolderAddress(folders[0], address, record)) << record;
-  ASSERT_TRUE(StopChild(game.Pid()));
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  ASSERT_TRUE(StopChild(g.game.Pid()));
   // The queue's length is the system's: as many descriptors as this
   // process may have.
   rlimit was {};
@@ -2721,27 +2686,27 @@ TEST(Instance, AStartBesideAStoppedGameWithAFullQueueIsToldAtOnce) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
       error = errno;
-    } else if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    } else if (connect(fd, reinterpret_cast<const sockaddr*>(&g.address), sizeof(g.address)) != 0) {
       error = errno;
       ::close(fd);
     } else {
       queued.push_back(fd);
     }
   }
-  const SecondStart start = error == EAGAIN ? StartBeside(folders, 60000) : SecondStart();
+  const SecondStart start = error == EAGAIN ? StartBeside(g.folders, 60000) : SecondStart();
   for (int fd : queued) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &was);
-  ::kill(game.Pid(), SIGCONT);
+  ::kill(g.game.Pid(), SIGCONT);
   if (error != EAGAIN)
     GTEST_SKIP() << "no full queue after " << queued.size() << " callers: " << std::strerror(error);
   EXPECT_EQ(start.error, ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(start.holder, game.Pid());
+  EXPECT_EQ(start.holder, g.game.Pid());
   EXPECT_EQ(start.answer, HolderAnswer::kNoAnswer) << start.why;
-  EXPECT_NE(start.why.find("process " + std::to_string(game.Pid()) + " is stopped"), std::string::npos) << start.why;
+  EXPECT_NE(start.why.find("process " + std::to_string(g.game.Pid()) + " is stopped"), std::string::npos) << start.why;
   EXPECT_LT(start.took.count(), 30000);
 }
 
-// Where a second name of the lock file leads out of the game's folders and
+// Where a second name of the lock file leads out of the game's g.folders and
 // no new lock file can be made (the file system is out of inodes), the
 // start is refused naming the file, and not a byte of it changes.
 TEST(Instance, ALinkedLockFileThatCannotBeMadeAnewIsLeftAsItIs) {
