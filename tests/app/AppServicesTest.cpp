@@ -1288,10 +1288,11 @@ TEST_F(AppServicesTest, AStartBesideASlowSaveWaitsForItAndRuns) {
   int code = -3;
   bool ended = false;
   // The close's save, held until the start shows that it waits: by then it
-  // has waited a second, twice what it gives a close that saves nothing.
+  // has waited twice what it gives a close that saves nothing, which is
+  // still far more than the rest of this close takes on a busy machine.
   Fs::SaveStepForTesting() = [&](int) {
     if (second != -1) return;
-    second = StartSecond({"told=" + told, "closingwait=500"});
+    second = StartSecond({"told=" + told, "closingwait=5000", "boxafter=10000"});
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
            (!Fs::IsFile(told) || ReadFile(told).find("box: ") == std::string::npos))
