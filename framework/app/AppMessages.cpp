@@ -362,7 +362,11 @@ void PlixAppBase::RestoreAndActivateWindow(WPARAM wParam, LPARAM) {
 }
 
 void PlixAppBase::AnswerStarts() {
-  if (!TakenCallsWait()) return;
+  // Calls a box or the close answered leave no wait behind.
+  if (!TakenCallsWait()) {
+    mFrontAskedAt.reset();
+    return;
+  }
   // A call that asked nothing of the window is answered as taken.
   if (!mFrontAskedAt) {
     AnswerTakenCalls(true);

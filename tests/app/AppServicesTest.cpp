@@ -716,6 +716,53 @@ TEST_F(AppServicesTest, AStartThatGaveUpIsNotActedOnOnceTheGameGoesOn) {
   ExpectASecondStartRaises(first, {});
 }
 
+// A start whose call a box answered leaves no wait behind: a start long
+// after it still gets its while to see the window come back.
+TEST_F(AppServicesTest, AStartAfterOneABoxAnsweredStillWaitsForTheWindow) {
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const HWND window = first.MainWindow();
+  const auto asked = [&] {
+    return std::find(mBackend.mShows.begin(), mBackend.mShows.end(), std::pair<HWND, int>{window, SW_RESTORE}) !=
+           mBackend.mShows.end();
+  };
+  // The first start's restore is under way as the game shows a box.
+  mBackend.mMinimised.insert(window);
+  mBackend.mKeepsMinimised = true;
+  mBackend.mShows.clear();
+  bool boxShown = false;
+  EXPECT_EQ(WaitPumping(StartSecond(),
+                        [&] {
+                          mClock.Advance(20);
+                          Pump();
+                          if (asked() && !boxShown) {
+                            boxShown = true;
+                            MessageBoxA(window, "a box", "PlixTest", MB_OK);
+                          }
+                        }),
+            0);
+  ASSERT_TRUE(boxShown);
+  // Long after, the window minimised again: the next start's restore
+  // takes the window system a second.
+  mClock.Advance(10000);
+  mBackend.mShows.clear();
+  int pumps = -1;
+  const std::string said = mDir / "said.txt";
+  EXPECT_EQ(WaitPumping(StartSecond({"said=" + said}),
+                        [&] {
+                          mClock.Advance(20);
+                          Pump();
+                          if (asked() && ++pumps == 50) {
+                            mBackend.mKeepsMinimised = false;
+                            mBackend.mMinimised.erase(window);
+                          }
+                        }),
+            0);
+  const std::string text = ReadFile(said);
+  EXPECT_NE(text.find("; it was brought to the front."), std::string::npos) << text;
+  mBackend.mKeepsMinimised = false;
+}
+
 // The lock lives with the data it guards: two starts that see other runtime
 // and temporary folders, but the same data folder, never both run, and the
 // second still brings the first forward.
