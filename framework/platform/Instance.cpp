@@ -128,6 +128,8 @@ constexpr int kHolderWaitMs = 30000;
 int gHolderWaitMs = kHolderWaitMs;
 std::string gLockList = "/proc/locks";
 std::atomic<int> gBoxesShown{0};
+// The calls in every mutex's `taken`: the main loop asks on each pass.
+std::atomic<int> gTakenCalls{0};
 std::atomic<int> gSavesUnderway{0};
 constexpr int kClosingWaitMs = 30000;
 int gClosingWaitMs = kClosingWaitMs;
@@ -223,6 +225,13 @@ void Answer(int& fd, char answer) {
   (void)!::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
   ::close(fd);
   fd = -1;
+}
+
+// Answers every call of `m` the pump took; under m.heardLock.
+void AnswerTaken(Mutex& m, char answer) {
+  for (Call& call : m.taken) Answer(call.fd, answer);
+  gTakenCalls -= static_cast<int>(m.taken.size());
+  m.taken.clear();
 }
 
 // Takes every call on `m`'s socket: reads the name the caller sends and
@@ -340,8 +349,7 @@ void CloseMutex(Mutex& m) {
     // Callers still waiting learn that the game ends: they may run.
     for (Call& call : m.heard) Answer(call.fd, kClosing);
     m.heard.clear();
-    for (Call& call : m.taken) Answer(call.fd, kClosing);
-    m.taken.clear();
+    AnswerTaken(m, kClosing);
     // And so do the calls the listener had not taken yet, rather than
     // finding them cut when the socket closes.
     for (int fd; (fd = accept4(m.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) Answer(fd, kClosing);
@@ -1214,7 +1222,9 @@ std::vector<std::wstring> PollInstanceBroadcasts() {
         }
       }
       names.push_back(call.name);
-      if (call.fd >= 0) m->taken.push_back(std::move(call));
+      if (call.fd < 0) continue;
+      m->taken.push_back(std::move(call));
+      ++gTakenCalls;
     }
     m->heard.clear();
   }
@@ -1233,19 +1243,12 @@ void AnswerTakenCalls(bool done, const std::wstring* name) {
       else
         Answer(call.fd, done ? kTaken : kNotDone);
     }
+    gTakenCalls -= static_cast<int>(m->taken.size() - kept);
     m->taken.resize(kept);
   }
 }
 
-bool TakenCallsWait() {
-  std::lock_guard<std::mutex> lock(gLock);
-  for (auto& m : gMutexes) {
-    if (!m->listening || m->owner != getpid()) continue;
-    std::lock_guard<std::mutex> hold(m->heardLock);
-    if (!m->taken.empty()) return true;
-  }
-  return false;
-}
+bool TakenCallsWait() { return gTakenCalls > 0; }
 
 void MarkMutexClosing(HANDLE handle) {
   std::lock_guard<std::mutex> lock(gLock);
@@ -1255,8 +1258,7 @@ void MarkMutexClosing(HANDLE handle) {
     m->closing = true;
     for (Call& call : m->heard) Answer(call.fd, kClosing);
     m->heard.clear();
-    for (Call& call : m->taken) Answer(call.fd, kClosing);
-    m->taken.clear();
+    AnswerTaken(*m, kClosing);
   }
 }
 
@@ -1273,8 +1275,7 @@ void MarkBoxShown(bool shown) {
     if (!m->listening || m->owner != getpid()) continue;
     std::lock_guard<std::mutex> hold(m->heardLock);
     for (Call& call : m->heard) Answer(call.fd, kInBox);
-    for (Call& call : m->taken) Answer(call.fd, kInBox);
-    m->taken.clear();
+    AnswerTaken(*m, kInBox);
   }
 }
 
