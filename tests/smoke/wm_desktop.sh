@@ -4,8 +4,9 @@
 # minimised, and full screen on another desktop. A second start brings it
 # to the front as a pager does: the desktop is switched to the game's, its
 # window shown there, and the start told so. The game's loop goes on: then
-# SIGTERM ends it within seconds, saved, the lock let go. Every wait is for
-# a condition, with a bound.
+# SIGTERM ends it within seconds, saved, the lock let go. SIGTERM does so
+# too while the game is held in the window system by a map never granted.
+# Every wait is for a condition, with a bound.
 set -uo pipefail
 source "$(dirname "$0")/wm_game_env.sh"
 
@@ -46,15 +47,19 @@ start_game() {
     fail "$2: no game window"
 }
 
-# name, the settings' screen mode, and whether the game is minimised before
-# the desktop is left.
+# name, the settings' screen mode, what is done to the window before the
+# desktop is left, and whether the start brings it to the front. A window
+# whose state the manager's record no longer shows (WM_STATE taken off) is
+# asked for a map openbox never grants on another desktop: the game is
+# held in the window system, where SIGTERM still ends it.
 cases=(
-  "other-desktop 0 no"
-  "other-desktop-minimised 0 yes"
-  "full-screen-other-desktop 1 no"
+  "other-desktop 0 - yes"
+  "other-desktop-minimised 0 minimise yes"
+  "full-screen-other-desktop 1 - yes"
+  "map-never-granted 0 unrecord no"
 )
 for c in "${cases[@]}"; do
-  read -r name mode minimised <<<"$c"
+  read -r name mode before front <<<"$c"
   echo "case $name"
   printf 'PlixRegistry 2\n[SOFTWARE\\VARNOK\\Zovad%%20Uda%%20Vodiz]\nScreenMode=dword:%s\nPlixRegistry end\n' "$mode" \
     >"$registry"
@@ -63,7 +68,7 @@ for c in "${cases[@]}"; do
   if [ "$mode" = 1 ]; then
     until_true 'states "$game" | grep -q _NET_WM_STATE_FULLSCREEN' || fail "$name: not full screen: $(describe)"
   fi
-  if [ "$minimised" = yes ]; then
+  if [ "$before" = minimise ]; then
     xdotool windowminimize "$game"
     until_true 'states "$game" | grep -q _NET_WM_STATE_HIDDEN' || fail "$name: not minimised: $(describe)"
   fi
@@ -71,14 +76,21 @@ for c in "${cases[@]}"; do
   xdotool set_desktop 1
   until_true '[ "$(xdotool get_desktop)" = 1 ] && [ "$(map_state "$game")" = IsUnMapped ]' ||
     fail "$name: the game's window is still mapped on desktop 1: $(describe)"
+  if [ "$before" = unrecord ]; then
+    xprop -id "$game" -remove WM_STATE || fail "$name: WM_STATE could not be taken off"
+  fi
 
   (cd "$run" && exec "$exe" >"$work/out2.txt" 2>&1) &
   second=$!
   extra="$extra $second"
   # What went wrong is told once SIGTERM was tried too.
   wrong=
-  until_true 'grep -q "already running" "$work/out2.txt" || ! running "$second"'
-  if ! grep -q "already running.*; it was brought to the front\.$" "$work/out2.txt"; then
+  until_true 'grep -q "already running" "$work/out2.txt" 2>/dev/null || ! running "$second"'
+  if [ "$front" = no ]; then
+    # Its loop is held in the window system: only the end counts then.
+    grep -q "already running.*does not answer" "$work/out2.txt" ||
+      wrong="$wrong; the game was not held by the map: $(grep "already running" "$work/out2.txt")"
+  elif ! grep -q "already running.*; it was brought to the front\.$" "$work/out2.txt"; then
     wrong="$wrong; the second start was not told the game came to the front: $(grep "already running" "$work/out2.txt")"
   elif ! ended "$second"; then
     wrong="$wrong; the second start did not end"
@@ -87,14 +99,16 @@ for c in "${cases[@]}"; do
   fi
   # Shown on its own desktop, now the one shown, restored and still full
   # screen where it was.
-  if ! until_true '[ "$(xdotool get_desktop)" = 0 ] && [ "$(map_state "$game")" = IsViewable ]'; then
+  if [ "$front" = no ]; then
+    :
+  elif ! until_true '[ "$(xdotool get_desktop)" = 0 ] && [ "$(map_state "$game")" = IsViewable ]'; then
     wrong="$wrong; the game was not brought to the front: $(describe)"
   elif states "$game" | grep -q _NET_WM_STATE_HIDDEN; then
     wrong="$wrong; still minimised: $(describe)"
   elif [ "$mode" = 1 ] && ! states "$game" | grep -q _NET_WM_STATE_FULLSCREEN; then
     wrong="$wrong; no longer full screen: $(describe)"
   fi
-  running "$second" && kill -KILL "$second"
+  running "$second" && kill -KILL "$second" && wait "$second" 2>/dev/null
 
   kill -TERM "$pid"
   if ! ended "$pid"; then
