@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Under a window manager (openbox, which keeps the windows of a desktop not
-# shown unmapped): the game on another desktop, on another desktop and
-# minimised, and full screen on another desktop. A second start brings it
-# to the front as a pager does: the desktop is switched to the game's, its
-# window shown there, and the start told so. The game's loop goes on: then
-# SIGTERM ends it within seconds, saved, the lock let go. SIGTERM does so
-# too while the game is held in the window system by a map never granted.
-# Every wait is for a condition, with a bound.
+# shown unmapped): the game minimised, on another desktop, on another
+# desktop and minimised, and full screen on another desktop. A second
+# start brings it to the front as a pager does: the desktop is switched to
+# the game's, its window shown there, and the start told so. The game's
+# loop goes on: then SIGTERM ends it within seconds, saved, the lock let
+# go. SIGTERM does so too while the game is held in the window system by a
+# map never granted. Every wait is for a condition, with a bound.
 set -uo pipefail
 source "$(dirname "$0")/wm_game_env.sh"
 
@@ -48,11 +48,13 @@ start_game() {
 }
 
 # name, the settings' screen mode, what is done to the window before the
-# desktop is left, and whether the start brings it to the front. A window
-# whose state the manager's record no longer shows (WM_STATE taken off) is
-# asked for a map openbox never grants on another desktop: the game is
-# held in the window system, where SIGTERM still ends it.
+# desktop is left (minimise-here: minimised, the desktop kept), and whether
+# the start brings it to the front. A window whose state the manager's
+# record no longer shows (WM_STATE taken off) is asked for a map openbox
+# never grants on another desktop: the game is held in the window system,
+# where SIGTERM still ends it.
 cases=(
+  "minimised 0 minimise-here yes"
   "other-desktop 0 - yes"
   "other-desktop-minimised 0 minimise yes"
   "full-screen-other-desktop 1 - yes"
@@ -68,14 +70,16 @@ for c in "${cases[@]}"; do
   if [ "$mode" = 1 ]; then
     until_true 'states "$game" | grep -q _NET_WM_STATE_FULLSCREEN' || fail "$name: not full screen: $(describe)"
   fi
-  if [ "$before" = minimise ]; then
+  if [ "${before%-here}" = minimise ]; then
     xdotool windowminimize "$game"
     until_true 'states "$game" | grep -q _NET_WM_STATE_HIDDEN' || fail "$name: not minimised: $(describe)"
   fi
   # The player goes to another desktop: the manager unmaps the game's window.
-  xdotool set_desktop 1
-  until_true '[ "$(xdotool get_desktop)" = 1 ] && [ "$(map_state "$game")" = IsUnMapped ]' ||
-    fail "$name: the game's window is still mapped on desktop 1: $(describe)"
+  away=1
+  [ "$before" = minimise-here ] && away=0
+  xdotool set_desktop "$away"
+  until_true '[ "$(xdotool get_desktop)" = "$away" ] && [ "$(map_state "$game")" = IsUnMapped ]' ||
+    fail "$name: the game's window is still mapped: $(describe)"
   if [ "$before" = unrecord ]; then
     xprop -id "$game" -remove WM_STATE || fail "$name: WM_STATE could not be taken off"
   fi
