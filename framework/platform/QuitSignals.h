@@ -8,9 +8,10 @@
 // has not ended a few seconds later, and the main thread is inside a wait
 // for the window system, where it holds nothing of the program's half
 // done, the thread keeps it there, saves what the close would save, and
-// ends the program with that save's exit code. A present, and the close's
-// hiding of the window, are such waits too: a frozen display server holds
-// the main thread there.
+// ends the program with that save's exit code. A present, making,
+// showing, placing, reshaping or raising a window, and the close's hiding
+// of it, are such waits too: a frozen display server, or a window manager
+// that grants no map, holds the main thread there.
 //
 // Whatever else ends the session from inside the loop without a way back
 // to it (the X connection lost, exit() called by a library) goes the same

@@ -27,6 +27,7 @@
 #include "framework/platform/QuitSignals.h"
 #include "framework/platform/WaylandProbe.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/platform/X11Activate.h"
 
 namespace Plix {
 
@@ -430,6 +431,14 @@ SdlWindow* SdlWindow::FromWindowId(uint32_t sdlWindowId) {
 uint32_t SdlWindow::WindowId() const { return SDL_GetWindowID(mWindow); }
 
 void SdlWindow::Show() {
+  // SDL waits for the window system to have mapped it.
+  const WindowSystemWait wait;
+  // One the manager keeps unmapped (minimised, on another desktop) stays
+  // so: SDL would wait for a map the manager may never make.
+  if (X11HeldUnmapped(mWindow)) {
+    mVisible = true;
+    return;
+  }
   // The presenter first: SDL may make the window anew for a renderer, and
   // a window manager would place a new one anew, where its frame would
   // stand where the client area was asked to.

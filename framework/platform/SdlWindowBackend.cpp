@@ -18,11 +18,13 @@
 #include "framework/platform/DDraw.h"
 #include "framework/platform/DebugOutput.h"
 #include "framework/platform/EmulatedDisplay.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/ReportWindow.h"
 #include "framework/platform/SdlEvents.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/platform/X11Activate.h"
 
 namespace Plix {
 
@@ -52,7 +54,11 @@ public:
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   }
 
+  // Every call that shapes a window may wait for the window system (a
+  // frozen server, a manager that grants nothing): a wait for it, where the
+  // quit signal's watcher may hold the main thread.
   HWND CreateNativeWindow(const NativeWindowDesc& desc) override {
+    const WindowSystemWait wait;
     if (!EnsureVideo()) return nullptr;
     SdlWindowDesc d;
     d.title = Utf8(desc.title);
@@ -75,17 +81,27 @@ public:
     return hwnd;
   }
 
-  void DestroyNativeWindow(HWND hwnd) override { mWindows.erase(hwnd); }
+  void DestroyNativeWindow(HWND hwnd) override {
+    const WindowSystemWait wait;
+    mWindows.erase(hwnd);
+  }
 
   void ShowNativeWindow(HWND hwnd, int showCmd) override {
     SdlWindow* w = Get(hwnd);
     if (!w) return;
+    const WindowSystemWait wait;
     switch (showCmd) {
       case SW_HIDE: w->Hide(); break;
       case SW_MINIMIZE:
       case SW_SHOWMINIMIZED: SDL_MinimizeWindow(w->Native()); break;
       case SW_SHOWMAXIMIZED: SDL_MaximizeWindow(w->Native()); break;
       case SW_RESTORE:
+        // SDL would wait for a map the manager may never make (see
+        // X11Activate.h).
+        if (X11HeldUnmapped(w->Native())) {
+          X11Activate(w->Native());
+          break;
+        }
         SDL_RestoreWindow(w->Native());
         w->Show();
         break;
@@ -99,6 +115,7 @@ public:
   }
 
   void MoveNativeWindow(HWND hwnd, int x, int y, int width, int height) override {
+    const WindowSystemWait wait;
     if (SdlWindow* w = Get(hwnd)) {
       w->Move(x, y);
       w->SetClientSize(width, height);
@@ -108,6 +125,7 @@ public:
   void ReshapeNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override {
     SdlWindow* w = Get(hwnd);
     if (!w) return;
+    const WindowSystemWait wait;
     SdlWindowDesc d;
     d.x = desc.x;
     d.y = desc.y;
@@ -120,6 +138,10 @@ public:
 
   void RaiseNativeWindow(HWND hwnd) override {
     if (SdlWindow* w = Get(hwnd)) {
+      const WindowSystemWait wait;
+      // As the desktop's pager brings a window forward, from another
+      // desktop too; SDL asks only as a program, and only for a mapped one.
+      if (X11Activate(w->Native())) return;
       SDL_RaiseWindow(w->Native());
       // Without a window manager nobody else gives the keyboard focus.
       SDL_SetWindowInputFocus(w->Native());
