@@ -769,9 +769,9 @@ TEST_F(QuestionInputTest, SteadyPressesOnAHotelBalloonsNextReadItThrough) {
   }
 }
 
-// "How to Play" from the main menu: four presses on the arrow to the last
-// of its five pages.
-TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
+// "How to Play" from the main menu: steady presses on the arrow turn to the
+// last of its five pages, each press one page but a double-click's second.
+TEST_F(QuestionInputTest, SteadyPressesOnTheHelpsNextReadItThrough) {
   Boot();
   for (const int gap : kPageGaps) {
     SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
@@ -785,11 +785,14 @@ TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
     const int x = next->mX + next->mWidth / 2, y = next->mY + next->mHeight / 2;
     MoveTo(1, 1);
     MoveTo(x, y);
-    for (int press = 1; press < HelpDialog::kPages; ++press) {
+    int page = 0;
+    for (int press = 1; press <= 2 * HelpDialog::kPages && page < HelpDialog::kPages - 1; ++press) {
       if (press > 1) Wait(gap - kHeldTicks);
       PressAndRelease(x, y);
-      EXPECT_EQ(help->GetPage(), press) << "press " << press;
+      if (mClicks != 2) ++page;
+      EXPECT_EQ(help->GetPage(), page) << "press " << press << ", " << mClicks << " of its run";
     }
+    EXPECT_EQ(help->GetPage(), HelpDialog::kPages - 1);
     Wait(kDoubleClickTicks + 10);
     ClickOnWidget(help->GetButton(HelpDialog::kClose));
     ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 400));
