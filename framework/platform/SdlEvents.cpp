@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "framework/platform/Utf8.h"
 
 namespace Plix {
@@ -158,6 +160,9 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       HWND hwnd = mWindows.find(id);
       const bool down = e.type == SDL_KEYDOWN;
       mMods = e.key.keysym.mod;
+      const auto heldAtFocus = std::find(mHeldAtFocus.begin(), mHeldAtFocus.end(), e.key.keysym.scancode);
+      const bool wasDown = down && (e.key.repeat != 0 || heldAtFocus != mHeldAtFocus.end());
+      if (!down && heldAtFocus != mHeldAtFocus.end()) mHeldAtFocus.erase(heldAtFocus);
       if (!hwnd) return;
       mKeyboardWindow = id;
       if (down) Regain(id, true, out);
@@ -170,7 +175,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
       const bool alt = (mMods & KMOD_ALT) != 0 || vk == VK_MENU;
       const bool system = (alt && !(mMods & KMOD_CTRL)) || vk == VK_F10;
       const LPARAM lParam =
-          MakeKeyLParam(1, scan, extended, (mMods & KMOD_ALT) != 0, down ? e.key.repeat != 0 : true, !down);
+          MakeKeyLParam(1, scan, extended, (mMods & KMOD_ALT) != 0, down ? wasDown : true, !down);
       out.push_back(Make(hwnd, down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP),
                          static_cast<WPARAM>(vk), lParam));
       if (!down) return;
@@ -267,6 +272,9 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::vector<MSG>& out) {
         case SDL_WINDOWEVENT_RESTORED: out.push_back(Make(hwnd, WM_SIZE, SIZE_RESTORED, 0)); break;
         case SDL_WINDOWEVENT_CLOSE: out.push_back(Make(hwnd, WM_CLOSE, 0, 0)); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // SDL forgot the keys held as the focus left (X11): one still down
+          // would repeat as a new press.
+          if (mWindows.keysHeld) mHeldAtFocus = mWindows.keysHeld();
           mKeyboardWindow = e.window.windowID;
           mLostPending = false;
           if (!mAppActive) out.push_back(Make(HWND_BROADCAST, WM_ACTIVATEAPP, 1, 0));
@@ -301,6 +309,11 @@ void SdlEventTranslator::Regain(uint32_t sdlWindowId, bool keyboard, std::vector
 }
 
 void SdlEventTranslator::EndBatch(std::vector<MSG>& out) {
+  // A key let go while SDL took it for up sends no release.
+  if (!mHeldAtFocus.empty()) {
+    const std::vector<int> held = mWindows.keysHeld();
+    std::erase_if(mHeldAtFocus, [&held](int key) { return std::find(held.begin(), held.end(), key) == held.end(); });
+  }
   if (!mLostPending) return;
   mLostPending = false;
   mAppActive = false;

@@ -21,12 +21,14 @@ namespace Plix {
 class SdlEventTranslator {
 public:
   // Finds our window for an SDL window id (null: the event is dropped), the
-  // desktop position of its client area, and whether SDL gives it the
-  // keyboard now.
+  // desktop position of its client area, whether SDL gives it the keyboard
+  // now, and the keys (SDL scancodes) the keyboard holds down now, as the
+  // window system tells them (none where it does not).
   struct Windows {
     std::function<HWND(uint32_t sdlWindowId)> find;
     std::function<POINT(HWND)> clientOrigin;
     std::function<bool(uint32_t sdlWindowId)> holdsKeyboard;
+    std::function<std::vector<int>()> keysHeld;
   };
 
   explicit SdlEventTranslator(Windows windows);
@@ -65,6 +67,9 @@ private:
   bool mLostPending = false;
   bool mDeactivated = false;      // WM_ACTIVATEAPP 0 sent, no activation since
   uint32_t mKeyboardWindow = 0;  // SDL id of our window that last had the keyboard
+  // The keys down as the focus came, not let go since: held, not pressed
+  // (their key messages say they were down).
+  std::vector<int> mHeldAtFocus;
 };
 
 }  // namespace Plix

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/keysym.h>
+#endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
 #include <wayland-client.h>
 #endif
@@ -25,6 +28,7 @@
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/QuietStderr.h"
 #include "framework/platform/QuitSignals.h"
+#include "framework/platform/SdlEvents.h"
 #include "framework/platform/WaylandProbe.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/platform/X11Activate.h"
@@ -135,6 +139,23 @@ bool X11ClientSize(SDL_Window* window, int* width, int* height) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The Linux input code of an SDL key: its set-1 scan code, but for Pause
+// and the keys the set reaches through an escape; 0 for none.
+int LinuxKeyCode(int scancode) {
+  if (scancode == SDL_SCANCODE_PAUSE) return 119;
+  bool escaped = false;
+  const int code = SdlEventTranslator::ScanCode(scancode, &escaped);
+  if (!escaped) return code;
+  static constexpr struct {
+    int set1, evdev;
+  } kEscaped[] = {{0x1C, 96},  {0x1D, 97},  {0x35, 98},  {0x37, 99},  {0x38, 100}, {0x45, 69},  {0x47, 102},
+                  {0x48, 103}, {0x49, 104}, {0x4B, 105}, {0x4D, 106}, {0x4F, 107}, {0x50, 108}, {0x51, 109},
+                  {0x52, 110}, {0x53, 111}, {0x5B, 125}, {0x5C, 126}, {0x5D, 127}};
+  for (const auto& e : kEscaped)
+    if (e.set1 == code) return e.evdev;
+  return 0;
+}
+
 // The X11 connection behind SDL's windows, when that is the driver, asked
 // of a live window (SDL keeps one connection for all of them).
 Display* X11Display() {
@@ -196,6 +217,24 @@ int WindowInputPending() {
 #else
   return -1;
 #endif
+}
+
+std::vector<int> KeysHeldDown() {
+  std::vector<int> held;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = X11Display();
+  // X keycodes are the Linux input codes plus 8 on every X server of today
+  // (evdev's: Xorg, Xwayland, Xvfb); where they are not, none is told.
+  if (!display || XKeysymToKeycode(display, XK_Escape) != 1 + 8 || XKeysymToKeycode(display, XK_Up) != 103 + 8)
+    return held;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    const int keycode = LinuxKeyCode(scancode) + 8;
+    if (keycode > 8 && keycode < 256 && (keys[keycode / 8] & (1 << (keycode % 8))) != 0) held.push_back(scancode);
+  }
+#endif
+  return held;
 }
 
 int WaitForWindowInput(uint32_t timeoutMs) {

@@ -202,6 +202,11 @@ private:
 // out. Main thread.
 int WindowInputPending();
 int WaitForWindowInput(uint32_t timeoutMs);
+// The keys (SDL scancodes) the keyboard holds down now, as the X server
+// tells them: SDL forgets a key held as the focus leaves, and where the
+// focus comes back it knows only the modifiers. None elsewhere (Wayland
+// sends no repeat of a key held before the focus came). Main thread.
+std::vector<int> KeysHeldDown();
 // Whether the connection to the window system is gone (a Wayland
 // compositor that ended): SDL's pump must not be entered again, as it may
 // never return from a broken connection. Main thread.

@@ -45,7 +45,8 @@ public:
                      [](uint32_t id) {
                        SDL_Window* keyboard = SDL_GetKeyboardFocus();
                        return keyboard && SDL_GetWindowID(keyboard) == id;
-                     }}),
+                     },
+                     KeysHeldDown}),
         mMainThread(std::this_thread::get_id()) {
     // Closing the last window is a WM_CLOSE like any other; only a signal
     // (or the session ending) quits.

@@ -172,9 +172,11 @@ void BestSellers::ButtonReleased(int id) {
   switch (id) {
     case kLeft:
       mShownTable = mShownTable == 0 ? 3 : mShownTable - 1;
+      TurnedOnePage(mApp);
       break;
     case kRight:
       mShownTable = mShownTable == 3 ? 0 : mShownTable + 1;
+      TurnedOnePage(mApp);
       break;
     case kRetry:
       LeaveWith(kResultRetry);

@@ -54,10 +54,12 @@ void DifficultyDialog::ButtonReleased(int id) {
   switch (id) {
     case kPrevious:
       if (--mIndex < 0) mIndex = 2;
+      TurnedOnePage(mApp);
       MarkDirty();
       break;
     case kNext:
       if (++mIndex > 2) mIndex = 0;
+      TurnedOnePage(mApp);
       MarkDirty();
       break;
     case kPlay:

@@ -59,6 +59,10 @@ GameDialog::~GameDialog() {
 
 void PlayDialogClickSound(GameApp& app) { app.PlaySound(SOUND_MOUSE_CLICK); }
 
+void TurnedOnePage(GameApp& app) {
+  if (app.Widgets()) app.Widgets()->EndDoubleClick();
+}
+
 void GameDialog::ButtonPressed(int id) { PlayDialogClickSound(mApp); }
 
 void GameDialog::AddControl(Widget* control) { mControls.push_back(control); }

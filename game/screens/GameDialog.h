@@ -150,6 +150,11 @@ protected:
 // The click of every dialog button's press (and of the best-sellers and
 // hotel screens' buttons).
 void PlayDialogClickSound(GameApp& app);
+// The press just released on a control that turns a page (How to Play's,
+// the best sellers', the difficulty's arrows) turned one: as on a talk's
+// Next, a double-click turns one page, its second press going nowhere,
+// where it would turn past a page the player never saw.
+void TurnedOnePage(GameApp& app);
 
 // Colours of the dialogs' texts.
 Color DialogTitleColor();

@@ -39,10 +39,12 @@ void HelpDialog::ButtonReleased(int id) {
   switch (id) {
     case kNextPage:
       mPage = (mPage + 1) % kPages;
+      TurnedOnePage(mApp);
       MarkDirty();
       break;
     case kPreviousPage:
       mPage = mPage == 0 ? kPages - 1 : mPage - 1;
+      TurnedOnePage(mApp);
       MarkDirty();
       break;
     case kClose:

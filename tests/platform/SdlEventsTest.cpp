@@ -239,6 +239,57 @@ TEST(SdlEventTranslation, FocusMovingBetweenOurWindowsDoesNotDeactivate) {
   EXPECT_EQ(out[0].wParam, 0u);
 }
 
+// A key down as the focus comes back is held, not pressed, until it is let
+// go: SDL (X11) forgot it as the focus left, so its next repeat comes
+// unflagged, yet its key message says the key was down. Let go (told by SDL,
+// or unseen, the keyboard telling it up), its next press is a press.
+TEST(SdlEventTranslation, AKeyDownAsTheFocusComesBackIsHeldUntilLetGo) {
+  constexpr LPARAM kWasDown = LPARAM{1} << 30;
+  const struct {
+    const char* name;
+    bool heldAtFocus;
+    bool letGoSeen;    // SDL reports the release
+    bool letGoUnseen;  // the keyboard no longer holds it at a batch's end
+    bool wasDown;      // the key message after the focus came back
+    bool thenWasDown;  // the key message after that one
+  } cases[] = {
+      {"held through", true, false, false, true, true},
+      {"held, let go after", true, true, false, true, false},
+      {"held, let go unseen", true, false, true, false, false},
+      {"up as the focus came", false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> held;
+    SdlEventTranslator t({[](uint32_t id) { return id == 7 ? kWindow : nullptr; }, [](HWND) { return POINT{}; },
+                          nullptr, [&] { return held; }});
+    std::vector<MSG> out;
+    if (c.heldAtFocus) held = {SDL_SCANCODE_RETURN, SDL_SCANCODE_A};
+    t.Translate(Window(SDL_WINDOWEVENT_FOCUS_GAINED), out);
+    t.EndBatch(out);
+    if (c.letGoUnseen) {
+      held = {SDL_SCANCODE_A};
+      t.EndBatch(out);
+      held = {SDL_SCANCODE_RETURN, SDL_SCANCODE_A};  // pressed again
+    }
+    const auto keyDown = [&]() -> LPARAM {
+      out.clear();
+      t.Translate(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN), out);
+      t.EndBatch(out);
+      EXPECT_FALSE(out.empty());
+      EXPECT_EQ(out.empty() ? 0u : out[0].message, WM_KEYDOWN) << Describe(out);
+      return out.empty() ? 0 : out[0].lParam;
+    };
+    EXPECT_EQ((keyDown() & kWasDown) != 0, c.wasDown);
+    if (c.letGoSeen) {
+      held = {SDL_SCANCODE_A};
+      t.Translate(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN), out);
+      held = {SDL_SCANCODE_RETURN, SDL_SCANCODE_A};
+    }
+    EXPECT_EQ((keyDown() & kWasDown) != 0, c.thenWasDown);
+  }
+}
+
 SDL_Event ToWindow(SDL_Event e, uint32_t id) {
   if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) e.key.windowID = id;
   if (e.type == SDL_TEXTINPUT) e.text.windowID = id;

@@ -2478,6 +2478,36 @@ TEST(Instance, StartsThatHangUpNeverPushOutOneHeldBackBeforeItsName) {
   EXPECT_EQ(g.game.Heard(), kStarts + 1);
 }
 
+// Callers that send more than a name holds (1 KiB) without its end are let
+// go at once: however many come, they never push out a start held back
+// before its name, and the game hears none of them.
+TEST(Instance, CallersThatSendTooMuchNeverPushOutOneHeldBackBeforeItsName) {
+  GameToCall g;
+  ASSERT_TRUE(g.Ready()) << g.record;
+  const int held = CallOn(g.address);
+  ASSERT_GE(held, 0) << std::strerror(errno);
+  // Far more than the callers the game keeps before their names.
+  constexpr int kCallers = 40;
+  const std::string tooMuch(1025, 'x');
+  std::vector<int> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    const int fd = CallOn(g.address);
+    ASSERT_GE(fd, 0) << "caller " << i << ": " << std::strerror(errno);
+    callers.push_back(fd);
+    ASSERT_EQ(::send(fd, tooMuch.data(), tooMuch.size(), MSG_NOSIGNAL), ssize_t(tooMuch.size()))
+        << "caller " << i << ": " << std::strerror(errno);
+  }
+  const std::string name = "Guard TestCall\n";
+  EXPECT_EQ(::send(held, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size())) << std::strerror(errno);
+  EXPECT_EQ(AnswerOn(held), "\n");
+  ::close(held);
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_EQ(AnswerOn(callers[i]), "the game closed the call unanswered") << "caller " << i;
+    ::close(callers[i]);
+  }
+  EXPECT_EQ(g.game.Heard(), 1);
+}
+
 // A call that waits for a busy main loop learns at once what that loop
 // turns to, not once the game has ended: that it closes (a close that
 // saves for longer than a start waits for the main loop leaves the start

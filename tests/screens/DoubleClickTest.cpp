@@ -3,20 +3,25 @@
 // the platform's translation and the application's messages. The click that
 // opens a question or leaves a room has its follow-ups land on whatever came
 // under the mouse: the question's Yes, or a button of the map. None may
-// take them; a click of its own, later, acts as ever. A double-click on a
-// page's Next turns one page.
+// take them; a click of its own, later, acts as ever. A double-click on
+// what turns a page turns one page.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "framework/platform/SdlEvents.h"
+#include "framework/widget/ButtonWidget.h"
 
 #include "game/app/AlphaButton.h"
 #include "game/app/InfoBalloon.h"
 #include "game/app/PlayerProfile.h"
+#include "game/screens/BestSellers.h"
+#include "game/screens/DifficultyDialog.h"
+#include "game/screens/HelpDialog.h"
 #include "game/screens/Map.h"
 #include "game/screens/Store.h"
 #include "game/screens/TrophyRoom.h"
@@ -338,6 +343,100 @@ INSTANTIATE_TEST_SUITE_P(Presses, NextDoubleClickTest, ::testing::Values(2, 3, 4
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::to_string(info.param) + "Presses";
                          });
+
+// Every control that turns a page takes a double-click as one click, as a
+// talk's Next does: How to Play's arrows (a ring of five pages), the best
+// sellers' (four tables), the Happy Hour difficulty's (three). Runs of 2, 3
+// and 4 rapid presses turn 1, 2 and 3 pages: a run's second press goes
+// nowhere, its third and later turn a page each.
+class PageTurnDoubleClickTest : public DoubleClickTest {
+public:
+  using DoubleClickTest::Boot;
+  using DoubleClickTest::ClickSign;
+  using DoubleClickTest::Game;
+  using DoubleClickTest::TickUntil;
+};
+
+struct PageTurnCase {
+  const char* name;
+  // Brings the control up, at rest.
+  std::function<void(PageTurnDoubleClickTest&)> open;
+  std::function<ButtonWidget*(PageTurnDoubleClickTest&)> control;
+  std::function<int(PageTurnDoubleClickTest&)> page;
+  int pages;
+  int step;  // 1 forward, -1 back
+};
+void PrintTo(const PageTurnCase& c, std::ostream* os) { *os << c.name; }
+
+HelpDialog* Help(PageTurnDoubleClickTest& t) { return dynamic_cast<HelpDialog*>(t.Game().GetDialog(HelpDialog::kDialogId)); }
+void OpenHelp(PageTurnDoubleClickTest& t) {
+  t.Boot();
+  t.ClickSign(MainMenu::kHelp);
+  ASSERT_TRUE(t.TickUntil([&] { return Help(t) && !Help(t)->IsSliding(); }, 400)) << "no help";
+}
+BestSellers* Sellers(PageTurnDoubleClickTest& t) { return dynamic_cast<BestSellers*>(t.Game().mBestSellersScreen); }
+void OpenSellers(PageTurnDoubleClickTest& t) {
+  t.Boot();
+  t.ClickSign(MainMenu::kBestSellers);
+  ASSERT_TRUE(t.TickUntil([&] { return Sellers(t) && t.Game().GetFadeState() == 0; }, 400)) << "no best sellers";
+}
+DifficultyDialog* Difficulty(PageTurnDoubleClickTest& t) {
+  return dynamic_cast<DifficultyDialog*>(t.Game().GetDialog(DifficultyDialog::kDialogId));
+}
+void OpenDifficulty(PageTurnDoubleClickTest& t) {
+  t.Boot();
+  ScreenGame& g = t.Game();
+  g.SetCurrentProfile(g.CreateProfile(L"Pemi"));
+  g.GetCurrentProfile()->SetFlag(PlayerProfile::kFlagHappyHourUnlocked, true);
+  t.ClickSign(MainMenu::kHappyHour);
+  ASSERT_TRUE(t.TickUntil([&] { return Difficulty(t) && !Difficulty(t)->IsSliding(); }, 400)) << "no difficulty";
+}
+
+const PageTurnCase kPageTurnCases[] = {
+    {"HelpNext", OpenHelp, [](PageTurnDoubleClickTest& t) { return Help(t)->GetButton(HelpDialog::kNextPage); },
+     [](PageTurnDoubleClickTest& t) { return Help(t)->GetPage(); }, HelpDialog::kPages, 1},
+    {"HelpPrevious", OpenHelp,
+     [](PageTurnDoubleClickTest& t) { return Help(t)->GetButton(HelpDialog::kPreviousPage); },
+     [](PageTurnDoubleClickTest& t) { return Help(t)->GetPage(); }, HelpDialog::kPages, -1},
+    {"BestSellersRight", OpenSellers,
+     [](PageTurnDoubleClickTest& t) { return Sellers(t)->GetButton(BestSellers::kRight); },
+     [](PageTurnDoubleClickTest& t) { return Sellers(t)->GetShownTable(); }, 4, 1},
+    {"BestSellersLeft", OpenSellers,
+     [](PageTurnDoubleClickTest& t) { return Sellers(t)->GetButton(BestSellers::kLeft); },
+     [](PageTurnDoubleClickTest& t) { return Sellers(t)->GetShownTable(); }, 4, -1},
+    {"DifficultyNext", OpenDifficulty,
+     [](PageTurnDoubleClickTest& t) { return Difficulty(t)->GetButton(DifficultyDialog::kNext); },
+     [](PageTurnDoubleClickTest& t) { return Difficulty(t)->GetDifficultyIndex(); }, 3, 1},
+    {"DifficultyPrevious", OpenDifficulty,
+     [](PageTurnDoubleClickTest& t) { return Difficulty(t)->GetButton(DifficultyDialog::kPrevious); },
+     [](PageTurnDoubleClickTest& t) { return Difficulty(t)->GetDifficultyIndex(); }, 3, -1},
+};
+
+class PageTurnTest : public PageTurnDoubleClickTest, public ::testing::WithParamInterface<PageTurnCase> {};
+
+TEST_P(PageTurnTest, ADoubleClickTurnsOnePageLaterPressesOfTheRunOneEach) {
+  const PageTurnCase& c = GetParam();
+  c.open(*this);
+  if (HasFatalFailure()) return;
+  const ButtonWidget* control = c.control(*this);
+  ASSERT_NE(control, nullptr);
+  const int x = control->mX + control->mWidth / 2, y = control->mY + control->mHeight / 2;
+  for (const int presses : {2, 3, 4}) {
+    SCOPED_TRACE(std::to_string(presses) + " presses");
+    Tick(kDoubleClickTicks + 10);
+    const int before = c.page(*this);
+    FirstClick(x, y);
+    EXPECT_EQ(c.page(*this), (before + c.pages + c.step) % c.pages) << "the first press";
+    for (int clicks = 2; clicks <= presses; ++clicks) {
+      Tick(kGapTicks);
+      PressAndRelease(x, y, clicks);
+    }
+    EXPECT_EQ(c.page(*this), (before + c.pages + c.step * (presses - 1)) % c.pages);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PageTurnTest, ::testing::ValuesIn(kPageTurnCases),
+                         [](const ::testing::TestParamInfo<PageTurnCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace Plix::double_click_test

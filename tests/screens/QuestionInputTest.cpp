@@ -11,8 +11,10 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -141,16 +143,24 @@ public:
   }
   void ClickOnWidget(const Widget* w) { ClickAt(w->mX + w->mWidth / 2, w->mY + w->mHeight / 2); }
 
-  // A key as the keyboard sends it: down (a repeat with the flag set and
-  // its text again) or up.
+  // A key as the keyboard sends it: down (`repeat`: the keyboard's own
+  // repeat of a held key, with its text again) or up. SDL flags a repeat
+  // only of a key it knows is down.
   void Key(const Keystroke& k, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = 1;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
+    e.key.repeat = repeat && mSdlHolds.count(k.code) != 0 ? 1 : 0;
     e.key.keysym.sym = k.sym;
     e.key.keysym.scancode = k.code;
+    if (down) {
+      mHand[k.code] = k;
+      mSdlHolds.insert(k.code);
+    } else {
+      mHand.erase(k.code);
+      mSdlHolds.erase(k.code);
+    }
     Send(e);
     if (!down || !k.text) return;
     SDL_Event text{};
@@ -181,20 +191,42 @@ public:
   void Enter(bool down, bool repeat = false) { Key(kEnterKey, down, repeat); }
   void HoldEnter(int since, int ticks) { Hold(kEnterKey, since, ticks); }
 
-  // The window loses the keyboard and gets it back: the widgets forget the
-  // keys held.
-  void FocusAwayAndBack() {
+  // The window loses the keyboard to another window and gets it back: the
+  // widgets forget the keys held. How SDL takes it: it lets go of every
+  // key it knows is down as the focus leaves, and forgets them, so that
+  // the next repeat of one is no repeat to it (X11); or it keeps them
+  // known (`sdlKeeps`). `letGo`: the player lets go of the keys meanwhile,
+  // in the other window.
+  void FocusAwayAndBack(bool sdlKeeps = true, bool letGo = false) {
     // The translation learns first that the window has it.
-    for (const SDL_WindowEventID event :
-         {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
-      SDL_Event e{};
-      e.type = SDL_WINDOWEVENT;
-      e.window.windowID = 1;
-      e.window.event = static_cast<uint8_t>(event);
-      Send(e);
-      Wait(1);
+    Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (!sdlKeeps) {
+      for (int code : std::set<int>(mSdlHolds)) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.windowID = 1;
+        e.key.state = SDL_RELEASED;
+        e.key.keysym.sym = mHand.at(code).sym;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(code);
+        mSdlHolds.erase(code);
+        Send(e);
+      }
     }
+    Focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (letGo) {
+      mHand.clear();
+      mSdlHolds.clear();
+    }
+    Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(Widgets().IsKeyDown(VK_RETURN)) << "the widgets still hold the key";
+  }
+  void Focus(SDL_WindowEventID event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = 1;
+    e.window.event = static_cast<uint8_t>(event);
+    Send(e);
+    Wait(1);
   }
 
   // The closing code of the question dialog with this id, kept once seen:
@@ -226,7 +258,16 @@ protected:
     Watch();
   }
 
-  SdlEventTranslator mTranslator{{[this](uint32_t) { return Game().MainWindow(); }, [](HWND) { return POINT{}; }}};
+  // The keys the player holds down, as the window system tells them, and
+  // those SDL knows are down.
+  std::map<int, Keystroke> mHand;
+  std::set<int> mSdlHolds;
+  SdlEventTranslator mTranslator{{[this](uint32_t) { return Game().MainWindow(); }, [](HWND) { return POINT{}; },
+                                  nullptr, [this] {
+                                    std::vector<int> held;
+                                    for (const auto& [code, key] : mHand) held.push_back(code);
+                                    return held;
+                                  }}};
   int mNow = 0;
   int mLastPress = -1000;
   int mClicks = 0;
@@ -495,11 +536,15 @@ TEST_P(HeldEnterTest, RepeatsAnswerNothingAFreshEnterAnswersYes) {
   EXPECT_FALSE(k.answeredYes(*this)) << "a repeat answered";
   EXPECT_TRUE(k.asked(*this)) << "the question went without an answer";
   // The widgets saw the key go down, then forgot it with the focus: its
-  // repeats are still no press.
-  FocusAwayAndBack();
-  HoldEnter(held + 200, 100);
-  EXPECT_FALSE(k.answeredYes(*this)) << "a repeat answered once the focus came back";
-  EXPECT_TRUE(k.asked(*this)) << "the question went without an answer once the focus came back";
+  // repeats are still no press, also where SDL forgot it too.
+  for (const bool sdlKeeps : {true, false}) {
+    SCOPED_TRACE(sdlKeeps ? "SDL keeps the key" : "SDL forgets the key");
+    FocusAwayAndBack(sdlKeeps);
+    HoldEnter(held + 200, 100);
+    held += 100;
+    EXPECT_FALSE(k.answeredYes(*this)) << "a repeat answered once the focus came back";
+    EXPECT_TRUE(k.asked(*this)) << "the question went without an answer once the focus came back";
+  }
 
   Enter(false);
   Wait(30);
@@ -512,6 +557,68 @@ TEST_P(HeldEnterTest, RepeatsAnswerNothingAFreshEnterAnswersYes) {
 INSTANTIATE_TEST_SUITE_P(Questions, HeldEnterTest,
                          ::testing::Values(kNewGame, kClearBestSellers, kStoreWelcome, kPurchase),
                          [](const ::testing::TestParamInfo<QuestionKind>& info) { return info.param.name; });
+
+// New Game asked with Enter held (clicked with it down, as above), the
+// player's day and cash in the players' file; the window loses the
+// keyboard and gets it back as X11 gives it: SDL lets go of the key as the
+// focus leaves and forgets it, and the key is down as the focus returns.
+// Held through, its repeats answer nothing: the day and cash stay. Let go
+// and pressed again, after the focus came back or while it was away, the
+// press answers Yes: a new game, day 1, no cash.
+struct FocusCase {
+  const char* name;
+  bool letGoAway;  // the key let go in the other window
+};
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldThroughFocusTest : public QuestionInputTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(HeldThroughFocusTest, TheQuestionIsAnsweredOnlyByAPressAfterTheKeyWasLetGo) {
+  const FocusCase& c = GetParam();
+  kNewGame.reach(*this);
+  if (HasFatalFailure()) return;
+  const int days = Game().GetCurrentProfile()->GetStoryDays();
+  const int cash = Game().GetCurrentProfile()->GetCash();
+  ASSERT_GT(days, 0);
+  ASSERT_GT(cash, 0);
+  int x = 0, y = 0;
+  kNewGame.asker(*this, x, y);
+  MoveTo(1, 1);
+  MoveTo(x, y);
+  Wait(1);
+  Enter(true);
+  Wait(20);
+  PressAndRelease(x, y);
+  int held = 20 + kHeldTicks;
+  for (; held < 400 && !kNewGame.asked(*this); ++held) HoldEnter(held, 1);
+  ASSERT_TRUE(kNewGame.asked(*this)) << "not asked";
+
+  FocusAwayAndBack(false, c.letGoAway);
+  if (!c.letGoAway) {
+    HoldEnter(held, 200);
+    EXPECT_FALSE(kNewGame.answeredYes(*this)) << "a repeat answered once the focus came back";
+    EXPECT_TRUE(kNewGame.asked(*this)) << "the question went without an answer";
+    ASSERT_TRUE(Game().SaveProfiles());
+    auto stored = ReadBackProfiles();
+    ASSERT_NE(stored->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(stored->GetCurrentProfile()->GetStoryDays(), days);
+    EXPECT_EQ(stored->GetCurrentProfile()->GetCash(), cash);
+    Enter(false);
+  }
+  Wait(30);
+  Tap(kEnterKey);
+  EXPECT_TRUE(WaitUntil([&] { return kNewGame.answeredYes(*this); }, 200)) << "a fresh Enter did not answer";
+  ASSERT_TRUE(WaitUntil([&] { return Game().GetCurrentProfile()->GetStoryDays() == 0; }, 2000)) << "no new game";
+  ASSERT_TRUE(Game().SaveProfiles());
+  auto stored = ReadBackProfiles();
+  ASSERT_NE(stored->GetCurrentProfile(), nullptr);
+  EXPECT_EQ(stored->GetCurrentProfile()->GetStoryDays(), 0);
+  EXPECT_EQ(stored->GetCurrentProfile()->GetCash(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, HeldThroughFocusTest,
+                         ::testing::Values(FocusCase{"HeldThrough", false}, FocusCase{"LetGoAway", true}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
 
 // Runs of rapid presses on what asks, each press within SDL's double-click
 // time of the last (2, 3 and 5 presses, 150 and 400 ms apart): the
@@ -662,9 +769,9 @@ TEST_F(QuestionInputTest, SteadyPressesOnAHotelBalloonsNextReadItThrough) {
   }
 }
 
-// "How to Play" from the main menu: four presses on the arrow to the last
-// of its five pages.
-TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
+// "How to Play" from the main menu: steady presses on the arrow turn to the
+// last of its five pages, each press one page but a double-click's second.
+TEST_F(QuestionInputTest, SteadyPressesOnTheHelpsNextReadItThrough) {
   Boot();
   for (const int gap : kPageGaps) {
     SCOPED_TRACE(std::to_string(gap * 10) + " ms apart");
@@ -678,11 +785,14 @@ TEST_F(QuestionInputTest, EveryPressOnTheHelpsNextTurnsAPage) {
     const int x = next->mX + next->mWidth / 2, y = next->mY + next->mHeight / 2;
     MoveTo(1, 1);
     MoveTo(x, y);
-    for (int press = 1; press < HelpDialog::kPages; ++press) {
+    int page = 0;
+    for (int press = 1; press <= 2 * HelpDialog::kPages && page < HelpDialog::kPages - 1; ++press) {
       if (press > 1) Wait(gap - kHeldTicks);
       PressAndRelease(x, y);
-      EXPECT_EQ(help->GetPage(), press) << "press " << press;
+      if (mClicks != 2) ++page;
+      EXPECT_EQ(help->GetPage(), page) << "press " << press << ", " << mClicks << " of its run";
     }
+    EXPECT_EQ(help->GetPage(), HelpDialog::kPages - 1);
     Wait(kDoubleClickTicks + 10);
     ClickOnWidget(help->GetButton(HelpDialog::kClose));
     ASSERT_TRUE(WaitUntil([&] { return Game().GetDialog(HelpDialog::kDialogId) == nullptr; }, 400));
