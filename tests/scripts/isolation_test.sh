@@ -282,10 +282,15 @@ ending_late() {
 # standard input the pipe $go (a line written there lets a test go on).
 # The launcher tells where it is (BASH_ENV): "signalled at <command>" once it
 # sent itself SIG$SIGNAL just before that command, when it is $SIGNAL_AT;
-# "waits for its test" before each wait for it; "woke" when that wait ended.
+# "timer <pid>" once it started its timer (if any); "waits for its test"
+# before each wait for it; "woke" when that wait ended. Before $HOLD_AT it
+# is held until it has run $HOLD_UNTIL seconds. CTEST_LIMIT is CTest's
+# limit it is given (PLIX_CTEST_TIMEOUT), none if empty.
 cat >"$checks/at.sh" <<'AT'
 trap 'case $BASH_COMMAND in
   "$SIGNAL_AT") echo "signalled at $SIGNAL_AT"; kill -"$SIGNAL" "$$" ;;
+  "$HOLD_AT") while [ "$SECONDS" -lt "$HOLD_UNTIL" ]; do read -r -t 1 _ <> <(:); done ;;
+  "_status=0") echo "timer $!" ;;
   "wait \"\$_child\"") echo "waits for its test" ;;
   "_status=\$?") echo "woke" ;;
 esac' DEBUG
@@ -295,7 +300,9 @@ launch() {
   shift
   exec {go}<> <(:)
   exec {from}< <(exec env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=${isolation[$mode]} BASH_ENV="$checks/at.sh" \
-                 SIGNAL_AT="${SIGNAL_AT:-(none)}" SIGNAL="${SIGNAL:-}" bash "$launcher" "$@" <&"$go" {go}<&- 2>&1)
+                 SIGNAL_AT="${SIGNAL_AT:-(none)}" SIGNAL="${SIGNAL:-}" HOLD_AT="${HOLD_AT:-(none)}" \
+                 HOLD_UNTIL="${HOLD_UNTIL:-0}" PLIX_CTEST_TIMEOUT="${CTEST_LIMIT:-}" \
+                 bash "$launcher" "$@" <&"$go" {go}<&- 2>&1)
   launched=$!
   out=
 }
@@ -377,6 +384,29 @@ starting() {
   elif [[ $'\n'$out == *$'\n'FAIL* ]]; then
     fail "$mode: SIG$signal to the launcher at '$at': it failed the test for more: $out"
   fi
+}
+
+# A launcher held up (as a busy machine can hold one) until it reaches its
+# timer past CTest's limit, 2 s (its own is 1 s), still ends the test at
+# once, saying so: CTest would kill it all outright. Once the timer is over
+# (it signals the launcher first), the test is let go: had the launcher not
+# been told, the test ends by itself, and passes.
+past_limit() {
+  local mode=$1 timer=
+  CTEST_LIMIT=2 HOLD_AT='_timer=' HOLD_UNTIL=3 launch "$mode" head -n 1
+  while next_line "$mode: a launcher past its limit"; do
+    [[ $line != "timer "* ]] || [ -n "$timer" ] || timer=${line#timer }
+    [ -n "$timer" ] || continue
+    end=$((SECONDS + patience))
+    until [ ! -e "/proc/$timer" ] || [[ $(<"/proc/$timer/stat") == *") "[ZX]" "* ]] || [ "$SECONDS" -ge "$end" ]; do
+      nap 0.05
+    done
+    echo >&"$go"
+    timer=over
+  done
+  ended
+  [[ $status -ne 0 && $out == *"FAIL: the test ran past the launcher's limit of 1 s (CTest's is 2 s)"* ]] ||
+    fail "$mode: a launcher that reached its timer past its limit never timed out ($status): $out"
 }
 
 # Without a namespace, the folder of a test whose launcher was killed goes
@@ -466,6 +496,7 @@ for mode in "${modes[@]}"; do
   check left_behind "$mode"
   check ending_late "$mode"
   check launcher_killed "$mode"
+  check past_limit "$mode"
   for signal in INT QUIT TERM HUP; do check passed_on "$mode" "$signal"; done
   # Before the test's process is made; running the test's command, not yet
   # known; known.
