@@ -11,7 +11,9 @@
 # CTest, itself isolated.
 # The checks are independent of each other and run at once, each in
 # folders and with names of its own; each one's output is shown after all
-# have ended.
+# have ended. Each waits for what it needs, told by a pipe or by the end of
+# a process, not for a time: its bounds only end a hang. Each starts few
+# processes: on a busy machine every one started is paid for.
 # Usage: isolation_test.sh <isolated.sh> <test_folder_probe> <build folder>
 set -uo pipefail
 launcher=$1 probe=$2 build=$3
@@ -19,6 +21,12 @@ launcher=$1 probe=$2 build=$3
 # whole test runs on eight cores (load about 80) a launched test took more
 # than a minute to start. (A killed process is still given a minute to go.)
 patience=300
+# Waits $1 seconds without a process of its own: a read of a pipe that
+# nothing is written into.
+exec {nap_fd}<> <(:)
+nap() { read -r -t "$1" -u "$nap_fd" _; return 0; }
+# PLIX_TEST_ISOLATION for each way.
+declare -A isolation=([ns]= [env]=env [hand]=) number=([HUP]=1 [INT]=2 [QUIT]=3 [TERM]=15)
 wrong=0
 fail() {
   echo "FAIL: $*"
@@ -52,10 +60,10 @@ begin() {
 
 # Starts check "$@" in the background, at most two for each processor at
 # once; its output and its count of failures go into files of its own.
-started=0
+started=0 running=0
 slots=$((2 * $(nproc 2>/dev/null || echo 4)))
 check() {
-  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n; done
+  if [ "$running" -ge "$slots" ]; then wait -n; else running=$((running + 1)); fi
   local n=$started
   started=$((started + 1))
   ( begin "$n"
@@ -69,13 +77,14 @@ shell_write='while IFS= read -r w; do
   [ -n "$w" ] || continue; eval "p=\"$w\""; [[ $p == */* ]] && mkdir -p "${p%/*}"; [[ $p == */ ]] || echo x >"$p"
 done <<<"$PLIX_PROBE_WRITE"'
 
-# Whether a line read names the path $1 ends with: at its end, or before
-# what is said of it. Reads all, so that the writer never meets a closed
-# pipe.
-ends_with() {
-  local l found=1
-  while IFS= read -r l; do [[ $l == *"$1" || $l == *"$1 ("* ]] && found=0; done
-  return "$found"
+# Whether a line of $out that says $1 names the path $2 ends with: at its
+# end, or before what is said of it.
+said_of() {
+  local l
+  while IFS= read -r l; do
+    [[ $l == *"$1"* ]] && [[ $l == *"$2" || $l == *"$2 ("* ]] && return 0
+  done <<<"$out"
+  return 1
 }
 
 # <home given> <mode: ns, env or hand> <writer: shell or probe> <writes>
@@ -85,7 +94,7 @@ run() {
   [ "$writer" = probe ] && command=("$probe")
   [ "$mode" = hand ] || command=(bash "$launcher" "${command[@]}")
   status=0
-  out=$(cd "$outside" && HOME=$home PLIX_PROBE_WRITE=$4 PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+  out=$(cd "$outside" && HOME=$home PLIX_PROBE_WRITE=$4 PLIX_TEST_ISOLATION=${isolation[$mode]} \
         "${command[@]}" 2>&1 </dev/null) || status=$?
 }
 
@@ -160,11 +169,19 @@ writes_end() {
   else
     [ "$status" -ne 0 ] || fail "$what: passed"
   fi
+  # Where each write would land without a launcher (one realpath for all).
+  local expanded=() reals=() i=0
+  set +u
+  for row in "${picked[@]}"; do
+    IFS='|' read -r -a cell <<<"$row"
+    eval "expanded+=(\"${cell[1]}\")"
+  done
+  set -u
+  mapfile -t reals < <(cd "$outside" && realpath -m -- "${expanded[@]}")
   for row in "${picked[@]}"; do
     IFS='|' read -r -a cell <<<"$row"
     ends=${cell[${column[$mode]}]} write=${cell[1]}
-    # Where the write would land without a launcher.
-    real=$(set +u; cd "$outside" && eval "realpath -m -- \"$write\"")
+    real=${reals[i++]}
     said=${line[$ends]:-}
     # The end of the path named: past the variable, or all of it.
     case $write in
@@ -172,7 +189,7 @@ writes_end() {
       /*) tail=$write ;;
       *) tail=/$write ;;
     esac
-    if [ -n "$said" ] && ! grep -F -- "$said" <<<"$out" | ends_with "${tail%/}"; then
+    if [ -n "$said" ] && ! said_of "$said" "${tail%/}"; then
       fail "$what: \"$said\" not said of $write"
     fi
     if [ "$ends" = reached ]; then
@@ -180,7 +197,7 @@ writes_end() {
     else
       [ ! -e "$real" ] || fail "$what: $write reached $real"
     fi
-    rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
+    [ ! -e "$real" ] || rm -f -- "$real" 2>/dev/null || rmdir -- "$real"
   done
   # Masked, a home not made yet is not made for real either.
   [ "$mode" != ns ] || [ ! -e "${missing%/home}" ] || fail "$what: ${missing%/home} was made for real"
@@ -198,7 +215,7 @@ given() {
   show='[ "$(cat "$XAUTHORITY")" = "$auth" ] && echo "authority at $XAUTHORITY"
         echo "home at $HOME"
         grep "^SigIgn:" /proc/self/status'
-  out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+  out=$(cd "$outside" && XAUTHORITY="$outside/auth" auth=$auth PLIX_TEST_ISOLATION=${isolation[$mode]} \
         env --default-signal=INT,QUIT bash "$launcher" bash -c "$show" 2>&1)
   private=$(sed -n 's/^home at \(.*\)\/home$/\1/p' <<<"$out")
   grep -qxF "authority at $private/Xauthority" <<<"$out" ||
@@ -219,7 +236,7 @@ left_behind() {
   rm -f "$seen/left.pid"
   status=0
   # A sleeping one and a busy one.
-  out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
+  out=$(cd "$outside" && PLIX_TEST_ISOLATION=${isolation[$mode]} bash "$launcher" bash -c '
     sleep 600 >/dev/null 2>&1 </dev/null &
     echo "$!" >"$1"
     bash -c '\''while :; do :; done'\'' busy-left >/dev/null 2>&1 </dev/null &
@@ -237,10 +254,10 @@ left_behind() {
     fail "$mode: the busy process left behind, $busy, is not named: $out"
   # Gone, or over and not yet reaped by whoever adopted it: a zombie, or
   # dead (X) while it is reaped; it is never running again after that.
-  over() { [[ ! -e "/proc/$1" || "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" =~ ^[ZX]?$ ]]; }
+  over() { local s; ! read -r -a s 2>/dev/null <"/proc/$1/stat" || [[ ${s[2]} == [ZX] ]]; }
   for pid in "$left" "$busy"; do
     end=$((SECONDS + 60))
-    until over "$pid" || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
+    until over "$pid" || [ "$SECONDS" -ge "$end" ]; do nap 0.05; done
     if ! over "$pid"; then
       fail "$mode: the process $pid the test left goes on after the test ended"
       kill -9 "$pid"
@@ -249,73 +266,147 @@ left_behind() {
 }
 
 # A process of the test that is still ending as the test's main process
-# ends (here one that ends 3 s later, as a busy machine can keep one) is
-# given its while: the test passes, nothing named.
+# ends (here one that waits for that end, then a second more, as a busy
+# machine can keep one) is given its while: the test passes, nothing named.
 ending_late() {
   local mode=$1
   status=0
-  out=$(cd "$outside" && PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
-    sleep 3 >/dev/null 2>&1 </dev/null &' 2>&1) || status=$?
-  [ "$status" -eq 0 ] && ! grep -q "left a process behind" <<<"$out" ||
-    fail "$mode: a process that ended 3 s after the test's main one failed the test ($status): $out"
+  out=$(cd "$outside" && PLIX_TEST_ISOLATION=${isolation[$mode]} bash "$launcher" bash -c '
+    exec 3> >(exec >/dev/null 2>&1; cat; sleep 1)' 2>&1) || status=$?
+  [[ $status -eq 0 && $out != *"left a process behind"* ]] ||
+    fail "$mode: a process that ended a second after the test's main one failed the test ($status): $out"
+}
+
+# Starts the launcher in way $1 on the test "${@:2}" in the background (its
+# pid in $launched), its output and errors read from the pipe $from, its
+# standard input the pipe $go (a line written there lets a test go on).
+# The launcher tells where it is (BASH_ENV): "signalled at <command>" once it
+# sent itself SIG$SIGNAL just before that command, when it is $SIGNAL_AT;
+# "timer <pid>" once it started its timer (if any); "waits for its test"
+# before each wait for it; "woke" when that wait ended. Before $HOLD_AT it
+# is held until it has run $HOLD_UNTIL seconds. CTEST_LIMIT is CTest's
+# limit it is given (PLIX_CTEST_TIMEOUT), none if empty.
+cat >"$checks/at.sh" <<'AT'
+trap 'case $BASH_COMMAND in
+  "$SIGNAL_AT") echo "signalled at $SIGNAL_AT"; kill -"$SIGNAL" "$$" ;;
+  "$HOLD_AT") while [ "$SECONDS" -lt "$HOLD_UNTIL" ]; do read -r -t 1 _ <> <(:); done ;;
+  "_status=0") echo "timer $!" ;;
+  "wait \"\$_child\"") echo "waits for its test" ;;
+  "_status=\$?") echo "woke" ;;
+esac' DEBUG
+AT
+launch() {
+  local mode=$1
+  shift
+  exec {go}<> <(:)
+  exec {from}< <(exec env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=${isolation[$mode]} BASH_ENV="$checks/at.sh" \
+                 SIGNAL_AT="${SIGNAL_AT:-(none)}" SIGNAL="${SIGNAL:-}" HOLD_AT="${HOLD_AT:-(none)}" \
+                 HOLD_UNTIL="${HOLD_UNTIL:-0}" PLIX_CTEST_TIMEOUT="${CTEST_LIMIT:-}" \
+                 bash "$launcher" "$@" <&"$go" {go}<&- 2>&1)
+  launched=$!
+  out=
+}
+# Reads the launcher's next line into $line (and onto $out); fails past the
+# bound, when the launcher has said nothing for that long.
+next_line() {
+  IFS= read -r -t "$patience" -u "$from" line && out+=$line$'\n' && return 0
+  [ $? -le 128 ] || { fail "$1: the launcher said nothing for $patience s: $out"; kill -KILL "$launched"; }
+  return 1
+}
+# Ends what launch began: the launcher's status in $status.
+ended() {
+  status=0
+  wait "$launched" || status=$?
+  exec {from}<&- {go}>&-
 }
 
 # A signal the launcher is asked to end with reaches the test as itself:
 # SIGINT (a terminal's Ctrl-C to the launcher alone), SIGQUIT (which bash
 # ignores unless it is trapped), SIGTERM, SIGHUP.
+# Sent once the test is ready and the launcher is in its wait for it (the
+# kernel's do_wait; where the kernel does not tell, once it is about to
+# wait), which the signal's trap ends; once that wait has ended, the test
+# is let go: it ends saying what it got by then (a signal passed on came
+# before that).
+in_wait() {
+  local where=
+  read -r where 2>/dev/null <"/proc/$1/wchan"
+  [ "$where" = do_wait ] || [ "$where" = 0 ] || [ -z "$where" ]
+}
 passed_on() {
-  local mode=$1 signal=$2
-  rm -f "$seen/got" "$seen/got.ready"
-  env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
-    for s in INT QUIT TERM HUP; do trap "echo $s >\"\$1\"; exit 0" "$s"; done
-    : >"$1.ready"
-    while :; do sleep 0.1; done' _ "$seen/got" >/dev/null 2>&1 &
-  launched=$!
-  end=$((SECONDS + patience))
-  until [ -e "$seen/got.ready" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-  kill -"$signal" "$launched"
-  end=$((SECONDS + 120))
-  until [ -s "$seen/got" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-  got=$(cat "$seen/got" 2>/dev/null)
-  [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing in 120 s}"
-  [ -n "$got" ] || kill -TERM "$launched"
-  wait "$launched"
+  local mode=$1 signal=$2 ready= waits= sent= got=
+  launch "$mode" bash -c '
+    for s in INT QUIT TERM HUP; do trap "echo got $s; exit 0" "$s"; done
+    echo ready
+    read -r -t 600 _
+    echo "got nothing"'
+  while next_line "$mode: SIG$signal"; do
+    case $line in
+      ready) ready=1 ;;
+      "waits for its test") waits=1 ;;
+      woke) [ -z "$sent" ] || echo >&"$go" ;;
+      "got "*) got=${line#got } ;;
+    esac
+    [ -z "$sent" ] && [ -n "$ready" ] && [ -n "$waits" ] || continue
+    end=$((SECONDS + patience))
+    until in_wait "$launched" || [ "$SECONDS" -ge "$end" ]; do nap 0.01; done
+    sent=1
+    kill -"$signal" "$launched"
+  done
+  ended
+  [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing}: $out"
 }
 
 # A signal the launcher gets while it starts the test is kept and passed on
 # once the test's group is known: the test ends at once, and the launcher
 # as it does for one that comes later. The launcher signals itself at the
-# command $3 (a DEBUG trap given through BASH_ENV); the test would run 600 s.
+# command $3; the test reads a line, given it once the launcher waits for
+# it: by then the signal was passed on, or lost. (Its trap runs as soon as
+# the launcher has sent it, before the next command.)
 starting() {
-  local mode=$1 signal=$2 at=$3
-  rm -f "$seen/sent"
-  echo 'trap '\''if [ "$BASH_COMMAND" = "$SIGNAL_AT" ]; then
-    trap - DEBUG; : >"$SIGNAL_SENT"; kill -"$SIGNAL" "$$"; fi'\'' DEBUG' >"$outside/at.sh"
+  local mode=$1 signal=$2 at=$3 said=
   # A core dump of the test would be a file left in its working folder.
   ulimit -c 0
-  env --default-signal=INT,QUIT PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) BASH_ENV="$outside/at.sh" \
-    SIGNAL_AT="$at" SIGNAL_SENT="$seen/sent" SIGNAL="$signal" bash "$launcher" sleep 600 >"$outside/out" 2>&1 &
-  launched=$!
-  end=$((SECONDS + patience))
-  until [ -e "$seen/sent" ] || [ "$SECONDS" -ge "$end" ] || ! kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
-  if [ ! -e "$seen/sent" ]; then
-    fail "$mode: the launcher never ran '$at' to signal itself there: $(cat "$outside/out")"
-  else
-    end=$((SECONDS + 120))
-    while kill -0 "$launched" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+  SIGNAL_AT=$at SIGNAL=$signal launch "$mode" head -n 1
+  while next_line "$mode: SIG$signal at '$at'"; do
+    case $line in
+      "signalled at $at") said=1 ;;
+      "waits for its test") echo >&"$go" ;;
+    esac
+  done
+  ended
+  if [ -z "$said" ]; then
+    fail "$mode: the launcher never ran '$at' to signal itself there: $out"
+  elif [ "$status" -eq 0 ]; then
+    fail "$mode: SIG$signal to the launcher at '$at' was lost: the test ran on until it was let go: $out"
+  elif [ "$status" -ne $((128 + number[$signal])) ]; then
+    fail "$mode: SIG$signal to the launcher at '$at': it ended with $status, not as the test killed by it: $out"
+  elif [[ $'\n'$out == *$'\n'FAIL* ]]; then
+    fail "$mode: SIG$signal to the launcher at '$at': it failed the test for more: $out"
   fi
-  ended=1
-  if kill -0 "$launched" 2>/dev/null; then
-    ended=0
-    [ ! -e "$seen/sent" ] || fail "$mode: SIG$signal to the launcher at '$at' was lost: the test still ran 120 s later"
-    kill -TERM "$launched"
-  fi
-  status=0
-  wait "$launched" || status=$?
-  [ "$ended" = 1 ] && [ -e "$seen/sent" ] || return
-  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] ||
-    fail "$mode: SIG$signal to the launcher at '$at': it ended with $status, not as the test killed by it"
-  ! grep '^FAIL' "$outside/out" || fail "$mode: SIG$signal to the launcher at '$at': it failed the test for more"
+}
+
+# A launcher held up (as a busy machine can hold one) until it reaches its
+# timer past CTest's limit, 2 s (its own is 1 s), still ends the test at
+# once, saying so: CTest would kill it all outright. Once the timer is over
+# (it signals the launcher first), the test is let go: had the launcher not
+# been told, the test ends by itself, and passes.
+past_limit() {
+  local mode=$1 timer=
+  CTEST_LIMIT=2 HOLD_AT='_timer=' HOLD_UNTIL=3 launch "$mode" head -n 1
+  while next_line "$mode: a launcher past its limit"; do
+    [[ $line != "timer "* ]] || [ -n "$timer" ] || timer=${line#timer }
+    [ -n "$timer" ] || continue
+    end=$((SECONDS + patience))
+    until [ ! -e "/proc/$timer" ] || [[ $(<"/proc/$timer/stat") == *") "[ZX]" "* ]] || [ "$SECONDS" -ge "$end" ]; do
+      nap 0.05
+    done
+    echo >&"$go"
+    timer=over
+  done
+  ended
+  [[ $status -ne 0 && $out == *"FAIL: the test ran past the launcher's limit of 1 s (CTest's is 2 s)"* ]] ||
+    fail "$mode: a launcher that reached its timer past its limit never timed out ($status): $out"
 }
 
 # Without a namespace, the folder of a test whose launcher was killed goes
@@ -341,54 +432,43 @@ old_folders() {
 # happens to the launcher's file meanwhile (a checkout during a long test).
 file_changed() {
   cp "$launcher" "$outside/launcher.sh"
-  mkfifo "$outside/go"
-  exec 4<>"$outside/go"
-  bash "$outside/launcher.sh" bash -c 'echo started; read -r _' <"$outside/go" >"$outside/out" 2>&1 &
-  launched=$!
-  end=$((SECONDS + patience))
-  while ! grep -q '^started' "$outside/out" 2>/dev/null && [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null; do
-    sleep 0.05
-  done
+  launcher=$outside/launcher.sh launch ns bash -c 'echo started; read -r _'
+  while next_line "a test whose launcher's file changes" && [ "$line" != started ]; do :; done
   size=$(stat -c %s "$outside/launcher.sh")
   yes 'exit 9' | head -c "$size" >"$outside/launcher.sh"
-  echo >&4
-  status=0
-  wait "$launched" || status=$?
-  exec 4>&-
-  [ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $(cat "$outside/out")"
+  echo >&"$go"
+  while next_line "a test whose launcher's file changed"; do :; done
+  ended
+  [ "$status" -eq 0 ] || fail "a test whose launcher's file changed under it ended with $status: $out"
 }
 
 # A test whose launcher is killed (CTest's time limit kills only the
 # process it started) ends with it, and so does what it started: asked
 # first, as an X server is, which removes its socket then.
+# Each process of the test holds the launcher's output: it ends once
+# they all have.
 launcher_killed() {
-  local mode=$1
-  rm -f "$seen/socket"
-  PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) bash "$launcher" bash -c '
-    bash -c '\''trap "rm -f \"$0\"; exit" TERM; : >"$0"; while :; do sleep 1 & wait $!; done'\'' "$1" &
-    echo "$$ $!" >"$1.pid"
-    exec sleep 600' _ "$seen/socket" >/dev/null 2>&1 &
-  launched=$!
-  end=$((SECONDS + patience))
-  while ! { [ -s "$seen/socket.pid" ] && [ -e "$seen/socket" ]; } && [ "$SECONDS" -lt "$end" ] &&
-    kill -0 "$launched" 2>/dev/null; do sleep 0.05; done
-  test= server=
-  read -r test server <"$seen/socket.pid"
-  rm -f "$seen/socket.pid"
-  if [ -z "$server" ]; then
-    fail "$mode: the launched test did not start"
+  local mode=$1 test= server=
+  launch "$mode" bash -c '
+    bash -c '\''trap "rm -f \"$0\"; exit" TERM; : >"$0"; echo "server $$"; while :; do sleep 1 & wait $!; done'\'' "$1" &
+    echo "test $$"
+    exec sleep 600' _ "$seen/socket"
+  while [ -z "$test" ] || [ -z "$server" ]; do
+    next_line "$mode: a test whose launcher is killed" || break
+    case $line in "test "*) test=${line#test } ;; "server "*) server=${line#server } ;; esac
+  done
+  if [ -z "$server" ] || [ -z "$test" ]; then
+    fail "$mode: the launched test did not start: $out"
+    ended
     return
   fi
   kill -9 "$launched"
-  wait "$launched" 2>/dev/null
-  end=$((SECONDS + 60))
-  while { kill -0 "$test" || kill -0 "$server"; } 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-  for p in "$test" "$server"; do
-    if kill -0 "$p" 2>/dev/null; then
-      fail "$mode: the test's process $p goes on after its launcher was killed"
-      kill -9 "$p"
-    fi
-  done
+  while IFS= read -r -t 60 -u "$from" line; do :; done
+  if [ $? -gt 128 ]; then
+    fail "$mode: the test's processes $test and $server go on a minute after its launcher was killed"
+    kill -9 "$test" "$server"
+  fi
+  ended
   [ ! -e "$seen/socket" ] || fail "$mode: a process the test started was not asked to end: its socket is left"
 }
 
@@ -403,7 +483,7 @@ by_hand() {
   echo 'echo "read $(cat "$1")"' >"$clone/tests/scripts/reads_test.sh"
   echo "the clone's own" >"$clone/scripts/file"
   status=0
-  out=$(cd "$clone" && env -u PLIX_TEST_KEEP PLIX_TEST_ISOLATION=$([ "$mode" = env ] && echo env) \
+  out=$(cd "$clone" && env -u PLIX_TEST_KEEP PLIX_TEST_ISOLATION=${isolation[$mode]} \
         bash tests/support/isolated.sh bash "$PWD/tests/scripts/reads_test.sh" "$PWD/scripts/file" 2>&1) || status=$?
   [ "$status" -eq 0 ] && grep -qx "read the clone's own" <<<"$out" ||
     fail "$mode: a shell test run by hand from its clone's root ended with $status: $out"
@@ -416,6 +496,7 @@ for mode in "${modes[@]}"; do
   check left_behind "$mode"
   check ending_late "$mode"
   check launcher_killed "$mode"
+  check past_limit "$mode"
   for signal in INT QUIT TERM HUP; do check passed_on "$mode" "$signal"; done
   # Before the test's process is made; running the test's command, not yet
   # known; known.

@@ -68,7 +68,8 @@ if [ "${PLIX_ISOLATED_INNER:-}" = "" ]; then
     fi
   fi
   # The real homes, looked up here: in a user namespace the user is root.
-  PLIX_ISOLATED_HOMES=$(printf '%s\n' "${HOME:-}" "$(getent passwd "$(id -u)" | cut -d: -f6)")
+  IFS=: read -r _ _ _ _ _ _home _ <<<"$(getent passwd "$EUID")"
+  PLIX_ISOLATED_HOMES=${HOME:-}$'\n'$_home
   export PLIX_ISOLATED_HOMES
   # X clients find the authority file through XAUTHORITY, else in the home:
   # kept open across the new /tmp and home, and copied in.
@@ -95,8 +96,11 @@ if [ "$_mode" = ns ]; then
   # descriptor (opened before anything is mounted) or nothing for a mask.
   _plan=("/tmp"$'\t') _hidden=(/tmp)
   mapfile -t _homes <<<"$PLIX_ISOLATED_HOMES"
+  declare -A _looked=()
   for _home in "${_homes[@]}"; do
-    [[ $_home == /* ]] || continue
+    # (Each home once: every process started counts on a busy machine.)
+    [[ $_home == /* ]] && [ -z "${_looked[$_home]:-}" ] || continue
+    _looked[$_home]=1
     # -m: a home not made yet is masked too, where it would be made.
     _home=$(realpath -m -- "$_home")
     [ "$_home" != / ] || continue
@@ -114,7 +118,21 @@ if [ "$_mode" = ns ]; then
       esac
     done
   done
-  mapfile -t _plan < <(printf '%s\n' "${_plan[@]}" | LC_ALL=C sort -t $'\t' -k1,1 -k2,2n)
+  # Sorted by path (bytes), then descriptor (a mask's none first); in the
+  # shell, a few entries: every process started counts on a busy machine.
+  in_order() {
+    local LC_ALL=C fd1=${1#*$'\t'} fd2=${2#*$'\t'}
+    [[ ${1%%$'\t'*} < ${2%%$'\t'*} ]] ||
+      { [ "${1%%$'\t'*}" = "${2%%$'\t'*}" ] && [ "${fd1:-0}" -le "${fd2:-0}" ]; }
+  }
+  for ((_i = 1; _i < ${#_plan[@]}; _i++)); do
+    _entry=${_plan[_i]}
+    for ((_j = _i; _j > 0; _j--)); do
+      ! in_order "${_plan[_j - 1]}" "$_entry" || break
+      _plan[_j]=${_plan[_j - 1]}
+    done
+    _plan[_j]=$_entry
+  done
   # What each mounted path is: "mask" (a tmpfs of the test's own) or "kept".
   declare -A _kind=()
   # Whether a folder lies in a tmpfs of the test's own rather than in a real
@@ -202,7 +220,7 @@ else
 fi
 unset PLIX_ISOLATED_HOMES
 _own=(home config data cache state runtime tmp work)
-for _folder in "${_own[@]}"; do mkdir -m 700 "$_private/$_folder"; done
+mkdir -m 700 "${_own[@]/#/$_private/}"
 export HOME=$_private/home XDG_CONFIG_HOME=$_private/config XDG_DATA_HOME=$_private/data
 export XDG_CACHE_HOME=$_private/cache XDG_STATE_HOME=$_private/state XDG_RUNTIME_DIR=$_private/runtime
 export TMPDIR=$_private/tmp
@@ -214,6 +232,13 @@ fi
 unset PLIX_ISOLATED_AUTH
 cd "$_private/work"
 
+# Waits $1 seconds without a process of its own: a read of a pipe that
+# nothing is written into, opened once it is needed.
+nap() {
+  [ -n "${_nap:-}" ] || exec {_nap}<> <(:)
+  read -r -t "$1" -u "$_nap" _
+  return 0
+}
 _left=0
 left() {
   echo "FAIL: $1"
@@ -242,7 +267,7 @@ members() {
 # already) is named, and fails the test.
 name_left() {
   local end=$((SECONDS + ${2:-10})) member
-  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do nap 0.1; done
   for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
 }
 # Whether a process of group $1 still runs: one killed stays a zombie until
@@ -256,7 +281,7 @@ group_runs() {
 end_group() {
   kill -TERM -- "-$1" 2>/dev/null || return 0
   local end=$((SECONDS + ${2:-30}))
-  while group_runs "$1" && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
+  while group_runs "$1" && [ "$SECONDS" -lt "$end" ]; do nap 0.2; done
   kill -KILL -- "-$1" 2>/dev/null
   return 0
 }
@@ -309,7 +334,7 @@ echo "$_started" >&"$_guard"
 # traps would take a signal passed on and drop it.
 while read -r _line 2>/dev/null </proc/$_started/stat && read -r -a _stat <<<"${_line##*) }" &&
   (( _stat[6] & 0x40 )); do
-  sleep 0.01
+  nap 0.01
 done
 _child=$_started
 [ -z "$_pending" ] || kill -"$_pending" -- -"$_child" 2>/dev/null
@@ -356,24 +381,36 @@ if [ -n "$_timed_out" ]; then
   [ "$_status" -ne 0 ] || _status=1
 fi
 
-# Files, and folders with nothing in them, under each place.
-for _folder in home config data cache state runtime; do
-  while IFS= read -r _path; do left "the test wrote where a player's files are: $_path"; done \
-    < <(find "$_private/$_folder" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
+# Sets _found to what find "$@" prints, one a line, sorted (sort is started
+# only for something found).
+found() {
+  mapfile -t _found < <(find "$@" 2>/dev/null)
+  [ ${#_found[@]} -eq 0 ] || mapfile -t _found < <(printf '%s\n' "${_found[@]}" | sort)
+}
+# Files, and folders with nothing in them, under each place and in the
+# working folder.
+_places=("${_own[@]:0:6}" work)
+found "${_places[@]/#/$_private/}" -mindepth 1 \( -type d -empty -o ! -type d \)
+_work=()
+for _path in "${_found[@]}"; do
+  case $_path in
+    "$_private"/work/*) _work+=("$_path") ;;
+    *) left "the test wrote where a player's files are: $_path" ;;
+  esac
 done
 for _home in "${_masked[@]}"; do
-  while IFS= read -r _path; do
+  found "$_home" -mindepth 1 \( -false "${_prune[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \
+    \( -type d -empty -o ! -type d \) -print
+  for _path in "${_found[@]}"; do
     left "the test wrote into the real home: $_path (it landed in an empty folder of the test's own)"
-  done < <(find "$_home" -mindepth 1 \( -false "${_prune[@]}" \) -prune -o \( -false "${_above[@]}" \) -o \
-             \( -type d -empty -o ! -type d \) -print 2>/dev/null | sort)
+  done
 done
 # Files only in /tmp: an X server leaves the folder of its sockets.
 if [ "$_mode" = ns ]; then
-  while IFS= read -r _path; do left "the test left a file in /tmp (its own, gone with it): $_path"; done \
-    < <(find /tmp -mindepth 1 \( -path "$_private" "${_prune[@]}" \) -prune -o ! -type d -print 2>/dev/null | sort)
+  found /tmp -mindepth 1 \( -path "$_private" "${_prune[@]}" \) -prune -o ! -type d -print
+  for _path in "${_found[@]}"; do left "the test left a file in /tmp (its own, gone with it): $_path"; done
 fi
-while IFS= read -r _path; do left "the test left a file in its working folder: $_path"; done \
-  < <(find "$_private/work" -mindepth 1 \( -type d -empty -o ! -type d \) 2>/dev/null | sort)
+for _path in "${_work[@]}"; do left "the test left a file in its working folder: $_path"; done
 if [ "$_left" -gt 0 ] && [ "$_status" -eq 0 ]; then
   echo "FAIL: $_left entries left where the test may leave none, listed above"
   _status=1
