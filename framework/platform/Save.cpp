@@ -100,11 +100,15 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why, const FileIdenti
     const bool acl = std::strcmp(name, kAccessList) == 0;
     accessList = accessList || acl;
     std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
+    if (auto* sized = FileSystemLimitsForTesting().attributeSized.load()) sized(name);
     const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
-    if (n < 0) {
-      kept = !acl;
-      continue;
+    // An access list that changed as it was read (grew past its size) is
+    // not dropped: the save fails. Another attribute may be passed over.
+    if (n < 0 && acl) {
+      why = std::string("its access list cannot be read: ") + std::strerror(errno);
+      kept = false;
     }
+    if (n < 0) continue;
     value.resize(static_cast<size_t>(n));
     if (acl && !groupKept) value = OwningGroupAsOthers(value, listBoth.emplace(0));
     // Another attribute the system keeps to itself (a security label) may
@@ -362,6 +366,7 @@ constexpr const char* kPartner = ".swap";
 // kept aside first. 0 or the system's reason; `partner` stays on failure.
 int PutInPlace(int dir, const std::string& folder, const std::string& partner, const std::string& target,
                const ReplaceCheck& check, std::string& aside) {
+  CallHook(FileSystemLimitsForTesting().puttingInPlace, Join(folder, partner));
   struct stat st {};
   for (int tries = 0; tries < 8; ++tries) {
     if (LookAt(dir, target, st) != 0) {
@@ -370,6 +375,7 @@ int PutInPlace(int dir, const std::string& folder, const std::string& partner, c
       if (err == EEXIST) continue;
       return err;
     }
+    // A folder that came there is no file to keep aside: the save fails.
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (OwnFile(dir, target, st, check, st)) return Rename2(dir, partner, target, 0);
     // Theirs, kept under a partner name of its own first: linked where

@@ -31,7 +31,7 @@
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
 // - The next start (TakeKeptAside) tells each file the record names, and removes the record.
 // - It also keeps aside what a kill left whole beside the name (a swap's partner, a bound file's ".saved"), unless the name holds its bytes.
-// - A file made where the one read is gone gets no more access than that one.
+// - A file made where the one read is gone gets no more access than that one, and none but its owner may write it.
 #include <sys/types.h>
 
 #include <atomic>
@@ -130,13 +130,19 @@ std::string HowToPutInPlace(const std::string& path);
 // A checked save calls `beforeSwap` with its temporary file's name just
 // before that file takes the name, `partnerMade` with the partner's name
 // once the save stands there, and `afterSwap` with the name of what came
-// out once the swap is made (tests: a cleaner, a kill).
+// out once the swap is made (tests: a cleaner, a kill). Where it cannot
+// swap, `puttingInPlace` is called with the partner's name before the name
+// is looked at; and a save calls `attributeSized` with the name of each
+// attribute of the file it replaces between the query of its size and its
+// read (tests: a folder that comes, an access list that grows).
 struct FileSystemLimits {
   std::atomic<bool> noRenameFlags{false};
   std::atomic<bool> noLinks{false};
   std::atomic<void (*)(const char*)> beforeSwap{nullptr};
   std::atomic<void (*)(const char*)> partnerMade{nullptr};
   std::atomic<void (*)(const char*)> afterSwap{nullptr};
+  std::atomic<void (*)(const char*)> puttingInPlace{nullptr};
+  std::atomic<void (*)(const char*)> attributeSized{nullptr};
 };
 FileSystemLimits& FileSystemLimitsForTesting();
 // Called by a save with its temporary file at each step before the first

@@ -14,15 +14,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/FileWriter.h"
@@ -487,6 +491,8 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
        [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0640},
       {"a private file made open in place", 0600,
        [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, 0644},
+      {"a file anyone may write removed", 0666, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); },
+       0644},
   };
   OnEveryFileSystem(cases, [](const auto& c, const Testing::TempDir&, const std::string& path) {
     Testing::WriteFile(path, "read");
@@ -503,6 +509,103 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
       EXPECT_EQ(st.st_mode & 07777, 0644u);
     }
   });
+}
+
+// A test hook of the saves set for as long as it lives.
+class ScopedHook {
+public:
+  ScopedHook(std::atomic<void (*)(const char*)>& hook, void (*call)(const char*)) : mHook(hook) { mHook = call; }
+  ~ScopedHook() { mHook = nullptr; }
+  ScopedHook(const ScopedHook&) = delete;
+  ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+  std::atomic<void (*)(const char*)>& mHook;
+};
+
+// An access list as the system keeps it: a version, then entries of a
+// tag, permissions and an id.
+std::string AccessList(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  for (const auto& e : entries)
+    for (const auto& [value, bytes] : {std::pair{e[0], 2}, {e[1], 2}, {e[2], 4}})
+      for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return acl;
+}
+constexpr uint32_t kNoId = ~0u;
+// The owner may write, user 4321 read, the owning group nothing.
+const std::string kListRead = AccessList({{0x01, 6, kNoId}, {0x02, 4, 4321}, {0x04, 0, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+// The same with user 4322 let in too: longer.
+const std::string kListGrown =
+    AccessList({{0x01, 6, kNoId}, {0x02, 4, 4321}, {0x02, 4, 4322}, {0x04, 0, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+std::string gAttributesGrowOn;  // the file whose attributes grow as a save reads them
+void GrowAttribute(const char* name) {
+  const std::string grown = std::strcmp(name, "system.posix_acl_access") == 0 ? kListGrown : std::string(64, 'x');
+  ::setxattr(gAttributesGrowOn.c_str(), name, grown.data(), grown.size(), 0);
+}
+
+// The access list of the file a save replaces is read as the save begins.
+// One that changed as it was read (it grew between the query of its size
+// and its read) fails the save, which loses nothing: made without it, the
+// file would give the owning group what the list's mask gave only to the
+// users it names. Another attribute that could not be read changes nothing
+// of that.
+TEST(Files, AnAccessListThatChangesAsASaveReadsItFailsTheSave) {
+  Testing::TempDir dir;
+  const std::string path = dir / "profdatavx.bin";
+  Testing::WriteFile(path, "old");
+  if (::setxattr(path.c_str(), "system.posix_acl_access", kListRead.data(), kListRead.size(), 0) != 0 ||
+      ::setxattr(path.c_str(), "user.note", "x", 1, 0) != 0)
+    GTEST_SKIP() << "Not tried here: " << dir.Path() << " keeps no access lists (" << std::strerror(errno) << ").";
+  gAttributesGrowOn = path;
+  std::string error;
+  bool saved = false;
+  {
+    const ScopedHook grow(Fs::FileSystemLimitsForTesting().attributeSized, GrowAttribute);
+    saved = Fs::WriteFileAtomic(path, "new", 3, &error);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("its access list cannot be read"), std::string::npos) << error;
+  EXPECT_EQ(Testing::ReadFile(path), "old");
+  EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 3u);  // with "." and ".."
+}
+
+std::string gFolderComesAt;  // the name a folder takes as a save puts itself there
+void FolderComes(const char*) {
+  ::unlink(gFolderComesAt.c_str());
+  ::mkdir(gFolderComesAt.c_str(), 0755);
+}
+
+// Where the file system cannot swap, the save looks at the name just before
+// it puts itself there: a folder that came there meanwhile is no file to
+// keep aside, and the save fails, leaving the folder and nothing beside it.
+TEST(Files, AFolderThatComesAtTheNameFailsASaveThatCannotSwap) {
+  for (const auto& kind : kFileSystems) {
+    if (!kind.noRenameFlags) continue;
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    Testing::WriteFile(path, "read");
+    const std::vector<uint8_t> read{'r', 'e', 'a', 'd'};
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, read, read};
+    gFolderComesAt = path;
+    std::string error;
+    bool saved = false;
+    {
+      const ScopedHook comes(Fs::FileSystemLimitsForTesting().puttingInPlace, FolderComes);
+      saved = Fs::WriteFileAtomic(path, "mine", 4, &error, &check);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_TRUE(Fs::IsDirectory(path));
+    EXPECT_EQ(check.keptAside, "");
+    std::vector<std::string> names;
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "*"))
+      if (e.name != "." && e.name != "..") names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"profdatavx.bin"});
+  }
 }
 
 // The program's own saves, one after another, each replace the one before.
