@@ -327,8 +327,10 @@ void Record(int dir, const std::string& target, const std::string& aside) {
 
 // Keeps another program's file, now at `name` beside `target`, aside: at
 // a copy that holds its bytes already (`name` removed), else at the name
-// after the highest copy's, named in the record first. The name it is
-// kept at, or empty with why.
+// after the highest copy's. The record names it only once it stands there,
+// never a name another program took meanwhile; linked there first where
+// the file system links, `name` stays until then, for a next start to keep
+// aside after a kill. The name it is kept at, or empty with why.
 std::string KeepAside(int dir, const std::string& folder, const std::string& name, const std::string& target,
                       std::string& why) {
   std::vector<int64_t> numbers = AsideNumbers(dir, target);
@@ -343,9 +345,13 @@ std::string KeepAside(int dir, const std::string& folder, const std::string& nam
   int64_t next = numbers.empty() ? 2 : std::max<int64_t>(numbers.back() + 1, 2);
   for (int tries = 0; tries < 100; ++tries, ++next) {
     const std::string aside = AsideParts(target).first + std::to_string(next) + AsideParts(target).second;
-    Record(dir, target, Join(folder, aside));
-    const int err = RenameNoReplace(dir, name, aside);
-    if (err == 0) return aside;
+    const int linked = Link(dir, name, aside);
+    const int err = linked == 0 || linked == EEXIST ? linked : RenameNoReplace(dir, name, aside);
+    if (err == 0) {
+      Record(dir, target, Join(folder, aside));
+      if (linked == 0) ::unlinkat(dir, name.c_str(), 0);
+      return aside;
+    }
     if (err != EEXIST) {
       why = std::strerror(err);
       return {};

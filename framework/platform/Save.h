@@ -28,7 +28,9 @@
 //   there (nothing, for a first save) or the save, each whole, never part of one.
 // - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
 // - A save that conflicts with nothing makes nothing beside the file.
-// - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
+// - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file only
+//   once it stands at its kept name (where links can be made, it stays at its partner name till then, for a next start
+//   after a kill).
 // - The next start (TakeKeptAside) tells each file the record names, and removes the record.
 // - It also keeps aside what a kill left whole beside the name (a swap's partner, a bound file's ".saved"), unless the name holds its bytes.
 // - A file made where the one read is gone gets no more access than that one, and none but its owner may write it.

@@ -608,6 +608,43 @@ TEST(Files, AFolderThatComesAtTheNameFailsASaveThatCannotSwap) {
   }
 }
 
+// What a save keeps aside is named in the record only once it stands at its
+// name: a name another program took meanwhile (here one the save cannot
+// see taken, its folder unreadable) is never named, and that file stays.
+TEST(Files, TheRecordNamesOnlyWhatTheSaveKeptAside) {
+  for (const auto& kind : kFileSystems) {
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin", taken = dir / "profdatavx-2.bin";
+    Testing::WriteFile(path, "read");
+    const std::vector<uint8_t> read{'r', 'e', 'a', 'd'};
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, read, read};
+    Testing::WriteFile(path + ".sync", "theirs");
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    Testing::WriteFile(taken, "a sync tool's copy");
+    std::string error;
+    bool saved = false;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0300), 0);
+    {
+      std::optional<Testing::ScopedWithoutCapability> override, search;
+      if (::geteuid() == 0) {
+        override.emplace(CAP_DAC_OVERRIDE);
+        search.emplace(CAP_DAC_READ_SEARCH);
+      }
+      saved = (!override || (override->Dropped() && search->Dropped())) &&
+              Fs::WriteFileAtomic(path, "mine", 4, &error, &check);
+    }
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "mine");
+    EXPECT_EQ(check.keptAside, dir / "profdatavx-3.bin");
+    EXPECT_EQ(Testing::ReadFile(dir / "profdatavx-3.bin"), "theirs");
+    EXPECT_EQ(Testing::ReadFile(taken), "a sync tool's copy");
+    EXPECT_EQ(Fs::TakeKeptAside(path), std::vector<std::string>{dir / "profdatavx-3.bin"});
+  }
+}
+
 // The program's own saves, one after another, each replace the one before.
 TEST(Files, ACheckedSaveReplacesTheProgramsOwnSaves) {
   for (const auto& kind : kFileSystems) {
