@@ -103,8 +103,9 @@ FileIdentity IdentifyFile(const std::string& path);
 //   temporary file's name, which the next start removes; a partner left by
 //   a kill is kept aside by the next start, and told, unless the name holds
 //   its bytes.
-// After a save `file` and `bytes` are what stands at the name, where the
-// save wrote it or found it.
+// After a save that wrote, or found its bytes at the name, `file` and
+// `bytes` are what stands there; one that left another program's file
+// keeps them.
 struct ReplaceCheck {
   // What was at the name when the program read it, then what its saves left there.
   FileIdentity file;
