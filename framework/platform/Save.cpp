@@ -100,11 +100,15 @@ bool KeepWhoMayOpen(const Place& old, int fd, std::string& why, const FileIdenti
     const bool acl = std::strcmp(name, kAccessList) == 0;
     accessList = accessList || acl;
     std::string value(static_cast<size_t>(std::max<ssize_t>(get(name, nullptr, 0), 0)), '\0');
+    if (auto* sized = FileSystemLimitsForTesting().attributeSized.load()) sized(name);
     const ssize_t n = value.empty() ? 0 : get(name, value.data(), value.size());
-    if (n < 0) {
-      kept = !acl;
-      continue;
+    // An access list that changed as it was read (grew past its size) is
+    // not dropped: the save fails. Another attribute may be passed over.
+    if (n < 0 && acl) {
+      why = std::string("its access list cannot be read: ") + std::strerror(errno);
+      kept = false;
     }
+    if (n < 0) continue;
     value.resize(static_cast<size_t>(n));
     if (acl && !groupKept) value = OwningGroupAsOthers(value, listBoth.emplace(0));
     // Another attribute the system keeps to itself (a security label) may
@@ -254,13 +258,15 @@ bool SameBytes(int dir, const std::string& a, const std::string& b) {
 }
 
 // Whether the file `st` at `name` is one the program read or wrote there:
-// one that holds those bytes; where they are not known, the file `looked`
-// at before the swap, when it is the one that came out and still the file
-// read.
+// one that holds the bytes it read or last wrote; where they are not known,
+// the file `looked` at before the swap, when it is the one that came out
+// and still the file read.
 bool OwnFile(int dir, const std::string& name, const struct stat& st, const ReplaceCheck& check,
              const struct stat& looked) {
   if (!S_ISREG(st.st_mode)) return false;
-  if (check.bytes) return HoldsBytes(dir, name, *check.bytes);
+  if (check.bytes || check.unchanged)
+    return (check.bytes && HoldsBytes(dir, name, *check.bytes)) ||
+           (check.unchanged && HoldsBytes(dir, name, *check.unchanged));
   return check.file.there && looked.st_dev == st.st_dev && looked.st_ino == st.st_ino &&
          IdentityOf(looked) == check.file;
 }
@@ -321,8 +327,10 @@ void Record(int dir, const std::string& target, const std::string& aside) {
 
 // Keeps another program's file, now at `name` beside `target`, aside: at
 // a copy that holds its bytes already (`name` removed), else at the name
-// after the highest copy's, named in the record first. The name it is
-// kept at, or empty with why.
+// after the highest copy's. The record names it only once it stands there,
+// never a name another program took meanwhile; linked there first where
+// the file system links, `name` stays until then, for a next start to keep
+// aside after a kill. The name it is kept at, or empty with why.
 std::string KeepAside(int dir, const std::string& folder, const std::string& name, const std::string& target,
                       std::string& why) {
   std::vector<int64_t> numbers = AsideNumbers(dir, target);
@@ -337,9 +345,13 @@ std::string KeepAside(int dir, const std::string& folder, const std::string& nam
   int64_t next = numbers.empty() ? 2 : std::max<int64_t>(numbers.back() + 1, 2);
   for (int tries = 0; tries < 100; ++tries, ++next) {
     const std::string aside = AsideParts(target).first + std::to_string(next) + AsideParts(target).second;
-    Record(dir, target, Join(folder, aside));
-    const int err = RenameNoReplace(dir, name, aside);
-    if (err == 0) return aside;
+    const int linked = Link(dir, name, aside);
+    const int err = linked == 0 || linked == EEXIST ? linked : RenameNoReplace(dir, name, aside);
+    if (err == 0) {
+      Record(dir, target, Join(folder, aside));
+      if (linked == 0) ::unlinkat(dir, name.c_str(), 0);
+      return aside;
+    }
     if (err != EEXIST) {
       why = std::strerror(err);
       return {};
@@ -360,6 +372,7 @@ constexpr const char* kPartner = ".swap";
 // kept aside first. 0 or the system's reason; `partner` stays on failure.
 int PutInPlace(int dir, const std::string& folder, const std::string& partner, const std::string& target,
                const ReplaceCheck& check, std::string& aside) {
+  CallHook(FileSystemLimitsForTesting().puttingInPlace, Join(folder, partner));
   struct stat st {};
   for (int tries = 0; tries < 8; ++tries) {
     if (LookAt(dir, target, st) != 0) {
@@ -368,6 +381,7 @@ int PutInPlace(int dir, const std::string& folder, const std::string& partner, c
       if (err == EEXIST) continue;
       return err;
     }
+    // A folder that came there is no file to keep aside: the save fails.
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (OwnFile(dir, target, st, check, st)) return Rename2(dir, partner, target, 0);
     // Theirs, kept under a partner name of its own first: linked where
@@ -670,13 +684,6 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
   };
-  // Nothing changed since the program read or wrote it: whatever is at the
-  // name now stays.
-  if (check && check->bytes && check->bytes->size() == size &&
-      (size == 0 || std::memcmp(check->bytes->data(), data, size) == 0)) {
-    check->keptAside.clear();
-    return true;
-  }
   // A file kept as a link (into a synced folder, say) stays one: the new
   // file is made beside the link's target and renamed over it.
   const Place place = Locate(NativePath(path));
@@ -684,15 +691,21 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   // Every step works in the open folder, by the name in it.
   const int dir = place.dir.Get();
   const std::string& target = place.name;
-  // What is there holds these very bytes (the last save of a game that
-  // closed as this one started): no conflict, nothing to write.
-  if (check && place.there && S_ISREG(place.st.st_mode) &&
-      HoldsBytes(dir, target, std::vector<uint8_t>(static_cast<const uint8_t*>(data),
-                                                   static_cast<const uint8_t*>(data) + size))) {
-    check->file = IdentityOf(place.st);
-    check->bytes.emplace(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    check->keptAside.clear();
-    return true;
+  // The rule (Save.h): the rows that write nothing. The others write, and
+  // the swap tells the program's own file from another's as it replaces it.
+  if (check) {
+    const std::vector<uint8_t> mine(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    if (place.there && S_ISREG(place.st.st_mode) && HoldsBytes(dir, target, mine)) {
+      // Later saves compare with these bytes.
+      check->file = IdentityOf(place.st);
+      check->bytes = mine;
+      check->keptAside.clear();
+      return true;
+    }
+    if (place.there && check->unchanged == mine && !OwnFile(dir, target, place.st, *check, place.st)) {
+      check->keptAside.clear();
+      return true;
+    }
   }
   std::string tmp;
   // Open to no one else until it is given who may open the file it replaces.

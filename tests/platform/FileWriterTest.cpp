@@ -143,6 +143,42 @@ TEST(BackgroundFileWriter, ARememberedFileIsReplacedOnlyByTheWritersOwnSaves) {
   EXPECT_EQ(Testing::ReadFile(dir / "players-2.bin"), "theirs");
 }
 
+// The players' folder removed (or moved away) after a save, or before the
+// only one: the writer's next save, of more progress or of the same, writes
+// the file back, the folder too; nothing is kept aside, nothing fails.
+TEST(BackgroundFileWriter, AFileWhoseFolderWasRemovedIsWrittenBackWithIt) {
+  const struct {
+    const char* name;
+    bool savedBefore;  // at a screen change, before the folder went
+    const char* saved;
+  } cases[] = {
+      {"a session that changed nothing", false, "read"},
+      {"the same progress saved again", true, "mine"},
+      {"more progress", true, "more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempDir dir;
+    const std::string path = dir / "data/players.bin";
+    ASSERT_TRUE(Fs::MakeDirectory(dir / "data"));
+    Testing::WriteFile(path, "read");
+    BackgroundFileWriter writer;
+    writer.Remember(path, Fs::IdentifyFile(path), Bytes("read"));
+    if (c.savedBefore) {
+      writer.Write(path, Bytes("mine"));
+      writer.Wait();
+      ASSERT_EQ(Testing::ReadFile(path), "mine");
+    }
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::rmdir((dir / "data").c_str()), 0);
+    writer.Write(path, Bytes(c.saved));
+    writer.Wait();
+    EXPECT_EQ(writer.TakeFailure(), "");
+    EXPECT_TRUE(writer.TakeKeptAside().empty());
+    EXPECT_EQ(Fs::IsFile(path) ? Testing::ReadFile(path) : "(nothing)", c.saved);
+  }
+}
+
 // Killed at any moment, 300 times, a writer that saves snapshot after
 // snapshot leaves a whole file: the last snapshot it finished, never a torn
 // one, and never one older than what was on disk before.

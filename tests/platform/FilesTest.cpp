@@ -14,15 +14,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/FileWriter.h"
@@ -256,55 +260,140 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   });
 }
 
-// A checked save of the bytes the program read or last wrote writes
-// nothing: whatever another program left at the name stays as it is, and
-// nothing is made beside it.
-TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
+// What a session knows of its file as it starts: the file read there and
+// its bytes, or, where none was, the bytes it holds then (its saves from
+// then on change nothing).
+Fs::ReplaceCheck SessionStart(const std::string& path, const std::string& start) {
+  const std::vector<uint8_t> bytes(start.begin(), start.end());
+  return Fs::ReplaceCheck{Fs::IdentifyFile(path), {}, bytes, bytes};
+}
+
+// Every checked save decides by the one rule of Save.h: by what stands at
+// the name, against what the session read there, last wrote there and
+// holds now. Each row is met at the session's first save (its close), and
+// at a close after a screen change's save (of the same progress, or of
+// less), with a file there at the start or none, on every kind of file
+// system; a later save of more progress then lands at the name.
+TEST(Files, EverySaveDecidesByTheOneRule) {
+  // What another program does before the save; `held` is what the game holds.
+  using Meanwhile = std::function<void(const std::string& path, const std::string& held)>;
+  auto renamedOver = [](std::function<std::string(const std::string& path, const std::string& held)> bytes) {
+    return [bytes](const std::string& path, const std::string& held) {
+      Testing::WriteFile(path + ".sync", bytes(path, held));
+      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    };
+  };
+  const Meanwhile held = renamedOver([](const std::string&, const std::string& held) { return held; });
+  const Meanwhile theirsRenamedOver = renamedOver([](const std::string&, const std::string&) { return "theirs"; });
+  const Meanwhile theirsWrittenInPlace = [](const std::string& path, const std::string&) {
+    Testing::WriteFile(path, "theirs");
+  };
+  const Meanwhile removed = [](const std::string& path, const std::string&) {
+    ASSERT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT);
+  };
   const struct {
     const char* name;
-    std::function<void(const std::string& path)> meanwhile;
+    bool fileAtStart;
+    bool changed;  // the session holds other bytes than at its start
+    Meanwhile meanwhile;
+    int row;        // of the rule, at the close
+    int rowAgain;   // at a close that saves what a screen change saved
   } cases[] = {
-      {"nothing", [](const std::string&) {}},
-      {"newer bytes renamed over it",
-       [](const std::string& path) {
-         Testing::WriteFile(path + ".sync", "newer");
-         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
-       }},
-      {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
-      {"touched",
-       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+      {"the bytes it would write renamed over it", true, true, held, 1, 1},
+      {"the bytes it would write renamed over it", true, false, held, 1, 1},
+      {"the bytes it would write made there", false, true, held, 1, 1},
+      {"nothing", true, false, [](const std::string&, const std::string&) {}, 1, 1},
+      {"nothing", true, true, [](const std::string&, const std::string&) {}, 2, 1},
+      {"a copy of what is there renamed over it", true, true,
+       renamedOver([](const std::string& path, const std::string&) { return Testing::ReadFile(path); }), 2, 1},
+      {"the file it read put back", true, true,
+       renamedOver([](const std::string&, const std::string&) { return "read"; }), 2, 2},
+      {"touched", true, true,
+       [](const std::string& path, const std::string&) {
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+       },
+       2, 1},
+      {"its mode changed", true, true,
+       [](const std::string& path, const std::string&) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }, 2, 1},
+      {"removed", true, false, removed, 3, 3},
+      {"removed", true, true, removed, 3, 3},
+      {"removed", false, false, removed, 3, 3},
+      {"removed", false, true, removed, 3, 3},
+      {"another program's renamed over it", true, false, theirsRenamedOver, 4, 4},
+      {"another program's written in place", true, false, theirsWrittenInPlace, 4, 4},
+      {"another program's renamed over it", false, false, theirsRenamedOver, 4, 4},
+      {"another program's renamed over it", true, true, theirsRenamedOver, 5, 5},
+      {"another program's written in place", true, true, theirsWrittenInPlace, 5, 5},
+      {"another program's renamed over it", false, true, theirsRenamedOver, 5, 5},
   };
-  for (const auto& kind : kFileSystems) {
-    for (const bool wrote : {false, true}) {
-      for (const auto& c : cases) {
-        SCOPED_TRACE(kind.name);
-        SCOPED_TRACE(wrote ? "saved once" : "read");
-        SCOPED_TRACE(c.name);
-        ScopedFileSystem fileSystem(kind);
-        Testing::TempDir dir;
-        const std::string path = dir / "profdatavx.bin";
-        Testing::WriteFile(path, "read");
-        Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
-        std::string mine = "read", error;
-        if (wrote) {
-          mine = "mine";
-          ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
-        }
-        c.meanwhile(path);
-        const bool there = Fs::Exists(path);
-        const std::string before = there ? Testing::ReadFile(path) : "";
-        const Fs::FileIdentity was = Fs::IdentifyFile(path);
-        EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
-        EXPECT_EQ(Fs::Exists(path), there);
-        if (there) {
-          EXPECT_EQ(Testing::ReadFile(path), before);
-        }
-        EXPECT_EQ(Fs::IdentifyFile(path), was);
-        EXPECT_EQ(check.keptAside, "");
-        EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), there ? 3u : 2u);
+  // The names in `dir` but the record of what was kept aside.
+  auto names = [](const Testing::TempDir& dir) {
+    std::set<std::string> found;
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "*"))
+      if (e.name != "." && e.name != ".." && e.name != "profdatavx.bin.kept") found.insert(e.name);
+    return found;
+  };
+  enum Timing { kClose, kAgainAfterScreenChange, kMoreAfterScreenChange };
+  OnEveryFileSystem(cases, [&](const auto& c, const Testing::TempDir& dir, const std::string& path) {
+    for (const Timing timing : {kClose, kAgainAfterScreenChange, kMoreAfterScreenChange}) {
+      // Progress that grows after the screen change is a change.
+      if (timing == kMoreAfterScreenChange && !c.changed) continue;
+      SCOPED_TRACE(std::string(c.fileAtStart ? "a file read at the start" : "no file at the start") +
+                   (c.changed ? ", changed" : ", unchanged") +
+                   (timing == kClose                    ? ", saved at the close"
+                    : timing == kAgainAfterScreenChange ? ", saved at a screen change, then the same at the close"
+                                                        : ", saved at a screen change, then more at the close"));
+      for (const std::string& name : names(dir)) ::unlink((dir / name).c_str());
+      ::unlink((path + ".kept").c_str());
+      const std::string start = c.fileAtStart ? "read" : "new";
+      if (c.fileAtStart) Testing::WriteFile(path, start);
+      Fs::ReplaceCheck check = SessionStart(path, start);
+      const std::string mine = c.changed ? "mine" : start;
+      const std::string atClose = timing == kMoreAfterScreenChange ? "more" : mine;
+      std::string error;
+      if (timing != kClose) {
+        ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        ASSERT_EQ(Testing::ReadFile(path), mine);
       }
+      c.meanwhile(path, atClose);
+      const bool there = Fs::Exists(path);
+      const std::string before = there ? Testing::ReadFile(path) : "";
+      const Fs::FileIdentity was = Fs::IdentifyFile(path);
+      const std::set<std::string> namesBefore = names(dir);
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, atClose.data(), atClose.size(), &error, &check)) << error;
+      const int row = timing == kAgainAfterScreenChange ? c.rowAgain : c.row;
+      SCOPED_TRACE("row " + std::to_string(row));
+      switch (row) {
+        case 1:
+        case 4:  // nothing done: what stands there stays, nothing beside
+          EXPECT_EQ(Fs::Exists(path), there);
+          EXPECT_EQ(there ? Testing::ReadFile(path) : "", before);
+          EXPECT_EQ(Fs::IdentifyFile(path), was);
+          EXPECT_EQ(names(dir), namesBefore);
+          EXPECT_EQ(check.keptAside, "");
+          break;
+        case 2:
+        case 3:  // written, nothing beside
+          EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", atClose);
+          EXPECT_EQ(names(dir), std::set<std::string>{"profdatavx.bin"});
+          EXPECT_EQ(check.keptAside, "");
+          break;
+        case 5:  // written; theirs kept aside whole, once, told
+          EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", atClose);
+          EXPECT_EQ(names(dir), (std::set<std::string>{"profdatavx.bin", "profdatavx-2.bin"}));
+          EXPECT_EQ(check.keptAside, dir / "profdatavx-2.bin");
+          EXPECT_EQ(Fs::Exists(dir / "profdatavx-2.bin") ? Testing::ReadFile(dir / "profdatavx-2.bin") : "", before);
+          break;
+      }
+      // More progress later lands at the name; only a file the session
+      // left as it was (the fourth row) is then kept aside.
+      const std::string later = "later";
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, later.data(), later.size(), &error, &check)) << error;
+      EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", later);
+      EXPECT_EQ(check.keptAside, row == 4 ? dir / "profdatavx-2.bin" : "");
+      EXPECT_EQ(names(dir).size(), row == 4 || row == 5 ? 2u : 1u);
     }
-  }
+  });
 }
 
 // A file at the name that holds the very bytes a save would write (the
@@ -402,6 +491,8 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
        [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 0640},
       {"a private file made open in place", 0600,
        [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, 0644},
+      {"a file anyone may write removed", 0666, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); },
+       0644},
   };
   OnEveryFileSystem(cases, [](const auto& c, const Testing::TempDir&, const std::string& path) {
     Testing::WriteFile(path, "read");
@@ -418,6 +509,140 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
       EXPECT_EQ(st.st_mode & 07777, 0644u);
     }
   });
+}
+
+// A test hook of the saves set for as long as it lives.
+class ScopedHook {
+public:
+  ScopedHook(std::atomic<void (*)(const char*)>& hook, void (*call)(const char*)) : mHook(hook) { mHook = call; }
+  ~ScopedHook() { mHook = nullptr; }
+  ScopedHook(const ScopedHook&) = delete;
+  ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+  std::atomic<void (*)(const char*)>& mHook;
+};
+
+// An access list as the system keeps it: a version, then entries of a
+// tag, permissions and an id.
+std::string AccessList(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  for (const auto& e : entries)
+    for (const auto& [value, bytes] : {std::pair{e[0], 2}, {e[1], 2}, {e[2], 4}})
+      for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return acl;
+}
+constexpr uint32_t kNoId = ~0u;
+// The owner may write, user 4321 read, the owning group nothing.
+const std::string kListRead = AccessList({{0x01, 6, kNoId}, {0x02, 4, 4321}, {0x04, 0, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+// The same with user 4322 let in too: longer.
+const std::string kListGrown =
+    AccessList({{0x01, 6, kNoId}, {0x02, 4, 4321}, {0x02, 4, 4322}, {0x04, 0, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+std::string gAttributesGrowOn;  // the file whose attributes grow as a save reads them
+void GrowAttribute(const char* name) {
+  const std::string grown = std::strcmp(name, "system.posix_acl_access") == 0 ? kListGrown : std::string(64, 'x');
+  ::setxattr(gAttributesGrowOn.c_str(), name, grown.data(), grown.size(), 0);
+}
+
+// The access list of the file a save replaces is read as the save begins.
+// One that changed as it was read (it grew between the query of its size
+// and its read) fails the save, which loses nothing: made without it, the
+// file would give the owning group what the list's mask gave only to the
+// users it names. Another attribute that could not be read changes nothing
+// of that.
+TEST(Files, AnAccessListThatChangesAsASaveReadsItFailsTheSave) {
+  Testing::TempDir dir;
+  const std::string path = dir / "profdatavx.bin";
+  Testing::WriteFile(path, "old");
+  if (::setxattr(path.c_str(), "system.posix_acl_access", kListRead.data(), kListRead.size(), 0) != 0 ||
+      ::setxattr(path.c_str(), "user.note", "x", 1, 0) != 0)
+    GTEST_SKIP() << "Not tried here: " << dir.Path() << " keeps no access lists (" << std::strerror(errno) << ").";
+  gAttributesGrowOn = path;
+  std::string error;
+  bool saved = false;
+  {
+    const ScopedHook grow(Fs::FileSystemLimitsForTesting().attributeSized, GrowAttribute);
+    saved = Fs::WriteFileAtomic(path, "new", 3, &error);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("its access list cannot be read"), std::string::npos) << error;
+  EXPECT_EQ(Testing::ReadFile(path), "old");
+  EXPECT_EQ(Fs::FindFiles(dir / "*").size(), 3u);  // with "." and ".."
+}
+
+std::string gFolderComesAt;  // the name a folder takes as a save puts itself there
+void FolderComes(const char*) {
+  ::unlink(gFolderComesAt.c_str());
+  ::mkdir(gFolderComesAt.c_str(), 0755);
+}
+
+// Where the file system cannot swap, the save looks at the name just before
+// it puts itself there: a folder that came there meanwhile is no file to
+// keep aside, and the save fails, leaving the folder and nothing beside it.
+TEST(Files, AFolderThatComesAtTheNameFailsASaveThatCannotSwap) {
+  for (const auto& kind : kFileSystems) {
+    if (!kind.noRenameFlags) continue;
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin";
+    Testing::WriteFile(path, "read");
+    const std::vector<uint8_t> read{'r', 'e', 'a', 'd'};
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, read, read};
+    gFolderComesAt = path;
+    std::string error;
+    bool saved = false;
+    {
+      const ScopedHook comes(Fs::FileSystemLimitsForTesting().puttingInPlace, FolderComes);
+      saved = Fs::WriteFileAtomic(path, "mine", 4, &error, &check);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_TRUE(Fs::IsDirectory(path));
+    EXPECT_EQ(check.keptAside, "");
+    std::vector<std::string> names;
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "*"))
+      if (e.name != "." && e.name != "..") names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"profdatavx.bin"});
+  }
+}
+
+// What a save keeps aside is named in the record only once it stands at its
+// name: a name another program took meanwhile (here one the save cannot
+// see taken, its folder unreadable) is never named, and that file stays.
+TEST(Files, TheRecordNamesOnlyWhatTheSaveKeptAside) {
+  for (const auto& kind : kFileSystems) {
+    SCOPED_TRACE(kind.name);
+    ScopedFileSystem fileSystem(kind);
+    Testing::TempDir dir;
+    const std::string path = dir / "profdatavx.bin", taken = dir / "profdatavx-2.bin";
+    Testing::WriteFile(path, "read");
+    const std::vector<uint8_t> read{'r', 'e', 'a', 'd'};
+    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, read, read};
+    Testing::WriteFile(path + ".sync", "theirs");
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    Testing::WriteFile(taken, "a sync tool's copy");
+    std::string error;
+    bool saved = false;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0300), 0);
+    {
+      std::optional<Testing::ScopedWithoutCapability> override, search;
+      if (::geteuid() == 0) {
+        override.emplace(CAP_DAC_OVERRIDE);
+        search.emplace(CAP_DAC_READ_SEARCH);
+      }
+      saved = (!override || (override->Dropped() && search->Dropped())) &&
+              Fs::WriteFileAtomic(path, "mine", 4, &error, &check);
+    }
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(Testing::ReadFile(path), "mine");
+    EXPECT_EQ(check.keptAside, dir / "profdatavx-3.bin");
+    EXPECT_EQ(Testing::ReadFile(dir / "profdatavx-3.bin"), "theirs");
+    EXPECT_EQ(Testing::ReadFile(taken), "a sync tool's copy");
+    EXPECT_EQ(Fs::TakeKeptAside(path), std::vector<std::string>{dir / "profdatavx-3.bin"});
+  }
 }
 
 // The program's own saves, one after another, each replace the one before.
