@@ -50,7 +50,7 @@ void BackgroundFileWriter::Wait() {
 void BackgroundFileWriter::Remember(const std::string& path, const Fs::FileIdentity& read,
                                     std::optional<std::vector<uint8_t>> bytes) {
   std::lock_guard<std::mutex> lock(mMutex);
-  mChecks[path] = Fs::ReplaceCheck{read, {}, std::move(bytes)};
+  mChecks[path] = Fs::ReplaceCheck{read, {}, bytes, bytes};
 }
 
 std::string BackgroundFileWriter::TakeFailure() {

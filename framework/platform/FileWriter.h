@@ -38,8 +38,8 @@ public:
   // The whole new contents of `path`; returns at once.
   void Write(const std::string& path, std::vector<uint8_t> bytes);
   // The file that was at `path` when the program read it, and the bytes
-  // read (none when nothing was read): from now on a write of `path` moves
-  // aside what another program put there (Fs::ReplaceCheck).
+  // read, or those it held then where it read none (a write of them changes
+  // nothing): from now on a write of `path` keeps to Fs::ReplaceCheck's rule.
   void Remember(const std::string& path, const Fs::FileIdentity& read,
                 std::optional<std::vector<uint8_t>> bytes = std::nullopt);
   // Returns once everything handed over is written or has failed.

@@ -202,6 +202,7 @@ void RegistryStore::Load() {
     return;
   }
   mCheck.bytes = raw;
+  mCheck.unchanged = raw;
   std::string text(raw.begin(), raw.end());
   if (ReadText(text)) return;
 

@@ -254,13 +254,15 @@ bool SameBytes(int dir, const std::string& a, const std::string& b) {
 }
 
 // Whether the file `st` at `name` is one the program read or wrote there:
-// one that holds those bytes; where they are not known, the file `looked`
-// at before the swap, when it is the one that came out and still the file
-// read.
+// one that holds the bytes it read or last wrote; where they are not known,
+// the file `looked` at before the swap, when it is the one that came out
+// and still the file read.
 bool OwnFile(int dir, const std::string& name, const struct stat& st, const ReplaceCheck& check,
              const struct stat& looked) {
   if (!S_ISREG(st.st_mode)) return false;
-  if (check.bytes) return HoldsBytes(dir, name, *check.bytes);
+  if (check.bytes || check.unchanged)
+    return (check.bytes && HoldsBytes(dir, name, *check.bytes)) ||
+           (check.unchanged && HoldsBytes(dir, name, *check.unchanged));
   return check.file.there && looked.st_dev == st.st_dev && looked.st_ino == st.st_ino &&
          IdentityOf(looked) == check.file;
 }
@@ -670,13 +672,6 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
     if (error) *error = std::string(what) + " " + path + ": " + why;
     return false;
   };
-  // Nothing changed since the program read or wrote it: whatever is at the
-  // name now stays.
-  if (check && check->bytes && check->bytes->size() == size &&
-      (size == 0 || std::memcmp(check->bytes->data(), data, size) == 0)) {
-    check->keptAside.clear();
-    return true;
-  }
   // A file kept as a link (into a synced folder, say) stays one: the new
   // file is made beside the link's target and renamed over it.
   const Place place = Locate(NativePath(path));
@@ -684,15 +679,21 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   // Every step works in the open folder, by the name in it.
   const int dir = place.dir.Get();
   const std::string& target = place.name;
-  // What is there holds these very bytes (the last save of a game that
-  // closed as this one started): no conflict, nothing to write.
-  if (check && place.there && S_ISREG(place.st.st_mode) &&
-      HoldsBytes(dir, target, std::vector<uint8_t>(static_cast<const uint8_t*>(data),
-                                                   static_cast<const uint8_t*>(data) + size))) {
-    check->file = IdentityOf(place.st);
-    check->bytes.emplace(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    check->keptAside.clear();
-    return true;
+  // The rule (Save.h): the rows that write nothing. The others write, and
+  // the swap tells the program's own file from another's as it replaces it.
+  if (check) {
+    const std::vector<uint8_t> mine(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    if (place.there && S_ISREG(place.st.st_mode) && HoldsBytes(dir, target, mine)) {
+      // Later saves compare with these bytes.
+      check->file = IdentityOf(place.st);
+      check->bytes = mine;
+      check->keptAside.clear();
+      return true;
+    }
+    if (place.there && check->unchanged == mine && !OwnFile(dir, target, place.st, *check, place.st)) {
+      check->keptAside.clear();
+      return true;
+    }
   }
   std::string tmp;
   // Open to no one else until it is given who may open the file it replaces.

@@ -1,11 +1,31 @@
 #pragma once
 // The save of a file a player would miss (the players', the settings, a
-// demo), and what the next start looks for. Its rules:
-// - A file is written new beside its name, flushed, and swapped in: a kill at any step leaves a whole file at the name.
-// - A checked file (ReplaceCheck) is written only when its bytes differ from what the game read or last wrote there,
-//   and from what the file at the name holds.
-// - What stands at the name is the game's own when it holds those bytes, whatever its inode, times or mode.
-// - Anything else there is a conflict: the game's bytes land at the name, and that file is kept aside whole.
+// demo), and what the next start looks for.
+//
+// A checked save (ReplaceCheck: the players', the settings), at a screen
+// change or at the close, decides by one rule: by what stands at the name
+// now, against what the program read there at the start, what it last
+// wrote there, and what it holds now. The first row that fits:
+//
+//   at the name                  | the program holds        | the save
+//   -----------------------------+--------------------------+---------------------------------------------
+//   the bytes it would write     | any                      | nothing to do
+//   what it read or last wrote   | other bytes              | writes
+//     (whatever inode, times,    |                          |
+//     mode)                      |                          |
+//   nothing (the file or its     | anything it read or made | writes it back (its caller makes the folder):
+//     folder removed or moved)   |                          |   a removal never loses the players it holds
+//   other bytes (another         | what it read at the      | nothing: the other file stays at the name,
+//     program's)                 |   start, unchanged (*)   |   nothing beside
+//   other bytes                  | anything this session    | its bytes at the name; the other file kept
+//                                |   changed                |   aside whole, once; told
+//
+//   (*) a session that started with no file and made nothing counts as
+//       unchanged.
+//
+// Its other rules:
+// - A file is written new beside its name, flushed, and swapped in: a kill at any step leaves at the name what was
+//   there (nothing, for a first save) or the save, each whole, never part of one.
 // - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
 // - A save that conflicts with nothing makes nothing beside the file.
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
@@ -64,19 +84,13 @@ FileIdentity IdentityOf(const struct ::stat& st);
 FileIdentity IdentifyFile(const std::string& path);
 
 // A file that its program reads and saves again (the players', the
-// settings), given to WriteFileAtomic:
-// - A save whose bytes are `bytes` (what the program read or last wrote
-//   there) writes nothing: a session that changed nothing leaves whatever
-//   is at the name as it is. Nor does one whose bytes the file at the name
-//   holds already (the last save of a game that closed as this one
-//   started): that is no conflict, and later saves compare with them.
-// - What a save replaces is the program's own when it holds `bytes`
-//   (whatever its inode, times or mode: a touch, a copy of the same bytes),
-//   or, where no bytes are known, while it is still `file`.
-// - Anything else there is another program's (a conflict): the save lands
-//   at the name, and that file is kept aside whole as "<stem>-<n><ext>"
-//   (one past the highest such number), or not again where one of those
-//   holds its bytes already; named in `keptAside` for the caller to tell.
+// settings), given to WriteFileAtomic, which saves it by the rule above:
+// - What stands at the name is the program's own when it holds `bytes` or
+//   `unchanged`, or, where no bytes are known, while it is still `file`.
+// - Another program's file a save replaces is kept aside whole as
+//   "<stem>-<n><ext>" (one past the highest such number), or not again where
+//   one of those holds its bytes already; named in `keptAside` for the
+//   caller to tell.
 // - What is kept aside is also named in a record beside the file, which
 //   the next start reads and removes (TakeKeptAside), however the session
 //   ended.
@@ -87,11 +101,18 @@ FileIdentity IdentifyFile(const std::string& path);
 //   temporary file's name, which the next start removes; a partner left by
 //   a kill is kept aside by the next start, and told, unless the name holds
 //   its bytes.
-// After a save `file` and `bytes` are what it wrote.
+// After a save `file` and `bytes` are what stands at the name, where the
+// save wrote it or found it.
 struct ReplaceCheck {
+  // What was at the name when the program read it, then what its saves left there.
   FileIdentity file;
   std::string keptAside;
+  // The bytes it read there, then those its saves left there.
   std::optional<std::vector<uint8_t>> bytes;
+  // What a session that changed nothing saves: the bytes read at the start,
+  // or, where none were, those the program held then. Not known: every
+  // save is a change.
+  std::optional<std::vector<uint8_t>> unchanged;
 };
 // What a start finds kept aside of `path` (its target, through links) by
 // the saves of the last sessions: the names the record beside it holds

@@ -35,7 +35,7 @@ std::vector<std::string> ProfileHost::TakeKeptAside(const std::string& path) {
 
 void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
                                       std::optional<std::vector<uint8_t>> bytes) {
-  mChecks[path] = Fs::ReplaceCheck{read, {}, std::move(bytes)};
+  mChecks[path] = Fs::ReplaceCheck{read, {}, bytes, bytes};
 }
 
 int64_t ProfileHost::ProfileFileSize(const std::string& path) { return Fs::FileSize(path); }
@@ -134,6 +134,12 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
     }
     // A file that could not be read, or was damaged: the player must know.
     if (!mError.empty()) TellPlayer(mError);
+  }
+  // No file read: a save of what the players hold now changes nothing.
+  if (!readBytes && mUnreadFile.empty()) {
+    Buffer held;
+    WriteFile(held);
+    readBytes.emplace(held.GetDataPtr(), held.GetDataPtr() + held.GetDataLen());
   }
   files.RememberProfileFile(path, read, std::move(readBytes));
   // Told at every start after the save that kept it, however that session

@@ -41,8 +41,9 @@ public:
   // (Fs::TakeKeptAside).
   virtual std::vector<std::string> TakeKeptAside(const std::string& path);
   // The file that was at `path` when the players were read (taken before
-  // reading, nothing when there was none) and the bytes read: from then on
-  // a save moves aside what another program put there (Fs::ReplaceCheck).
+  // reading, nothing when there was none) and the bytes read, or those the
+  // players held then where none were read: from then on a save keeps to
+  // Fs::ReplaceCheck's rule.
   virtual void RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
                                    std::optional<std::vector<uint8_t>> bytes);
   // The whole file, through a temporary file and a rename; false when the

@@ -531,6 +531,54 @@ TEST_F(ProfileFile, UnreadableFileIsNeverOverwritten) {
   EXPECT_TRUE(profiles.SaveProfiles());
 }
 
+// A first start while a sync tool brings in the players' file: a session
+// that started with no file and made nothing leaves the file it brought
+// alone, nothing beside it, nothing told; one that made a player saves it
+// and keeps the brought file aside.
+TEST_F(ProfileFile, AStartWithNoFileSavesOverABroughtFileOnlyWhatItMade) {
+  std::string theirs;
+  {
+    Testing::TempDir other;
+    ProfileManager elsewhere;
+    elsewhere.SetFolder(other.Path());
+    ASSERT_TRUE(elsewhere.LoadProfiles(levels));
+    elsewhere.CreateProfile(L"Bob");
+    ASSERT_TRUE(elsewhere.SaveProfiles());
+    theirs = Testing::ReadFile(other / ProfileManager::kFileName);
+  }
+  for (const bool made : {false, true}) {
+    SCOPED_TRACE(made ? "a player made" : "nothing made");
+    Testing::TempDir here;
+    ProfileManager players(&host);
+    players.SetFolder(here.Path());
+    const std::string path = here / ProfileManager::kFileName;
+    ASSERT_TRUE(players.LoadProfiles(levels));
+    if (made) players.CreateProfile(L"Ann");
+    Testing::WriteFile(path + ".sync", theirs);
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    std::vector<std::string> told;
+    {
+      Testing::ScopedPlayerOutput output([&](const std::string& line) { told.push_back(line); });
+      ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
+    }
+    std::vector<std::string> beside;
+    for (const Fs::DirEntry& e : Fs::FindFiles(here / "*"))
+      if (e.name != "." && e.name != ".." && e.name != ProfileManager::kFileName) beside.push_back(e.name);
+    if (!made) {
+      EXPECT_TRUE(Testing::ReadFile(path) == theirs);
+      EXPECT_EQ(beside, std::vector<std::string>{});
+      EXPECT_EQ(told, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(Testing::ReadFile(path) != theirs);
+      EXPECT_TRUE(Testing::ReadFile(here / "profdatavx-2.bin") == theirs);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find("another program's version found there is kept as " + here / "profdatavx-2.bin"),
+                std::string::npos)
+          << told[0];
+    }
+  }
+}
+
 // The file goes through the host's file operations (the application's, which
 // a demo records and a playback answers): nothing touches the disk here.
 TEST(ProfileHostFiles, TheFileGoesThroughTheHost) {

@@ -256,55 +256,140 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   });
 }
 
-// A checked save of the bytes the program read or last wrote writes
-// nothing: whatever another program left at the name stays as it is, and
-// nothing is made beside it.
-TEST(Files, ACheckedSaveOfTheBytesItReadOrWroteWritesNothing) {
+// What a session knows of its file as it starts: the file read there and
+// its bytes, or, where none was, the bytes it holds then (its saves from
+// then on change nothing).
+Fs::ReplaceCheck SessionStart(const std::string& path, const std::string& start) {
+  const std::vector<uint8_t> bytes(start.begin(), start.end());
+  return Fs::ReplaceCheck{Fs::IdentifyFile(path), {}, bytes, bytes};
+}
+
+// Every checked save decides by the one rule of Save.h: by what stands at
+// the name, against what the session read there, last wrote there and
+// holds now. Each row is met at the session's first save (its close), and
+// at a close after a screen change's save (of the same progress, or of
+// less), with a file there at the start or none, on every kind of file
+// system; a later save of more progress then lands at the name.
+TEST(Files, EverySaveDecidesByTheOneRule) {
+  // What another program does before the save; `held` is what the game holds.
+  using Meanwhile = std::function<void(const std::string& path, const std::string& held)>;
+  auto renamedOver = [](std::function<std::string(const std::string& path, const std::string& held)> bytes) {
+    return [bytes](const std::string& path, const std::string& held) {
+      Testing::WriteFile(path + ".sync", bytes(path, held));
+      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    };
+  };
+  const Meanwhile held = renamedOver([](const std::string&, const std::string& held) { return held; });
+  const Meanwhile theirsRenamedOver = renamedOver([](const std::string&, const std::string&) { return "theirs"; });
+  const Meanwhile theirsWrittenInPlace = [](const std::string& path, const std::string&) {
+    Testing::WriteFile(path, "theirs");
+  };
+  const Meanwhile removed = [](const std::string& path, const std::string&) {
+    ASSERT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT);
+  };
   const struct {
     const char* name;
-    std::function<void(const std::string& path)> meanwhile;
+    bool fileAtStart;
+    bool changed;  // the session holds other bytes than at its start
+    Meanwhile meanwhile;
+    int row;        // of the rule, at the close
+    int rowAgain;   // at a close that saves what a screen change saved
   } cases[] = {
-      {"nothing", [](const std::string&) {}},
-      {"newer bytes renamed over it",
-       [](const std::string& path) {
-         Testing::WriteFile(path + ".sync", "newer");
-         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
-       }},
-      {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
-      {"touched",
-       [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+      {"the bytes it would write renamed over it", true, true, held, 1, 1},
+      {"the bytes it would write renamed over it", true, false, held, 1, 1},
+      {"the bytes it would write made there", false, true, held, 1, 1},
+      {"nothing", true, false, [](const std::string&, const std::string&) {}, 1, 1},
+      {"nothing", true, true, [](const std::string&, const std::string&) {}, 2, 1},
+      {"a copy of what is there renamed over it", true, true,
+       renamedOver([](const std::string& path, const std::string&) { return Testing::ReadFile(path); }), 2, 1},
+      {"the file it read put back", true, true,
+       renamedOver([](const std::string&, const std::string&) { return "read"; }), 2, 2},
+      {"touched", true, true,
+       [](const std::string& path, const std::string&) {
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+       },
+       2, 1},
+      {"its mode changed", true, true,
+       [](const std::string& path, const std::string&) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }, 2, 1},
+      {"removed", true, false, removed, 3, 3},
+      {"removed", true, true, removed, 3, 3},
+      {"removed", false, false, removed, 3, 3},
+      {"removed", false, true, removed, 3, 3},
+      {"another program's renamed over it", true, false, theirsRenamedOver, 4, 4},
+      {"another program's written in place", true, false, theirsWrittenInPlace, 4, 4},
+      {"another program's renamed over it", false, false, theirsRenamedOver, 4, 4},
+      {"another program's renamed over it", true, true, theirsRenamedOver, 5, 5},
+      {"another program's written in place", true, true, theirsWrittenInPlace, 5, 5},
+      {"another program's renamed over it", false, true, theirsRenamedOver, 5, 5},
   };
-  for (const auto& kind : kFileSystems) {
-    for (const bool wrote : {false, true}) {
-      for (const auto& c : cases) {
-        SCOPED_TRACE(kind.name);
-        SCOPED_TRACE(wrote ? "saved once" : "read");
-        SCOPED_TRACE(c.name);
-        ScopedFileSystem fileSystem(kind);
-        Testing::TempDir dir;
-        const std::string path = dir / "profdatavx.bin";
-        Testing::WriteFile(path, "read");
-        Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
-        std::string mine = "read", error;
-        if (wrote) {
-          mine = "mine";
-          ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
-        }
-        c.meanwhile(path);
-        const bool there = Fs::Exists(path);
-        const std::string before = there ? Testing::ReadFile(path) : "";
-        const Fs::FileIdentity was = Fs::IdentifyFile(path);
-        EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
-        EXPECT_EQ(Fs::Exists(path), there);
-        if (there) {
-          EXPECT_EQ(Testing::ReadFile(path), before);
-        }
-        EXPECT_EQ(Fs::IdentifyFile(path), was);
-        EXPECT_EQ(check.keptAside, "");
-        EXPECT_EQ(Fs::FindFiles(dir / "*.*").size(), there ? 3u : 2u);
+  // The names in `dir` but the record of what was kept aside.
+  auto names = [](const Testing::TempDir& dir) {
+    std::set<std::string> found;
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "*"))
+      if (e.name != "." && e.name != ".." && e.name != "profdatavx.bin.kept") found.insert(e.name);
+    return found;
+  };
+  enum Timing { kClose, kAgainAfterScreenChange, kMoreAfterScreenChange };
+  OnEveryFileSystem(cases, [&](const auto& c, const Testing::TempDir& dir, const std::string& path) {
+    for (const Timing timing : {kClose, kAgainAfterScreenChange, kMoreAfterScreenChange}) {
+      // Progress that grows after the screen change is a change.
+      if (timing == kMoreAfterScreenChange && !c.changed) continue;
+      SCOPED_TRACE(std::string(c.fileAtStart ? "a file read at the start" : "no file at the start") +
+                   (c.changed ? ", changed" : ", unchanged") +
+                   (timing == kClose                    ? ", saved at the close"
+                    : timing == kAgainAfterScreenChange ? ", saved at a screen change, then the same at the close"
+                                                        : ", saved at a screen change, then more at the close"));
+      for (const std::string& name : names(dir)) ::unlink((dir / name).c_str());
+      ::unlink((path + ".kept").c_str());
+      const std::string start = c.fileAtStart ? "read" : "new";
+      if (c.fileAtStart) Testing::WriteFile(path, start);
+      Fs::ReplaceCheck check = SessionStart(path, start);
+      const std::string mine = c.changed ? "mine" : start;
+      const std::string atClose = timing == kMoreAfterScreenChange ? "more" : mine;
+      std::string error;
+      if (timing != kClose) {
+        ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+        ASSERT_EQ(Testing::ReadFile(path), mine);
       }
+      c.meanwhile(path, atClose);
+      const bool there = Fs::Exists(path);
+      const std::string before = there ? Testing::ReadFile(path) : "";
+      const Fs::FileIdentity was = Fs::IdentifyFile(path);
+      const std::set<std::string> namesBefore = names(dir);
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, atClose.data(), atClose.size(), &error, &check)) << error;
+      const int row = timing == kAgainAfterScreenChange ? c.rowAgain : c.row;
+      SCOPED_TRACE("row " + std::to_string(row));
+      switch (row) {
+        case 1:
+        case 4:  // nothing done: what stands there stays, nothing beside
+          EXPECT_EQ(Fs::Exists(path), there);
+          EXPECT_EQ(there ? Testing::ReadFile(path) : "", before);
+          EXPECT_EQ(Fs::IdentifyFile(path), was);
+          EXPECT_EQ(names(dir), namesBefore);
+          EXPECT_EQ(check.keptAside, "");
+          break;
+        case 2:
+        case 3:  // written, nothing beside
+          EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", atClose);
+          EXPECT_EQ(names(dir), std::set<std::string>{"profdatavx.bin"});
+          EXPECT_EQ(check.keptAside, "");
+          break;
+        case 5:  // written; theirs kept aside whole, once, told
+          EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", atClose);
+          EXPECT_EQ(names(dir), (std::set<std::string>{"profdatavx.bin", "profdatavx-2.bin"}));
+          EXPECT_EQ(check.keptAside, dir / "profdatavx-2.bin");
+          EXPECT_EQ(Fs::Exists(dir / "profdatavx-2.bin") ? Testing::ReadFile(dir / "profdatavx-2.bin") : "", before);
+          break;
+      }
+      // More progress later lands at the name; only a file the session
+      // left as it was (the fourth row) is then kept aside.
+      const std::string later = "later";
+      ASSERT_TRUE(Fs::WriteFileAtomic(path, later.data(), later.size(), &error, &check)) << error;
+      EXPECT_EQ(Fs::Exists(path) ? Testing::ReadFile(path) : "(nothing)", later);
+      EXPECT_EQ(check.keptAside, row == 4 ? dir / "profdatavx-2.bin" : "");
+      EXPECT_EQ(names(dir).size(), row == 4 || row == 5 ? 2u : 1u);
     }
-  }
+  });
 }
 
 // A file at the name that holds the very bytes a save would write (the
