@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,10 @@
 #include "framework/platform/WindowSystem.h"
 #include "framework/util/Utilities.h"
 #include "game/app/ProfileManager.h"
+#include "framework/platform/Registry.h"
+#include "framework/widget/Checkbox.h"
+#include "framework/widget/Slider.h"
+#include "game/screens/OptionsDialog.h"
 #include "game/screens/PlayerDialogs.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/screens/MenuTestSupport.h"
@@ -67,6 +72,18 @@ class SaveRuleTest : public MainMenuTest {
 protected:
   // Every row, each session ended by `close`.
   void EachRow(Close close);
+  // Every kind of progress, each session ended by `close`.
+  void EachProgress(Close close);
+
+public:
+  // Progress made on the main menu, as a player makes it.
+  void OpenOptions();
+  void MusicLow();
+  void SoundHigh();
+  void FullScreenOff();
+  void DeleteBob();
+
+protected:
   std::string Folder() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")); }
   std::string File() { return Folder() + "profdatavx.bin"; }
 
@@ -105,6 +122,12 @@ protected:
     }
     if (row.when == When::BeforeTheClose) MakeIt(row.make, other);
     if (::testing::Test::HasFatalFailure()) return 95;
+    return End(close, held);
+  }
+
+  // Ends the session of the game on `held` by `close`; its exit code.
+  int End(Close close, HeldBackend& held) {
+    ScreenGame& g = Game();
     std::thread signal;
     int ready[2] = {-1, -1};
     if (close == Close::Sigterm) {
@@ -185,6 +208,128 @@ void SaveRuleTest::EachRow(Close close) {
       mApp.reset();
     }
   }
+}
+
+// A kind of progress: how a player makes it on the main menu, and how a
+// start shows it (the same words for the session that made it and the
+// next start).
+struct Progress {
+  const char* name;
+  void (SaveRuleTest::*make)();
+  std::string (*shown)(GameApp& g);
+};
+
+void SaveRuleTest::OpenOptions() {
+  ClickSign(MainMenu::kOptions);
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(AtRest(options));
+}
+
+void SaveRuleTest::MusicLow() {
+  ASSERT_NO_FATAL_FAILURE(OpenOptions());
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  Slider* music = options->GetSlider(OptionsDialog::kMusic);
+  Click(music->mX + music->mWidth / 10, music->mY + music->mHeight / 2);
+  ClickButton(options->GetButton(OptionsDialog::kOk));
+}
+
+void SaveRuleTest::SoundHigh() {
+  ASSERT_NO_FATAL_FAILURE(OpenOptions());
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  Slider* sound = options->GetSlider(OptionsDialog::kSound);
+  Click(sound->mX + sound->mWidth - 2, sound->mY + sound->mHeight / 2);
+  ClickButton(options->GetButton(OptionsDialog::kOk));
+}
+
+void SaveRuleTest::FullScreenOff() {
+  ASSERT_NO_FATAL_FAILURE(OpenOptions());
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  Checkbox* box = options->GetBox(OptionsDialog::kFullScreen);
+  Click(box->mX + 5, box->mY + box->mHeight / 2);
+  ClickButton(options->GetButton(OptionsDialog::kOk));
+}
+
+void SaveRuleTest::DeleteBob() {
+  ClickSign(MainMenu::kChangePlayer);
+  auto* list = OpenDialog<MMPlayerDialog>(MMPlayerDialog::kDialogId);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(AtRest(list));
+  Checkbox* bob = list->GetRow(1);
+  Click(bob->mX + 5, bob->mY + bob->mHeight / 2);
+  ClickButton(list->GetButton(MMPlayerDialog::kDelete));
+  auto* question = OpenDialog<DeletePlayerDialog>(DeletePlayerDialog::kDialogId);
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(AtRest(question));
+  Key(13);
+  ASSERT_TRUE(TickUntil([&] { return Game().GetDialog(DeletePlayerDialog::kDialogId) == nullptr; }, 200));
+  Key(27);
+}
+
+std::string Percent(double volume) { return std::to_string(static_cast<int>(volume * 100 + 0.5)); }
+
+const Progress kProgress[] = {
+    {"the music volume", &SaveRuleTest::MusicLow, [](GameApp& g) { return "music " + Percent(g.GetMusicVolume()); }},
+    {"the sound volume", &SaveRuleTest::SoundHigh, [](GameApp& g) { return "sound " + Percent(g.GetSfxVolume()); }},
+    {"full screen", &SaveRuleTest::FullScreenOff,
+     [](GameApp& g) { return std::string(g.IsWindowed() ? "in a window" : "full screen"); }},
+    {"a player deleted", &SaveRuleTest::DeleteBob, [](GameApp& g) { return "players " + Shown(g); }},
+};
+
+void SaveRuleTest::EachProgress(Close close) {
+  const std::string settings = mDir / "user-config";
+  for (const Progress& kind : kProgress) {
+    SCOPED_TRACE(kind.name);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::remove_all(settings);
+    ProfileManager players;
+    players.SetFolder(Folder());
+    players.CreateProfile(L"Ana");
+    players.CreateProfile(L"Bob");
+    ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
+    const std::string before = mDir / "before", made = mDir / "made", shown = mDir / "shown";
+    for (const std::string& file : {before, made, shown}) std::filesystem::remove(file);
+    HeldBackend held;
+    held.mFocusNewWindows = true;
+    const ChildGame game = RunGameInChild(held, [&] {
+      // The settings file the game keeps, opened as the game opens it.
+      SetRegistryStore(nullptr);
+      ScopedWindowBackend scope(held);
+      Boot();
+      WriteFile(before, kind.shown(Game()));
+      (this->*kind.make)();
+      if (::testing::Test::HasFatalFailure()) return 95;
+      if (!TickUntil([&] { return Game().GetDialog(OptionsDialog::kDialogId) == nullptr &&
+                                  Game().GetDialog(MMPlayerDialog::kDialogId) == nullptr; }, 300))
+        return 96;
+      WriteFile(made, kind.shown(Game()));
+      return End(close, held);
+    });
+    EXPECT_EQ(game.exit, 0) << ::testing::PrintToString(game.told);
+    const ChildGame next = RunGameInChild(mBackend, [&] {
+      SetRegistryStore(nullptr);
+      ScopedCwd run(BinaryDir() + "/run");
+      ScreenGame& g = Make<ScreenGame>();
+      if (InitApp() != -1) return 90;
+      WriteFile(shown, kind.shown(g));
+      g.Shutdown();
+      return g.ExitCode();
+    });
+    EXPECT_EQ(next.exit, 0) << ::testing::PrintToString(next.told);
+    const auto read = [](const std::string& file) { return Fs::IsFile(file) ? ReadFile(file) : "(none)"; };
+    EXPECT_NE(read(made), read(before)) << "the play made nothing";
+    EXPECT_EQ(read(shown), read(made));
+    mApp.reset();
+  }
+}
+
+// Each kind of progress made as a player makes it, seen in the next start
+// after the window's close and after SIGTERM.
+TEST_F(SaveRuleTest, EachKindOfProgressMadeInPlayClosedByTheWindowIsSeenInTheNextStart) {
+  EachProgress(Close::Quit);
+}
+TEST_F(SaveRuleTest, EachKindOfProgressMadeInPlayClosedBySigtermIsSeenInTheNextStart) {
+  EachProgress(Close::Sigterm);
 }
 
 // Each row closed by the window's close (the game's Quit), and by SIGTERM:
