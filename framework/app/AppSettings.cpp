@@ -197,7 +197,9 @@ bool PlixAppBase::ReadSettingInRange(const std::string& valueName, int32_t lowes
   uint8_t bytes[4] = {};
   DWORD type = REG_NONE, length = 4;
   // A value too long for a number fails the read with the length it needs.
-  if (!ReadRegistryValue(valueName, &type, bytes, &length) && length <= 4) return false;
+  // Read before a demo starts, though the command line may have asked for
+  // one: neither recorded nor answered from a recording.
+  if (!QueryRegistryValue(valueName, &type, bytes, &length) && length <= 4) return false;
   std::string wrong;
   if (type != REG_DWORD || length != 4) {
     wrong = "is not a number";

@@ -378,11 +378,6 @@ void PlixAppBase::Init() {
 
   PreInit();
   NameDefaultRegistryStore(mCompanyWord, mProductTitle);
-  // What start-up writes to the settings (the mark of a run in progress,
-  // the 3D test's results) is one write of the file, made once the lock
-  // is held.
-  RegistryBatch startBatch(GetRegistryStore());
-  LoadSettings();
 
   if (IsVistaOrLater()) {
     SetAppDataFolder(Fs::UserDataFolder(mCompanyWord, mProductTitle));
@@ -413,11 +408,12 @@ void PlixAppBase::Init() {
   // screen saver saves them too.
   std::vector<std::string> guarded{GetAppDataFolder()};
   // A settings folder that cannot be made cannot be saved over either.
-  std::string settings = Fs::NativePath(GetRegistryStore().Path());
+  const std::string settingsPath = RegistryStorePath();
+  std::string settings = Fs::NativePath(settingsPath);
   if (!settings.empty() && settings[0] != '/') settings = Fs::CurrentDirectory() + "/" + settings;
   settings = settings.substr(0, settings.rfind('/') + 1);
-  if (!GetRegistryStore().Path().empty()) MkDir(settings);
-  if (!GetRegistryStore().Path().empty() && Fs::IsDirectory(settings)) guarded.push_back(settings);
+  if (!settingsPath.empty()) MkDir(settings);
+  if (!settingsPath.empty() && Fs::IsDirectory(settings)) guarded.push_back(settings);
   // A players' file that is a link into another data folder (progress
   // shared between two builds) is saved over from both: held where it is.
   if (char* real = GetPlayersFilePath().empty() ? nullptr : ::realpath(GetPlayersFilePath().c_str(), nullptr)) {
@@ -434,7 +430,13 @@ void PlixAppBase::Init() {
                    MutexProblem());
     Exit(1);
   }
-  // Only now: a start refused above has written nothing.
+  // Only now, the lock held and a closing game ended: a start refused above
+  // has read and written nothing of the player's, and the settings read
+  // are that game's last save, not a file it then saves over.
+  // What start-up writes to the settings (the mark of a run in progress,
+  // the 3D test's results) is one write of the file.
+  RegistryBatch startBatch(GetRegistryStore());
+  LoadSettings();
   MarkRunInProgress();
 
   mRandomSeed = GetTickCount();

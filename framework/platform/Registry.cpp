@@ -627,6 +627,13 @@ RegistryStore& GetRegistryStore() {
 
 RegistryStore* SetRegistryStore(RegistryStore* store) { return gStore.exchange(store, std::memory_order_acq_rel); }
 
+std::string RegistryStorePath() {
+  if (RegistryStore* store = gStore.load(std::memory_order_acquire)) return store->Path();
+  DefaultName& name = TheDefaultName();
+  std::lock_guard<std::mutex> lock(name.mutex);
+  return Fs::UserConfigFolder(name.company, name.product) + kFileName;
+}
+
 // ---------------------------------------------------------------------------
 // The Win32 functions.
 

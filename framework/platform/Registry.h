@@ -183,6 +183,10 @@ private:
 // (null for the default).
 RegistryStore& GetRegistryStore();
 RegistryStore* SetRegistryStore(RegistryStore* store);
+// The file of the store every registry call uses, without opening the
+// default one: a start names it for its lock, and reads it only once it
+// holds the lock.
+std::string RegistryStorePath();
 // Names the default store's folder; false when it was opened under another
 // name already (a program names it before its first registry call).
 bool NameDefaultRegistryStore(const std::string& company, const std::string& product);

@@ -506,10 +506,14 @@ int WaitPumping(pid_t child, const std::function<void()>& pump) {
 // fixture's have: a fake clock, window backend, display and settings, and
 // the first's folders. Its arguments: "screensaver"; "told=<file>", where
 // each line the player is told is added; "settings=<file>", the settings
-// file it reads; "players=<file>", its players' file; "env:NAME=value",
+// file it reads; "defaultsettings", the program's own settings file
+// (under XDG_CONFIG_HOME), opened as the program opens it; "players=<file>",
+// its players' file; "env:NAME=value",
 // and "env:NAME" to unset it. Ends with
 // its start's exit code, 99 when its start-up went on to the end. With
 // "said=<file>", what it prints goes there. With
+// "close", a start that went on to the end then closes as a game does,
+// saving its settings (98 when that failed). With
 // "closingwait=<ms>" it gives up on a closing game that saves nothing
 // after that long; with "boxafter=<ms>" it shows a wait in a box after
 // that long; with "told=<file>", each box it shows is added there too
@@ -526,7 +530,7 @@ int SecondStart(const std::vector<std::string>& args) {
   const char* programArgs[] = {"/opt/plix/app"};
   SetCommandLineArgs(1, programArgs);
   SetExitHandler([](int code) { throw ExitCalled{code}; });
-  bool screenSaver = false;
+  bool screenSaver = false, close = false;
   int boxAfterMs = -1;
   std::unique_ptr<RegistryStore> settings;
   std::string players;
@@ -549,6 +553,10 @@ int SecondStart(const std::vector<std::string>& args) {
     } else if (arg.rfind("settings=", 0) == 0) {
       settings = std::make_unique<RegistryStore>(arg.substr(9));
       SetRegistryStore(settings.get());
+    } else if (arg == "close") {
+      close = true;
+    } else if (arg == "defaultsettings") {
+      SetRegistryStore(nullptr);
     } else if (arg.rfind("players=", 0) == 0) {
       players = arg.substr(8);
     } else if (arg.rfind("env:", 0) == 0) {
@@ -568,6 +576,10 @@ int SecondStart(const std::vector<std::string>& args) {
     second.Init();
   } catch (const ExitCalled& e) {
     code = e.code;
+  }
+  if (close && code == 99) {
+    second.Shutdown();
+    if (second.ExitCode() != 0) code = 98;
   }
   // As the program ends: nothing of the start is torn down (a teardown
   // would save settings that a refused start must leave as they were).
@@ -1359,6 +1371,48 @@ TEST_F(AppServicesTest, AStartBesideASlowSaveWaitsForItAndRuns) {
             std::string::npos)
       << said;
   EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+}
+
+// A start made while the last game is closing reads the settings only
+// once that game has ended: its session's saves then keep the closing
+// session's settings, and find no other program's file to keep aside.
+TEST_F(AppServicesTest, AStartBesideAClosingGameReadsTheSettingsOfItsLastSave) {
+  const std::string folder = mDir / "user-config/TestCo/PlixTest";
+  const std::string file = folder + "/registry.txt";
+  std::filesystem::create_directories(folder);
+  RegistryStore settings(file);
+  ScopedRegistryStore scopedSettings(settings);
+  auto& first = Make();
+  ASSERT_EQ(InitApp(), -1);
+  const std::string told = mDir / "told";
+  pid_t second = -1;
+  int code = -3;
+  bool ended = false;
+  // The close's save, held until the start waits for this game's end.
+  Fs::SaveStepForTesting() = [&](int) {
+    if (second != -1) return;
+    second = StartSecond({"told=" + told, "defaultsettings", "close"});
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
+           (!Fs::IsFile(told) || ReadFile(told).find("is closing") == std::string::npos))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  first.SetMusicVolume(0.33);
+  first.Shutdown();
+  Fs::SaveStepForTesting() = nullptr;
+  ASSERT_GT(second, 0);
+  const std::string closed = ReadFile(file);
+  ASSERT_NE(closed.find("MusicVolume=dword:33"), std::string::npos) << closed;
+  mApp.reset();
+  if (!ended) code = WaitPumping(second, [] {});
+  const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
+  // 99: it ran past the lock, and closed.
+  EXPECT_EQ(code, 99) << said;
+  EXPECT_NE(said.find("is closing; this start runs once it has ended"), std::string::npos) << said;
+  const std::string now = ReadFile(file);
+  EXPECT_NE(now.find("MusicVolume=dword:33"), std::string::npos) << now;
+  EXPECT_FALSE(Fs::Exists(folder + "/registry-2.txt")) << ReadFile(folder + "/registry-2.txt") << "at the name:\n" << now;
+  EXPECT_EQ(said.find("registry-2.txt"), std::string::npos) << said;
 }
 
 // A close that is stuck elsewhere than in a save (here: held by the test,
