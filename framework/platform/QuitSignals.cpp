@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/platform/CrashSignals.h"
+#include "framework/platform/Instance.h"
 
 namespace Plix {
 
@@ -78,6 +79,8 @@ int Woken(int timeoutMs) {
 }
 
 [[noreturn]] void End(int code) {
+  // The lock's socket file would outlive the process.
+  LetLocksGoAtOnce();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
