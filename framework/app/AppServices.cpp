@@ -481,7 +481,9 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
 }
 
 bool PlixAppBase::KeepsTheLock() {
-  if (mLockLost) return false;
+  // A crash's report has let the lock go: nothing more is saved, and the
+  // report says why.
+  if (mLockLost || mCrashInProgress) return false;
   std::string why;
   if (!mInstanceMutex || KeepMutex(mInstanceMutex, &why)) return true;
   mLockLost = true;

@@ -1316,6 +1316,20 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
   SetCommandLineText("app");
 }
 
+// A game whose crash report let the lock go saves nothing more, and shows
+// no second box saying so while the report is up.
+TEST_F(AppServicesTest, AGameWhoseCrashLetTheLockGoKeepsItNoMore) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_TRUE(app.KeepsTheLock());
+  app.HideForCrash();
+  LetLocksGoAtOnce();
+  mBackend.mBoxes.clear();
+  EXPECT_FALSE(app.KeepsTheLock());
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_FALSE(app.IsQuitAsked());
+}
+
 // A running game that shows a box, through the box itself: a start beside
 // it is told so at once, and ends with exit code 0.
 TEST_F(AppServicesTest, AStartBesideAGameInABoxIsToldSo) {
