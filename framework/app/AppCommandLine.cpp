@@ -80,10 +80,8 @@ bool PlixAppBase::ApplyCommandLineArgument(const std::string& text) {
   const size_t equals = text.find('=');
   // A value without a name belongs to no switch.
   if (equals == 0) {
-    ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                    Utf8ToWString(text));
-    Exit(1);
-    return false;
+    EndAtFatalBox(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                  Utf8ToWString(text));
   }
   if (equals == std::string::npos)
     ApplyCommandLineSwitch(text, "");
@@ -104,20 +102,15 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     long long limit = value.empty() ? 5 : count ? std::strtoll(value.c_str(), nullptr, 10) : 0;
     if (errno == ERANGE) limit = 0;
     if (limit < 1 || limit > INT_MAX) {
-      ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                      Utf8ToWString(name + "=" + value +
-                                      " (the number of demos to keep is a whole number from 1 to " +
-                                      std::to_string(INT_MAX) + ")"));
-      Exit(1);
-      return;
+      EndAtFatalBox(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                    Utf8ToWString(name + "=" + value + " (the number of demos to keep is a whole number from 1 to " +
+                                  std::to_string(INT_MAX) + ")"));
     }
     const int64_t last = FindLastDemoNumber(mDemoNameStem);
     // No number after the last: refused rather than a name taken again.
     if (last == INT64_MAX) {
-      ShowFatalError("No new numbered demo can be recorded in " + GetAppDataFolder() + ": " + mDemoNameStem +
-                     std::to_string(last) + ".dmo has the highest number there can be.");
-      Exit(1);
-      return;
+      EndAtFatalBox("No new numbered demo can be recorded in " + GetAppDataFolder() + ": " + mDemoNameStem +
+                    std::to_string(last) + ".dmo has the highest number there can be.");
     }
     mDemoFilePath = MakeDemoPathAbsolute(mDemoNameStem + std::to_string(last + 1) + ".dmo");
     // The oldest goes only once this recording is saved.
@@ -132,13 +125,11 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     if (last - back < 1) {
       const std::string folder = GetAppDataFolder();
       const std::string first = mDemoNameStem + "1.dmo";
-      ShowFatalError(last == 0 ? "There is no such demo: -playnum plays a numbered demo (" + first + ", " +
-                                     mDemoNameStem + "2.dmo, ...) of " + folder + ", and there is none."
-                               : "There is no such demo: " + name + (value.empty() ? "" : "=" + value) +
-                                     " counts back from " + mDemoNameStem + std::to_string(last) +
-                                     ".dmo, the newest numbered demo in " + folder + ", to before " + first + ".");
-      Exit(1);
-      return;
+      EndAtFatalBox(last == 0 ? "There is no such demo: -playnum plays a numbered demo (" + first + ", " +
+                                    mDemoNameStem + "2.dmo, ...) of " + folder + ", and there is none."
+                              : "There is no such demo: " + name + (value.empty() ? "" : "=" + value) +
+                                    " counts back from " + mDemoNameStem + std::to_string(last) +
+                                    ".dmo, the newest numbered demo in " + folder + ", to before " + first + ".");
     }
     // Where numbered recordings go: the application-data folder.
     mDemoFilePath = GetAppDataFolder() + mDemoNameStem + std::to_string(last - back) + ".dmo";
@@ -159,9 +150,8 @@ void PlixAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
   } else if (name == "-changedir") {
     mStartFolder = value;
   } else {
-    ShowFatalErrorW(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-                    Utf8ToWString(name));
-    Exit(1);
+    EndAtFatalBox(GetStringProperty("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                  Utf8ToWString(name));
   }
 }
 

@@ -150,9 +150,7 @@ void PlixAppBase::StartDemo() {
     std::string error;
     if (!ReadDemoFile(error)) {
       mDemoPlaying = false;
-      LetTheLockGo();
-      ShowFatalError(error);
-      Exit(1);
+      EndAtFatalBox(error);
     }
     // A played demo gives the sound back as it was when it ends.
     mSavedMusicVolume = mMusicVolume;
@@ -162,9 +160,7 @@ void PlixAppBase::StartDemo() {
     // no demo is refused below whatever it is).
     if (const std::string kept = KeptFileAt(*this, mDemoFilePath); !kept.empty()) {
       mDemoRecording = false;
-      LetTheLockGo();
-      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + kept + ".");
-      Exit(1);
+      EndAtFatalBox("The demo cannot be recorded to " + mDemoFilePath + ": " + kept + ".");
     }
     // A file that can never be written, or that is no demo, is refused
     // before the play it would lose. Only the data folder may be missing: a
@@ -176,9 +172,7 @@ void PlixAppBase::StartDemo() {
       MkDir(data);
     if (!why.empty() || !Fs::CanWriteFile(mDemoFilePath, &why)) {
       mDemoRecording = false;
-      LetTheLockGo();
-      ShowFatalError("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
-      Exit(1);
+      EndAtFatalBox("The demo cannot be recorded to " + mDemoFilePath + ": " + why + ".");
     }
   }
   if (mDemoPlaying || mDemoRecording) SetDemoHost(this);
@@ -302,12 +296,10 @@ void PlixAppBase::ReportDemoNeedsFile(const std::string& fileName) {
   const std::string players = GetPlayersFilePath();
   const std::string file = Fs::NativePath(fileName);
   if (!players.empty() && Fs::SameFile(fileName, players))
-    ShowFatalError("The demo " + mDemoFilePath + " was recorded with starting players, and it needs them: put its "
-                   "starting players' file in place as " + file + " and play it again.");
-  else
-    ShowFatalError("The demo " + mDemoFilePath + " was recorded with " + file + " there, and it needs it: " + file +
-                   " is not here.");
-  Exit(1);
+    EndAtFatalBox("The demo " + mDemoFilePath + " was recorded with starting players, and it needs them: put its "
+                  "starting players' file in place as " + file + " and play it again.");
+  EndAtFatalBox("The demo " + mDemoFilePath + " was recorded with " + file + " there, and it needs it: " + file +
+                " is not here.");
 }
 
 // --------------------------------------------------------------- replay

@@ -32,6 +32,7 @@ namespace Plix {
 void PlixAppBase::Start() {
   if (mShuttingDown) {
     EndDemo();
+    FinishFatalClose();
     return;
   }
   StartCursorThread();
@@ -77,6 +78,7 @@ void PlixAppBase::Start() {
   // Saved here, not as the application goes: main reads the exit code a
   // failed save sets before it deletes the application.
   EndDemo();
+  FinishFatalClose();
 }
 
 void PlixAppBase::RunMainLoop() {
@@ -441,9 +443,8 @@ void PlixAppBase::PresentScreenParts(const Region& parts) {
   // A window that never takes the picture is said, not left black.
   const std::string unshown = EmulatedDisplay::Get().PresentFailure();
   if (!unshown.empty()) {
-    ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                    Utf8ToWString(unshown));
-    Exit(1);
+    EndAtFatalBox(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                  Utf8ToWString(unshown));
   }
   if (drawn) {
     if (gDisplayLost) {
@@ -464,7 +465,8 @@ void PlixAppBase::PresentScreenParts(const Region& parts) {
   if ((mScreenWidth >= GetSystemMetrics(SM_CXFULLSCREEN) || mScreenHeight >= GetSystemMetrics(SM_CYFULLSCREEN)) &&
       mWindowedMode) {
     if (mWindowedForced) {
-      ShowFatalErrorW(GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+      CloseToFatalBox(WStringToUtf8(
+          GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit.")));
       Shutdown();
     } else {
       mFullScreenForced = true;

@@ -100,6 +100,61 @@ void PlixAppBase::ShowFatalError(const std::string& text) {
   LeaveMessageBox();
 }
 
+void PlixAppBase::EndAtFatalBox(const std::wstring& text, int code) { EndAtFatalBox(WStringToUtf8(text), code); }
+
+void PlixAppBase::EndAtFatalBox(const std::string& text, int code) {
+  const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
+  // On standard error too: what launched the program sees why it ended.
+  if (!mScreenSaverMode) TellPlayer(WStringToUtf8(caption) + ": " + text);
+  ShowFatalBox(text, false);
+  Exit(code);
+}
+
+void PlixAppBase::CloseToFatalBox(const std::string& text) {
+  const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
+  if (!mScreenSaverMode) TellPlayer(WStringToUtf8(caption) + ": " + text);
+  {
+    std::lock_guard<std::mutex> hold(mFatalCloseLock);
+    if (!mFatalAfterClose) mFatalAfterClose = text;
+  }
+  if (mExitCode == 0) mExitCode = 1;
+  AskToQuit();
+}
+
+void PlixAppBase::FinishFatalClose() {
+  std::optional<std::string> text;
+  {
+    std::lock_guard<std::mutex> hold(mFatalCloseLock);
+    text.swap(mFatalAfterClose);
+  }
+  if (text) ShowFatalBox(*text, true);
+}
+
+void PlixAppBase::ShowFatalBox(const std::string& text, bool afterClose) {
+  LetTheLockGo();
+  const std::wstring caption = GetStringProperty("FATAL_ERROR", L"FATAL ERROR");
+  if (mScreenSaverMode) {
+    LogScreenSaverError(WStringToUtf8(caption) + ": " + text);
+    return;
+  }
+  // A close's own failures show no box; the one kept for after it does,
+  // owned by no window: the game's is gone from the screen.
+  if (afterClose) {
+    MessageBoxW(nullptr, Utf8ToWString(text), caption, MB_ICONERROR);
+    return;
+  }
+  EnterMessageBox();
+  if (!mShuttingDown) MessageBoxW(mMainWindow, Utf8ToWString(text), caption, MB_ICONERROR);
+  LeaveMessageBox();
+}
+
+void PlixAppBase::LetTheLockGo() {
+  // The lock outlives the last save.
+  mFileWriter->Wait();
+  if (mInstanceMutex) CloseHandle(mInstanceMutex);
+  mInstanceMutex = nullptr;
+}
+
 void PlixAppBase::LogScreenSaverError(const std::string& text) {
   // Shown in no box: said on standard error, and added to the log in the
   // player's data folder, where the program's folder may not be writable
@@ -419,16 +474,16 @@ bool PlixAppBase::NotifyOtherInstance(const std::vector<std::string>& guarded) {
                      step);
   }
   if (!endCode) return true;
-  if (refusal.empty())
-    std::printf("%s\n", said.c_str());
-  else
-    ShowFatalError(refusal);
+  if (!refusal.empty()) EndAtFatalBox(refusal, *endCode);
+  std::printf("%s\n", said.c_str());
   Exit(*endCode);
   return false;
 }
 
 bool PlixAppBase::KeepsTheLock() {
-  if (mLockLost) return false;
+  // A crash's report has let the lock go: nothing more is saved, and the
+  // report says why.
+  if (mLockLost || mCrashInProgress) return false;
   std::string why;
   if (!mInstanceMutex || KeepMutex(mInstanceMutex, &why)) return true;
   mLockLost = true;

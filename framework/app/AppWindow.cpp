@@ -76,10 +76,8 @@ void PlixAppBase::CreateMainWindow() {
   }
   if (!mMainWindow) {
     // Without a window there is nothing to show the game in.
-    LetTheLockGo();
-    ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                    L"the window could not be created");
-    Exit(1);
+    EndAtFatalBox(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                  L"the window could not be created");
   }
   SetWindowLongPtr(mMainWindow, GWL_USERDATA, reinterpret_cast<intptr_t>(this));
 
@@ -102,8 +100,7 @@ void PlixAppBase::CreateMainWindow() {
 
   if (mWindowedActual && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
     if (mWindowedForced) {
-      ShowFatalErrorW(GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
-      Exit(1);
+      EndAtFatalBox(GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
     }
     mFullScreenForced = true;
     ChangeScreenModeTo(false);
@@ -114,8 +111,7 @@ void PlixAppBase::CreateMainWindow() {
     mWindowedForced = true;
     // Neither mode can be had: a window would turn into full screen again.
     if (mFullScreenForced) {
-      ShowFatalErrorW(GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
-      Exit(1);
+      EndAtFatalBox(GetStringProperty("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
     }
     // The windowed re-creation finishes on its own display; the steps
     // after a success must not run on the failed one.
@@ -127,8 +123,7 @@ void PlixAppBase::CreateMainWindow() {
     return;
   }
   if (result != DDInterface::RESULT_OK) {
-    ShowScreenModeFailure(result);
-    Exit(1);
+    EndAtScreenModeFailure(result);
   }
   ApplySuccessfulDisplay();
 }
@@ -148,9 +143,9 @@ void PlixAppBase::ApplySuccessfulDisplay() {
   SetTimer(mMainWindow, 100, static_cast<UINT>(mTickMs));
 }
 
-void PlixAppBase::ShowScreenModeFailure(int result) {
-  ShowFatalErrorW(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                  Utf8ToWString(DDInterface::ResultToString(result) + " " + mAppDisplay->mErrorString));
+void PlixAppBase::EndAtScreenModeFailure(int result) {
+  EndAtFatalBox(GetStringProperty("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                Utf8ToWString(DDInterface::ResultToString(result) + " " + mAppDisplay->mErrorString));
 }
 
 void PlixAppBase::GiveScreenImageToWidgets() {
@@ -184,8 +179,7 @@ void PlixAppBase::SetHardwareDrawing(bool on, bool reinit) {
       SetHardwareDrawing(false, reinit);
       return;
     }
-    ShowScreenModeFailure(result);
-    Exit(1);
+    EndAtScreenModeFailure(result);
   }
   ImagesRebuild();
   GiveScreenImageToWidgets();

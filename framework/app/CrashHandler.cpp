@@ -12,6 +12,7 @@
 #include "framework/app/HTTPTransfer.h"
 #include "framework/platform/ChildProcess.h"
 #include "framework/platform/Files.h"
+#include "framework/platform/Instance.h"
 #include "framework/platform/ReportWindow.h"
 #include "framework/platform/SystemInfo.h"
 #include "framework/util/Utilities.h"
@@ -74,6 +75,7 @@ struct State {
   std::string attachmentPath;
   bool attachFile = false;
   bool copiedToClipboard = false;
+  std::string savedNote;
 };
 
 State& GetState() {
@@ -135,9 +137,27 @@ std::string GetSystemInfo(bool withApplication) {
   return out;
 }
 
-void WriteCrashFile(const std::string& report) {
-  std::string text = report + "\n";
-  Fs::WriteFileAtomic("crash.txt", text.data(), text.size());
+// In the data folder, where the player's saves are (the folder the game
+// was started from may be anywhere, or not writable); what became of it is
+// said on standard error and returned for the report's window.
+std::string WriteCrashFile(const std::string& report) {
+  const std::string folder = GetAppDataFolder();
+  if (folder.empty()) {
+    const std::string note = "The crash report is not saved: the game's data folder is not known yet.";
+    std::fprintf(stderr, "%s\n", note.c_str());
+    return note;
+  }
+  const std::string path = Fs::NativePath(folder + "crash.txt");
+  MkDir(folder);
+  // One whose writer died before its rename.
+  Fs::RemoveStaleTemporaryFiles(path);
+  const std::string text = report + "\n";
+  std::string why;
+  const std::string note = Fs::WriteFileAtomic(path, text.data(), text.size(), &why)
+                               ? "The crash report is saved as " + path + "."
+                               : "The crash report could not be saved as " + path + ": " + why + ".";
+  std::fprintf(stderr, "%s\n", note.c_str());
+  return note;
 }
 
 void OnCrash(const CrashContext& context) { CrashHandler::UnhandledExceptionFilter(context); }
@@ -146,8 +166,6 @@ void OnCrash(const CrashContext& context) { CrashHandler::UnhandledExceptionFilt
 
 void CrashHandler::Install() {
   GetState();
-  // A report whose writer died before its rename.
-  Fs::RemoveStaleTemporaryFiles("crash.txt");
   InstallCrashCatcher(OnCrash);
 }
 
@@ -179,6 +197,8 @@ const char* CrashHandler::GetExceptionName(uint32_t code) {
 void CrashHandler::UnhandledExceptionFilter(const CrashContext& context) {
   if (CrashHost* app = GetApplication()) app->HideForCrash();
   std::string report = PrepareReport(context);
+  // Nothing more is saved: a start made while the report is up runs.
+  LetLocksGoAtOnce();
   ShowCrashWindow(GetState().errorTitle, report);
 }
 
@@ -220,7 +240,7 @@ std::string CrashHandler::PrepareReport(const CrashContext& c) {
   }
   // Symbols are read from the modules themselves: there are no linker map
   // files to add source lines from.
-  WriteCrashFile(report);
+  s.savedNote = WriteCrashFile(report);
 
   s.attachFile = false;
   s.attachmentPath.clear();
@@ -257,6 +277,7 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
   r.attachmentPath = s.attachmentPath;
   r.attachFile = s.attachFile;
   r.copyToClipboard = s.copiedToClipboard;
+  r.savedNote = s.savedNote;
   if (CrashHost* app = s.application) {
     r.hasApplication = true;
     r.productName = app->GetProductName();

@@ -128,6 +128,7 @@ std::vector<uint8_t> CrashReport::Serialize() const {
   b.WriteBoolean(attachFile);
   b.WriteBoolean(hasApplication);
   b.WriteBoolean(copyToClipboard);
+  WriteText(b, savedNote);
   return std::vector<uint8_t>(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen());
 }
 
@@ -149,7 +150,8 @@ bool CrashReport::Deserialize(const std::vector<uint8_t>& bytes) {
   attachFile = b.ReadBoolean();
   hasApplication = b.ReadBoolean();
   copyToClipboard = b.ReadBoolean();
-  return true;
+  if (b.GetDataBitSize() - b.GetReadBitPos() < 4 * 8) return false;
+  return ReadText(b, savedNote);
 }
 
 std::string BuildCrashUploadRequest(const CrashReport& report, const std::string& userText) {
@@ -191,7 +193,10 @@ void ShowCrashReport(const CrashReport& report, ReportWindowSystem* windows, HTT
     int width = (49 - buttons) * 8 / buttons;
     ReportWindowDesc desc("Fatal Error!", 64, 64, 400, 300);
     desc.controls = {
-        ReportControl(Kind::Label, kHeader, 8, 8, 384, 84, kCrashHeaderText, kHeaderFont),
+        ReportControl(Kind::Label, kHeader, 8, 8, 384, 84,
+                      report.savedNote.empty() ? std::wstring(kCrashHeaderText)
+                                               : kCrashHeaderText + std::wstring(L"\n\n") + Utf8ToWString(report.savedNote),
+                      kHeaderFont),
         ReportControl(Kind::TextBox, kReportText, 8, 92, 384, 168, Utf8ToWString(report.text), kReportFont),
     };
     if (upload) {

@@ -24,6 +24,8 @@ struct CrashReport {
   bool attachFile = false;
   bool hasApplication = false;  // without one, nothing can be sent
   bool copyToClipboard = false;
+  // Where the report was saved, or why it could not be: shown with it.
+  std::string savedNote;
 
   std::vector<uint8_t> Serialize() const;
   // False when the bytes are not a whole report.

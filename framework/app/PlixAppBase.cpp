@@ -356,12 +356,6 @@ void PlixAppBase::Exit(int code) {
   std::_Exit(code);
 }
 
-void PlixAppBase::LetTheLockGo() {
-  // The lock outlives the last save.
-  mFileWriter->Wait();
-  CloseHandle(mInstanceMutex);
-  mInstanceMutex = nullptr;
-}
 
 // --------------------------------------------------------------- start-up
 
@@ -572,16 +566,13 @@ std::wstring PlixAppBase::GetStringProperty(const std::string& id, const std::ws
 
 void PlixAppBase::LoadResourceManifest() {
   if (mAppResources->ReadManifestFile("properties\\resources.xml")) return;
-  LetTheLockGo();
-  ShowFatalError(mArchiveError.empty() ? mAppResources->GetErrorText()
-                                       : mArchiveError + "\n" + mAppResources->GetErrorText());
-  Exit(1);
+  EndAtFatalBox(mArchiveError.empty() ? mAppResources->GetErrorText()
+                                      : mArchiveError + "\n" + mAppResources->GetErrorText());
 }
 
 void PlixAppBase::ReportResourceError(bool exit) {
-  ShowFatalError(mAppResources->GetErrorText());
-  mExitCode = 1;
-  if (exit) Exit(1);
+  if (exit) EndAtFatalBox(mAppResources->GetErrorText());
+  CloseToFatalBox(mAppResources->GetErrorText());
 }
 
 // ------------------------------------------------------------------ images

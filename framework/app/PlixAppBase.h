@@ -325,10 +325,14 @@ public:
 
   // Ends the process with the code after undoing a desktop mode change.
   [[noreturn]] void Exit(int code);
-  // Called before the box of an error the program ends at, once it has
-  // decided to save nothing more: a start made while the box is up runs,
-  // rather than wait on a box that ends in no game.
-  void LetTheLockGo();
+  // An error the program ends at, whose box shows at once: said on standard
+  // error, then the box (through ShowFatalBox), then the exit with `code`.
+  [[noreturn]] void EndAtFatalBox(const std::string& text, int code = 1);
+  [[noreturn]] void EndAtFatalBox(const std::wstring& text, int code = 1);
+  // An error the session ends at once its close has saved (from the loop or
+  // another thread): said on standard error now, the exit code 1, the end
+  // asked for; the box shows after the close's saves (FinishFatalClose).
+  void CloseToFatalBox(const std::string& text);
 
   // Main loop helpers.
   void FlushDeferredDeletes();
@@ -544,7 +548,16 @@ protected:
 
 private:
   class Hosts;
-  void ShowScreenModeFailure(int result);
+  // Every box of an error the program ends at goes through here: the lock
+  // is let go first, once the last save is made, so that a start made while
+  // the box is up runs, rather than wait on a box that ends in no game.
+  void ShowFatalBox(const std::string& text, bool afterClose);
+  void LetTheLockGo();
+  // The box CloseToFatalBox kept for after the close, shown.
+  void FinishFatalClose();
+  std::mutex mFatalCloseLock;
+  std::optional<std::string> mFatalAfterClose;  // under mFatalCloseLock
+  [[noreturn]] void EndAtScreenModeFailure(int result);
   void ApplySuccessfulDisplay();
   void GiveScreenImageToWidgets();
   bool RegistryKeyPath(const std::string& valueName, std::string& path, std::string& name);

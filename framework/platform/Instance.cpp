@@ -1020,6 +1020,28 @@ bool CloseHandle(HANDLE handle) {
   return false;
 }
 
+void LetLocksGoAtOnce() {
+  // The thread holding the list may be the one that crashed: a while for
+  // it, then without it.
+  std::unique_lock<std::mutex> held(gLock, std::defer_lock);
+  for (int i = 0; i < 200 && !held.try_lock(); ++i) ::usleep(1000);
+  for (auto& m : gMutexes) {
+    if (m->owner != getpid()) continue;
+    m->lost = true;
+    // No call reaches it any more; the listener, woken, ends by itself.
+    if (m->listenFd >= 0) {
+      ::shutdown(m->listenFd, SHUT_RDWR);
+      ::unlink(m->socketPath.c_str());
+    }
+    if (m->listening) (void)!::write(m->wake[1], "x", 1);
+    for (Lock& lock : m->locks)
+      if (lock.fd >= 0) {
+        ::close(lock.fd);  // closing releases the flock
+        lock.fd = -1;
+      }
+  }
+}
+
 bool KeepMutex(HANDLE handle, std::string* why) {
   std::lock_guard<std::mutex> hold(gLock);
   Mutex* m = nullptr;

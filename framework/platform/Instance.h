@@ -49,6 +49,10 @@ long MutexHolder();
 DWORD GetLastError();
 // Releases the mutex (and its socket).
 bool CloseHandle(HANDLE handle);
+// For a process that ends, or saves nothing more, without its close (an end
+// at once, a crash's report): every mutex it owns is let go and its socket
+// file removed, waiting on no thread; KeepMutex is false after.
+void LetLocksGoAtOnce();
 // Keeps an owned mutex the lock at its names: where a name now leads
 // elsewhere or nowhere (the file replaced by a copy, removed, its folder
 // moved away), what is there is locked, or made, and named this program's.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/platform/CrashSignals.h"
+#include "framework/platform/Instance.h"
 
 namespace Plix {
 
@@ -48,23 +49,42 @@ std::atomic<std::thread::id> gEnding{};
 // EndSessionNow's code, for the watcher.
 std::atomic<int> gEndCode{0};
 
-void OnSignal(int signal, siginfo_t* info, void* context) {
-  const int saved = errno;
-  gCaught = true;
-  if (::write(gWake[1], &kSignal, 1) < 0) {
-    // A full pipe has woken the watcher already.
-  }
-  // SDL's handler, when it had one, makes its quit event as before: a box
-  // on the screen ends with it.
+// Requests to end seen by a watch or a box: a box closes at one.
+std::atomic<unsigned> gSeen{0};
+// A box's own catch, where no watch is on.
+struct sigaction gBoxPrevious[kSignalCount];
+bool gBoxInstalled[kSignalCount] = {};
+std::atomic<bool> gBoxCatching{false};
+
+// The handler that was there before, when it was one.
+void Chain(const struct sigaction (&previous)[kSignalCount], int signal, siginfo_t* info, void* context) {
   for (size_t i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] != signal) continue;
-    const struct sigaction& p = gPrevious[i];
+    const struct sigaction& p = previous[i];
     if (p.sa_flags & SA_SIGINFO) {
       if (p.sa_sigaction) p.sa_sigaction(signal, info, context);
     } else if (p.sa_handler != SIG_DFL && p.sa_handler != SIG_IGN) {
       p.sa_handler(signal);
     }
   }
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
+  const int saved = errno;
+  gCaught = true;
+  ++gSeen;
+  if (::write(gWake[1], &kSignal, 1) < 0) {
+    // A full pipe has woken the watcher already.
+  }
+  // SDL's handler, when it had one, makes its quit event as before.
+  Chain(gPrevious, signal, info, context);
+  errno = saved;
+}
+
+void OnSignalInBox(int signal, siginfo_t* info, void* context) {
+  const int saved = errno;
+  ++gSeen;
+  Chain(gBoxPrevious, signal, info, context);
   errno = saved;
 }
 
@@ -78,6 +98,8 @@ int Woken(int timeoutMs) {
 }
 
 [[noreturn]] void End(int code) {
+  // The lock's socket file would outlive the process.
+  LetLocksGoAtOnce();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
@@ -214,6 +236,35 @@ void EndSessionNow(int code) {
   const int saved = (*gSave)();
   End(saved != 0 ? saved : code);
 }
+
+QuitSignalsInBox::QuitSignalsInBox() : mSeen(gSeen.load()), mOwn(false) {
+  bool none = false;
+  if (gWatching || !gBoxCatching.compare_exchange_strong(none, true)) return;
+  mOwn = true;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    struct sigaction ours {};
+    ours.sa_sigaction = OnSignalInBox;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    // A signal the program was started to ignore stays ignored.
+    gBoxInstalled[i] = ::sigaction(kSignals[i], nullptr, &gBoxPrevious[i]) == 0 &&
+                       gBoxPrevious[i].sa_handler != SIG_IGN && ::sigaction(kSignals[i], &ours, nullptr) == 0;
+  }
+}
+
+QuitSignalsInBox::~QuitSignalsInBox() {
+  if (!mOwn) return;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    struct sigaction now {};
+    if (gBoxInstalled[i] && ::sigaction(kSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+        now.sa_sigaction == OnSignalInBox)
+      ::sigaction(kSignals[i], &gBoxPrevious[i], nullptr);
+    gBoxInstalled[i] = false;
+  }
+  gBoxCatching = false;
+}
+
+bool QuitSignalsInBox::Came() const { return gSeen.load() != mSeen; }
 
 WindowSystemWait::WindowSystemWait() : mCounted(gWatching && std::this_thread::get_id() == gMainThread.load()) {
   if (mCounted) ++gWaiting;

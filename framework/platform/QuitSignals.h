@@ -50,6 +50,24 @@ bool TakeQuitSignal();
 // saves (the save met the same cause), it ends at once with 1, unsaved.
 [[noreturn]] void EndSessionNow(int code);
 
+// Around a box's own loop: SIGTERM, SIGINT and SIGHUP close the box, with or
+// without a watch (a start has none; SDL's quit event covers neither every
+// signal nor every box), and are caught meanwhile where no watch is on: the
+// program then goes on as at the box's answer.
+class QuitSignalsInBox {
+public:
+  QuitSignalsInBox();
+  ~QuitSignalsInBox();
+  QuitSignalsInBox(const QuitSignalsInBox&) = delete;
+  QuitSignalsInBox& operator=(const QuitSignalsInBox&) = delete;
+  // One came since the box opened.
+  bool Came() const;
+
+private:
+  unsigned mSeen;
+  bool mOwn;
+};
+
 // Around every wait of the main thread for the window system (a scope):
 // where the watching thread may hold it.
 class WindowSystemWait {

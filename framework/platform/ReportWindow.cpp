@@ -10,6 +10,7 @@
 
 #include "framework/platform/FontEngine.h"
 #include "framework/platform/Instance.h"
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Utf8.h"
 #include "framework/platform/X11Transient.h"
@@ -259,7 +260,13 @@ public:
     std::vector<uint32_t> due;
     for (const auto& t : mDesc.timers) due.push_back(now + static_cast<uint32_t>(std::max(t.intervalMs, 1)));
     mDirty = true;
+    const QuitSignalsInBox quit;
     for (;;) {
+      // As SDL's quit event, which not every request to end makes.
+      if (!mQuitSeen && quit.Came()) {
+        mQuitSeen = true;
+        if (!handler(ReportEvent{ReportEvent::Kind::Close, 0})) return Stop();
+      }
       if (mDirty) Draw();
       now = SDL_GetTicks();
       int wait = 100;

@@ -154,10 +154,8 @@ void GameApp::FinishInit() {
   // block missing is refused here, not found out on the day it fails.
   if (!LoadLevels() || !mLevels.CheckComplete()) {
     TellPlayer(mLevels.GetError());
-    AskToQuit();
-    SetExitCode(1);
-    ShowFatalError(std::string(kCouldNotLoadLevels) + "\n\n" + mLevels.GetError() +
-                   (ArchiveError().empty() ? "" : "\n" + ArchiveError()));
+    CloseToFatalBox(std::string(kCouldNotLoadLevels) + "\n\n" + mLevels.GetError() +
+                    (ArchiveError().empty() ? "" : "\n" + ArchiveError()));
     return;
   }
   LoadProfiles();

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/Buffer.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/platform/Clock.h"
@@ -143,12 +144,6 @@ TEST_F(AppServicesTest, AMissingManifestEndsTheProgramAfterOneBox) {
   EXPECT_EQ(code, 1);  // a launcher can tell
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Resource file not found: ", 0), 0u);
-  // Reported from the loading thread: the box, no exit, but the code the
-  // program ends with.
-  app.SetExitCode(0);
-  app.ReportResourceError(false);
-  EXPECT_EQ(mBackend.mBoxes.size(), 2u);
-  EXPECT_EQ(app.ExitCode(), 1);
   // A group that cannot be loaded or bound at start-up (a bad image).
   code = -1;
   try {
@@ -157,6 +152,17 @@ TEST_F(AppServicesTest, AMissingManifestEndsTheProgramAfterOneBox) {
     code = e.code;
   }
   EXPECT_EQ(code, 1);
+  EXPECT_EQ(mBackend.mBoxes.size(), 2u);
+  // Reported from the loading thread: no exit, but the code the program
+  // ends with, and the box once the close has saved.
+  app.SetExitCode(0);
+  app.ReportResourceError(false);
+  EXPECT_EQ(mBackend.mBoxes.size(), 2u);
+  EXPECT_EQ(app.ExitCode(), 1);
+  app.Shutdown();
+  app.Start();
+  EXPECT_EQ(mBackend.mBoxes.size(), 3u);
+  EXPECT_EQ(app.ExitCode(), 1);
 }
 
 TEST_F(AppServicesTest, ABrokenArchiveIsNamedWithItsReason) {
@@ -1197,6 +1203,103 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
          return -1;
        },
        L"Resource file not found"},
+      {"a demo that needs its starting players",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         app.mPlayersFile = mDir / "players.bin";
+         // Played from update 0: the recording found the players' file there.
+         Buffer records;
+         for (const auto& [value, bits] : {std::pair{0, 4}, {0, 1}, {14, 5}, {1, 1}}) records.WriteBits(value, bits);
+         app.mDemoFilePath = mDir / "records.dmo";
+         app.mDemoBuffer.Clear();
+         app.mDemoBuffer.SetData(records.GetDataPtr(), records.GetDataLen());
+         app.mTicksDone = 0;
+         app.mDemoRecordTime = 0;
+         app.mDemoPlaying = true;
+         app.mDemoNeedHeader = true;
+         app.mMainLoopRunning = true;
+         int code = -1;
+         try {
+           Buffer bytes;
+           if (app.FileExists(app.mPlayersFile)) app.ReadBufferFromFile(app.mPlayersFile, bytes, 100);
+         } catch (const ExitCalled& e) {
+           code = e.code;
+         }
+         app.StopDemo();
+         return code;
+       },
+       L"it needs them"},
+      {"a resource group it cannot load as it starts",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         try {
+           app.ReportResourceError(true);
+         } catch (const ExitCalled& e) {
+           return e.code;
+         }
+         return -1;
+       },
+       L""},
+      {"a resource group it cannot load while it runs (the box after the close)",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         app.ReportResourceError(false);
+         app.Shutdown();
+         app.Start();
+         return app.ExitCode();
+       },
+       L""},
+      {"the colour depth: neither mode",
+       [this](TestApp& app) {
+         EmulatedDisplayConfig config;
+         config.desktopBits = 24;
+         EmulatedDisplay::Get().Configure(config);
+         app.WriteRegistryInteger("ScreenMode", 0);
+         EmulatedDisplay::Get().FailNext(DDOp::SetCooperativeLevel, DDERR_EXCLUSIVEMODEALREADYSET, -1);
+         return InitApp();
+       },
+       L"color depth"},
+      {"a screen mode that fails",
+       [this](TestApp&) {
+         EmulatedDisplay::Get().FailNext(DDOp::CreateSurface, DDERR_OUTOFMEMORY, -1);
+         return InitApp();
+       },
+       L"RESULT_SURFACE_FAIL"},
+      {"the colour depth, as a lost display is repaired (the box after the close)",
+       [this](TestApp& app) {
+         app.WriteRegistryInteger("ScreenMode", 0);
+         if (InitApp() != -1) return -1;
+         app.mWindowedForced = true;
+         app.SetAppActive(true);
+         // The window no longer fits the work area.
+         mBackend.mWorkArea = {0, 0, 100, 100};
+         app.mMainLoopRunning = true;
+         EmulatedDisplay::Get().FailNext(DDOp::Blt, DDERR_SURFACELOST, 1);
+         EmulatedDisplay::Get().LoseAllSurfaces();
+         app.PresentScreen(false);
+         mBackend.mWorkArea = {0, 0, 1024, 738};
+         gDisplayLost = false;
+         app.mMainLoopRunning = false;
+         // Not ended: its loop would run on.
+         if (!app.IsShuttingDown()) return -1;
+         app.Start();
+         return app.ExitCode();
+       },
+       L"color depth"},
+      {"a window that shows no picture",
+       [this](TestApp& app) {
+         if (InitApp() != -1) return -1;
+         app.mMainLoopRunning = true;
+         AddProbe().mAlwaysDirty = true;
+         EmulatedDisplay::Get().FailNext(DDOp::Present, DDERR_GENERIC, -1);
+         try {
+           RunFor(EmulatedDisplay::kFailedPresentsFatalMs * 10);
+         } catch (const ExitCalled& e) {
+           return e.code;
+         }
+         return -1;
+       },
+       L"shows no picture"},
   };
   const std::string told = mDir / "told";
   for (const auto& c : cases) {
@@ -1211,6 +1314,10 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
     };
     EXPECT_EQ(c.refuse(app), 1);
     mBackend.mOnBox = nullptr;
+    EmulatedDisplay::Get().ClearFaults();
+    EmulatedDisplay::Get().Configure(EmulatedDisplayConfig{});
+    if (mProbe) app.Widgets()->RemoveWidget(mProbe.get());
+    mProbe.reset();
     ASSERT_EQ(mBackend.mBoxes.size(), 1u);
     EXPECT_NE(mBackend.mBoxes[0].text.find(c.box), std::wstring::npos) << WStringToString(mBackend.mBoxes[0].text);
     // 99: it ran past the lock.
@@ -1219,6 +1326,20 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
   }
   mBackend.mFailCreate = false;
   SetCommandLineText("app");
+}
+
+// A game whose crash report let the lock go saves nothing more, and shows
+// no second box saying so while the report is up.
+TEST_F(AppServicesTest, AGameWhoseCrashLetTheLockGoKeepsItNoMore) {
+  auto& app = Make();
+  ASSERT_EQ(InitApp(), -1);
+  ASSERT_TRUE(app.KeepsTheLock());
+  app.HideForCrash();
+  LetLocksGoAtOnce();
+  mBackend.mBoxes.clear();
+  EXPECT_FALSE(app.KeepsTheLock());
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  EXPECT_FALSE(app.IsQuitAsked());
 }
 
 // A running game that shows a box, through the box itself: a start beside

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,17 +47,19 @@ bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfin
 struct ProgramRun {
   int status = 0;
   std::string crashFile;
+  std::string crashPath;  // where it lies, under its XDG_DATA_HOME
   std::string errors;
   std::vector<std::string> settingsFiles;  // under its XDG_CONFIG_HOME
+  bool crashFileInTheStartFolder = false;
 };
 
-// Runs a program in a fresh folder (which also holds its settings, data,
-// cache, instance lock and temporary files), without a display, so that
-// the report helper writes to standard error instead of opening windows.
-ProgramRun RunProgram(const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string errorsPath = dir / "stderr.txt";
-  const char* kOwnFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+const char* const kOwnFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+
+// The environment of a program run in `dir` (which also holds its settings,
+// data, cache, instance lock and temporary files), without a display, so
+// that the report helper writes to standard error instead of opening
+// windows; `more` is added.
+std::vector<std::string> ProgramEnvironment(const TempDir& dir, const std::vector<std::string>& more = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     bool own = false;
@@ -69,9 +73,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args) {
   for (const char* name : kOwnFolders) {
     const std::string folder = dir / name;
     // 0700: what a runtime folder must be.
-    if (::mkdir(folder.c_str(), 0700) != 0) ADD_FAILURE() << "cannot make " << folder;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ADD_FAILURE() << "cannot make " << folder;
     env.push_back(std::string(name) + "=" + folder);
   }
+  env.insert(env.end(), more.begin(), more.end());
+  return env;
+}
+
+// Starts a program in `dir`, its standard error to `errorsPath`.
+pid_t StartProgram(const TempDir& dir, std::vector<std::string> env, const std::vector<std::string>& args,
+                   const std::string& errorsPath) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -79,7 +90,6 @@ ProgramRun RunProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-
   pid_t pid = Testing::ForkDyingWithParent();
   if (pid == 0) {
     if (chdir(dir.Path().c_str()) != 0) _exit(100);
@@ -89,19 +99,41 @@ ProgramRun RunProgram(const std::vector<std::string>& args) {
     execve(argv[0], argv.data(), envp.data());
     _exit(102);
   }
+  return pid;
+}
+
+// What a program run in `dir` left, once it has ended with `status`.
+ProgramRun ReadRun(const TempDir& dir, int status, const std::string& errorsPath) {
   ProgramRun run;
-  waitpid(pid, &run.status, 0);
-  run.crashFile = ReadFile(dir / "crash.txt");
-  run.errors = ReadFile(errorsPath);
+  run.status = status;
   std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "XDG_DATA_HOME", ec))
+    if (e.path().filename() == "crash.txt") run.crashPath = e.path().string();
+  if (!run.crashPath.empty()) run.crashFile = ReadFile(run.crashPath);
+  run.crashFileInTheStartFolder = std::filesystem::exists(dir / "crash.txt");
+  run.errors = ReadFile(errorsPath);
   const std::string config = dir / "XDG_CONFIG_HOME";
   for (const auto& e : std::filesystem::recursive_directory_iterator(config, ec))
     if (e.is_regular_file()) run.settingsFiles.push_back(std::filesystem::relative(e.path(), config).string());
   return run;
 }
 
-ProgramRun RunCrashProgram(const std::string& mode, bool withApplication) {
-  return RunProgram({PLIX_CRASH_PROGRAM, mode, withApplication ? "app" : "none"});
+// Runs a program in a fresh folder to its end; `prepare` first works on
+// that folder.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::function<void(const TempDir&)>& prepare = {}) {
+  TempDir dir;
+  const std::vector<std::string> env = ProgramEnvironment(dir);
+  if (prepare) prepare(dir);
+  const std::string errorsPath = dir / "stderr.txt";
+  const pid_t pid = StartProgram(dir, env, args, errorsPath);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ReadRun(dir, status, errorsPath);
+}
+
+ProgramRun RunCrashProgram(const std::string& mode, bool withApplication,
+                           const std::function<void(const TempDir&)>& prepare = {}) {
+  return RunProgram({PLIX_CRASH_PROGRAM, mode, withApplication ? "app" : "none"}, prepare);
 }
 
 struct CrashCase {
@@ -122,6 +154,8 @@ TEST_P(CrashProgramTest, WritesTheReportAndEnds) {
   EXPECT_NE(run.crashFile.find(c.function), std::string::npos) << run.crashFile;
   EXPECT_NE(run.crashFile.find("\r\nModule: app_crashprog\r\nLogical Address: "), std::string::npos);
   EXPECT_EQ(run.crashFile.substr(run.crashFile.size() - 1), "\n");
+  EXPECT_NE(run.errors.find("The crash report is saved as " + run.crashPath + ".\n"), std::string::npos) << run.errors;
+  EXPECT_FALSE(run.crashFileInTheStartFolder);
   // Without an application: no program information and no upload offered.
   EXPECT_EQ(run.crashFile.find("SDL Ver:"), std::string::npos);
   // The helper had no display: the report went to standard error.
@@ -165,6 +199,73 @@ TEST(CrashHandler, ACrashInTheLoadingThreadIsReported) {
   // Its lock beside them.
   EXPECT_EQ(run.settingsFiles, (std::vector<std::string>{"VARNOK/Crash Test/plix-Crash_TestMutex.lock",
                                                          "VARNOK/Crash Test/registry.txt"}));
+}
+
+// The report goes where the player's saves are, whatever folder the game
+// was started from, and is named; where it cannot go, that is said.
+TEST(CrashHandler, TheReportIsSavedInTheDataFolderAndNamed) {
+  const struct {
+    const char* name;
+    bool writable;
+  } cases[] = {{"a data folder", true}, {"a data folder that cannot be made", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected;
+    ProgramRun run = RunCrashProgram("segv", false, [&](const TempDir& dir) {
+      expected = dir / "XDG_DATA_HOME/VARNOK/Crash Test/crash.txt";
+      // A file where the company's folder would be.
+      if (!c.writable) Testing::WriteFile(dir / "XDG_DATA_HOME/VARNOK", "not a folder");
+    });
+    EXPECT_FALSE(run.crashFileInTheStartFolder);
+    if (c.writable) {
+      EXPECT_EQ(run.crashPath, expected);
+      EXPECT_NE(run.errors.find("The crash report is saved as " + expected + ".\n"), std::string::npos) << run.errors;
+      EXPECT_TRUE(StartsWith(run.crashFile, "Exception: Access Violation")) << run.crashFile;
+    } else {
+      EXPECT_EQ(run.crashPath, "");
+      EXPECT_NE(run.errors.find("The crash report could not be saved as " + expected + ": "), std::string::npos)
+          << run.errors;
+    }
+  }
+}
+
+// The crashed game saves nothing more: a start made while its report is up
+// runs, rather than being told the game runs.
+TEST(CrashHandler, AStartBesideTheReportRuns) {
+  TempDir dir;
+  const std::string go = dir / "go";
+  const std::string crashErrors = dir / "crash-stderr.txt";
+  const pid_t crashing = StartProgram(dir, ProgramEnvironment(dir, {"PLIX_CRASH_TEST_HOLD_REPORT=" + go}),
+                                      {PLIX_CRASH_PROGRAM, "loader", "none"}, crashErrors);
+  int crashStatus = 0;
+  bool crashEnded = false;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (ReadFile(crashErrors).find("report up") == std::string::npos && !crashEnded &&
+         std::chrono::steady_clock::now() < bound) {
+    crashEnded = waitpid(crashing, &crashStatus, WNOHANG) == crashing;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(crashEnded) << ReadFile(crashErrors);
+  ASSERT_NE(ReadFile(crashErrors).find("report up"), std::string::npos) << ReadFile(crashErrors);
+
+  const std::string startErrors = dir / "start-stderr.txt";
+  const pid_t start = StartProgram(dir, ProgramEnvironment(dir), {PLIX_CRASH_PROGRAM, "start", "none"}, startErrors);
+  int startStatus = 0;
+  bool startEnded = false;
+  while (!startEnded && std::chrono::steady_clock::now() < bound + std::chrono::seconds(60)) {
+    startEnded = waitpid(start, &startStatus, WNOHANG) == start;
+    if (!startEnded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!startEnded) {
+    kill(start, SIGKILL);
+    waitpid(start, &startStatus, 0);
+  }
+  Testing::WriteFile(go, "");
+  waitpid(crashing, &crashStatus, 0);
+  EXPECT_TRUE(startEnded);
+  EXPECT_NE(ReadFile(startErrors).find("started\n"), std::string::npos) << ReadFile(startErrors);
+  EXPECT_TRUE(WIFEXITED(startStatus) && WEXITSTATUS(startStatus) == 0) << ReadFile(startErrors);
+  EXPECT_TRUE(WIFSIGNALED(crashStatus) && WTERMSIG(crashStatus) == SIGSEGV) << ReadFile(crashErrors);
 }
 
 // A crash in the close (its saves, the sound stopping, the window going)
@@ -230,6 +331,13 @@ public:
   }
 };
 
+// The report's folder, as the application sets it, for the test alone.
+class ScopedDataFolder {
+public:
+  explicit ScopedDataFolder(const std::string& folder) { SetAppDataFolder(folder); }
+  ~ScopedDataFolder() { SetAppDataFolder(""); }
+};
+
 __attribute__((noinline)) CrashContext CaptureInNamedFunction(uint32_t code) {
   CrashContext c;
   c.code = code;
@@ -259,6 +367,7 @@ TEST(CrashHandler, ExceptionNames) {
 TEST(CrashHandler, ReportWithoutApplication) {
   TempDir dir;
   Testing::ScopedCwd cwd(dir.Path());
+  const ScopedDataFolder data(dir / "data/");
   CrashContext c = CaptureInNamedFunction(0x12345678);
   std::string report = CrashHandler::PrepareReport(c);
   EXPECT_TRUE(StartsWith(report, "Unknown exception: (code 0x12345678) at address ")) << report;
@@ -270,13 +379,15 @@ TEST(CrashHandler, ReportWithoutApplication) {
   EXPECT_NE(report.find("\r\n\r\nRIP:0000000000000001\r\n\r\nSystem Ver: "), std::string::npos) << report;
   EXPECT_EQ(report.find("SDL Ver"), std::string::npos);
   EXPECT_TRUE(StartsWith(CrashHandler::GetErrorTitle(), "Exception at ")) << CrashHandler::GetErrorTitle();
-  EXPECT_EQ(ReadFile(dir / "crash.txt"), report + "\n");
+  EXPECT_EQ(ReadFile(dir / "data/crash.txt"), report + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "crash.txt"));
   EXPECT_FALSE(CrashHandler::HasAttachment());
 }
 
 TEST(CrashHandler, WithoutUnwoundFramesTheFramePointerChainIsListed) {
   TempDir dir;
   Testing::ScopedCwd cwd(dir.Path());
+  const ScopedDataFolder data(dir / "data/");
   // A fake chain of two frames on this stack: {next frame, return address}.
   uintptr_t frames[4];
   frames[2] = 0;
@@ -301,6 +412,7 @@ TEST(CrashHandler, WithoutUnwoundFramesTheFramePointerChainIsListed) {
 TEST(CrashHandler, ReportGoesToTheApplicationAndEndsTheDemo) {
   TempDir dir;
   Testing::ScopedCwd cwd(dir.Path());
+  const ScopedDataFolder data(dir / "data/");
   FakeApp app;
   app.mProgramInfo = "Level: 3\r\n";
   FakeDemo demo;
@@ -313,7 +425,8 @@ TEST(CrashHandler, ReportGoesToTheApplicationAndEndsTheDemo) {
   EXPECT_NE(report.find("\r\nSDL Ver: "), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 14), "\r\n\r\nLevel: 3\r\n");
   EXPECT_EQ(app.mClipboard, report);
-  EXPECT_EQ(ReadFile(dir / "crash.txt"), report + "\n");
+  EXPECT_EQ(ReadFile(dir / "data/crash.txt"), report + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "crash.txt"));
   // The end mark: time prefix, long form, type 31; then the file is saved.
   Buffer expected;
   expected.WriteBits(7, 4);
@@ -331,6 +444,7 @@ TEST(CrashHandler, ReportGoesToTheApplicationAndEndsTheDemo) {
 TEST(CrashHandler, TheApplicationsAttachmentReplacesTheDemo) {
   TempDir dir;
   Testing::ScopedCwd cwd(dir.Path());
+  const ScopedDataFolder data(dir / "data/");
   FakeApp app;
   app.mAttachment = "save.dat";
   FakeDemo demo;
@@ -617,11 +731,13 @@ TEST(CrashReport, SerializesForTheHelper) {
   r.attachFile = true;
   r.attachmentPath = "demo.dmo";
   r.copyToClipboard = true;
+  r.savedNote = "The crash report is saved as /data/crash.txt.";
   std::vector<uint8_t> bytes = r.Serialize();
   CrashReport back;
   ASSERT_TRUE(back.Deserialize(bytes));
   EXPECT_EQ(back.Serialize(), bytes);
   EXPECT_EQ(back.text, r.text);
+  EXPECT_EQ(back.savedNote, r.savedNote);
   EXPECT_EQ(back.fields, r.fields);
   // Every shorter piece is refused.
   for (size_t n : {size_t{0}, size_t{3}, size_t{40}, bytes.size() / 2, bytes.size() - 1}) {

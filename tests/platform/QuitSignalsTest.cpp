@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "framework/platform/CrashSignals.h"
+#include "framework/platform/Instance.h"
 #include "framework/platform/SdlWindow.h"
 #include "tests/support/ChildTask.h"
 #include "tests/support/ShownWindow.h"
@@ -62,11 +65,17 @@ int WorkThenWait() {
 }
 
 // One session, args: what it does, and a file its standard error goes to.
+// A third argument: a folder where it holds a game's lock first, with the
+// runtime folder (its socket's) in it.
 int Session(const std::vector<std::string>& args) {
-  if (args.size() != 2) return 2;
+  if (args.size() != 2 && args.size() != 3) return 2;
   const std::string& how = args[0];
   const int err = ::open(args[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (err < 0 || ::dup2(err, 2) < 0) return 2;
+  if (args.size() == 3) {
+    ::setenv("XDG_RUNTIME_DIR", (args[2] + "/run").c_str(), 1);
+    if (!CreateMutexW(L"Quit Signals Test", true, {args[2] + "/data/"}) || GetLastError() != 0) return 2;
+  }
   const auto save = [] { return gWaitEntered ? kSaved : kSavedUnderWork; };
   if (how == "busy") {
     const QuitSignalWatch watch(save, std::chrono::milliseconds(100));
@@ -120,6 +129,11 @@ int Session(const std::vector<std::string>& args) {
     const QuitSignalWatch watch([] { return 0; });
     std::exit(0);
   }
+  if (how == "exit from another thread, the save made well") {
+    const QuitSignalWatch watch([] { return 0; });
+    std::thread([] { std::exit(0); }).detach();
+    return WorkThenWait();
+  }
   if (how == "exit from another thread") {
     const QuitSignalWatch watch(save);
     std::thread([] { std::exit(3); }).detach();
@@ -154,11 +168,13 @@ struct Ended {
 // Runs a session child to its end, bounded far beyond what it needs;
 // `during` runs once its standard error holds `ready` (empty: at once).
 Ended RunSession(const std::string& how, const std::string& ready = {},
-                 const std::function<void(const std::string&)>& during = {}) {
+                 const std::function<void(const std::string&)>& during = {}, const std::string& lockFolder = {}) {
   const Testing::TempDir dir;
   const std::string errFile = dir / "err.txt";
   Ended e;
-  const pid_t child = Testing::StartChildTask("quit_signals_test.session", {how, errFile});
+  std::vector<std::string> args{how, errFile};
+  if (!lockFolder.empty()) args.push_back(lockFolder);
+  const pid_t child = Testing::StartChildTask("quit_signals_test.session", args);
   if (child < 0) return e;
   auto readErr = [&] {
     std::ifstream in(errFile);
@@ -234,12 +250,40 @@ TEST(QuitSignals, ALibrarysExitInsideTheLoopEndsWithTheSave) {
       {"exit", "exit code " + std::to_string(kSaved)},
       {"exit, the save made well", "exit code 1"},
       {"exit from another thread", "exit code " + std::to_string(kSaved)},
+      // The cause's code where the save went well: a session lost is no
+      // clean exit.
+      {"exit from another thread, the save made well", "exit code 1"},
       {"exit after the loop", "exit code 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     const Ended e = RunSession(c.how);
     EXPECT_EQ(Describe(e), c.ends) << e.err;
+  }
+}
+
+// However the session ends at once, the socket a second start would call
+// it on goes with it.
+TEST(QuitSignals, EveryEndAtOnceRemovesTheGamesSocket) {
+  const struct {
+    const char* how;
+    std::string ends;
+  } cases[] = {
+      {"busy", "exit code " + std::to_string(kSaved)},
+      {"exit", "exit code " + std::to_string(kSaved)},
+      {"exit from another thread", "exit code " + std::to_string(kSaved)},
+      {"exit from another thread, the save made well", "exit code 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Testing::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "run").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+    const Ended e = RunSession(c.how, {}, {}, dir.Path());
+    EXPECT_EQ(Describe(e), c.ends) << e.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "run")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{}) << e.err;
   }
 }
 

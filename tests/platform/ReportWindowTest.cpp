@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "framework/platform/QuitSignals.h"
 #include "framework/platform/Utf8.h"
 #include "framework/platform/WinMessages.h"
 #include "framework/platform/WindowSystem.h"
+#include "tests/support/ChildTask.h"
 #include "tests/support/SdlInput.h"
+#include "tests/support/TestSupport.h"
 
 namespace Plix::report_window_test {
 namespace {
@@ -267,6 +273,66 @@ TEST(NoticeBox, IsShownAndEndsWhenTheProgramIsAskedToEnd) {
   EXPECT_EQ(answer, IDOK);
   SDL_Event quit;
   EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit request was swallowed";
+}
+
+// What a box child does: shows a box, with a watch of the quit signals on
+// or none (a start's), saying once it is up; 7 once it closed by itself.
+int BoxChild(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  std::optional<QuitSignalWatch> watch;
+  // Far longer than the case: the watcher never ends this process.
+  if (args[0] == "watch") watch.emplace([] { return 3; }, std::chrono::minutes(10));
+  std::unique_ptr<ReportWindowSystem> windows = OpenReportWindowSystem();
+  if (!windows) return 4;
+  bool told = false;
+  windows->ShowMessageBoxWhile("Box quit test", L"Asked to end, this box closes.", {"OK"}, [&] {
+    if (!told) Testing::WriteFile(args[1], "up");
+    told = true;
+    return true;
+  }, false);
+  return told ? 7 : 5;
+}
+const Testing::ChildTask kBoxChild("report_window_test.box", BoxChild);
+
+// Every request to end closes a box, whether the program watches for them
+// (the game) or not (a start): SDL's quit event comes for SIGTERM and SIGINT
+// only, and only where SDL's handler was the first.
+TEST(NoticeBox, EveryRequestToEndClosesItWithOrWithoutAWatch) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  for (const char* how : {"none", "watch"}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(how) + ", signal " + std::to_string(signal));
+      const Testing::TempDir dir;
+      const std::string up = dir / "up";
+      const pid_t child = Testing::StartChildTask("report_window_test.box", {how, up});
+      ASSERT_GT(child, 0);
+      int status = 0;
+      bool ended = false;
+      // Bounds far beyond what a box needs, so a busy machine passes.
+      auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!ended && access(up.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < bound) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        usleep(10 * 1000);
+      }
+      if (!ended) {
+        kill(child, signal);
+        bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && std::chrono::steady_clock::now() < bound) {
+          ended = waitpid(child, &status, WNOHANG) == child;
+          if (!ended) usleep(10 * 1000);
+        }
+      }
+      if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+      }
+      EXPECT_TRUE(ended) << "the box stayed up";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7)
+          << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                  : "exit code " + std::to_string(WEXITSTATUS(status)));
+    }
+  }
 }
 
 // A message box stays inside the usable part of the display, with room for

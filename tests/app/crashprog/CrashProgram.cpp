@@ -2,17 +2,40 @@
 // installed as in the game, so that the tests can read what it reports.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "framework/app/CrashHandler.h"
 #include "framework/app/CrashHost.h"
 #include "framework/app/PlixAppBase.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/Threads.h"
+#include "framework/util/Utilities.h"
+
+namespace {
+
+// A test may hold the report up (its helper, started as this program, waits
+// before the handler takes the process over) until the file it names is
+// there, so that a start can be made meanwhile.
+struct ReportHold {
+  ReportHold() {
+    const char* go = std::getenv("PLIX_CRASH_TEST_HOLD_REPORT");
+    if (go == nullptr || std::getenv("PLIX_CRASH_REPORT_FD") == nullptr) return;
+    std::fputs("report up\n", stderr);
+    std::fflush(stderr);
+    for (int i = 0; i < 12000 && ::access(go, F_OK) != 0; ++i) ::usleep(10000);
+  }
+};
+// Before the installer below: the same priority goes in the order written.
+ReportHold gReportHold __attribute__((init_priority(101)));
+
+}  // namespace
 
 PLIX_CRASH_HANDLER_INSTALLER;
 
@@ -56,7 +79,7 @@ public:
     SetRegKeyPath("VARNOK\\Crash Test");
     SetAppSize(320, 240);
     SetWindowedMode(true);
-    SetStartFolder(Plix::Fs::CurrentDirectory());  // crash.txt goes here
+    SetStartFolder(Plix::Fs::CurrentDirectory());
   }
 };
 
@@ -78,6 +101,8 @@ public:
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
+  // Known before anything can crash, as the game has it.
+  Plix::SetAppDataFolder(Plix::Fs::UserDataFolder("VARNOK", "Crash Test"));
   TestApp app;
   if (argc > 2 && std::strcmp(argv[2], "app") == 0) Plix::CrashHandler::SetApplication(&app);
   if (argc > 3) Plix::CrashHandler::SetUploadHost(argv[3]);
@@ -91,6 +116,14 @@ int main(int argc, char** argv) {
     loader->Init();
     loader->Start();
     delete loader;
+  }
+  // A start of the game: it runs once its start-up is done.
+  if (mode == "start") {
+    BaseApp* start = new BaseApp();
+    start->Init();
+    std::fputs("started\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(0);
   }
   if (mode == "close") {
     ClosingApp* closing = new ClosingApp();

@@ -136,6 +136,9 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
   EXPECT_TRUE(g.IsQuitAsked());
+  // The box once the close has saved, the lock let go.
+  EXPECT_TRUE(mBackend.mBoxes.empty());
+  g.Start();
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   const std::string box = WStringToString(mBackend.mBoxes[0].text);
   const std::string line = std::to_string(1 + std::count(cut.begin(), cut.end(), '\n'));
@@ -143,7 +146,6 @@ TEST_F(GameAppTest, ALevelTableCutShortIsRefusedAtStartUp) {
   EXPECT_NE(box.find("data/levels.txt:" + line + ": the table ends after 49 levels; the game needs 50"),
             std::string::npos)
       << box;
-  g.Start();
   EXPECT_EQ(g.ExitCode(), 1);
 }
 
@@ -156,14 +158,15 @@ TEST_F(GameAppTest, WithoutALevelTableItSaysSoAndQuitsKeepingTheStoredPlayers) {
   ASSERT_TRUE(Fs::WriteFileAtomic(ProfilePath(), stored.data(), stored.size()));
 
   EXPECT_TRUE(g.IsQuitAsked());
-  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
-  EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Could not load levels!", 0), 0u) << WStringToString(mBackend.mBoxes[0].text);
-  EXPECT_NE(mBackend.mBoxes[0].text.find(L"data/levels.txt"), std::wstring::npos);  // names the file
   EXPECT_FALSE(g.Resources()->IsGroupReady("First"));
   EXPECT_EQ(g.mSplash, nullptr);
 
   g.Start();  // the main loop ends the program in the ordinary way
   EXPECT_TRUE(g.IsShuttingDown());
+  // The box once the close has saved.
+  ASSERT_EQ(mBackend.mBoxes.size(), 1u);
+  EXPECT_EQ(mBackend.mBoxes[0].text.rfind(L"Could not load levels!", 0), 0u) << WStringToString(mBackend.mBoxes[0].text);
+  EXPECT_NE(mBackend.mBoxes[0].text.find(L"data/levels.txt"), std::wstring::npos);  // names the file
   EXPECT_EQ(g.ExitCode(), 1);  // but a launcher can tell
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Fs::ReadWholeFile(ProfilePath(), bytes, ProfileManager::kMaxFileBytes));
