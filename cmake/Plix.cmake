@@ -249,10 +249,15 @@ endfunction()
 # Every parser has an entry LLVMFuzzerTestOneInput. The replay executable
 # (always built) feeds the files of fuzz/corpus/<name> to it under CTest;
 # with PLIX_FUZZ and clang a real libFuzzer binary is built as well.
+# The replays' entry is compiled once, into an object library they share.
 function(plix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
-  target_link_libraries(${name}_replay PRIVATE plix_options ${A_LIBS})
+  if(NOT TARGET plix_fuzz_replay_main)
+    add_library(plix_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(plix_fuzz_replay_main PRIVATE plix_options)
+  endif()
+  add_executable(${name}_replay ${A_SOURCES})
+  target_link_libraries(${name}_replay PRIVATE plix_options plix_fuzz_replay_main ${A_LIBS})
   if(PLIX_TESTS)
     plix_add_test(fuzz_replay_${name} ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)

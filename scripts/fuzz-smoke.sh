@@ -19,9 +19,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Stopped (scripts/test.sh ends its group), it still removes the copies.
 for signal in INT TERM HUP; do trap "exit $((128 + $(kill -l $signal)))" $signal; done
-failed=0
-for name in "${targets[@]}"; do
-  target=${name%_fuzz}
+# Runs one target's smoke; what it says goes to $scratch/<target>.said.
+smoke() {
+  local name=$1 target=${1%_fuzz} exe files log
+  exec >"$scratch/$target.said" 2>&1
   exe=$(realpath "$(find "$build" -name "$name" -type f -print -quit)")
   mkdir -p "$scratch/$target"
   cp -r "fuzz/corpus/$target/." "$scratch/$target/"
@@ -33,13 +34,31 @@ for name in "${targets[@]}"; do
     # Every seed read, and the run started from them.
     if grep -q "INFO: seed corpus: files: $files " "$log" && grep -Eq '#[0-9]+[[:space:]]+INITED .* corp: [1-9]' "$log"; then
       echo "fuzz $target: ok"
-      continue
+      return 0
     fi
     echo "fuzz $target: FAILED, its corpus of $files files did not load"
   else
     echo "fuzz $target: FAILED"
   fi
   tail -n 30 "$log"
-  failed=1
+  return 1
+}
+# The targets run side by side, one a processor: each runs for its fixed
+# seconds, so the run takes their sum shared among the processors. Each
+# says how it went, in the targets' order.
+failed=0
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (smoke "$name" || touch "$scratch/${name%_fuzz}.failed") &
+  running=$((running + 1))
+done
+wait
+for name in "${targets[@]}"; do
+  cat "$scratch/${name%_fuzz}.said" 2>/dev/null || true
+  [ ! -e "$scratch/${name%_fuzz}.failed" ] || failed=1
 done
 exit $failed

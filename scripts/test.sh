@@ -145,7 +145,14 @@ opt=build/test-release
 run cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIX_TESTS=ON >/dev/null
 run cmake --build "$opt" --target graphics_tests widget_tests platform_tests
 for plain in 0 1; do
-  PLIX_PLAIN_KERNELS=$plain run headless \
+  # In the plain form only what may reach a kernel runs again: the
+  # platform's file, lock and save cases reach none (there only the 3D
+  # rasteriser includes them, Rasterizer.cpp) and would run the very same
+  # code twice. A GTEST_FILTER given is kept as it is.
+  again=()
+  [ "$plain" = 0 ] || [ -n "${GTEST_FILTER:-}" ] ||
+    again=(env GTEST_FILTER='-BackgroundFileWriter.*:Instance.*:SaveAccess.*:SavePlace.*:Files.*:Registry.*')
+  PLIX_PLAIN_KERNELS=$plain run headless "${again[@]}" \
     ctest --test-dir "$opt" --output-on-failure -j "$jobs" -L '^(graphics|widget|platform)$' ||
     failed "PLIX_PLAIN_KERNELS=$plain"
 done

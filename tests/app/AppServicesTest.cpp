@@ -1360,8 +1360,9 @@ TEST_F(AppServicesTest, AStartBesideAGameInABoxIsToldSo) {
   first.Shutdown();
 }
 
-// A first game busy showing a box while minimised, and twenty starts at
-// once: each is told so at once and ends with exit code 0, none told that
+// A first game busy showing a box while minimised, and twelve starts at
+// once (more than the eight calls its socket's queue held when only the
+// message pump took them): each is told so at once and ends with exit code 0, none told that
 // the running game does not answer; once the box is closed, the game
 // comes to the front.
 TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
@@ -1370,7 +1371,7 @@ TEST_F(AppServicesTest, StartsBesideABusyGameAreEachAnswered) {
   ShowWindow(first.MainWindow(), SW_MINIMIZE);
   mBackend.mRaised.clear();
   MarkBoxShown(true);
-  constexpr int kStarts = 20;
+  constexpr int kStarts = 12;
   std::vector<pid_t> children;
   for (int i = 0; i < kStarts; ++i) {
     const std::string told = mDir / ("told" + std::to_string(i));

@@ -74,13 +74,16 @@ struct ResponseCase {
   int result;
   const char* content;
   const char* error = nullptr;  // a part of the error it must give
+  // Bytes of 'b' the server sends after the response: made as the case
+  // runs, not as every process of this executable starts.
+  size_t padding = 0;
 };
 
 class ResponseTest : public testing::TestWithParam<ResponseCase> {};
 
 TEST_P(ResponseTest, FramesTheBodyAndReportsTheResult) {
   const ResponseCase& c = GetParam();
-  LoopbackServer server(c.response, c.holdOpen);
+  LoopbackServer server(c.response + std::string(c.padding, 'b'), c.holdOpen);
   HTTPTransfer transfer;
   transfer.SendRequest(server.Address(), kRequest);
   EXPECT_EQ(WaitForResult(transfer, &server), c.result);
@@ -200,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                        return lines;
                      }(),
                      true, 4, "", "the reply's header is longer than 65536 bytes"},
-        ResponseCase{"EndlessBody", std::string(kOk) + "\r\n" + std::string(16 * 1024 * 1024 + 1, 'b'), true, 10, "",
-                     "the reply's body is longer than 16777216 bytes"},
+        ResponseCase{"EndlessBody", std::string(kOk) + "\r\n", true, 10, "",
+                     "the reply's body is longer than 16777216 bytes", 16 * 1024 * 1024 + 1},
         ResponseCase{"ChunkPastTheBound", std::string(kChunked) + "1000001\r\nabc", true, 10, "",
                      "chunk size \"1000001\" takes its body past 16777216 bytes"},
         ResponseCase{"EndlessChunkSizeLine", std::string(kChunked) + std::string(2000, '1'), true, 10, "",

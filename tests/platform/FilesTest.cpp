@@ -181,6 +181,19 @@ void OnEveryFileSystem(const Case (&cases)[N], Body body) {
   }
 }
 
+// `bytes` at `path` as another program saves: written beside it and
+// renamed over it (a sync tool, a backup put back).
+void RenamedOver(const std::string& path, const std::string& bytes) {
+  Testing::WriteFile(path + ".sync", bytes);
+  ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+}
+
+// The check of the program's saves over `path` as it reads it now.
+Fs::ReplaceCheck ReadByTheProgram(const std::string& path) {
+  const std::string read = Testing::ReadFile(path);
+  return Fs::ReplaceCheck{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+}
+
 TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   const struct {
     const char* name;
@@ -188,11 +201,7 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
     bool theirs;  // what is there at the save is another program's
     std::function<void(const std::string& path)> meanwhile;
   } cases[] = {
-      {"a copy renamed over it", true, true,
-       [](const std::string& path) {
-         Testing::WriteFile(path + ".sync", "theirs");
-         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
-       }},
+      {"a copy renamed over it", true, true, [](const std::string& path) { RenamedOver(path, "theirs"); }},
       {"written in place, the same size", true, true,
        [](const std::string& path) {
          // One tick of the file system's clock later than the read.
@@ -219,11 +228,7 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
          ASSERT_EQ(::write(fd, "+theirs", 7), 7);
          ::close(fd);
        }},
-      {"the same bytes renamed over it", true, false,
-       [](const std::string& path) {
-         Testing::WriteFile(path + ".sync", "mine");
-         ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
-       }},
+      {"the same bytes renamed over it", true, false, [](const std::string& path) { RenamedOver(path, "mine"); }},
       {"touched", true, false,
        [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
       {"removed", true, false, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
@@ -278,10 +283,7 @@ TEST(Files, EverySaveDecidesByTheOneRule) {
   // What another program does before the save; `held` is what the game holds.
   using Meanwhile = std::function<void(const std::string& path, const std::string& held)>;
   auto renamedOver = [](std::function<std::string(const std::string& path, const std::string& held)> bytes) {
-    return [bytes](const std::string& path, const std::string& held) {
-      Testing::WriteFile(path + ".sync", bytes(path, held));
-      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
-    };
+    return [bytes](const std::string& path, const std::string& held) { RenamedOver(path, bytes(path, held)); };
   };
   const Meanwhile held = renamedOver([](const std::string&, const std::string& held) { return held; });
   const Meanwhile theirsRenamedOver = renamedOver([](const std::string&, const std::string&) { return "theirs"; });
@@ -407,9 +409,9 @@ TEST(Files, ASaveOfTheBytesAlreadyAtTheNameWritesNothing) {
     Testing::TempDir dir;
     const std::string path = dir / "profdatavx.bin";
     Testing::WriteFile(path, "read");
-    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
-    Testing::WriteFile(path + ".sync", "mine");
-    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    Fs::ReplaceCheck check = ReadByTheProgram(path);
+    RenamedOver(path, "mine");
+    if (HasFatalFailure()) return;
     const Fs::FileIdentity was = Fs::IdentifyFile(path);
     std::string mine = "mine", error;
     EXPECT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
@@ -439,11 +441,10 @@ TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
     Testing::WriteFile(path, "session 0");
     for (int session = 1; session <= 3; ++session) {
       SCOPED_TRACE("session " + std::to_string(session));
-      const std::string read = Testing::ReadFile(path);
-      Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+      Fs::ReplaceCheck check = ReadByTheProgram(path);
       // The backup put back while the game runs.
-      Testing::WriteFile(path + ".sync", "the backup");
-      ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+      RenamedOver(path, "the backup");
+      if (HasFatalFailure()) return;
       const std::string mine = "session " + std::to_string(session);
       std::string error;
       ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
@@ -455,14 +456,13 @@ TEST(Files, OnlyAConflictKeepsAFileAsideAndTheSameBytesOnce) {
     }
     // Every numbered name from -2 to -999 taken.
     for (int n = 3; n <= 999; ++n) Testing::WriteFile(dir / ("profdatavx-" + std::to_string(n) + ".bin"), "");
-    const std::string read = Testing::ReadFile(path);
-    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>(read.begin(), read.end())};
+    Fs::ReplaceCheck check = ReadByTheProgram(path);
     std::string error;
     EXPECT_TRUE(Fs::WriteFileAtomic(path, "plain", 5, &error, &check)) << error;
     EXPECT_EQ(Testing::ReadFile(path), "plain");
     EXPECT_EQ(check.keptAside, "");
-    Testing::WriteFile(path + ".sync", "another");
-    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    RenamedOver(path, "another");
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(Fs::WriteFileAtomic(path, "conflict", 8, &error, &check)) << error;
     EXPECT_EQ(Testing::ReadFile(path), "conflict");
     EXPECT_EQ(check.keptAside, dir / "profdatavx-1000.bin");
@@ -497,7 +497,7 @@ TEST(Files, AFileMadeAgainAtTheNameGetsNoMoreAccessThanTheOneRead) {
   OnEveryFileSystem(cases, [](const auto& c, const Testing::TempDir&, const std::string& path) {
     Testing::WriteFile(path, "read");
     ASSERT_EQ(::chmod(path.c_str(), c.readMode), 0);
-    Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'r', 'e', 'a', 'd'}};
+    Fs::ReplaceCheck check = ReadByTheProgram(path);
     c.meanwhile(path);
     std::string error;
     ASSERT_TRUE(Fs::WriteFileAtomic(path, "saved", 5, &error, &check)) << error;

@@ -239,10 +239,11 @@ TEST(QuitSignals, ALostXConnectionEndsTheSessionWithItsSave) {
   EXPECT_NE(e.err.find("The connection to the display was lost"), std::string::npos) << e.err;
 }
 
-// From the main thread the save is made there; from another, once the main
-// thread waits for the window system; the exit code says it was no good
-// end. After the loop exit() is left alone.
-TEST(QuitSignals, ALibrarysExitInsideTheLoopEndsWithTheSave) {
+// A library's exit() inside the loop, and a crash: from the main thread
+// the save is made there; from another, once the main thread waits for the
+// window system; the exit code says it was no good end. After the loop
+// exit() is left alone, and a crash ends at once without its report.
+TEST(QuitSignals, AnExitOrACrashEndsAsTheLoopItCameFromSays) {
   const struct {
     const char* how;
     std::string ends;
@@ -254,6 +255,9 @@ TEST(QuitSignals, ALibrarysExitInsideTheLoopEndsWithTheSave) {
       // clean exit.
       {"exit from another thread, the save made well", "exit code 1"},
       {"exit after the loop", "exit code 4"},
+      {"crash in the loop", "exit code " + std::to_string(kReported)},
+      {"crash after the loop", "ended by signal " + std::to_string(SIGSEGV)},
+      {"crash in a second loop", "exit code " + std::to_string(kReported)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -284,22 +288,6 @@ TEST(QuitSignals, EveryEndAtOnceRemovesTheGamesSocket) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "run")) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{}) << e.err;
-  }
-}
-
-TEST(QuitSignals, ACrashAfterTheLoopEndsAtOnceWithoutItsReport) {
-  const struct {
-    const char* how;
-    std::string ends;
-  } cases[] = {
-      {"crash in the loop", "exit code " + std::to_string(kReported)},
-      {"crash after the loop", "ended by signal " + std::to_string(SIGSEGV)},
-      {"crash in a second loop", "exit code " + std::to_string(kReported)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    const Ended e = RunSession(c.how);
-    EXPECT_EQ(Describe(e), c.ends) << e.err;
   }
 }
 

@@ -1671,11 +1671,11 @@ TEST(Instance, StartsBesideWhatThePlayersToolsLeave) {
   }
 }
 
-// Fifty starts at one moment after a game has ended, as a double-click on
-// a launcher makes them: one runs, and every other names that one's
-// process, never the one the ended game's record names (dead, or by now
-// another program's that holds no lock).
-TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
+// Starts at one moment after a game has ended, as a double-click on a
+// launcher makes them: one runs, and every other names that one's process,
+// never the one the ended game's record names (dead, or by now another
+// program's that holds no lock).
+TEST(Instance, StartsAtOnceNameTheOneThatRuns) {
   for (const bool reused : {false, true}) {
     SCOPED_TRACE(reused ? "its process number now another program's" : "the game ended");
     Testing::TempDir dir;
@@ -1693,7 +1693,10 @@ TEST(Instance, FiftyStartsAtOnceNameTheOneThatRuns) {
       bool runs;
       long holder;  // the process it names
     };
-    constexpr int kStarts = 50;
+    // Seven that lose read the lock file while the one that runs is
+    // between its lock and its record: a start that read the record then
+    // failed every run with eight, on two cores too.
+    constexpr int kStarts = 8;
     int go[2], told[2], end[2];
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(told), 0);
@@ -1791,9 +1794,14 @@ TEST(Instance, ALiveGameAnswersEveryStartOfABurstAndOnlyAStoppedOneDoesNot) {
   GameInChild game(folders);
   ASSERT_TRUE(game.Holds());
   {
-    SCOPED_TRACE("a burst of 200");
-    EXPECT_EQ(CallAtOnce(folders, 200), std::vector<HolderAnswer>(200, HolderAnswer::kAnswered));
-    EXPECT_EQ(game.Heard(), 200);
+    // Whole starts, each a process: more than the eight calls the socket's
+    // queue held when only the message pump took them. Callers held back
+    // before their names, and more calls than the game keeps waiting, are
+    // shown without processes by the tests of held-back and queued calls.
+    constexpr int kStarts = 24;
+    SCOPED_TRACE("a burst of " + std::to_string(kStarts));
+    EXPECT_EQ(CallAtOnce(folders, kStarts), std::vector<HolderAnswer>(kStarts, HolderAnswer::kAnswered));
+    EXPECT_EQ(game.Heard(), kStarts);
   }
   {
     SCOPED_TRACE("stopped");

@@ -12,21 +12,15 @@ demo="$XDG_DATA_HOME/VARNOK/Zovad Uda Vodiz/plixapp.dmo"
 
 fail() { echo "FAIL: $*"; echo "--- program output"; tail -n 20 "$work"/*.txt 2>/dev/null; exit 1; }
 
-# Waits (up to 30 s) for the program's window and gives it the keyboard.
+# Waits while the program runs (awaits) for its window and gives it the
+# keyboard.
 window() {
   local w
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    w=$(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
-    if [ -n "$w" ]; then
-      sleep 1
-      w=$(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
-      xdotool windowfocus --sync "$w" 2>/dev/null
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  awaits "$pid" '[ -n "$(xdotool search --onlyvisible --name "^Zovad Uda Vodiz\$" 2>/dev/null | head -1)" ]' ||
+    return 1
+  sleep 1
+  w=$(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
+  xdotool windowfocus --sync "$w" 2>/dev/null
 }
 
 start() {

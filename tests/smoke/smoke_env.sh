@@ -3,8 +3,8 @@
 # per-user and temporary folders of every process started inside the work
 # folder. The test sets $pid to the program it starts and adds the other
 # processes it starts to $extra; the exit trap ends them with the X server
-# and waits for them before it removes the folder. loaded waits for the
-# program to have loaded its resources.
+# and waits for them before it removes the folder. awaits waits for a
+# condition; loaded, for the program to have loaded its resources.
 work=$(mktemp -d)
 pid=
 extra=
@@ -35,6 +35,24 @@ stop() {
 }
 trap stop EXIT
 
+# Waits until the shell condition $2 holds, for as long as the process $1
+# that brings it about runs ("" where none does): false at once when that
+# one has ended without it. No clock times the wait, since a busy machine
+# may take minutes to start an X server or a sanitized program; $hang s
+# only end a wait that would never end.
+hang=600
+awaits() {
+  local maker=$1 end=$((SECONDS + hang))
+  until eval "$2"; do
+    if [ -n "$maker" ] && ! running "$maker"; then
+      eval "$2"
+      return
+    fi
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Every program here (the game, Xvfb, the window manager, the compositor,
 # the graphics library's shader cache) writes in these and nowhere else.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
@@ -45,9 +63,7 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 exec 3>&-
-end=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$end" ] && ! [ -s "$work/display" ]; do sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: no X server"; exit 1; }
+awaits "$xvfb" '[ -s "$work/display" ]' || { echo "FAIL: no X server"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
 export SDL_AUDIODRIVER=dummy
 # The smoke runs read the game's debug lines (loading time, loop statistics).
@@ -58,16 +74,10 @@ export PLIX_DEBUG=1
 # are checked in-process by the game and application tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Waits (up to 300 s: a sanitizer build on a busy machine) until the program
-# ($pid) has written to its output, the file $1, that it loaded its
-# resources, when keys and clicks reach the game's screens; false at once
-# when it has ended.
+# Waits until the program ($pid) has written to its output, the file $1,
+# that it loaded its resources, when keys and clicks reach the game's
+# screens; false at once when it has ended.
 loaded() {
-  local end=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$end" ]; do
-    grep -q "^Resource Loading Time" "$1" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  local output=$1
+  awaits "$pid" 'grep -q "^Resource Loading Time" "$output" 2>/dev/null'
 }

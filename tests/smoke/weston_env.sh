@@ -19,13 +19,7 @@ start_weston() {
   weston "$@" --socket="$socket" --no-config --idle-time=0 >"$work/weston.txt" 2>&1 &
   weston=$!
   extra="$extra $weston"
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$weston" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
+  if ! awaits "$weston" '[ -S "$XDG_RUNTIME_DIR/$socket" ]'; then
     echo "SKIP: $what did not start here:"
     tail -n 20 "$work/weston.txt"
     exit 77

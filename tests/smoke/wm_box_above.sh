@@ -8,15 +8,9 @@
 set -uo pipefail
 source "$(dirname "$0")/wm_game_env.sh"
 
-# Waits (up to 120 s) until a command succeeds.
-until_true() {
-  local end=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$end" ]; do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  eval "$1"
-}
+# Waits until a command succeeds, as long as the process $2 (if given)
+# that brings it about runs (awaits).
+until_true() { awaits "${2:-}" "$1"; }
 # The visible windows named $1, bottom to top as the manager stacks them.
 stacked() {
   local w
@@ -24,7 +18,7 @@ stacked() {
     [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo $((w))
   done
 }
-# Asks the processes to end and waits (up to 120 s) until they have.
+# Asks the processes to end and waits until they have.
 end_all() {
   local p
   for p in "$@"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
@@ -45,7 +39,7 @@ make_decoys() {
     xlogo -title "decoy-$d" >/dev/null 2>&1 &
     extra="$extra $!"
     [ "$d" = other ] && other=$!
-    until_true '[ -n "$(stacked decoy-$d)" ]' || fail "no window decoy-$d"
+    until_true '[ -n "$(stacked decoy-$d)" ]' "$!" || fail "no window decoy-$d"
   done
   xprop -id "$(stacked decoy-unnamed)" -remove _NET_WM_PID || fail "decoy-unnamed keeps its _NET_WM_PID"
   decoy other _NET_WM_PID 32c "$other"
@@ -70,11 +64,11 @@ for c in "${cases[@]}"; do
   (cd "$run" && exec "$exe" >"$work/out1.txt" 2>&1) &
   pid=$!
   loaded "$work/out1.txt" || fail "$name: the game never finished loading"
-  until_true '[ -n "$(stacked "Zovad Uda Vodiz")" ]' || fail "$name: no game window"
+  until_true '[ -n "$(stacked "Zovad Uda Vodiz")" ]' "$pid" || fail "$name: no game window"
   game=$(stacked 'Zovad Uda Vodiz' | head -1)
   fullscreen='xprop -id "$game" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN'
   if [ "$full" = yes ]; then
-    until_true "$fullscreen" || fail "$name: the game is not full screen: $(xprop -id "$game" _NET_WM_STATE)"
+    until_true "$fullscreen" "$pid" || fail "$name: the game is not full screen: $(xprop -id "$game" _NET_WM_STATE)"
   elif eval "$fullscreen"; then
     fail "$name: the game is full screen"
   fi
@@ -83,12 +77,12 @@ for c in "${cases[@]}"; do
   (cd "$run" && exec "$exe" >"$work/out2.txt" 2>&1) &
   start=$!
   extra="$extra $start"
-  until_true '[ "$(stacked "FATAL ERROR" | wc -l)" = 1 ] || ! running "$start"'
+  until_true '[ "$(stacked "FATAL ERROR" | wc -l)" = 1 ]' "$start"
   [ "$(stacked "FATAL ERROR" | wc -l)" = 1 ] || fail "$name: the start beside the stopped game shows no box"
   box=$(stacked 'FATAL ERROR')
   kill -CONT "$pid"
   # The game goes on and its window is raised, as the game raises itself.
-  timeout 120 xdotool windowactivate --sync "$game" 2>/dev/null || fail "$name: the game's window could not be raised"
+  timeout "$hang" xdotool windowactivate --sync "$game" 2>/dev/null || fail "$name: the game's window could not be raised"
   # Still above it as the manager settles.
   for i in $(seq 10); do
     last=

@@ -10,10 +10,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/smoke_env.sh"
 # Its log goes to the test's cache folder (XDG_CACHE_HOME).
 openbox --sm-disable >"$work/openbox.txt" 2>&1 &
 extra="$extra $!"
-end=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$end" ]; do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+awaits "$!" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
   { echo "FAIL: openbox did not take the display"; cat "$work/openbox.txt"; exit 1; }

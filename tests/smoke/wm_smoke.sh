@@ -31,14 +31,11 @@ geometry() {
   FX=$((CX - l)) FY=$((CY - t)) FW=$((CW + l + r)) FH=$((CH + t + b))
 }
 
-# Waits (up to 120 s) until the window meets a condition on those values.
+# Waits while the program runs until the window meets a condition on
+# those values (awaits).
 window() {
-  local end=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$end" ]; do
-    geometry && eval "$1" && return 0
-    sleep 0.1
-  done
-  geometry && eval "$1"
+  local cond=$1
+  awaits "$pid" 'geometry && eval "$cond"'
 }
 
 # A digest of what the window shows now.

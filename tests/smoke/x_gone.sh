@@ -32,9 +32,7 @@ own_server() {
   server=$!
   exec 3>&-
   extra="$extra $server"
-  local end=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$end" ] && ! [ -s "$file" ]; do sleep 0.1; done
-  [ -s "$file" ] || fail "no X server for $1"
+  awaits "$server" '[ -s "$file" ]' || fail "no X server for $1"
   display=:$(head -1 "$file")
 }
 
@@ -46,16 +44,9 @@ start() {
   pid=$!
 }
 
-# Waits (up to 60 s: seconds are enough, the bound only outlasts a busy
-# machine) until $pid has ended; false when it has not.
-ended() {
-  local end=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$end" ]; do
-    running "$pid" || return 0
-    sleep 0.1
-  done
-  ! running "$pid"
-}
+# Waits until $pid has ended (seconds; a program that hangs never does);
+# false when it has not.
+ended() { awaits "" '! running "$pid"'; }
 
 for how in "${hows[@]}"; do
   mkdir -p "$work/$how/config" "$work/$how/data" "$work/$how/runtime"
@@ -68,12 +59,8 @@ for how in "${hows[@]}"; do
     server) kill "$server" ;;
     xkill)
       window=
-      end=$((SECONDS + 60))
-      while [ "$SECONDS" -lt "$end" ] && [ -z "$window" ]; do
-        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null | head -1)
-        [ -n "$window" ] || sleep 0.1
-      done
-      [ -n "$window" ] || fail "no window to kill"
+      awaits "$pid" 'window=$(DISPLAY=$display xdotool search --onlyvisible --name "^Zovad Uda Vodiz\$" 2>/dev/null | head -1)
+                     [ -n "$window" ]' || fail "no window to kill"
       DISPLAY=$display xkill -id "$window" >/dev/null || fail "xkill failed"
       ;;
     frozen)

@@ -12,21 +12,25 @@ registry="$XDG_CONFIG_HOME/VARNOK/Zovad Uda Vodiz/registry.txt"
 
 fail() { echo "FAIL: $*"; echo "--- program output"; cat "$work"/out*.txt 2>/dev/null; exit 1; }
 
-# Waits (up to 120 s) until a visible window of the program meets a
-# condition on its geometry ($X, $Y, $WIDTH, $HEIGHT), leaves those set and
-# prints the window's id. It polls instead of sleeping a fixed time: SDL may
-# make the X window again when the renderer starts, and a mode switch takes
-# as long as a loaded machine needs.
+# Waits while the program runs (awaits) until a visible window of it meets
+# a condition on its geometry ($X, $Y, $WIDTH, $HEIGHT), leaves those set
+# and prints the window's id. It polls instead of sleeping a fixed time: SDL
+# may make the X window again when the renderer starts, and a mode switch
+# takes as long as a loaded machine needs.
 window() {
-  local cond=$1 w
-  local end=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$end" ]; do
-    for w in $(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null); do
-      X= Y= WIDTH= HEIGHT=
-      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-      [ -n "$WIDTH" ] && eval "$cond" && { echo "$w"; return 0; }
-    done
-    sleep 0.1
+  local cond=$1
+  awaits "$pid" 'meets "$cond"' || return 1
+  echo "$found"
+}
+# Whether a visible window of the program meets the condition $1: the
+# first that does in $found, its geometry set.
+meets() {
+  local w
+  found=
+  for w in $(xdotool search --onlyvisible --name '^Zovad Uda Vodiz$' 2>/dev/null); do
+    X= Y= WIDTH= HEIGHT=
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    [ -n "$WIDTH" ] && eval "$1" && { found=$w; return 0; }
   done
   return 1
 }
