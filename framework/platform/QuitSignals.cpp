@@ -143,7 +143,9 @@ void Watch(std::chrono::milliseconds grace) {
           if (!ClaimEnd()) End(1);
           EndAtOnceOnCrash(true);
           const int saved = (*gSave)();
-          End(saved != 0 || byte == kSignal ? saved : gEndCode.load());
+          // A cause that came from another thread (a library's exit()) keeps
+          // its code, also behind a signal whose byte woke the watcher.
+          End(saved != 0 ? saved : gEndCode.load());
         }
       }
       if (Woken(50) == kStop) return;
@@ -167,6 +169,7 @@ QuitSignalWatch::QuitSignalWatch(std::function<int()> save, std::chrono::millise
   static const bool atExit = std::atexit(ExitDuringWatch) == 0;
   (void)atExit;
   gCaught = false;
+  gEndCode = 0;
   gEnding = std::thread::id{};
   EndAtOnceOnCrash(false);
   gMainThread = std::this_thread::get_id();

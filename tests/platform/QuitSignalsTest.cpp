@@ -134,6 +134,17 @@ int Session(const std::vector<std::string>& args) {
     std::thread([] { std::exit(0); }).detach();
     return WorkThenWait();
   }
+  if (how == "a signal, then exit from another thread, the save made well") {
+    // The cause's code must outlive the signal's grace, however the watcher
+    // meets it there.
+    const QuitSignalWatch watch([] { return 0; }, std::chrono::milliseconds(100));
+    ::raise(SIGTERM);
+    static std::atomic<bool> exiting{false};
+    std::atexit([] { exiting = true; });
+    std::thread([] { std::exit(0); }).detach();
+    For(std::chrono::seconds(60), [] { return exiting.load(); });
+    return WorkThenWait();
+  }
   if (how == "exit from another thread") {
     const QuitSignalWatch watch(save);
     std::thread([] { std::exit(3); }).detach();
@@ -254,6 +265,7 @@ TEST(QuitSignals, AnExitOrACrashEndsAsTheLoopItCameFromSays) {
       // The cause's code where the save went well: a session lost is no
       // clean exit.
       {"exit from another thread, the save made well", "exit code 1"},
+      {"a signal, then exit from another thread, the save made well", "exit code 1"},
       {"exit after the loop", "exit code 4"},
       {"crash in the loop", "exit code " + std::to_string(kReported)},
       {"crash after the loop", "ended by signal " + std::to_string(SIGSEGV)},
