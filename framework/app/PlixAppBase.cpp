@@ -382,9 +382,7 @@ void PlixAppBase::Init() {
   // Started elsewhere, nothing would be found: said now, naming the folder,
   // rather than as a missing file later.
   if (!HandleChangeDir(mStartFolder) && !mStartFolder.empty() && !Fs::ChangeDirectory(mStartFolder)) {
-    ShowFatalError("The folder to start in, " + mStartFolder + ", cannot be entered: " + std::strerror(errno) + ".");
-    Exit(1);
-    return;
+    EndAtFatalBox("The folder to start in, " + mStartFolder + ", cannot be entered: " + std::strerror(errno) + ".");
   }
   // Loose files may stand in for a missing archive: why it was not added
   // is told only when the manifest then cannot be read.
@@ -420,9 +418,8 @@ void PlixAppBase::Init() {
   DWORD mutexError = GetLastError();
   if (mutexError == ERROR_ALREADY_EXISTS && NotifyOtherInstance(guarded)) mutexError = GetLastError();
   if (mutexError == ERROR_LOCK_FAILED) {
-    ShowFatalError(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
-                   MutexProblem());
-    Exit(1);
+    EndAtFatalBox(mProductTitle + " cannot make sure that it runs only once, so it does not start: " +
+                  MutexProblem());
   }
   // Only now, the lock held and a closing game ended: a start refused above
   // has read and written nothing of the player's, and the settings read
