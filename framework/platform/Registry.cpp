@@ -209,7 +209,7 @@ void RegistryStore::Load() {
   // writes only what could be read.
   std::string copyError;
   const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &copyError);
-  if (!aside.empty() && Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
+  if (!aside.empty() && Fs::WriteCopyAtomic(mPath, aside, text.data(), text.size(), &copyError)) {
     mLoadError += "; the file was copied to " + aside;
   } else {
     mLoadError += "; " + copyError + "; settings will not be saved";

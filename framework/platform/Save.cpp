@@ -803,4 +803,42 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   return WriteFileAtomicTrying(path, data, size, error, check, 3);
 }
 
+bool WriteCopyAtomic(const std::string& of, const std::string& path, const void* data, size_t size,
+                     std::string* error) {
+  auto fail = [&](const char* what, const std::string& why) {
+    if (error) *error = std::string(what) + " " + path + ": " + why;
+    return false;
+  };
+  const Place from = Locate(NativePath(of));
+  const Place place = Locate(NativePath(path));
+  if (!place.refused.empty()) return fail("cannot write", place.refused);
+  const int dir = place.dir.Get();
+  if (dir < 0) return fail("cannot create", std::strerror(place.there ? EISDIR : ENOENT));
+  std::string tmp;
+  // Open to no one else until it is given who may open the file it copies.
+  const int fd = MakeTemporaryFile(dir, place.name, 0600, tmp);
+  if (fd < 0) return fail("cannot create", std::strerror(errno));
+  std::string why;
+  int err = 0;
+  // Where it is gone, the copy stays private: made 0600, a default list's
+  // entries get nothing through its mask.
+  if (from.refused.empty() && from.there && S_ISREG(from.st.st_mode) && !KeepWhoMayOpen(from, fd, why, nullptr))
+    err = -1;
+  for (size_t done = 0; err == 0 && done < size;) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  // A copy kept earlier is never replaced.
+  if (err == 0) err = RenameNoReplace(dir, tmp, place.name);
+  if (err != 0) {
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return fail(err == -1 ? "cannot keep who may read" : "cannot write", err == -1 ? why : std::strerror(err));
+  }
+  FlushFolder(dir);
+  return true;
+}
+
 }  // namespace Plix::Fs

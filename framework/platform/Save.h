@@ -41,6 +41,13 @@ struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
 
+// WriteFileAtomic of a copy kept aside of the file at `of` (a damaged one)
+// at the new name `path`: it gets no more access than that file, its mode,
+// group and access list from before its first byte, never the folder's
+// default; private (0600) where `of` is no longer there.
+bool WriteCopyAtomic(const std::string& of, const std::string& path, const void* data, size_t size,
+                     std::string* error = nullptr);
+
 // Which file is at a name: device, inode, size, and the times of its last
 // modification and of its last change (which no program can set back) to
 // the nanosecond, its mode and group; or nothing there.

@@ -73,11 +73,13 @@ public:
                            std::optional<std::vector<uint8_t>> bytes) override {
     mApp.mFileWriter->Remember(path, read, std::move(bytes));
   }
-  bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
+  bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error,
+                        const std::string* copyOf) override {
     // The players' file is written while the game goes on: a screen change
     // never waits for the disk. A copy kept aside is written at once.
     const bool players = path == mApp.mProfiles.GetProfilePath();
-    if (!(players ? mApp.WriteBufferInBackground(path, buffer, error) : mApp.WriteBufferToFile(path, buffer, error)))
+    if (!(players ? mApp.WriteBufferInBackground(path, buffer, error)
+                  : mApp.WriteBufferToFile(path, buffer, error, copyOf)))
       return false;
     Remember(path, buffer);
     return true;

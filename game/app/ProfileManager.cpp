@@ -42,9 +42,12 @@ int64_t ProfileHost::ProfileFileSize(const std::string& path) { return Fs::FileS
 
 bool ProfileHost::MoveProfileFile(const std::string& from, const std::string& to) { return Fs::RenameFile(from, to); }
 
-bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) {
+bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error,
+                                   const std::string* copyOf) {
   std::string folder = GetFileDir(path);
   if (!folder.empty()) MkDir(folder);
+  if (copyOf)
+    return Fs::WriteCopyAtomic(*copyOf, path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
   const auto checked = mChecks.find(path);
   const bool saved = Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error,
                                          checked == mChecks.end() ? nullptr : &checked->second);
@@ -205,7 +208,7 @@ void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, co
   ProfileHost& files = Files();
   std::string copyError;
   const std::string aside = AsideName(files, path, &copyError);
-  const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError);
+  const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError, &path);
   if (files.WritesReplayed()) {
     // The answer is the recording's, which the play goes by; here nothing
     // was written.

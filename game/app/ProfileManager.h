@@ -47,7 +47,10 @@ public:
                                    std::optional<std::vector<uint8_t>> bytes);
   // The whole file, through a temporary file and a rename; false when the
   // write failed and the old file stands, with why in `error` when given.
-  virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr);
+  // A copy kept aside of the file `copyOf` (when given) gets no more access
+  // than that one (Fs::WriteCopyAtomic).
+  virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr,
+                                const std::string* copyOf = nullptr);
   // The file's size in bytes, -1 when it cannot be told.
   virtual int64_t ProfileFileSize(const std::string& path);
   // Moves a file aside whole, without reading it.

@@ -406,11 +406,16 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   std::string damaged;
   ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
+  ASSERT_EQ(::chmod(StoredPath().c_str(), 0600), 0);
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file is damaged (player 2's name length is past the limit); it is kept as " +
                                          StringToWString(StoredPath()) + L".broken.");
+  // A private file's copy is private too.
+  struct stat copy {};
+  ASSERT_EQ(::stat((StoredPath() + ".broken").c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_mode & 07777, 0600u);
   EXPECT_EQ(g.GetProfile(0)->GetName(), L"Pemi");
   EXPECT_TRUE(g.GetProfile(1)->GetName().empty());
   EXPECT_EQ(Count("is damaged"), 1);
