@@ -163,7 +163,8 @@ RegistryStore::RegistryStore(const std::string& path) : mPath(path), mRoot(std::
 RegistryStore::~RegistryStore() = default;
 
 void RegistryStore::Load() {
-  // Left by a run killed while it saved.
+  // Left by a run killed while it saved: that save is put at the name.
+  Fs::FinishKilledSaves(mPath);
   Fs::RemoveStaleTemporaryFiles(mPath);
   // Told at every start after the save that kept it, however that session
   // ended.

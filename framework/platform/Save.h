@@ -10,7 +10,9 @@
 // - A save that conflicts with nothing makes nothing beside the file.
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
 // - The next start (TakeKeptAside) tells each file the record names, and removes the record.
-// - It also keeps aside what a kill left whole beside the name (a swap's partner, a bound file's ".saved"), unless the name holds its bytes.
+// - A checked save's journal beside the name (what it saves, what it counts its own) lets the start after a kill at any
+//   step put that save at the name (FinishKilledSaves): the game's own files beside it go silently, another program's
+//   is kept aside and told. What a kill left with no journal is kept aside, unless the name holds its bytes.
 // - A file made where the one read is gone gets no more access than that one.
 #include <sys/types.h>
 
@@ -91,9 +93,8 @@ FileIdentity IdentifyFile(const std::string& path);
 //   more access than `file`, the one read.
 // - The swap is renameat2's RENAME_EXCHANGE with a partner name,
 //   "<file>.swap<pid>.<random>": what comes out never stands under a
-//   temporary file's name, which the next start removes; a partner left by
-//   a kill is kept aside by the next start, and told, unless the name holds
-//   its bytes.
+//   temporary file's name, which the next start removes; the start after a
+//   kill finishes the save (FinishKilledSaves).
 // After a save `file` and `bytes` are what it wrote.
 struct ReplaceCheck {
   FileIdentity file;
@@ -106,6 +107,14 @@ struct ReplaceCheck {
 // the whole saves of a bound file a kill cut short ("<file>.saved"), kept
 // aside now unless the name holds their bytes. The record is removed.
 std::vector<std::string> TakeKeptAside(const std::string& path);
+// Finishes, at a start before `path` is read, each save of it that a kill
+// interrupted, by the journal that save left beside it: the save is put at
+// the name as that session would have put it (the game's own file there
+// replaced, another program's kept aside and named in the record), and
+// the save's partners that hold the save or the game's own bytes go. A
+// journal cut short (the save had not begun) goes; one whose save fails
+// again stays for a later start.
+void FinishKilledSaves(const std::string& path);
 // How the player puts a file kept aside at `path`'s name, with the game
 // closed: "rename it to <name>", or "copy it over <name>" where a file is
 // bound over the name, which no rename replaces.

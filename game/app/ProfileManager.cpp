@@ -26,7 +26,11 @@ bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::
   return true;
 }
 
-void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) { Fs::RemoveStaleTemporaryFiles(path); }
+void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) {
+  // A playback writes nothing: a killed save stays for the game.
+  if (!WritesReplayed()) Fs::FinishKilledSaves(path);
+  Fs::RemoveStaleTemporaryFiles(path);
+}
 
 std::vector<std::string> ProfileHost::TakeKeptAside(const std::string& path) {
   // A playback writes nothing: the record stays for the game.

@@ -35,7 +35,8 @@ public:
   // At most ProfileManager::kMaxFileBytes of a regular file; false with why
   // in `why` (when given).
   virtual bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why = nullptr);
-  // The temporary files of saves that a kill interrupted.
+  // What saves that a kill interrupted left: each save put at the name
+  // (Fs::FinishKilledSaves), their temporary files removed.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
   // What the saves of the last sessions kept aside of `path`, told once
   // (Fs::TakeKeptAside).

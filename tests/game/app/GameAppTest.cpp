@@ -1009,7 +1009,7 @@ TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
 // program's file comes with its own mode (0644).
 enum class During { Nothing, Removed, Touched, SameBytes, Newer };
 enum class Holds { Nothing, Read, Theirs, Progress };
-enum class Kill { None, WhileWriting, BeforeTheSwap, AfterTheSwap };
+enum class Kill { None, WhileWriting, BeforeTheFirstRename, BeforeTheSwap, AfterTheSwap };
 enum class Close { Shutdown, Sigterm };
 struct SaveRow {
   const char* name;
@@ -1046,14 +1046,23 @@ constexpr SaveRow kSaveRows[] = {
      Close::Sigterm, Holds::Progress, Holds::Theirs, true, true, 0, 0600},
     {"the same backup put back in ten sessions", During::Newer, true, 10, Kill::None, Close::Shutdown, Holds::Progress,
      Holds::Theirs, true, true, 0, 0600},
+    // A kill at any step of the save: the next start finishes it.
     {"newer bytes and progress, a kill while the save is written", During::Newer, true, 1, Kill::WhileWriting,
-     Close::Shutdown, Holds::Theirs, Holds::Nothing, false, false, -SIGKILL, 0644},
+     Close::Shutdown, Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
+    {"newer bytes and progress, a kill before the first rename", During::Newer, true, 1, Kill::BeforeTheFirstRename,
+     Close::Shutdown, Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
     {"newer bytes and progress, a kill before the swap", During::Newer, true, 1, Kill::BeforeTheSwap, Close::Shutdown,
-     Holds::Theirs, Holds::Progress, false, true, -SIGKILL, 0644},
+     Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
     {"newer bytes and progress, a kill after the swap", During::Newer, true, 1, Kill::AfterTheSwap, Close::Shutdown,
      Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
-    {"progress, a kill before the swap", During::Nothing, true, 1, Kill::BeforeTheSwap, Close::Shutdown, Holds::Read,
-     Holds::Progress, false, true, -SIGKILL, 0600},
+    {"progress, a kill while the save is written", During::Nothing, true, 1, Kill::WhileWriting, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill before the first rename", During::Nothing, true, 1, Kill::BeforeTheFirstRename, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill before the swap", During::Nothing, true, 1, Kill::BeforeTheSwap, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill after the swap", During::Nothing, true, 1, Kill::AfterTheSwap, Close::Shutdown, Holds::Progress,
+     Holds::Nothing, false, false, -SIGKILL, 0600},
 };
 
 TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
@@ -1110,6 +1119,7 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
         }
         auto& limits = Fs::FileSystemLimitsForTesting();
         if (row.kill == Kill::WhileWriting) Fs::SaveStepForTesting() = [](int) { ::kill(::getpid(), SIGKILL); };
+        if (row.kill == Kill::BeforeTheFirstRename) limits.beforeSwap = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.kill == Kill::BeforeTheSwap) limits.partnerMade = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.kill == Kill::AfterTheSwap) limits.afterSwap = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.close == Close::Shutdown) {
@@ -1150,22 +1160,34 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
     // No box or warning is built on the quit signal's watcher thread.
     EXPECT_EQ(Naming(game.told, "box opened: ") + Naming(game.told, "warning shown: "), 0)
         << ::testing::PrintToString(game.told);
-    // What the session left at the name.
-    EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
-    if (row.atName != Holds::Nothing) {
+    // What the session left at the name, where it ended as it does.
+    auto atName = [&] {
+      EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
+      if (row.atName == Holds::Nothing) return;
       EXPECT_EQ(named(Testing::ReadFile(file)), named(holding(row.atName)));
       struct stat st {};
       EXPECT_EQ(::stat(file.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, row.mode);
-    }
-    // The next start.
+    };
+    if (row.kill == Kill::None) atName();
+    // The next start, and the players it shows.
+    const std::string shownPath = mDir / "shown";
     const Testing::ChildGame next = Testing::RunGameInChild(mBackend, [&] {
       TestGame& g = Make<TestGame>();
       if (InitApp() != -1) return 90;
+      Buffer shown;
+      g.GetProfiles().WriteFile(shown);
+      Testing::WriteFile(shownPath, std::string(reinterpret_cast<const char*>(shown.GetDataPtr()),
+                                                static_cast<size_t>(shown.GetDataLen())));
       g.Shutdown();
       return g.ExitCode();
     });
     EXPECT_EQ(next.exit, 0);
+    // What is at the name then (a killed save finished by that start).
+    if (row.atName != Holds::Nothing) {
+      EXPECT_EQ(named(Testing::ReadFile(shownPath)), named(holding(row.atName)));
+      atName();
+    }
     for (const auto& lines : {next.told, next.boxes}) {
       EXPECT_EQ(Naming(lines, keptName), row.toldAtNextStart ? 1 : 0) << ::testing::PrintToString(lines);
       EXPECT_EQ(Naming(lines, "rename it to profdatavx.bin"), row.toldAtNextStart ? 1 : 0);
