@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -300,8 +301,29 @@ std::vector<int64_t> AsideNumbers(int dir, const std::string& target) {
 // The record beside `target` of what was kept aside of it.
 std::string RecordName(const std::string& target) { return target + ".kept"; }
 
+// The record is read and written whole: by one thread at a time.
+std::mutex& RecordMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Writes `text` as the record beside `target`, whole; none when empty.
+void WriteRecord(int dir, const std::string& target, const std::string& text) {
+  if (text.empty()) {
+    ::unlinkat(dir, RecordName(target).c_str(), 0);
+    return;
+  }
+  std::string tmp;
+  const int fd = MakeTemporaryFile(dir, RecordName(target), 0600, tmp);
+  if (fd < 0) return;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || Rename2(dir, tmp, RecordName(target), 0) != 0) ::unlinkat(dir, tmp.c_str(), 0);
+}
+
 // Adds `aside` (a path) to the record beside `target`, written whole.
 void Record(int dir, const std::string& target, const std::string& aside) {
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   std::string text;
   if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       fd >= 0) {
@@ -311,12 +333,7 @@ void Record(int dir, const std::string& target, const std::string& aside) {
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += aside + "\n";
-  std::string tmp;
-  const int fd = MakeTemporaryFile(dir, RecordName(target), 0600, tmp);
-  if (fd < 0) return;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || Rename2(dir, tmp, RecordName(target), 0) != 0) ::unlinkat(dir, tmp.c_str(), 0);
+  WriteRecord(dir, target, text);
 }
 
 // The journal of a checked save, "<target>.saving<pid>.<random>", made
@@ -695,7 +712,7 @@ FileIdentity IdentifyFile(const std::string& path) {
   return IdentityOf(place.st);
 }
 
-std::vector<std::string> TakeKeptAside(const std::string& path) {
+std::vector<std::string> ReadKeptAside(const std::string& path) {
   std::vector<std::string> kept;
   const Place place = Locate(NativePath(path));
   const int dir = place.dir.Get();
@@ -733,6 +750,7 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
       KeepAside(dir, place.folder, name, target, why);
   }
   // The record, which names them too.
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   std::string text;
   if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       fd >= 0) {
@@ -753,7 +771,35 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
       continue;
     kept.push_back(line);
   }
-  ::unlinkat(dir, RecordName(target).c_str(), 0);
+  return kept;
+}
+
+void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told) {
+  const Place place = Locate(NativePath(path));
+  const int dir = place.dir.Get();
+  if (!place.refused.empty() || dir < 0) return;
+  const std::lock_guard<std::mutex> lock(RecordMutex());
+  const std::optional<std::string> text = ReadAt(dir, RecordName(place.name));
+  if (!text) return;
+  // Kept: what was added since, and is still there.
+  std::string left;
+  for (size_t at = 0; at < text->size();) {
+    const size_t end = std::min(text->find('\n', at), text->size());
+    const std::string line = text->substr(at, end - at);
+    at = end + 1;
+    const size_t slash = line.rfind('/');
+    struct stat st {};
+    if (line.empty() || std::find(told.begin(), told.end(), line) != told.end() || slash == std::string::npos ||
+        line.compare(0, slash, place.folder) != 0 || LookAt(dir, line.substr(slash + 1), st) != 0)
+      continue;
+    left += line + "\n";
+  }
+  if (left != *text) WriteRecord(dir, place.name, left);
+}
+
+std::vector<std::string> TakeKeptAside(const std::string& path) {
+  std::vector<std::string> kept = ReadKeptAside(path);
+  ForgetKeptAside(path, kept);
   return kept;
 }
 

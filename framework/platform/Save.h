@@ -9,7 +9,8 @@
 // - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
 // - A save that conflicts with nothing makes nothing beside the file.
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file.
-// - The next start (TakeKeptAside) tells each file the record names, and removes the record.
+// - The next start (ReadKeptAside) tells each file the record names, and removes those from it once the player
+//   answered (ForgetKeptAside): a start that ends first leaves them for the next.
 // - A checked save's journal beside the name (what it saves, what it counts its own) lets the start after a kill at any
 //   step put that save at the name (FinishKilledSaves): the game's own files beside it go silently, another program's
 //   is kept aside and told. What a kill left with no journal is kept aside, unless the name holds its bytes.
@@ -87,8 +88,8 @@ FileIdentity IdentifyFile(const std::string& path);
 //   (one past the highest such number), or not again where one of those
 //   holds its bytes already; named in `keptAside` for the caller to tell.
 // - What is kept aside is also named in a record beside the file, which
-//   the next start reads and removes (TakeKeptAside), however the session
-//   ended.
+//   the next start reads (ReadKeptAside), however the session ended, and
+//   takes those names out of once told (ForgetKeptAside).
 // - The file a save makes where none is (or another program's was) gets no
 //   more access than `file`, the one read.
 // - The swap is renameat2's RENAME_EXCHANGE with a partner name,
@@ -105,7 +106,12 @@ struct ReplaceCheck {
 // the saves of the last sessions: the names the record beside it holds
 // (those still there), and the partners of saves a kill interrupted and
 // the whole saves of a bound file a kill cut short ("<file>.saved"), kept
-// aside now unless the name holds their bytes. The record is removed.
+// aside now unless the name holds their bytes. The record stays.
+std::vector<std::string> ReadKeptAside(const std::string& path);
+// Takes the names `told` (and those no longer there) out of the record
+// beside `path`, removed once it names nothing: the player was told them.
+void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told);
+// ReadKeptAside, then ForgetKeptAside of what it read.
 std::vector<std::string> TakeKeptAside(const std::string& path);
 // Finishes, at a start before `path` is read, each save of it that a kill
 // interrupted, by the journal that save left beside it: the save is put at

@@ -165,7 +165,12 @@ void GameApp::FinishInit() {
   LoadProfiles();
   mProfilesLoaded = true;
   // The manager has written the details to the debug output already.
-  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
+  if (!mProfiles.GetNotice().empty()) {
+    ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
+    // A request to end closes the box too: only a loop that goes on knows
+    // it was answered.
+    mNoticeAnswered = true;
+  }
   LoadResourceManifest();
   if (!LoadAndBindGroup("First", true) || !LoadAndBindGroup("Loading", true)) return;
 
@@ -259,6 +264,10 @@ void GameApp::SaveForQuitSignal() {
 
 void GameApp::UpdateTick() {
   PlixAppBase::UpdateTick();
+  if (mNoticeAnswered && !IsShuttingDown()) {
+    mNoticeAnswered = false;
+    mProfiles.NoticeAnswered();
+  }
   // A failed write is told as soon as it is known; a demo keeps when that
   // was, at the save that learnt of it.
   if (mDemoRecording || mDemoPlaying) return;

@@ -32,9 +32,13 @@ void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) {
   Fs::RemoveStaleTemporaryFiles(path);
 }
 
-std::vector<std::string> ProfileHost::TakeKeptAside(const std::string& path) {
+std::vector<std::string> ProfileHost::ReadKeptAside(const std::string& path) {
   // A playback writes nothing: the record stays for the game.
-  return WritesReplayed() ? std::vector<std::string>{} : Fs::TakeKeptAside(path);
+  return WritesReplayed() ? std::vector<std::string>{} : Fs::ReadKeptAside(path);
+}
+
+void ProfileHost::ForgetKeptAside(const std::string& path, const std::vector<std::string>& told) {
+  if (!WritesReplayed()) Fs::ForgetKeptAside(path, told);
 }
 
 void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
@@ -100,6 +104,7 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   std::string path = GetProfilePath();
   mUnreadFile.clear();
   mNotice.clear();
+  mToldAside.clear();
   ProfileHost& files = Files();
   files.RemoveStaleTemporaryFiles(path);
   // Before it is read; the bytes read tell the game's own file from
@@ -144,9 +149,11 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   }
   files.RememberProfileFile(path, read, std::move(readBytes));
   // Told at every start after the save that kept it, however that session
-  // ended.
+  // ended, until the player answers the notice.
   const std::string native = Fs::NativePath(path);
-  for (const std::string& aside : files.TakeKeptAside(path)) {
+  mToldAside = files.ReadKeptAside(path);
+  mToldAsideOf = path;
+  for (const std::string& aside : mToldAside) {
     const std::string how = Fs::HowToPutInPlace(path);
     TellPlayer("Another version of your players' file " + native + ", found when the game last saved it, is kept as " +
                aside + ". To play it instead, close the game and " + how + ".");
@@ -157,6 +164,12 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   }
   SetCurrentProfile(mCurrent);
   return true;
+}
+
+void ProfileManager::NoticeAnswered() {
+  if (mToldAside.empty()) return;
+  Files().ForgetKeptAside(mToldAsideOf, mToldAside);
+  mToldAside.clear();
 }
 
 std::string ProfileManager::ReadStoredFile(Buffer& buffer) {

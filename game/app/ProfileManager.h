@@ -38,9 +38,11 @@ public:
   // What saves that a kill interrupted left: each save put at the name
   // (Fs::FinishKilledSaves), their temporary files removed.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
-  // What the saves of the last sessions kept aside of `path`, told once
-  // (Fs::TakeKeptAside).
-  virtual std::vector<std::string> TakeKeptAside(const std::string& path);
+  // What the saves of the last sessions kept aside of `path`
+  // (Fs::ReadKeptAside), told at every start until ForgetKeptAside.
+  virtual std::vector<std::string> ReadKeptAside(const std::string& path);
+  // The player was told `told` (Fs::ForgetKeptAside).
+  virtual void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told);
   // The file that was at `path` when the players were read (taken before
   // reading, nothing when there was none) and the bytes read: from then on
   // a save moves aside what another program put there (Fs::ReplaceCheck).
@@ -115,6 +117,9 @@ public:
   // One line for the player about a damaged or unreadable file; empty
   // when the file was read whole or was not there.
   const std::string& GetNotice() const { return mNotice; }
+  // The player answered the notice: what it told was kept aside is not
+  // told again.
+  void NoticeAnswered();
 
   PlayerProfile* GetCurrentProfile() { return mProfiles[mCurrent].get(); }
   PlayerProfile* GetProfile(int i) { return InRange(i) ? mProfiles[i].get() : nullptr; }
@@ -175,6 +180,9 @@ private:
   std::string mFolder;
   std::string mError;
   std::string mNotice;
+  // The files kept aside that the notice tells, and of which file.
+  std::vector<std::string> mToldAside;
+  std::string mToldAsideOf;
   // A stored file that LoadProfiles found but could not read.
   std::string mUnreadFile;
   std::unique_ptr<PlayerProfile> mProfiles[kProfileCount];

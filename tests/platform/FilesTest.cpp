@@ -256,6 +256,32 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   });
 }
 
+// What was kept aside is read at every start until the player was told it:
+// then only that goes from the record, and what a save kept aside since
+// stays in it.
+TEST(Files, OnlyWhatThePlayerWasToldGoesFromTheRecord) {
+  Testing::TempDir dir;
+  const std::string path = dir / "profdatavx.bin";
+  Testing::WriteFile(path, "mine");
+  Fs::ReplaceCheck check{Fs::IdentifyFile(path), {}, std::vector<uint8_t>{'m', 'i', 'n', 'e'}};
+  auto conflict = [&](const std::string& theirs, const std::string& mine) {
+    Testing::WriteFile(path + ".sync", theirs);
+    ASSERT_EQ(::rename((path + ".sync").c_str(), path.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+  };
+  ASSERT_NO_FATAL_FAILURE(conflict("theirs", "mine 2"));
+  const std::vector<std::string> first{dir / "profdatavx-2.bin"};
+  EXPECT_EQ(Fs::ReadKeptAside(path), first);
+  EXPECT_EQ(Fs::ReadKeptAside(path), first);  // not told yet
+  ASSERT_NO_FATAL_FAILURE(conflict("theirs again", "mine 3"));
+  Fs::ForgetKeptAside(path, first);
+  EXPECT_EQ(Fs::ReadKeptAside(path), std::vector<std::string>{dir / "profdatavx-3.bin"});
+  Fs::ForgetKeptAside(path, {dir / "profdatavx-3.bin"});
+  EXPECT_EQ(Fs::ReadKeptAside(path), std::vector<std::string>{});
+  EXPECT_FALSE(Fs::Exists(path + ".kept"));
+}
+
 // A checked save of the bytes the program read or last wrote writes
 // nothing: whatever another program left at the name stays as it is, and
 // nothing is made beside it.

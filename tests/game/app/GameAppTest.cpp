@@ -556,6 +556,15 @@ void SaveOnePlayer(const std::string& folder, const wchar_t* name) {
   ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
 }
 
+// The files beside the players' file in `folder`, with their bytes, but
+// the record of what was kept aside, which stays until a start's box about
+// it is answered.
+std::vector<std::pair<std::string, std::string>> CopiesBeside(const std::string& folder) {
+  auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+  std::erase_if(beside, [](const auto& file) { return file.first == "profdatavx.bin.kept"; });
+  return beside;
+}
+
 // The players' names in the stored file (of the data folder `folder`), in
 // their slots' order.
 std::vector<std::wstring> StoredNames(const std::string& folder = Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) {
@@ -801,7 +810,7 @@ TEST_F(GameAppTest, TwoDataFoldersSharingThePlayersFileByAHardLinkKeepEachGamesS
     EXPECT_EQ(StoredNames(second), secondsOwn);
     // Each game found its own file at its save: nothing was kept aside.
     for (const std::string& folder : {first, second}) {
-      const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+      const auto beside = CopiesBeside(folder);
       EXPECT_TRUE(beside.empty()) << folder << beside[0].first;
     }
     mApp.reset();
@@ -934,7 +943,7 @@ TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
         << ::testing::PrintToString(game.told);
     // The next start.
     EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Cid"}));
-    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    const auto beside = CopiesBeside(folder);
     if (theirs.empty()) {
       EXPECT_EQ(beside.size(), 0u) << beside[0].first;
       for (const auto& lines : {game.told, game.boxes})
@@ -1193,13 +1202,69 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
       EXPECT_EQ(Naming(lines, "rename it to profdatavx.bin"), row.toldAtNextStart ? 1 : 0);
     }
     // What is beside it then.
-    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    const auto beside = CopiesBeside(folder);
     EXPECT_EQ(beside.size(), row.beside == Holds::Nothing ? 0u : 1u) << ::testing::PrintToString(beside);
     if (beside.size() == 1 && row.beside != Holds::Nothing) {
       EXPECT_EQ(beside[0].first, "profdatavx-2.bin");
       EXPECT_EQ(named(beside[0].second), named(holding(row.beside)));
     }
     mApp.reset();
+  }
+}
+
+// What the last save kept aside is told at every start until the player
+// answers the box: a start killed or asked to end at the box tells nothing
+// it can take back, and the start after it tells it again; once answered,
+// it is not told again.
+TEST_F(GameAppTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  const std::string file = folder + "profdatavx.bin", aside = folder + "profdatavx-2.bin";
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
+  // A session whose save keeps another program's file aside.
+  const Testing::ChildGame kept = Testing::RunGameInChild(mBackend, [&] {
+    TestGame& g = Make<TestGame>();
+    if (InitApp() != -1) return 90;
+    g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+    if (::rename((mDir / "other/profdatavx.bin").c_str(), file.c_str()) != 0) return 91;
+    g.Shutdown();
+    return g.ExitCode();
+  });
+  ASSERT_EQ(kept.exit, 0);
+  ASSERT_TRUE(Fs::IsFile(aside));
+  enum class End { KilledAtTheBox, AskedToEndAtTheBox, Answered, Later };
+  for (const End end : {End::KilledAtTheBox, End::AskedToEndAtTheBox, End::Answered, End::Later}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Testing::HeldBackend backend;
+    const Testing::ChildGame start = Testing::RunGameInChild(backend, [&] {
+      std::optional<ScopedWindowBackend> scope;
+      scope.emplace(backend);
+      if (end == End::KilledAtTheBox) backend.mOnBox = [](const FakeWindowBackend::Box&) { ::kill(::getpid(), SIGKILL); };
+      // As SIGTERM ends a box: it closes, and the request waits for the loop.
+      if (end == End::AskedToEndAtTheBox)
+        backend.mOnBox = [&backend](const FakeWindowBackend::Box&) {
+          backend.Queue(WM_ENDSESSION, 1, 0, HWND_BROADCAST);
+        };
+      TestGame& g = Make<TestGame>();
+      if (InitApp() != -1) return 90;
+      // The game goes on: its main loop takes the request to end, or runs.
+      if (end == End::AskedToEndAtTheBox) {
+        if (backend.mBoxes.empty()) return 92;  // nothing asked it to end
+        g.Start();
+        return g.ExitCode();
+      }
+      g.SplashToLoader();
+      if (!StepUntil([&] { return g.mMainMenu != nullptr; })) return 91;
+      g.Shutdown();
+      return g.ExitCode();
+    });
+    // Told on standard error as the box opens; the box itself is seen only
+    // of a start that ended as it does.
+    EXPECT_EQ(Naming(start.told, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.told);
+    if (end == End::Answered || end == End::Later) {
+      EXPECT_EQ(Naming(start.boxes, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.boxes);
+    }
   }
 }
 
