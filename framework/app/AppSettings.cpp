@@ -244,7 +244,8 @@ void PlixAppBase::MarkRunInProgress() {
   StoreRegistryValue("InProgress", REG_DWORD, one, 4);
 }
 
-bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error) {
+bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error,
+                                   const std::string* copyOf) {
   bool answer = false;
   if (ReplayDemoFlag(DEMO_FILE_WRITTEN, true, answer)) {
     mDemoFilesWritten.insert(fileName);
@@ -254,13 +255,15 @@ bool PlixAppBase::WriteBytesToFile(const std::string& fileName, const void* data
   if (!folder.empty()) MkDir(folder);
   // Through a temporary file and a rename: a failed write leaves the old
   // file as it was.
-  const bool ok = Fs::WriteFileAtomic(fileName, data, length, error);
+  const bool ok = copyOf ? Fs::WriteCopyAtomic(*copyOf, fileName, data, length, error)
+                         : Fs::WriteFileAtomic(fileName, data, length, error);
   RecordDemoFlag(DEMO_FILE_WRITTEN, ok);
   return ok;
 }
 
-bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error) {
-  return WriteBytesToFile(fileName, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
+bool PlixAppBase::WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error,
+                                    const std::string* copyOf) {
+  return WriteBytesToFile(fileName, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error, copyOf);
 }
 
 bool PlixAppBase::WriteBufferInBackground(const std::string& fileName, const Buffer& buffer, std::string* error) {

@@ -420,8 +420,12 @@ public:
   // as the players' final save).
   // Not while shutting down, unless `atClose` asks for it.
   void ShowSettingsNotices(bool atClose = false);
-  bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr);
-  bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr);
+  // A copy kept aside of the file `copyOf` (when given) gets no more access
+  // than that one (Fs::WriteCopyAtomic).
+  bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr,
+                        const std::string* copyOf = nullptr);
+  bool WriteBufferToFile(const std::string& fileName, const Buffer& buffer, std::string* error = nullptr,
+                         const std::string* copyOf = nullptr);
   // The same without waiting for the disk: the bytes go to the file writer
   // (the newest handed over for a file wins) and the call returns at once.
   // False, with why in `error`, when a write handed over earlier failed

@@ -163,7 +163,8 @@ RegistryStore::RegistryStore(const std::string& path) : mPath(path), mRoot(std::
 RegistryStore::~RegistryStore() = default;
 
 void RegistryStore::Load() {
-  // Left by a run killed while it saved.
+  // Left by a run killed while it saved: that save is put at the name.
+  Fs::FinishKilledSaves(mPath);
   Fs::RemoveStaleTemporaryFiles(mPath);
   // Told at every start after the save that kept it, however that session
   // ended.
@@ -210,7 +211,7 @@ void RegistryStore::Load() {
   // writes only what could be read.
   std::string copyError;
   const std::string aside = Fs::FreeBrokenCopyName(mPath, {}, &copyError);
-  if (!aside.empty() && Fs::WriteFileAtomic(aside, text.data(), text.size(), &copyError)) {
+  if (!aside.empty() && Fs::WriteCopyAtomic(mPath, aside, text.data(), text.size(), &copyError)) {
     mLoadError += "; the file was copied to " + aside;
   } else {
     mLoadError += "; " + copyError + "; settings will not be saved";

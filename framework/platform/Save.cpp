@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -306,8 +307,29 @@ std::vector<int64_t> AsideNumbers(int dir, const std::string& target) {
 // The record beside `target` of what was kept aside of it.
 std::string RecordName(const std::string& target) { return target + ".kept"; }
 
+// The record is read and written whole: by one thread at a time.
+std::mutex& RecordMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Writes `text` as the record beside `target`, whole; none when empty.
+void WriteRecord(int dir, const std::string& target, const std::string& text) {
+  if (text.empty()) {
+    ::unlinkat(dir, RecordName(target).c_str(), 0);
+    return;
+  }
+  std::string tmp;
+  const int fd = MakeTemporaryFile(dir, RecordName(target), 0600, tmp);
+  if (fd < 0) return;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || Rename2(dir, tmp, RecordName(target), 0) != 0) ::unlinkat(dir, tmp.c_str(), 0);
+}
+
 // Adds `aside` (a path) to the record beside `target`, written whole.
 void Record(int dir, const std::string& target, const std::string& aside) {
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   std::string text;
   if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       fd >= 0) {
@@ -317,13 +339,118 @@ void Record(int dir, const std::string& target, const std::string& aside) {
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += aside + "\n";
-  std::string tmp;
-  const int fd = MakeTemporaryFile(dir, RecordName(target), 0600, tmp);
-  if (fd < 0) return;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || Rename2(dir, tmp, RecordName(target), 0) != 0) ::unlinkat(dir, tmp.c_str(), 0);
+  WriteRecord(dir, target, text);
 }
+
+// The journal of a checked save, "<target>.saving<pid>.<random>", made
+// before its temporary file and removed once it ends: the bytes it writes,
+// and those it counts its own at the name (read or last written there)
+// with that file's identity, so that the start after a kill can finish it
+// (FinishKilledSaves). Whole only with its end line.
+constexpr const char* kJournal = ".saving";
+constexpr const char* kJournalHead = "plix save journal 1\n";
+constexpr const char* kJournalEnd = "\nend\n";
+
+struct Journal {
+  std::vector<uint8_t> saving;
+  std::optional<std::vector<uint8_t>> own;
+  FileIdentity file;
+};
+
+// The journal's name, or empty where none could be made: the save goes on.
+std::string WriteJournal(int dir, const std::string& target, const void* data, size_t size,
+                         const ReplaceCheck& check) {
+  const FileIdentity& f = check.file;
+  std::string text = kJournalHead;
+  for (const int64_t n : {static_cast<int64_t>(size), check.bytes ? static_cast<int64_t>(check.bytes->size()) : -1,
+                          int64_t{f.there}, static_cast<int64_t>(f.device), static_cast<int64_t>(f.inode), f.size,
+                          f.seconds, f.nanoseconds, f.changeSeconds, f.changeNanoseconds, int64_t{f.mode},
+                          int64_t{f.group}})
+    text += std::to_string(n) + " ";
+  text += "\n";
+  text.append(static_cast<const char*>(data), size);
+  if (check.bytes) text.append(check.bytes->begin(), check.bytes->end());
+  text += kJournalEnd;
+  for (int tries = 0; tries < 8; ++tries) {
+    const std::string name = target + kJournal + std::to_string(::getpid()) + "." + RandomDigits();
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return {};
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno != EINTR) ok = false;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 || !ok) {
+      ::unlinkat(dir, name.c_str(), 0);
+      return {};
+    }
+    return name;
+  }
+  return {};
+}
+
+// What the regular file `name` in `dir` holds.
+std::optional<std::string> ReadAt(int dir, const std::string& name) {
+  OwnedFd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string text;
+  char chunk[65536];
+  for (ssize_t n; (n = ::read(fd.Get(), chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// The journal `name` in `dir`, when it is whole.
+std::optional<Journal> ReadJournal(int dir, const std::string& name) {
+  const std::optional<std::string> read = ReadAt(dir, name);
+  if (!read) return std::nullopt;
+  const std::string& text = *read;
+  const size_t head = std::strlen(kJournalHead), line = text.find('\n', head);
+  if (text.compare(0, head, kJournalHead) != 0 || line == std::string::npos) return std::nullopt;
+  std::vector<int64_t> n;
+  const std::string numbers = text.substr(head, line - head);
+  for (size_t at = 0; at < numbers.size();) {
+    const size_t end = numbers.find(' ', at);
+    if (end == std::string::npos || end == at) return std::nullopt;
+    char* stop = nullptr;
+    n.push_back(std::strtoll(numbers.c_str() + at, &stop, 10));
+    if (stop != numbers.c_str() + end) return std::nullopt;
+    at = end + 1;
+  }
+  const size_t body = line + 1, end = std::strlen(kJournalEnd);
+  if (n.size() != 12 || n[0] < 0 || n[1] < -1 || text.size() < body + end ||
+      static_cast<uint64_t>(n[0]) + static_cast<uint64_t>(std::max<int64_t>(n[1], 0)) != text.size() - body - end ||
+      text.compare(text.size() - end, end, kJournalEnd) != 0)
+    return std::nullopt;
+  Journal j;
+  const char* at = text.data() + body;
+  j.saving.assign(at, at + n[0]);
+  if (n[1] >= 0) j.own.emplace(at + n[0], at + n[0] + n[1]);
+  j.file = {n[2] != 0, static_cast<uint64_t>(n[3]), static_cast<uint64_t>(n[4]), n[5], n[6], n[7], n[8], n[9],
+            static_cast<uint32_t>(n[10]), static_cast<uint32_t>(n[11])};
+  return j;
+}
+
+// Removes a save's journal as the save ends, however it ends but a kill.
+class JournalKept {
+public:
+  JournalKept(int dir, std::string name) : mDir(dir), mName(std::move(name)) {}
+  ~JournalKept() {
+    if (!mName.empty()) ::unlinkat(mDir, mName.c_str(), 0);
+  }
+  JournalKept(const JournalKept&) = delete;
+  JournalKept& operator=(const JournalKept&) = delete;
+
+private:
+  int mDir;
+  std::string mName;
+};
 
 // Keeps another program's file, now at `name` beside `target`, aside: at
 // a copy that holds its bytes already (`name` removed), else at the name
@@ -599,7 +726,7 @@ FileIdentity IdentifyFile(const std::string& path) {
   return IdentityOf(place.st);
 }
 
-std::vector<std::string> TakeKeptAside(const std::string& path) {
+std::vector<std::string> ReadKeptAside(const std::string& path) {
   std::vector<std::string> kept;
   const Place place = Locate(NativePath(path));
   const int dir = place.dir.Get();
@@ -637,6 +764,7 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
       KeepAside(dir, place.folder, name, target, why);
   }
   // The record, which names them too.
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   std::string text;
   if (const int fd = ::openat(dir, RecordName(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       fd >= 0) {
@@ -657,8 +785,110 @@ std::vector<std::string> TakeKeptAside(const std::string& path) {
       continue;
     kept.push_back(line);
   }
-  ::unlinkat(dir, RecordName(target).c_str(), 0);
   return kept;
+}
+
+void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told) {
+  const Place place = Locate(NativePath(path));
+  const int dir = place.dir.Get();
+  if (!place.refused.empty() || dir < 0) return;
+  const std::lock_guard<std::mutex> lock(RecordMutex());
+  const std::optional<std::string> text = ReadAt(dir, RecordName(place.name));
+  if (!text) return;
+  // Kept: what was added since, and is still there.
+  std::string left;
+  for (size_t at = 0; at < text->size();) {
+    const size_t end = std::min(text->find('\n', at), text->size());
+    const std::string line = text->substr(at, end - at);
+    at = end + 1;
+    const size_t slash = line.rfind('/');
+    struct stat st {};
+    if (line.empty() || std::find(told.begin(), told.end(), line) != told.end() || slash == std::string::npos ||
+        line.compare(0, slash, place.folder) != 0 || LookAt(dir, line.substr(slash + 1), st) != 0)
+      continue;
+    left += line + "\n";
+  }
+  if (left != *text) WriteRecord(dir, place.name, left);
+}
+
+std::vector<std::string> TakeKeptAside(const std::string& path) {
+  std::vector<std::string> kept = ReadKeptAside(path);
+  ForgetKeptAside(path, kept);
+  return kept;
+}
+
+void FinishKilledSaves(const std::string& path) {
+  const Place place = Locate(NativePath(path));
+  const int dir = place.dir.Get();
+  if (!place.refused.empty() || dir < 0) return;
+  const std::string& target = place.name;
+  // The journals of writers no longer running, the oldest first: the
+  // newest save is put last.
+  std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> journals;
+  if (const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    if (DIR* d = ::fdopendir(fd)) {
+      const std::string stem = target + kJournal;
+      while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+        const long writer = std::atol(name.c_str() + stem.size());
+        struct stat st {};
+        if (writer <= 0 || ::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH || LookAt(dir, name, st) != 0)
+          continue;
+        journals.push_back({{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, name});
+      }
+      ::closedir(d);
+    } else {
+      ::close(fd);
+    }
+  }
+  std::sort(journals.begin(), journals.end());
+  for (const auto& [when, name] : journals) {
+    const std::optional<Journal> j = ReadJournal(dir, name);
+    // Cut short while it was written: the save had not begun.
+    if (!j) {
+      ::unlinkat(dir, name.c_str(), 0);
+      continue;
+    }
+    // Put at the name as that session would have: the game's own file
+    // there is replaced, another program's kept aside and told.
+    ReplaceCheck check{j->file, {}, j->own};
+    // Written into a bound file, whole beside it: what the file holds now,
+    // torn, is the game's own.
+    for (int n = 1; n <= kMaxBrokenCopies; ++n) {
+      const std::string saved = target + ".saved" + (n == 1 ? "" : "." + std::to_string(n));
+      struct stat st {};
+      if (LookAt(dir, saved, st) != 0) break;
+      if (!HoldsBytes(dir, saved, j->saving)) continue;
+      if (const std::optional<std::string> torn = ReadAt(dir, target)) check.bytes.emplace(torn->begin(), torn->end());
+      break;
+    }
+    if (std::string error; !WriteFileAtomic(path, j->saving.data(), j->saving.size(), &error, &check)) {
+      // Kept for a later start; what is beside the name is told.
+      continue;
+    }
+    // Its partners that hold the save or the game's own file go; another
+    // program's stays, for TakeKeptAside to keep aside and tell.
+    const std::string writer = name.substr(target.size() + std::strlen(kJournal));
+    const std::string partners = target + kPartner + writer.substr(0, writer.find('.')) + ".";
+    if (const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      std::vector<std::string> own;
+      if (DIR* d = ::fdopendir(fd)) {
+        while (dirent* e = ::readdir(d)) {
+          const std::string partner = e->d_name;
+          if (partner.compare(0, partners.size(), partners) == 0 &&
+              (HoldsBytes(dir, partner, j->saving) || (j->own && HoldsBytes(dir, partner, *j->own))))
+            own.push_back(partner);
+        }
+        ::closedir(d);
+      } else {
+        ::close(fd);
+      }
+      for (const std::string& partner : own) ::unlinkat(dir, partner.c_str(), 0);
+    }
+    ::unlinkat(dir, name.c_str(), 0);
+  }
+  FlushFolder(dir);
 }
 
 std::string HowToPutInPlace(const std::string& path) {
@@ -715,6 +945,8 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
   const bool readIsThere = read && replaces && check->file.device == static_cast<uint64_t>(place.st.st_dev) &&
                            check->file.inode == static_cast<uint64_t>(place.st.st_ino);
   const FileIdentity* limit = read && !readIsThere ? &check->file : nullptr;
+  // Before the save's first byte: the start after a kill finishes it.
+  const JournalKept journal(dir, check && dir >= 0 ? WriteJournal(dir, target, data, size, *check) : "");
   int fd = -1;
   if (dir >= 0)
     fd = MakeTemporaryFile(dir, target, replaces || limit != nullptr ? 0600 : 0644, tmp);
@@ -814,6 +1046,44 @@ bool WriteFileAtomicTrying(const std::string& path, const void* data, size_t siz
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
                      ReplaceCheck* check) {
   return WriteFileAtomicTrying(path, data, size, error, check, 3);
+}
+
+bool WriteCopyAtomic(const std::string& of, const std::string& path, const void* data, size_t size,
+                     std::string* error) {
+  auto fail = [&](const char* what, const std::string& why) {
+    if (error) *error = std::string(what) + " " + path + ": " + why;
+    return false;
+  };
+  const Place from = Locate(NativePath(of));
+  const Place place = Locate(NativePath(path));
+  if (!place.refused.empty()) return fail("cannot write", place.refused);
+  const int dir = place.dir.Get();
+  if (dir < 0) return fail("cannot create", std::strerror(place.there ? EISDIR : ENOENT));
+  std::string tmp;
+  // Open to no one else until it is given who may open the file it copies.
+  const int fd = MakeTemporaryFile(dir, place.name, 0600, tmp);
+  if (fd < 0) return fail("cannot create", std::strerror(errno));
+  std::string why;
+  int err = 0;
+  // Where it is gone, the copy stays private: made 0600, a default list's
+  // entries get nothing through its mask.
+  if (from.refused.empty() && from.there && S_ISREG(from.st.st_mode) && !KeepWhoMayOpen(from, fd, why, nullptr))
+    err = -1;
+  for (size_t done = 0; err == 0 && done < size;) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  // A copy kept earlier is never replaced.
+  if (err == 0) err = RenameNoReplace(dir, tmp, place.name);
+  if (err != 0) {
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return fail(err == -1 ? "cannot keep who may read" : "cannot write", err == -1 ? why : std::strerror(err));
+  }
+  FlushFolder(dir);
+  return true;
 }
 
 }  // namespace Plix::Fs

@@ -31,8 +31,11 @@
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file only
 //   once it stands at its kept name (where links can be made, it stays at its partner name till then, for a next start
 //   after a kill).
-// - The next start (TakeKeptAside) tells each file the record names, and removes the record.
-// - It also keeps aside what a kill left whole beside the name (a swap's partner, a bound file's ".saved"), unless the name holds its bytes.
+// - The next start (ReadKeptAside) tells each file the record names, and removes those from it once the player
+//   answered (ForgetKeptAside): a start that ends first leaves them for the next.
+// - A checked save's journal beside the name (what it saves, what it counts its own) lets the start after a kill at any
+//   step put that save at the name (FinishKilledSaves): the game's own files beside it go silently, another program's
+//   is kept aside and told. What a kill left with no journal is kept aside, unless the name holds its bytes.
 // - A file made where the one read is gone gets no more access than that one, and none but its owner may write it.
 #include <sys/types.h>
 
@@ -62,6 +65,13 @@ namespace Plix::Fs {
 struct ReplaceCheck;
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr, ReplaceCheck* check = nullptr);
+
+// WriteFileAtomic of a copy kept aside of the file at `of` (a damaged one)
+// at the new name `path`: it gets no more access than that file, its mode,
+// group and access list from before its first byte, never the folder's
+// default; private (0600) where `of` is no longer there.
+bool WriteCopyAtomic(const std::string& of, const std::string& path, const void* data, size_t size,
+                     std::string* error = nullptr);
 
 // Which file is at a name: device, inode, size, and the times of its last
 // modification and of its last change (which no program can set back) to
@@ -94,15 +104,14 @@ FileIdentity IdentifyFile(const std::string& path);
 //   one of those holds its bytes already; named in `keptAside` for the
 //   caller to tell.
 // - What is kept aside is also named in a record beside the file, which
-//   the next start reads and removes (TakeKeptAside), however the session
-//   ended.
+//   the next start reads (ReadKeptAside), however the session ended, and
+//   takes those names out of once told (ForgetKeptAside).
 // - The file a save makes where none is (or another program's was) gets no
 //   more access than `file`, the one read.
 // - The swap is renameat2's RENAME_EXCHANGE with a partner name,
 //   "<file>.swap<pid>.<random>": what comes out never stands under a
-//   temporary file's name, which the next start removes; a partner left by
-//   a kill is kept aside by the next start, and told, unless the name holds
-//   its bytes.
+//   temporary file's name, which the next start removes; the start after a
+//   kill finishes the save (FinishKilledSaves).
 // After a save that wrote, or found its bytes at the name, `file` and
 // `bytes` are what stands there; one that left another program's file
 // keeps them.
@@ -121,8 +130,21 @@ struct ReplaceCheck {
 // the saves of the last sessions: the names the record beside it holds
 // (those still there), and the partners of saves a kill interrupted and
 // the whole saves of a bound file a kill cut short ("<file>.saved"), kept
-// aside now unless the name holds their bytes. The record is removed.
+// aside now unless the name holds their bytes. The record stays.
+std::vector<std::string> ReadKeptAside(const std::string& path);
+// Takes the names `told` (and those no longer there) out of the record
+// beside `path`, removed once it names nothing: the player was told them.
+void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told);
+// ReadKeptAside, then ForgetKeptAside of what it read.
 std::vector<std::string> TakeKeptAside(const std::string& path);
+// Finishes, at a start before `path` is read, each save of it that a kill
+// interrupted, by the journal that save left beside it: the save is put at
+// the name as that session would have put it (the game's own file there
+// replaced, another program's kept aside and named in the record), and
+// the save's partners that hold the save or the game's own bytes go. A
+// journal cut short (the save had not begun) goes; one whose save fails
+// again stays for a later start.
+void FinishKilledSaves(const std::string& path);
 // How the player puts a file kept aside at `path`'s name, with the game
 // closed: "rename it to <name>", or "copy it over <name>" where a file is
 // bound over the name, which no rename replaces.

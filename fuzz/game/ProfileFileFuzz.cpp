@@ -31,7 +31,8 @@ public:
     return true;
   }
   void RemoveStaleTemporaryFiles(const std::string&) override {}
-  bool WriteProfileFile(const std::string& path, const Plix::Buffer& buffer, std::string*) override {
+  bool WriteProfileFile(const std::string& path, const Plix::Buffer& buffer, std::string*,
+                        const std::string*) override {
     const uint8_t* data = buffer.GetDataPtr();
     mFiles[path].assign(data, data + buffer.GetDataLen());
     return true;

@@ -73,11 +73,13 @@ public:
                            std::optional<std::vector<uint8_t>> bytes) override {
     mApp.mFileWriter->Remember(path, read, std::move(bytes));
   }
-  bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) override {
+  bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error,
+                        const std::string* copyOf) override {
     // The players' file is written while the game goes on: a screen change
     // never waits for the disk. A copy kept aside is written at once.
     const bool players = path == mApp.mProfiles.GetProfilePath();
-    if (!(players ? mApp.WriteBufferInBackground(path, buffer, error) : mApp.WriteBufferToFile(path, buffer, error)))
+    if (!(players ? mApp.WriteBufferInBackground(path, buffer, error)
+                  : mApp.WriteBufferToFile(path, buffer, error, copyOf)))
       return false;
     Remember(path, buffer);
     return true;
@@ -161,7 +163,12 @@ void GameApp::FinishInit() {
   LoadProfiles();
   mProfilesLoaded = true;
   // The manager has written the details to the debug output already.
-  if (!mProfiles.GetNotice().empty()) ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
+  if (!mProfiles.GetNotice().empty()) {
+    ShowMessageBox(mProfiles.GetNotice(), ProductTitle(), MB_OK | MB_ICONWARNING);
+    // A request to end closes the box too: only a loop that goes on knows
+    // it was answered.
+    mNoticeAnswered = true;
+  }
   LoadResourceManifest();
   if (!LoadAndBindGroup("First", true) || !LoadAndBindGroup("Loading", true)) return;
 
@@ -255,6 +262,10 @@ void GameApp::SaveForQuitSignal() {
 
 void GameApp::UpdateTick() {
   PlixAppBase::UpdateTick();
+  if (mNoticeAnswered && !IsShuttingDown()) {
+    mNoticeAnswered = false;
+    mProfiles.NoticeAnswered();
+  }
   // A failed write is told as soon as it is known; a demo keeps when that
   // was, at the save that learnt of it.
   if (mDemoRecording || mDemoPlaying) return;

@@ -121,6 +121,9 @@ private:
   // The bytes of the players' file as last written or read.
   std::vector<uint8_t> mProfileFileBytes;
   bool mProfilesLoaded = false;
+  // The players' notice was answered; its news is forgotten once the game
+  // goes on (not on its way to end).
+  bool mNoticeAnswered = false;
   bool mSaveFailureTold = false;
   int mCurrentSong = 0;
 };

@@ -26,11 +26,19 @@ bool ProfileHost::ReadProfileFile(const std::string& path, Buffer& buffer, std::
   return true;
 }
 
-void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) { Fs::RemoveStaleTemporaryFiles(path); }
+void ProfileHost::RemoveStaleTemporaryFiles(const std::string& path) {
+  // A playback writes nothing: a killed save stays for the game.
+  if (!WritesReplayed()) Fs::FinishKilledSaves(path);
+  Fs::RemoveStaleTemporaryFiles(path);
+}
 
-std::vector<std::string> ProfileHost::TakeKeptAside(const std::string& path) {
+std::vector<std::string> ProfileHost::ReadKeptAside(const std::string& path) {
   // A playback writes nothing: the record stays for the game.
-  return WritesReplayed() ? std::vector<std::string>{} : Fs::TakeKeptAside(path);
+  return WritesReplayed() ? std::vector<std::string>{} : Fs::ReadKeptAside(path);
+}
+
+void ProfileHost::ForgetKeptAside(const std::string& path, const std::vector<std::string>& told) {
+  if (!WritesReplayed()) Fs::ForgetKeptAside(path, told);
 }
 
 void ProfileHost::RememberProfileFile(const std::string& path, const Fs::FileIdentity& read,
@@ -42,9 +50,12 @@ int64_t ProfileHost::ProfileFileSize(const std::string& path) { return Fs::FileS
 
 bool ProfileHost::MoveProfileFile(const std::string& from, const std::string& to) { return Fs::RenameFile(from, to); }
 
-bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error) {
+bool ProfileHost::WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error,
+                                   const std::string* copyOf) {
   std::string folder = GetFileDir(path);
   if (!folder.empty()) MkDir(folder);
+  if (copyOf)
+    return Fs::WriteCopyAtomic(*copyOf, path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error);
   const auto checked = mChecks.find(path);
   const bool saved = Fs::WriteFileAtomic(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), error,
                                          checked == mChecks.end() ? nullptr : &checked->second);
@@ -93,6 +104,7 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   std::string path = GetProfilePath();
   mUnreadFile.clear();
   mNotice.clear();
+  mToldAside.clear();
   ProfileHost& files = Files();
   files.RemoveStaleTemporaryFiles(path);
   // Before it is read; the bytes read tell the game's own file from
@@ -143,9 +155,11 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   }
   files.RememberProfileFile(path, read, std::move(readBytes));
   // Told at every start after the save that kept it, however that session
-  // ended.
+  // ended, until the player answers the notice.
   const std::string native = Fs::NativePath(path);
-  for (const std::string& aside : files.TakeKeptAside(path)) {
+  mToldAside = files.ReadKeptAside(path);
+  mToldAsideOf = path;
+  for (const std::string& aside : mToldAside) {
     const std::string how = Fs::HowToPutInPlace(path);
     TellPlayer("Another version of your players' file " + native + ", found when the game last saved it, is kept as " +
                aside + ". To play it instead, close the game and " + how + ".");
@@ -156,6 +170,12 @@ bool ProfileManager::LoadProfiles(const LevelTable& levels) {
   }
   SetCurrentProfile(mCurrent);
   return true;
+}
+
+void ProfileManager::NoticeAnswered() {
+  if (mToldAside.empty()) return;
+  Files().ForgetKeptAside(mToldAsideOf, mToldAside);
+  mToldAside.clear();
 }
 
 std::string ProfileManager::ReadStoredFile(Buffer& buffer) {
@@ -211,7 +231,7 @@ void ProfileManager::KeepAside(const std::string& path, const Buffer& buffer, co
   ProfileHost& files = Files();
   std::string copyError;
   const std::string aside = AsideName(files, path, &copyError);
-  const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError);
+  const bool copied = !aside.empty() && files.WriteProfileFile(aside, buffer, &copyError, &path);
   if (files.WritesReplayed()) {
     // The answer is the recording's, which the play goes by; here nothing
     // was written.

@@ -35,11 +35,14 @@ public:
   // At most ProfileManager::kMaxFileBytes of a regular file; false with why
   // in `why` (when given).
   virtual bool ReadProfileFile(const std::string& path, Buffer& buffer, std::string* why = nullptr);
-  // The temporary files of saves that a kill interrupted.
+  // What saves that a kill interrupted left: each save put at the name
+  // (Fs::FinishKilledSaves), their temporary files removed.
   virtual void RemoveStaleTemporaryFiles(const std::string& path);
-  // What the saves of the last sessions kept aside of `path`, told once
-  // (Fs::TakeKeptAside).
-  virtual std::vector<std::string> TakeKeptAside(const std::string& path);
+  // What the saves of the last sessions kept aside of `path`
+  // (Fs::ReadKeptAside), told at every start until ForgetKeptAside.
+  virtual std::vector<std::string> ReadKeptAside(const std::string& path);
+  // The player was told `told` (Fs::ForgetKeptAside).
+  virtual void ForgetKeptAside(const std::string& path, const std::vector<std::string>& told);
   // The file that was at `path` when the players were read (taken before
   // reading, nothing when there was none) and the bytes read, or those the
   // players held then where none were read: from then on a save keeps to
@@ -48,7 +51,10 @@ public:
                                    std::optional<std::vector<uint8_t>> bytes);
   // The whole file, through a temporary file and a rename; false when the
   // write failed and the old file stands, with why in `error` when given.
-  virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr);
+  // A copy kept aside of the file `copyOf` (when given) gets no more access
+  // than that one (Fs::WriteCopyAtomic).
+  virtual bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string* error = nullptr,
+                                const std::string* copyOf = nullptr);
   // The file's size in bytes, -1 when it cannot be told.
   virtual int64_t ProfileFileSize(const std::string& path);
   // Moves a file aside whole, without reading it.
@@ -112,6 +118,9 @@ public:
   // One line for the player about a damaged or unreadable file; empty
   // when the file was read whole or was not there.
   const std::string& GetNotice() const { return mNotice; }
+  // The player answered the notice: what it told was kept aside is not
+  // told again.
+  void NoticeAnswered();
 
   PlayerProfile* GetCurrentProfile() { return mProfiles[mCurrent].get(); }
   PlayerProfile* GetProfile(int i) { return InRange(i) ? mProfiles[i].get() : nullptr; }
@@ -172,6 +181,9 @@ private:
   std::string mFolder;
   std::string mError;
   std::string mNotice;
+  // The files kept aside that the notice tells, and of which file.
+  std::vector<std::string> mToldAside;
+  std::string mToldAsideOf;
   // A stored file that LoadProfiles found but could not read.
   std::string mUnreadFile;
   std::unique_ptr<PlayerProfile> mProfiles[kProfileCount];

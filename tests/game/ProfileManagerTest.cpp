@@ -295,6 +295,27 @@ TEST_F(ProfileFile, DamagedFilesAreKeptAsideBeforeAnythingIsSavedOverThem) {
   }
 }
 
+// The copy kept aside of a damaged file lets no one read it whom the file
+// kept out: a private file's copy is private too.
+TEST_F(ProfileFile, TheCopyOfADamagedFileGetsNoMoreAccessThanTheFile) {
+  const std::string damaged = std::string("\x09\0\0\0", 4) + "damaged";
+  const ::mode_t modes[] = {0600, 0640, 0644};
+  for (const ::mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    Testing::WriteFile(Path(), damaged);
+    ASSERT_EQ(::chmod(Path().c_str(), mode), 0);
+    std::remove((Path() + ".broken").c_str());
+    RecordingHost h;
+    ProfileManager again(&h);
+    again.SetFolder(dir.Path());
+    ASSERT_TRUE(again.LoadProfiles(levels));
+    ASSERT_EQ(Testing::ReadFile(Path() + ".broken"), damaged);
+    struct stat st {};
+    ASSERT_EQ(::stat((Path() + ".broken").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+}
+
 // A number no game could write makes its record damaged: the file is kept
 // aside and the player told; that player or best-seller entry is dropped,
 // the others are kept.
@@ -591,7 +612,7 @@ TEST(ProfileHostFiles, TheFileGoesThroughTheHost) {
       buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
       return true;
     }
-    bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string*) override {
+    bool WriteProfileFile(const std::string& path, const Buffer& buffer, std::string*, const std::string*) override {
       files[path].assign(buffer.GetDataPtr(), buffer.GetDataPtr() + buffer.GetDataLen());
       return !refuse;
     }

@@ -265,6 +265,31 @@ TEST(Files, ACheckedSaveReplacesOnlyTheFileItReadOrWrote) {
   });
 }
 
+// What was kept aside is read at every start until the player was told it:
+// then only that goes from the record, and what a save kept aside since
+// stays in it.
+TEST(Files, OnlyWhatThePlayerWasToldGoesFromTheRecord) {
+  Testing::TempDir dir;
+  const std::string path = dir / "profdatavx.bin";
+  Testing::WriteFile(path, "mine");
+  Fs::ReplaceCheck check = ReadByTheProgram(path);
+  auto conflict = [&](const std::string& theirs, const std::string& mine) {
+    RenamedOver(path, theirs);
+    std::string error;
+    ASSERT_TRUE(Fs::WriteFileAtomic(path, mine.data(), mine.size(), &error, &check)) << error;
+  };
+  ASSERT_NO_FATAL_FAILURE(conflict("theirs", "mine 2"));
+  const std::vector<std::string> first{dir / "profdatavx-2.bin"};
+  EXPECT_EQ(Fs::ReadKeptAside(path), first);
+  EXPECT_EQ(Fs::ReadKeptAside(path), first);  // not told yet
+  ASSERT_NO_FATAL_FAILURE(conflict("theirs again", "mine 3"));
+  Fs::ForgetKeptAside(path, first);
+  EXPECT_EQ(Fs::ReadKeptAside(path), std::vector<std::string>{dir / "profdatavx-3.bin"});
+  Fs::ForgetKeptAside(path, {dir / "profdatavx-3.bin"});
+  EXPECT_EQ(Fs::ReadKeptAside(path), std::vector<std::string>{});
+  EXPECT_FALSE(Fs::Exists(path + ".kept"));
+}
+
 // What a session knows of its file as it starts: the file read there and
 // its bytes, or, where none was, the bytes it holds then (its saves from
 // then on change nothing).

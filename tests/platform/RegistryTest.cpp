@@ -220,9 +220,14 @@ TEST(Registry, DamagedFileKeepsWhatCanBeRead) {
       "[SOFTWARE\\C]\n"
       "AlsoGood=sz:yes\n";
   Testing::WriteFile(path, damaged);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   RegistryStore store(path);
   EXPECT_NE(store.LoadError().find(path), std::string::npos) << store.LoadError();
   EXPECT_NE(store.LoadError().find("line 4"), std::string::npos) << store.LoadError();
+  // A private file's copy is private too.
+  struct stat copy {};
+  ASSERT_EQ(::stat((path + ".broken").c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_mode & 07777, 0600u);
   EXPECT_EQ(Get(store, "SOFTWARE\\A", "Good").second, Dword(7));
   EXPECT_EQ(Get(store, "SOFTWARE\\C", "AlsoGood").second, "yes");
   EXPECT_EQ(Get(store, "SOFTWARE\\A", "Bad").first, REG_NONE);

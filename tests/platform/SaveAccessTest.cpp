@@ -161,6 +161,35 @@ TEST(SaveAccess, ASaveLetsNoOneReadWhomTheFileKeptOut) {
   }
 }
 
+// A damaged file's copy kept aside admits no one the file does not: not
+// the folder's default access list, nor the mode a new file gets.
+TEST(SaveAccess, ACopyKeptAsideLetsNoOneReadWhomTheFileKeptOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Not tried here: only root can be other users.";
+  for (const Kept& k : kKept) {
+    SCOPED_TRACE(k.way);
+    Testing::TempDir dir;
+    std::string why;
+    const std::string folder = Make(dir, k, why);
+    if (folder.empty()) GTEST_SKIP() << "Not tried here: " << why;
+    const std::string before = WhoMayRead(folder, "players.bin");
+    std::string error;
+    {
+      std::optional<Testing::ScopedWithoutCapability> player;
+      if (!k.groupGiven) {
+        ASSERT_TRUE(player.emplace(CAP_CHOWN).Dropped());
+      }
+      ASSERT_TRUE(Fs::WriteCopyAtomic(folder + "/players.bin", folder + "/players.bin.broken", "old", 3, &error))
+          << error;
+    }
+    EXPECT_EQ(Testing::ReadFile(folder + "/players.bin.broken"), "old");
+    const std::string copy = WhoMayRead(folder, "players.bin.broken");
+    EXPECT_TRUE(NoWider(copy, before)) << "the file " << before << ", its copy " << copy;
+    // The file gone meanwhile: its copy is the player's alone.
+    ASSERT_TRUE(Fs::WriteCopyAtomic(folder + "/gone.bin", folder + "/gone.bin.broken", "old", 3, &error)) << error;
+    EXPECT_EQ(WhoMayRead(folder, "gone.bin.broken"), "000");
+  }
+}
+
 // The temporary file a save writes admits no one the saved file does not,
 // from the moment it is made: a user who opened it then would read every
 // byte written later. Before the first byte it already has the saved

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -163,8 +164,9 @@ TEST(SavePlace, ASaveIsWrittenIntoAFileBoundOverItsName) {
       std::string beside;  // what was beside the file while it was written
       Fs::SaveStepForTesting() = [&](int) {
         beside.clear();  // the last step is the one before the file is written
+        // A checked save's journal aside (its own tests look at it).
         for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
-          if (e.name != "." && e.name != ".." && e.name != "players.bin")
+          if (e.name != "." && e.name != ".." && e.name != "players.bin" && e.name.find(".saving") == std::string::npos)
             beside += e.name + (e.name.find(".tmp") == std::string::npos ? "" : " (a temporary name)") + " holding " +
                       Testing::ReadFile(dir / "data" + "/" + e.name) + "; ";
       };
@@ -256,6 +258,42 @@ TEST(SavePlace, ABoundFilesWholeSaveCutShortIsOffered) {
     });
     if (IsSkipped()) return;
   }
+}
+
+// A kill while the save was written into a bound file: the next start
+// writes that save into it, and keeps nothing aside, the torn file being
+// the game's own.
+TEST(SavePlace, ABoundFilesSaveCutShortIsFinishedByTheNextStart) {
+  Testing::TempDir dir;
+  const std::string file = dir / "data/players.bin", outside = dir / "outside/players.bin";
+  ExpectRightWithBoundFile(file, outside, "the old save", [&] {
+    std::string wrong;
+    const std::string old = "the old save";
+    Fs::ReplaceCheck check{Fs::IdentifyFile(file), {}, std::vector<uint8_t>(old.begin(), old.end())};
+    const std::string newest = "the newest save, longer than the old one";
+    const std::string killed = Testing::InChild([&]() -> std::string {
+      struct stat bound {};
+      if (::stat(outside.c_str(), &bound) != 0) return "no bound file";
+      // Killed as the bound file is about to be written into.
+      Fs::SaveStepForTesting() = [bound](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_ino == bound.st_ino && st.st_dev == bound.st_dev)
+          ::kill(::getpid(), SIGKILL);
+      };
+      return Fs::WriteFileAtomic(file, newest.data(), newest.size(), nullptr, &check) ? "saved" : "not saved";
+    });
+    if (killed != "the child ended badly: ") wrong += "the save: " + killed + "\n";
+    // Torn: half of it written.
+    Testing::WriteFile(outside, newest.substr(0, newest.size() / 2) + "d save");
+    Fs::FinishKilledSaves(file);
+    Fs::RemoveStaleTemporaryFiles(file);
+    const std::vector<std::string> kept = Fs::TakeKeptAside(file);
+    if (!kept.empty()) wrong += "kept: " + kept[0] + "\n";
+    if (Testing::ReadFile(outside) != newest) wrong += "the bound file holds " + Testing::ReadFile(outside) + "\n";
+    for (const Fs::DirEntry& e : Fs::FindFiles(dir / "data/*"))
+      if (e.name != "." && e.name != ".." && e.name != "players.bin") wrong += "left: " + e.name + "\n";
+    return wrong;
+  });
 }
 
 // The advice for a file not bound renames it, and works as written.

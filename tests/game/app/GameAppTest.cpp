@@ -409,11 +409,16 @@ TEST_F(GameAppTest, ADamagedProfileFileIsKeptAsideAndTheRestSaved) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   std::string damaged;
   ASSERT_NO_FATAL_FAILURE(WriteDamagedProfileFile(damaged));
+  ASSERT_EQ(::chmod(StoredPath().c_str(), 0600), 0);
   TestGame& g = Make<TestGame>();
   ASSERT_EQ(InitApp(), -1);
   ASSERT_EQ(mBackend.mBoxes.size(), 1u);
   EXPECT_EQ(mBackend.mBoxes[0].text, L"The players' file is damaged (player 2's name length is past the limit); it is kept as " +
                                          StringToWString(StoredPath()) + L".broken.");
+  // A private file's copy is private too.
+  struct stat copy {};
+  ASSERT_EQ(::stat((StoredPath() + ".broken").c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_mode & 07777, 0600u);
   EXPECT_EQ(g.GetProfile(0)->GetName(), L"Pemi");
   EXPECT_TRUE(g.GetProfile(1)->GetName().empty());
   EXPECT_EQ(Count("is damaged"), 1);
@@ -552,6 +557,15 @@ void SaveOnePlayer(const std::string& folder, const wchar_t* name) {
   players.SetFolder(folder);
   players.CreateProfile(name);
   ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
+}
+
+// The files beside the players' file in `folder`, with their bytes, but
+// the record of what was kept aside, which stays until a start's box about
+// it is answered.
+std::vector<std::pair<std::string, std::string>> CopiesBeside(const std::string& folder) {
+  auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+  std::erase_if(beside, [](const auto& file) { return file.first == "profdatavx.bin.kept"; });
+  return beside;
 }
 
 // The players' names in the stored file (of the data folder `folder`), in
@@ -799,7 +813,7 @@ TEST_F(GameAppTest, TwoDataFoldersSharingThePlayersFileByAHardLinkKeepEachGamesS
     EXPECT_EQ(StoredNames(second), secondsOwn);
     // Each game found its own file at its save: nothing was kept aside.
     for (const std::string& folder : {first, second}) {
-      const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+      const auto beside = CopiesBeside(folder);
       EXPECT_TRUE(beside.empty()) << folder << beside[0].first;
     }
     mApp.reset();
@@ -932,7 +946,7 @@ TEST_F(GameAppTest, WhateverHappenedToThePlayersFileTheSaveLandsAtItsName) {
         << ::testing::PrintToString(game.told);
     // The next start.
     EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Ana", L"Cid"}));
-    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    const auto beside = CopiesBeside(folder);
     if (theirs.empty()) {
       EXPECT_EQ(beside.size(), 0u) << beside[0].first;
       for (const auto& lines : {game.told, game.boxes})
@@ -1007,7 +1021,7 @@ TEST_F(GameAppTest, ASaveInPlayThatKeepsAFileAsideTellsItAtOnce) {
 // program's file comes with its own mode (0644).
 enum class During { Nothing, Removed, Touched, SameBytes, Newer };
 enum class Holds { Nothing, Read, Theirs, Progress };
-enum class Kill { None, WhileWriting, BeforeTheSwap, AfterTheSwap };
+enum class Kill { None, WhileWriting, BeforeTheFirstRename, BeforeTheSwap, AfterTheSwap };
 enum class Close { Shutdown, Sigterm };
 struct SaveRow {
   const char* name;
@@ -1044,14 +1058,23 @@ constexpr SaveRow kSaveRows[] = {
      Close::Sigterm, Holds::Progress, Holds::Theirs, true, true, 0, 0600},
     {"the same backup put back in ten sessions", During::Newer, true, 10, Kill::None, Close::Shutdown, Holds::Progress,
      Holds::Theirs, true, true, 0, 0600},
+    // A kill at any step of the save: the next start finishes it.
     {"newer bytes and progress, a kill while the save is written", During::Newer, true, 1, Kill::WhileWriting,
-     Close::Shutdown, Holds::Theirs, Holds::Nothing, false, false, -SIGKILL, 0644},
+     Close::Shutdown, Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
+    {"newer bytes and progress, a kill before the first rename", During::Newer, true, 1, Kill::BeforeTheFirstRename,
+     Close::Shutdown, Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
     {"newer bytes and progress, a kill before the swap", During::Newer, true, 1, Kill::BeforeTheSwap, Close::Shutdown,
-     Holds::Theirs, Holds::Progress, false, true, -SIGKILL, 0644},
+     Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
     {"newer bytes and progress, a kill after the swap", During::Newer, true, 1, Kill::AfterTheSwap, Close::Shutdown,
      Holds::Progress, Holds::Theirs, false, true, -SIGKILL, 0600},
-    {"progress, a kill before the swap", During::Nothing, true, 1, Kill::BeforeTheSwap, Close::Shutdown, Holds::Read,
-     Holds::Progress, false, true, -SIGKILL, 0600},
+    {"progress, a kill while the save is written", During::Nothing, true, 1, Kill::WhileWriting, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill before the first rename", During::Nothing, true, 1, Kill::BeforeTheFirstRename, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill before the swap", During::Nothing, true, 1, Kill::BeforeTheSwap, Close::Shutdown,
+     Holds::Progress, Holds::Nothing, false, false, -SIGKILL, 0600},
+    {"progress, a kill after the swap", During::Nothing, true, 1, Kill::AfterTheSwap, Close::Shutdown, Holds::Progress,
+     Holds::Nothing, false, false, -SIGKILL, 0600},
 };
 
 TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
@@ -1108,6 +1131,7 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
         }
         auto& limits = Fs::FileSystemLimitsForTesting();
         if (row.kill == Kill::WhileWriting) Fs::SaveStepForTesting() = [](int) { ::kill(::getpid(), SIGKILL); };
+        if (row.kill == Kill::BeforeTheFirstRename) limits.beforeSwap = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.kill == Kill::BeforeTheSwap) limits.partnerMade = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.kill == Kill::AfterTheSwap) limits.afterSwap = [](const char*) { ::kill(::getpid(), SIGKILL); };
         if (row.close == Close::Shutdown) {
@@ -1148,34 +1172,102 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
     // No box or warning is built on the quit signal's watcher thread.
     EXPECT_EQ(Naming(game.told, "box opened: ") + Naming(game.told, "warning shown: "), 0)
         << ::testing::PrintToString(game.told);
-    // What the session left at the name.
-    EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
-    if (row.atName != Holds::Nothing) {
+    // What the session left at the name, where it ended as it does.
+    auto atName = [&] {
+      EXPECT_EQ(Fs::Exists(file), row.atName != Holds::Nothing);
+      if (row.atName == Holds::Nothing) return;
       EXPECT_EQ(named(Testing::ReadFile(file)), named(holding(row.atName)));
       struct stat st {};
       EXPECT_EQ(::stat(file.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, row.mode);
-    }
-    // The next start.
+    };
+    if (row.kill == Kill::None) atName();
+    // The next start, and the players it shows.
+    const std::string shownPath = mDir / "shown";
     const Testing::ChildGame next = Testing::RunGameInChild(mBackend, [&] {
       TestGame& g = Make<TestGame>();
       if (InitApp() != -1) return 90;
+      Buffer shown;
+      g.GetProfiles().WriteFile(shown);
+      Testing::WriteFile(shownPath, std::string(reinterpret_cast<const char*>(shown.GetDataPtr()),
+                                                static_cast<size_t>(shown.GetDataLen())));
       g.Shutdown();
       return g.ExitCode();
     });
     EXPECT_EQ(next.exit, 0);
+    // What is at the name then (a killed save finished by that start).
+    if (row.atName != Holds::Nothing) {
+      EXPECT_EQ(named(Testing::ReadFile(shownPath)), named(holding(row.atName)));
+      atName();
+    }
     for (const auto& lines : {next.told, next.boxes}) {
       EXPECT_EQ(Naming(lines, keptName), row.toldAtNextStart ? 1 : 0) << ::testing::PrintToString(lines);
       EXPECT_EQ(Naming(lines, "rename it to profdatavx.bin"), row.toldAtNextStart ? 1 : 0);
     }
     // What is beside it then.
-    const auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
+    const auto beside = CopiesBeside(folder);
     EXPECT_EQ(beside.size(), row.beside == Holds::Nothing ? 0u : 1u) << ::testing::PrintToString(beside);
     if (beside.size() == 1 && row.beside != Holds::Nothing) {
       EXPECT_EQ(beside[0].first, "profdatavx-2.bin");
       EXPECT_EQ(named(beside[0].second), named(holding(row.beside)));
     }
     mApp.reset();
+  }
+}
+
+// What the last save kept aside is told at every start until the player
+// answers the box: a start killed or asked to end at the box tells nothing
+// it can take back, and the start after it tells it again; once answered,
+// it is not told again.
+TEST_F(GameAppTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
+  Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
+  const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
+  const std::string file = folder + "profdatavx.bin", aside = folder + "profdatavx-2.bin";
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
+  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
+  // A session whose save keeps another program's file aside.
+  const Testing::ChildGame kept = Testing::RunGameInChild(mBackend, [&] {
+    TestGame& g = Make<TestGame>();
+    if (InitApp() != -1) return 90;
+    g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+    if (::rename((mDir / "other/profdatavx.bin").c_str(), file.c_str()) != 0) return 91;
+    g.Shutdown();
+    return g.ExitCode();
+  });
+  ASSERT_EQ(kept.exit, 0);
+  ASSERT_TRUE(Fs::IsFile(aside));
+  enum class End { KilledAtTheBox, AskedToEndAtTheBox, Answered, Later };
+  for (const End end : {End::KilledAtTheBox, End::AskedToEndAtTheBox, End::Answered, End::Later}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Testing::HeldBackend backend;
+    const Testing::ChildGame start = Testing::RunGameInChild(backend, [&] {
+      std::optional<ScopedWindowBackend> scope;
+      scope.emplace(backend);
+      if (end == End::KilledAtTheBox) backend.mOnBox = [](const FakeWindowBackend::Box&) { ::kill(::getpid(), SIGKILL); };
+      // As SIGTERM ends a box: it closes, and the request waits for the loop.
+      if (end == End::AskedToEndAtTheBox)
+        backend.mOnBox = [&backend](const FakeWindowBackend::Box&) {
+          backend.Queue(WM_ENDSESSION, 1, 0, HWND_BROADCAST);
+        };
+      TestGame& g = Make<TestGame>();
+      if (InitApp() != -1) return 90;
+      // The game goes on: its main loop takes the request to end, or runs.
+      if (end == End::AskedToEndAtTheBox) {
+        if (backend.mBoxes.empty()) return 92;  // nothing asked it to end
+        g.Start();
+        return g.ExitCode();
+      }
+      g.SplashToLoader();
+      if (!StepUntil([&] { return g.mMainMenu != nullptr; })) return 91;
+      g.Shutdown();
+      return g.ExitCode();
+    });
+    // Told on standard error as the box opens; the box itself is seen only
+    // of a start that ended as it does.
+    EXPECT_EQ(Naming(start.told, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.told);
+    if (end == End::Answered || end == End::Later) {
+      EXPECT_EQ(Naming(start.boxes, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.boxes);
+    }
   }
 }
 
