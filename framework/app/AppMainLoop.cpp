@@ -18,6 +18,7 @@
 #include "framework/platform/EmulatedDisplay.h"
 #include "framework/platform/Memory.h"
 #include "framework/platform/QuitSignals.h"
+#include "framework/platform/Registry.h"
 #include "framework/platform/SdlWindow.h"
 #include "framework/platform/Threads.h"
 #include "framework/platform/WindowSystem.h"
@@ -308,6 +309,12 @@ void PlixAppBase::UpdateTick() {
   if (!mIsMinimised && mAppWidgets->UpdateTick()) ++mDirtyTicks;
   if (mMusicOutput) mMusicOutput->Update();
   SweepSharedImages();
+  // What an earlier session kept aside is told at every start until the
+  // player answered it.
+  if (mSettingsNoticesShown && !mShuttingDown) {
+    mSettingsNoticesShown = false;
+    GetRegistryStore().ForgetToldKeptAside();
+  }
   // A settings write that failed in play is shown as soon as it is known;
   // a recording keeps no box.
   if (!mDemoRecording) ShowSettingsNotices();

@@ -223,6 +223,9 @@ void PlixAppBase::ShowSettingsNotices(bool atClose) {
   RegistryStore& store = GetRegistryStore();
   if (!store.HasNotices()) return;
   for (const std::string& line : store.TakeNotices()) ShowMessageBox(line, mProductTitle, MB_OK | MB_ICONWARNING);
+  // A request to end closes the boxes too: only a loop that goes on knows
+  // they were answered.
+  mSettingsNoticesShown = true;
 }
 
 void PlixAppBase::LoadSettings() {

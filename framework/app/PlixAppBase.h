@@ -420,6 +420,8 @@ public:
   // as the players' final save).
   // Not while shutting down, unless `atClose` asks for it.
   void ShowSettingsNotices(bool atClose = false);
+  // ShowSettingsNotices showed its boxes, not yet known answered.
+  bool mSettingsNoticesShown = false;
   // A copy kept aside of the file `copyOf` (when given) gets no more access
   // than that one (Fs::WriteCopyAtomic).
   bool WriteBytesToFile(const std::string& fileName, const void* data, size_t length, std::string* error = nullptr,

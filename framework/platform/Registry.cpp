@@ -169,7 +169,8 @@ void RegistryStore::Load() {
   // Told at every start after the save that kept it, however that session
   // ended.
   const std::string native = Fs::NativePath(mPath);
-  for (const std::string& aside : Fs::TakeKeptAside(mPath))
+  mAsideToTell = Fs::ReadKeptAside(mPath);
+  for (const std::string& aside : mAsideToTell)
     Tell("Another version of the settings file " + native + ", found when the game last saved it, is kept as " +
          aside + ". To use it instead, close the game and " + Fs::HowToPutInPlace(mPath) + ".");
   // Before it is read; the bytes read tell the store's own file from
@@ -218,6 +219,15 @@ void RegistryStore::Load() {
     mWritable = false;
   }
   Tell(mLoadError);
+}
+
+void RegistryStore::ForgetToldKeptAside() {
+  std::vector<std::string> told;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    told.swap(mAsideToTell);
+  }
+  if (!told.empty()) Fs::ForgetKeptAside(mPath, told);
 }
 
 bool RegistryStore::TakeKeptAside() {

@@ -84,6 +84,9 @@ public:
   // first; taking them empties the list. The file is read before any
   // window exists: the application shows them once it can.
   std::vector<std::string> TakeNotices();
+  // The player answered the notices of what an earlier session kept aside:
+  // the record forgets them. Until then every start tells them again.
+  void ForgetToldKeptAside();
   bool HasNotices() const { return mNoticesWaiting.load(std::memory_order_acquire); }
   // How many times the file was written since the store was opened: a
   // batch of changes is one write.
@@ -144,6 +147,8 @@ private:
   std::string mLoadError;
   bool mSaveFailureTold = false;
   std::vector<std::string> mNotices;
+  // What the record named as the file was read, told but not yet answered.
+  std::vector<std::string> mAsideToTell;
   std::atomic<bool> mNoticesWaiting{false};
   int mWriteCount = 0;
   bool mKeptAside = false;

@@ -1215,58 +1215,74 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
   }
 }
 
-// What the last save kept aside is told at every start until the player
-// answers the box: a start killed or asked to end at the box tells nothing
-// it can take back, and the start after it tells it again; once answered,
-// it is not told again.
+// What the last save kept aside, of the players' or the settings file, is
+// told at every start until the player answers the box: a start killed or
+// asked to end at the box tells nothing it can take back, and the start
+// after it tells it again; once answered, it is not told again.
 TEST_F(GameAppTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
-  const std::string file = folder + "profdatavx.bin", aside = folder + "profdatavx-2.bin";
   ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
-  ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
-  // A session whose save keeps another program's file aside.
-  const Testing::ChildGame kept = Testing::RunGameInChild(mBackend, [&] {
-    TestGame& g = Make<TestGame>();
-    if (InitApp() != -1) return 90;
-    g.SetCurrentProfile(g.CreateProfile(L"Cid"));
-    if (::rename((mDir / "other/profdatavx.bin").c_str(), file.c_str()) != 0) return 91;
-    g.Shutdown();
-    return g.ExitCode();
-  });
-  ASSERT_EQ(kept.exit, 0);
-  ASSERT_TRUE(Fs::IsFile(aside));
-  enum class End { KilledAtTheBox, AskedToEndAtTheBox, Answered, Later };
-  for (const End end : {End::KilledAtTheBox, End::AskedToEndAtTheBox, End::Answered, End::Later}) {
-    SCOPED_TRACE(static_cast<int>(end));
-    Testing::HeldBackend backend;
-    const Testing::ChildGame start = Testing::RunGameInChild(backend, [&] {
-      std::optional<ScopedWindowBackend> scope;
-      scope.emplace(backend);
-      if (end == End::KilledAtTheBox) backend.mOnBox = [](const FakeWindowBackend::Box&) { ::kill(::getpid(), SIGKILL); };
-      // As SIGTERM ends a box: it closes, and the request waits for the loop.
-      if (end == End::AskedToEndAtTheBox)
-        backend.mOnBox = [&backend](const FakeWindowBackend::Box&) {
-          backend.Queue(WM_ENDSESSION, 1, 0, HWND_BROADCAST);
-        };
+  for (const bool settings : {false, true}) {
+    SCOPED_TRACE(settings ? "the settings file" : "the players' file");
+    ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
+    // Each session reads and saves the settings in a file, as the game does.
+    const std::string settingsFile = mDir / "registry.txt";
+    std::optional<RegistryStore> store;
+    std::optional<ScopedRegistryStore> scopedStore;
+    auto useSettingsFile = [&] {
+      if (!settings) return;
+      store.emplace(settingsFile);
+      scopedStore.emplace(*store);
+    };
+    const std::string file = settings ? settingsFile : folder + "profdatavx.bin";
+    const std::string aside = file.substr(0, file.rfind('.')) + "-2" + file.substr(file.rfind('.'));
+    // A session whose save keeps another program's file aside.
+    const Testing::ChildGame kept = Testing::RunGameInChild(mBackend, [&] {
+      useSettingsFile();
       TestGame& g = Make<TestGame>();
       if (InitApp() != -1) return 90;
-      // The game goes on: its main loop takes the request to end, or runs.
-      if (end == End::AskedToEndAtTheBox) {
-        if (backend.mBoxes.empty()) return 92;  // nothing asked it to end
-        g.Start();
-        return g.ExitCode();
-      }
-      g.SplashToLoader();
-      if (!StepUntil([&] { return g.mMainMenu != nullptr; })) return 91;
+      g.SetCurrentProfile(g.CreateProfile(L"Cid"));
+      if (::rename((mDir / "other/profdatavx.bin").c_str(), file.c_str()) != 0) return 91;
       g.Shutdown();
       return g.ExitCode();
     });
-    // Told on standard error as the box opens; the box itself is seen only
-    // of a start that ended as it does.
-    EXPECT_EQ(Naming(start.told, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.told);
-    if (end == End::Answered || end == End::Later) {
-      EXPECT_EQ(Naming(start.boxes, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.boxes);
+    ASSERT_EQ(kept.exit, 0);
+    ASSERT_TRUE(Fs::IsFile(aside)) << aside;
+    enum class End { KilledAtTheBox, AskedToEndAtTheBox, Answered, Later };
+    for (const End end : {End::KilledAtTheBox, End::AskedToEndAtTheBox, End::Answered, End::Later}) {
+      SCOPED_TRACE(static_cast<int>(end));
+      Testing::HeldBackend backend;
+      const Testing::ChildGame start = Testing::RunGameInChild(backend, [&] {
+        useSettingsFile();
+        std::optional<ScopedWindowBackend> scope;
+        scope.emplace(backend);
+        if (end == End::KilledAtTheBox)
+          backend.mOnBox = [](const FakeWindowBackend::Box&) { ::kill(::getpid(), SIGKILL); };
+        // As SIGTERM ends a box: it closes, and the request waits for the loop.
+        if (end == End::AskedToEndAtTheBox)
+          backend.mOnBox = [&backend](const FakeWindowBackend::Box&) {
+            backend.Queue(WM_ENDSESSION, 1, 0, HWND_BROADCAST);
+          };
+        TestGame& g = Make<TestGame>();
+        if (InitApp() != -1) return 90;
+        // The game goes on: its main loop takes the request to end, or runs.
+        if (end == End::AskedToEndAtTheBox) {
+          if (backend.mBoxes.empty()) return 92;  // nothing asked it to end
+          g.Start();
+          return g.ExitCode();
+        }
+        g.SplashToLoader();
+        if (!StepUntil([&] { return g.mMainMenu != nullptr; })) return 91;
+        g.Shutdown();
+        return g.ExitCode();
+      });
+      // Told on standard error as the box opens; the box itself is seen only
+      // of a start that ended as it does.
+      EXPECT_EQ(Naming(start.told, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.told);
+      if (end == End::Answered || end == End::Later) {
+        EXPECT_EQ(Naming(start.boxes, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.boxes);
+      }
     }
   }
 }
