@@ -390,12 +390,17 @@ starting() {
 # nothing of its test running once it has ended: not what the test started
 # in a process group of its own (as a test running ctest does) or in a
 # session of its own, and not a test whose main process ($3: ignores the
-# signal, or ends on it) and a member of its group ignore it. Each process
-# is waited for a while once the launcher has ended: one killed may still
-# be going on a busy machine.
+# signal, or ends on it) and a member of its group ignore it; nor when the
+# signal came (early) just before the launcher waits for a test that
+# ignores it. Each process is waited for a while once the launcher has
+# ended: one killed may still be going on a busy machine.
 stopped() {
-  local mode=$1 signal=$2 how=$3 pids=() ready= waits= sent=
-  CTEST_LIMIT=150 launch "$mode" bash -c '
+  local mode=$1 signal=$2 how=$3 pids=() ready= waits= sent= at='(none)'
+  [ "$how" != early ] || at='_status=0'
+  # Ignored from its start: the signal may come early.
+  local ignore=()
+  [ "$how" = ends ] || ignore=(env --ignore-signal="$signal")
+  SIGNAL_AT=$at SIGNAL=$signal CTEST_LIMIT=150 launch "$mode" "${ignore[@]}" bash -c '
     exec </dev/null
     set -m
     sleep 600 >/dev/null 2>&1 &
@@ -405,15 +410,15 @@ stopped() {
     echo "pid $!"
     bash -c "trap \"\" TERM INT HUP QUIT; exec sleep 600" >/dev/null 2>&1 &
     echo "pid $!"
-    [ "$1" = ends ] || trap "" "$2"
     echo "pid $$"
     echo ready
-    exec sleep 600 >/dev/null 2>&1' _ "$how" "$signal"
+    exec sleep 600 >/dev/null 2>&1'
   while next_line "$mode: a test stopped by SIG$signal ($how)"; do
     case $line in
       "pid "*) pids+=("${line#pid }") ;;
       ready) ready=1 ;;
       "waits for its test") waits=1 ;;
+      "signalled at $at") sent=1 ;;
     esac
     [ -z "$sent" ] && [ -n "$ready" ] && [ -n "$waits" ] || continue
     end=$((SECONDS + patience))
@@ -549,7 +554,7 @@ for mode in "${modes[@]}"; do
     for at in '_start=(setsid)' '_child=$_started' '_timer='; do check starting "$mode" "$signal" "$at"; done
   done
   for signal in INT TERM; do
-    for how in ends ignores; do check stopped "$mode" "$signal" "$how"; done
+    for how in ends ignores early; do check stopped "$mode" "$signal" "$how"; done
   done
   check given "$mode"
   check by_hand "$mode"

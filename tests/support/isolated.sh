@@ -360,6 +360,16 @@ _child= _pending= _stopped=
 stop() {
   if [ -z "$_stopped" ]; then
     _stopped=$((SECONDS + _grace))
+    # The wait for the test ends soon after the grace at the latest: a
+    # signal that came just before it began did not end it. (A read of a
+    # pipe that ends with this launcher, as the timer's.)
+    trap : USR1
+    exec {_waker}> >(
+      exec 8<&- 9<&- {_guard}>&- >/dev/null 2>&1
+      [ -z "${_timer:-}" ] || exec {_timer}>&-
+      read -r -t "$((_grace + 1))" _
+      [ $? -le 128 ] || kill -USR1 "$$"
+    )
     # A session the test started is found by its leader's parent: looked
     # for before the signal ends that parent.
     [ -z "$_child" ] || members "$_child"
