@@ -322,15 +322,6 @@ end_test() {
   done
   return 0
 }
-# Outlives the launcher: reads the test's session, then waits for the end
-# of its pipe, which comes however the launcher ends; "over" means the
-# launcher ended the test itself.
-exec {_guard}> >(
-  exec 8<&- 9<&- >/dev/null 2>&1
-  read -r _session || exit 0
-  read -r _over
-  [ "$_over" = over ] || end_test "$_session"
-)
 # The launcher's own limit: a tenth of CTest's before it (15 to 30 s), a third
 # of that for the group to end when asked, the rest to spare: on a busy
 # machine one look through the processes can take seconds.
@@ -344,6 +335,18 @@ if [[ ${PLIX_CTEST_TIMEOUT:-} =~ ^[0-9]+ ]]; then
   _limit=$((_ctest - _margin)) _grace=$((_margin / 3))
 fi
 unset PLIX_CTEST_TIMEOUT
+# Outlives the launcher: reads the test's session, then waits for the end
+# of its pipe, which comes however the launcher ends; "over" means the
+# launcher ended the test itself. A signal for the run reaches all of
+# ctest's group, this one too, and ctest may kill the launcher outright
+# then: this one stays to end the test, within the launcher's grace.
+exec {_guard}> >(
+  trap '' TERM INT QUIT HUP
+  exec 8<&- 9<&- >/dev/null 2>&1
+  read -r _session || exit 0
+  read -r _over
+  [ "$_over" = over ] || end_test "$_session" "$_grace"
+)
 
 _as=()
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
