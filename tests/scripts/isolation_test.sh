@@ -386,6 +386,56 @@ starting() {
   fi
 }
 
+# A launcher stopped (SIG$2 to it, as ctest passes on a Ctrl-C) leaves
+# nothing of its test running once it has ended: not what the test started
+# in a process group of its own (as a test running ctest does) or in a
+# session of its own, and not a test whose main process ($3: ignores the
+# signal, or ends on it) and a member of its group ignore it; nor when the
+# signal came (early) just before the launcher waits for a test that
+# ignores it. Each process is waited for a while once the launcher has
+# ended: one killed may still be going on a busy machine.
+stopped() {
+  local mode=$1 signal=$2 how=$3 pids=() ready= waits= sent= at='(none)'
+  [ "$how" != early ] || at='_status=0'
+  # Ignored from its start: the signal may come early.
+  local ignore=()
+  [ "$how" = ends ] || ignore=(env --ignore-signal="$signal")
+  SIGNAL_AT=$at SIGNAL=$signal CTEST_LIMIT=150 launch "$mode" "${ignore[@]}" bash -c '
+    exec </dev/null
+    set -m
+    sleep 600 >/dev/null 2>&1 &
+    echo "pid $!"
+    set +m
+    setsid sleep 600 >/dev/null 2>&1 &
+    echo "pid $!"
+    bash -c "trap \"\" TERM INT HUP QUIT; exec sleep 600" >/dev/null 2>&1 &
+    echo "pid $!"
+    echo "pid $$"
+    echo ready
+    exec sleep 600 >/dev/null 2>&1'
+  while next_line "$mode: a test stopped by SIG$signal ($how)"; do
+    case $line in
+      "pid "*) pids+=("${line#pid }") ;;
+      ready) ready=1 ;;
+      "waits for its test") waits=1 ;;
+      "signalled at $at") sent=1 ;;
+    esac
+    [ -z "$sent" ] && [ -n "$ready" ] && [ -n "$waits" ] || continue
+    end=$((SECONDS + patience))
+    until in_wait "$launched" || [ "$SECONDS" -ge "$end" ]; do nap 0.01; done
+    sent=1
+    kill -"$signal" "$launched"
+  done
+  ended
+  [ -n "$sent" ] || { fail "$mode: the test to be stopped by SIG$signal ($how) did not start: $out"; kill -KILL "${pids[@]}" 2>/dev/null; return; }
+  over() { local s; ! read -r -a s 2>/dev/null <"/proc/$1/stat" || [[ ${s[2]} == [ZX] ]]; }
+  for pid in "${pids[@]}"; do
+    end=$((SECONDS + 60))
+    until over "$pid" || [ "$SECONDS" -ge "$end" ]; do nap 0.05; done
+    over "$pid" || { fail "$mode: SIG$signal to the launcher ($how) left the test's $pid running: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; kill -KILL "$pid"; }
+  done
+}
+
 # A launcher held up (as a busy machine can hold one) until it reaches its
 # timer past CTest's limit, 2 s (its own is 1 s), still ends the test at
 # once, saying so: CTest would kill it all outright. Once the timer is over
@@ -501,7 +551,10 @@ for mode in "${modes[@]}"; do
   # Before the test's process is made; running the test's command, not yet
   # known; known.
   for signal in TERM INT QUIT HUP; do
-    for at in 'set -m' '_child=$_started' '_timer='; do check starting "$mode" "$signal" "$at"; done
+    for at in '_start=(setsid)' '_child=$_started' '_timer='; do check starting "$mode" "$signal" "$at"; done
+  done
+  for signal in INT TERM; do
+    for how in ends ignores early; do check stopped "$mode" "$signal" "$how"; done
   done
   check given "$mode"
   check by_hand "$mode"

@@ -132,9 +132,10 @@ echo "stopped by its launcher after $((SECONDS - started)) s of CTest's $limit, 
 mkdir "$scratch/stop"
 cat >"$scratch/writes.sh" <<'WRITES'
 echo left >"$HOME/left"
+echo "$$" >"$1/writes.pid"
 echo "$TMPDIR" >"$1/tmpdir.tmp"
 mv "$1/tmpdir.tmp" "$1/tmpdir"
-sleep 600
+exec sleep 600
 WRITES
 cat >"$scratch/stop/CTestTestfile.cmake" <<CTEST
 add_test(writes bash [[$launcher]] bash [[$scratch/writes.sh]] [[$scratch]])
@@ -155,7 +156,14 @@ kill -TERM -- "-$group"
 end=$((SECONDS + 30))
 while [ -e "$private" ] && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
 [ ! -e "$private" ] || { echo "FAIL: with ctest stopped, the launcher left its folder $private"; rm -rf -- "$private"; exit 1; }
-echo "with ctest stopped, the launcher removed its folder"
+# Ended too, though ctest may have killed its launcher outright: what the
+# launcher left to end it got the signal as well.
+writes=$(<"$scratch/writes.pid")
+alive_pid() { local s; read -r -a s 2>/dev/null </proc/$1/stat && [[ ${s[2]} != [ZX] ]]; }
+end=$((SECONDS + 30))
+while alive_pid "$writes" && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+! alive_pid "$writes" || { echo "FAIL: with ctest stopped, its test $writes runs on"; kill -KILL "$writes"; exit 1; }
+echo "with ctest stopped, the launcher removed its folder and ended its test"
 
 # A launcher killed outright (kill -9, as CTest's own limit kills it) leaves
 # nothing of its own behind: its timer goes with it, and never signals the
@@ -188,6 +196,29 @@ wait "$launched" 2>/dev/null || true
 for pid in "${own[@]}"; do
   ! stays "$pid" || { echo "FAIL: 10 s after the launcher was killed, its process ${pid%:*} is left: $(tr '\0' ' ' <"/proc/${pid%:*}/cmdline")"; kill -KILL "${pid%:*}"; exit 1; }
 done
-# Its folder, its lock no longer held, goes with the next launcher.
-PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
 echo "a launcher killed outright leaves nothing of its own behind"
+
+# A signal for the whole run reaches all of ctest's group (a Ctrl-C on
+# ctest-headless.sh), and ctest may kill the launcher outright before it
+# passed the signal on: its test is ended all the same.
+rm -f "$scratch/writes.pid"
+set -m
+PLIX_TEST_ISOLATION=env bash "$launcher" bash "$scratch/writes.sh" "$scratch" >/dev/null 2>&1 &
+launched=$!
+set +m
+end=$((SECONDS + 60))
+until [ -s "$scratch/writes.pid" ]; do
+  [ "$SECONDS" -lt "$end" ] && kill -0 "$launched" 2>/dev/null || { echo "FAIL: the test to stop never started"; exit 1; }
+  sleep 0.1
+done
+writes=$(<"$scratch/writes.pid")
+kill -TERM -- "-$launched"
+kill -KILL "$launched"
+wait "$launched" 2>/dev/null || true
+end=$((SECONDS + 60))
+while alive_pid "$writes" && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+! alive_pid "$writes" || { echo "FAIL: its launcher's group signalled and the launcher killed, the test $writes runs on"; kill -KILL "$writes"; exit 1; }
+# The folders of the killed launchers, their locks no longer held, go with
+# the next launcher.
+PLIX_TEST_ISOLATION=env bash "$launcher" true 2>/dev/null
+echo "its launcher's group signalled and the launcher killed, the test is ended"

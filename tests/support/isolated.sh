@@ -23,16 +23,21 @@
 #   beside the run is still reached through its abstract socket. Without a
 #   namespace (or with PLIX_TEST_ISOLATION=env) only the environment points
 #   elsewhere.
-# - The test runs in a process group of its own, with the signals as the
-#   launcher got them; a signal the launcher is asked to end with is passed
-#   on to the group. When the test ends, or the launcher alone is killed,
-#   what is left of the group is asked to end, then killed: an X server it
-#   started removes its socket. CTest's time limit (PLIX_CTEST_TIMEOUT, from
-#   plix_add_test) kills every process of the test at once: the launcher
-#   keeps its own a little before it, asks the group to end, kills it after
-#   a few seconds, and fails the test, saying so.
-# - After the test's main process: what is left of its group, still there
-#   after 10 s, is named by pid and command line; then what the test left in
+# - The test runs in a session of its own (its main process leads it and
+#   its process group), with the signals as the launcher got them; what it
+#   starts stays in that session, in whatever groups, and a session it
+#   starts is found by its leader's parent. A signal the launcher is asked
+#   to end with is passed on to the test's group, and stops it: within the
+#   launcher's grace (below), once, the main process has ended or is
+#   killed, and all that is left of the sessions with it. When the test
+#   ends, or the launcher alone is killed, what is left is asked to end,
+#   then killed: an X server it started removes its socket. CTest's time
+#   limit (PLIX_CTEST_TIMEOUT, from plix_add_test) kills every process of
+#   the test at once: the launcher keeps its own a little before it, asks
+#   what is left to end, kills it after a few seconds, and fails the test,
+#   saying so.
+# - After the test's main process, unless stopped: what is left of its
+#   sessions, still there after 10 s, is named by pid and command line; then what the test left in
 #   the private home and XDG folders, in the masked real homes, in its
 #   working folder, and (with a namespace) in /tmp outside its own folder and
 #   the mounts; each is a "FAIL: ..." line, and fails it. TMPDIR goes with
@@ -244,56 +249,79 @@ left() {
   echo "FAIL: $1"
   _left=$((_left + 1))
 }
-# Sets _members to the pid and command line of each process of group $1
-# that is not over.
+# The test runs in a session of its own, and what it starts stays in that
+# session whatever process groups it makes (a test running ctest makes
+# some); a session started inside it (a launcher inside the test starts
+# one) is found by its leader's parent, and is the test's too while
+# anything is in it. (A pid namespace would hold them all, but needs
+# privileges this launcher does not assume.)
+declare -A _sessions=() _groups=()
+# Sets _members to the pid and command line of each process of the test's
+# sessions (its own is $1) that is not over, and _groups to their process
+# groups.
 members() {
-  _members=()
-  kill -0 -- "-$1" 2>/dev/null || return 0
-  local stat line pid args after='*) '
+  _members=() _groups=()
+  local stat line pid id args after='*) ' more=1
   local -a fields
+  local -A parent=() session=() group=() held=()
+  _sessions[$1]=1
   for stat in /proc/[0-9]*/stat; do
     IFS= read -r line 2>/dev/null <"$stat" || continue
     fields=(${line##$after})
-    [ "${fields[2]:-}" = "$1" ] && [ "${fields[0]}" != Z ] && [ "${fields[0]}" != X ] || continue
+    [ "${fields[0]:-Z}" != Z ] && [ "${fields[0]}" != X ] || continue
     pid=${line%% *}
+    parent[$pid]=${fields[1]} group[$pid]=${fields[2]} session[$pid]=${fields[3]}
+  done
+  while [ -n "$more" ]; do
+    more=
+    for pid in "${!session[@]}"; do
+      [ "${session[$pid]}" = "$pid" ] && [ -z "${_sessions[$pid]:-}" ] || continue
+      id=${session[${parent[$pid]}]:-}
+      [ -z "$id" ] || [ -z "${_sessions[$id]:-}" ] || _sessions[$pid]=1 more=1
+    done
+  done
+  for pid in "${!session[@]}"; do
+    [ -n "${_sessions[${session[$pid]}]:-}" ] || continue
+    held[${session[$pid]}]=1 _groups[${group[$pid]}]=1
     args=()
     mapfile -d "" args 2>/dev/null <"/proc/$pid/cmdline"
-    [ ${#args[@]} -gt 0 ] || { line=${line#*(}; args=("[${line%)*}]"); }
+    [ ${#args[@]} -gt 0 ] || { line=$(<"/proc/$pid/stat") 2>/dev/null; line=${line#*(}; args=("[${line%)*}]"); }
     _members+=("$pid ${args[*]}")
   done
+  # An empty session's number may be another's later.
+  for id in "${!_sessions[@]}"; do [ -n "${held[$id]:-}" ] || unset "_sessions[$id]"; done
 }
-# Once the test's main process has ended, what is left of its group ($1)
-# and does not end by itself within $2 seconds (10; it may be ending
-# already) is named, and fails the test.
+# Once the test's main process has ended, what is left of its sessions
+# ($1) and does not end by itself within $2 seconds (10; it may be ending
+# already) is named, and fails the test; unless the launcher is stopped
+# meanwhile.
 name_left() {
   local end=$((SECONDS + ${2:-10})) member
-  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ]; do nap 0.1; done
+  while members "$1"; [ ${#_members[@]} -gt 0 ] && [ "$SECONDS" -lt "$end" ] && [ -z "$_stopped" ]; do nap 0.1; done
+  [ -z "$_stopped" ] || return 0
   for member in "${_members[@]}"; do left "the test left a process behind: $member"; done
 }
-# Whether a process of group $1 still runs: one killed stays a zombie until
-# its new parent, init, reaps it, which a container's init may never do.
-group_runs() {
-  members "$1"
-  [ ${#_members[@]} -gt 0 ]
-}
-# Asks what is left of the test's process group ($1) to end, and kills it
-# when it has not within $2 seconds (30).
-end_group() {
-  kill -TERM -- "-$1" 2>/dev/null || return 0
-  local end=$((SECONDS + ${2:-30}))
-  while group_runs "$1" && [ "$SECONDS" -lt "$end" ]; do nap 0.2; done
-  kill -KILL -- "-$1" 2>/dev/null
+# Asks what is left of the test's sessions ($1) to end, each group once as
+# soon as it is seen, and kills it when it has not within $2 seconds (30).
+# One killed stays a zombie until its new parent, init, reaps it, which a
+# container's init may never do: that is over.
+end_test() {
+  local end=$((SECONDS + ${2:-30})) group
+  local -A asked=()
+  while members "$1"; [ ${#_members[@]} -gt 0 ]; do
+    for group in "${!_groups[@]}"; do
+      if [ "$SECONDS" -ge "$end" ]; then
+        kill -KILL -- "-$group" 2>/dev/null
+      elif [ -z "${asked[$group]:-}" ]; then
+        kill -TERM -- "-$group" 2>/dev/null
+        asked[$group]=1
+      fi
+    done
+    [ "$SECONDS" -lt "$end" ] || break
+    nap 0.2
+  done
   return 0
 }
-# Outlives the launcher: reads the test's group, then waits for the end of
-# its pipe, which comes however the launcher ends; "over" means the
-# launcher ended the group itself.
-exec {_guard}> >(
-  exec 8<&- 9<&- >/dev/null 2>&1
-  read -r _group || exit 0
-  read -r _over
-  [ "$_over" = over ] || end_group "$_group"
-)
 # The launcher's own limit: a tenth of CTest's before it (15 to 30 s), a third
 # of that for the group to end when asked, the rest to spare: on a busy
 # machine one look through the processes can take seconds.
@@ -307,6 +335,18 @@ if [[ ${PLIX_CTEST_TIMEOUT:-} =~ ^[0-9]+ ]]; then
   _limit=$((_ctest - _margin)) _grace=$((_margin / 3))
 fi
 unset PLIX_CTEST_TIMEOUT
+# Outlives the launcher: reads the test's session, then waits for the end
+# of its pipe, which comes however the launcher ends; "over" means the
+# launcher ended the test itself. A signal for the run reaches all of
+# ctest's group, this one too, and ctest may kill the launcher outright
+# then: this one stays to end the test, within the launcher's grace.
+exec {_guard}> >(
+  trap '' TERM INT QUIT HUP
+  exec 8<&- 9<&- >/dev/null 2>&1
+  read -r _session || exit 0
+  read -r _over
+  [ "$_over" = over ] || end_test "$_session" "$_grace"
+)
 
 _as=()
 if [ -n "${PLIX_ISOLATED_USER:-}" ]; then
@@ -317,30 +357,54 @@ unset PLIX_ISOLATED_USER
 # Signals are passed on to the test's group. Trapped before it starts: one
 # that comes while it starts (a busy machine can hold this shell there) is
 # kept, and passed on once the group is known, not taken by this shell.
-_child= _pending=
-for _signal in TERM INT QUIT HUP; do
-  trap "if [ -n \"\$_child\" ]; then kill -$_signal -- -\$_child 2>/dev/null; else _pending=$_signal; fi" "$_signal"
-done
-# Job control only while it starts: a group of its own, and SIGINT and
-# SIGQUIT as they came (a background job of a shell without it ignores
-# them). Its standard input is the launcher's.
-set -m
-"${_as[@]}" "$@" <&0 {_guard}>&- &
+# The first one stops the test: from then on it has the grace, once, to
+# end with all it started.
+_child= _pending= _stopped=
+stop() {
+  if [ -z "$_stopped" ]; then
+    _stopped=$((SECONDS + _grace))
+    # The wait for the test ends soon after the grace at the latest: a
+    # signal that came just before it began did not end it. (A read of a
+    # pipe that ends with this launcher, as the timer's.)
+    trap : USR1
+    exec {_waker}> >(
+      exec 8<&- 9<&- {_guard}>&- >/dev/null 2>&1
+      [ -z "${_timer:-}" ] || exec {_timer}>&-
+      read -r -t "$((_grace + 1))" _
+      [ $? -le 128 ] || kill -USR1 "$$"
+    )
+    # A session the test started is found by its leader's parent: looked
+    # for before the signal ends that parent.
+    [ -z "$_child" ] || members "$_child"
+  fi
+  if [ -n "$_child" ]; then kill -"$1" -- "-$_child" 2>/dev/null; else _pending=$1; fi
+}
+for _signal in TERM INT QUIT HUP; do trap "stop $_signal" "$_signal"; done
+# A session of its own (setsid needs no fork: a background command of a
+# shell without job control leads no group), with SIGINT and SIGQUIT as
+# they came, which such a command would ignore. Its standard input is the
+# launcher's.
+_start=(setsid)
+while read -r _key _ignored && [ "$_key" != SigIgn: ]; do :; done </proc/$$/status
+_default=
+(( 0x$_ignored & 0x2 )) || _default=INT
+(( 0x$_ignored & 0x4 )) || _default+=${_default:+,}QUIT
+[ -z "$_default" ] || _start=(env --default-signal="$_default" setsid)
+"${_start[@]}" "${_as[@]}" "$@" <&0 {_guard}>&- &
 _started=$!
-set +m
 echo "$_started" >&"$_guard"
-# Known once it runs the test's command (the kernel's flag for "forked, not
-# exec'd yet", 0x40, is gone): until then it is a copy of this shell, whose
-# traps would take a signal passed on and drop it.
+# Known once it leads its session: until then it may still be a copy of
+# this shell, whose traps would take a signal passed on and drop it, or in
+# this shell's group.
 while read -r _line 2>/dev/null </proc/$_started/stat && read -r -a _stat <<<"${_line##*) }" &&
-  (( _stat[6] & 0x40 )); do
+  [ "${_stat[3]}" != "$_started" ]; do
   nap 0.01
 done
 _child=$_started
 [ -z "$_pending" ] || kill -"$_pending" -- -"$_child" 2>/dev/null
 _timer=
 if [ -n "$_limit" ]; then
-  trap '_timed_out=1; end_group "$_child" "$_grace"' ALRM
+  trap '_timed_out=1; end_test "$_child" "$_grace"' ALRM
   # Counted, as CTest counts, from the start of this process (the same one
   # across the exec into a namespace).
   read -r _now _ </proc/uptime
@@ -357,23 +421,39 @@ if [ -n "$_limit" ]; then
     [ $? -le 128 ] || kill -ALRM "$$"
   )
 fi
+# Whether process $1 runs (not a zombie yet to be reaped).
+runs() {
+  local line
+  read -r line 2>/dev/null <"/proc/$1/stat" && [[ ${line##*) } != [ZX]* ]]
+}
 _status=0
 while :; do
   wait "$_child"
   _status=$?
   # A signal that the trap passed on ends the wait early.
   kill -0 "$_child" 2>/dev/null || break
+  if [ -n "$_stopped" ]; then
+    while runs "$_child" && [ "$SECONDS" -lt "$_stopped" ]; do nap 0.1; done
+    break
+  fi
 done
 # The timer ends with its pipe; it is not waited for.
 [ -z "$_timer" ] || exec {_timer}>&-
-trap - TERM INT QUIT HUP
 trap '' ALRM
 # Past the limit all of it was killed already: what is still there (a
 # process waiting on a disk) is named at once, so that the launcher is done
 # before CTest's own limit however slowly it looks.
-name_left "$_child" "${_timed_out:+0}"
-# Nothing of the test writes while its folders are looked into.
-[ -n "$_timed_out" ] || end_group "$_child" "$_grace"
+[ -n "$_stopped" ] || name_left "$_child" "${_timed_out:+0}"
+if [ -n "$_stopped" ]; then
+  # What is left is not named: it is ended with what is left of the grace.
+  _wait=$((_stopped - SECONDS))
+  end_test "$_child" "$((_wait > 0 ? _wait : 0))"
+  while wait "$_child"; _status=$?; runs "$_child"; do :; done
+elif [ -z "$_timed_out" ]; then
+  # Nothing of the test writes while its folders are looked into.
+  end_test "$_child" "$_grace"
+fi
+trap - TERM INT QUIT HUP
 echo over >&"$_guard"
 exec {_guard}>&-
 if [ -n "$_timed_out" ]; then
