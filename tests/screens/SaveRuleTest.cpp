@@ -19,12 +19,18 @@
 #include "framework/platform/Files.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/util/Utilities.h"
+#include "game/app/AlphaButton.h"
+#include "game/app/InfoBalloon.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/ProfileManager.h"
 #include "framework/platform/Registry.h"
 #include "framework/widget/Checkbox.h"
 #include "framework/widget/Slider.h"
+#include "game/screens/Hotel.h"
+#include "game/screens/Map.h"
 #include "game/screens/OptionsDialog.h"
 #include "game/screens/PlayerDialogs.h"
+#include "game/screens/WarningDialogs.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/screens/MenuTestSupport.h"
 #include "tests/support/HeldBackend.h"
@@ -82,6 +88,8 @@ public:
   void SoundHigh();
   void FullScreenOff();
   void DeleteBob();
+  void ThreeDOn();
+  void StoryToTheFirstDay();
 
 protected:
   std::string Folder() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")); }
@@ -125,7 +133,8 @@ protected:
     return End(close, held);
   }
 
-  // Ends the session of the game on `held` by `close`; its exit code.
+  // Ends the session of the game on `held` by `close`, and deletes the
+  // game as the program does; its exit code.
   int End(Close close, HeldBackend& held) {
     ScreenGame& g = Game();
     std::thread signal;
@@ -144,7 +153,9 @@ protected:
     }
     g.Start();
     if (signal.joinable()) signal.join();
-    return g.ExitCode();
+    const int code = g.ExitCode();
+    mApp.reset();
+    return code;
   }
 };
 
@@ -266,6 +277,43 @@ void SaveRuleTest::DeleteBob() {
   Key(27);
 }
 
+void SaveRuleTest::ThreeDOn() {
+  ASSERT_NO_FATAL_FAILURE(OpenOptions());
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  Checkbox* box = options->GetBox(OptionsDialog::k3D);
+  Click(box->mX + 5, box->mY + box->mHeight / 2);
+  // The display is not one 3D is recommended for: a warning, then OK.
+  auto* warning = OpenDialog<MessageDialog>(MessageDialog::kDialogId);
+  ASSERT_NE(warning, nullptr);
+  ASSERT_TRUE(AtRest(warning));
+  ClickButton(warning->GetOkButton());
+  ASSERT_TRUE(TickUntil([&] { return Game().GetDialog(MessageDialog::kDialogId) == nullptr; }, 200));
+  ClickButton(options->GetButton(OptionsDialog::kOk));
+}
+
+// Story Mode for a player whose story has not begun: the map's greeting
+// and invitation answered, the hotel's opening read to the first day.
+void SaveRuleTest::StoryToTheFirstDay() {
+  ScreenGame& g = Game();
+  ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(TickUntil([&] { return g.mMap != nullptr; }, 300));
+  auto balloon = [&]() -> InfoBalloon* {
+    if (auto* map = dynamic_cast<Map*>(g.mMap)) return map->GetBalloon();
+    if (auto* hotel = dynamic_cast<Hotel*>(g.mHotel)) return hotel->GetBalloon();
+    return nullptr;
+  };
+  for (int i = 0; i < 20000 && !g.mBoard; ++i) {
+    InfoBalloon* b = balloon();
+    AlphaButton* button = b ? b->GetSlot(b->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+    if (button && button->IsVisible() && b->GetShown() > 0) {
+      Move(1, 1);
+      Click(button->GetX() + button->GetWidth() / 2, button->GetY() + button->GetHeight() / 2);
+    }
+    Tick();
+  }
+  ASSERT_NE(g.mBoard, nullptr) << "the first day did not open";
+}
+
 std::string Percent(double volume) { return std::to_string(static_cast<int>(volume * 100 + 0.5)); }
 
 const Progress kProgress[] = {
@@ -274,6 +322,13 @@ const Progress kProgress[] = {
     {"full screen", &SaveRuleTest::FullScreenOff,
      [](GameApp& g) { return std::string(g.IsWindowed() ? "in a window" : "full screen"); }},
     {"a player deleted", &SaveRuleTest::DeleteBob, [](GameApp& g) { return "players " + Shown(g); }},
+    {"3D", &SaveRuleTest::ThreeDOn, [](GameApp& g) { return std::string(g.IsHardwareDrawing() ? "3D" : "2D"); }},
+    {"the story's progress", &SaveRuleTest::StoryToTheFirstDay,
+     [](GameApp& g) {
+       const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+       return "opening seen " + std::to_string(p.GetFlag(PlayerProfile::kFlagOpeningSeen)) + ", story started " +
+              std::to_string(p.GetFlag(PlayerProfile::kFlagStoryStarted));
+     }},
 };
 
 void SaveRuleTest::EachProgress(Close close) {
