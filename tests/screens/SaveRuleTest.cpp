@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/DemoFile.h"
+#include "framework/platform/CommandLine.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/util/Utilities.h"
@@ -228,6 +230,7 @@ struct Progress {
   const char* name;
   void (SaveRuleTest::*make)();
   std::string (*shown)(GameApp& g);
+  bool records = false;  // the session is started with "-record"
 };
 
 void SaveRuleTest::OpenOptions() {
@@ -314,6 +317,23 @@ void SaveRuleTest::StoryToTheFirstDay() {
   ASSERT_NE(g.mBoard, nullptr) << "the first day did not open";
 }
 
+// The recording a session with "-record" makes, in the data folder.
+std::string DemoPath() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) + "session.dmo"; }
+
+// While recording, the demo it will be; after, the demo file read back as
+// a start reads it: this version's, its seed, and updates in it.
+std::string Recording(GameApp& g) {
+  if (g.IsRecordingDemo()) return "a demo of seed " + std::to_string(g.mRandomSeed);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  DemoFile demo;
+  if (!ReadDemoFileBytes(DemoPath(), bytes, error) ||
+      !ParseDemoFile(bytes.data(), bytes.size(), g.ProductVersion(), demo, error))
+    return "no demo: " + error;
+  if (demo.mLength == 0 || demo.mRecords.empty()) return "an empty demo";
+  return "a demo of seed " + std::to_string(demo.mSeed);
+}
+
 std::string Percent(double volume) { return std::to_string(static_cast<int>(volume * 100 + 0.5)); }
 
 const Progress kProgress[] = {
@@ -322,6 +342,7 @@ const Progress kProgress[] = {
     {"full screen", &SaveRuleTest::FullScreenOff,
      [](GameApp& g) { return std::string(g.IsWindowed() ? "in a window" : "full screen"); }},
     {"a player deleted", &SaveRuleTest::DeleteBob, [](GameApp& g) { return "players " + Shown(g); }},
+    {"a recording", &SaveRuleTest::MusicLow, &Recording, true},
     {"3D", &SaveRuleTest::ThreeDOn, [](GameApp& g) { return std::string(g.IsHardwareDrawing() ? "3D" : "2D"); }},
     {"the story's progress", &SaveRuleTest::StoryToTheFirstDay,
      [](GameApp& g) {
@@ -350,8 +371,15 @@ void SaveRuleTest::EachProgress(Close close) {
       // The settings file the game keeps, opened as the game opens it.
       SetRegistryStore(nullptr);
       ScopedWindowBackend scope(held);
+      const std::string file = "-demofile=" + DemoPath();
+      const char* args[] = {"zovad", "-record", file.c_str()};
+      if (kind.records) {
+        WriteFile(before, Recording(Make<ScreenGame>()));
+        mApp.reset();
+        SetCommandLineArgs(3, args);
+      }
       Boot();
-      WriteFile(before, kind.shown(Game()));
+      if (!kind.records) WriteFile(before, kind.shown(Game()));
       (this->*kind.make)();
       if (::testing::Test::HasFatalFailure()) return 95;
       if (!TickUntil([&] { return Game().GetDialog(OptionsDialog::kDialogId) == nullptr &&
