@@ -28,12 +28,16 @@
 #include "framework/platform/Registry.h"
 #include "framework/widget/Checkbox.h"
 #include "framework/widget/Slider.h"
+#include "game/board/Board.h"
 #include "game/screens/Hotel.h"
+#include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/Map.h"
 #include "game/screens/OptionsDialog.h"
 #include "game/screens/PlayerDialogs.h"
 #include "game/screens/WarningDialogs.h"
+#include "game/app/Fade.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/board/ScriptedPlayer.h"
 #include "tests/screens/MenuTestSupport.h"
 #include "tests/support/HeldBackend.h"
 #include "tests/support/TestSupport.h"
@@ -92,6 +96,20 @@ public:
   void DeleteBob();
   void ThreeDOn();
   void StoryToTheFirstDay();
+  void WinTheFirstDay() { PlayTheFirstDay(false); }
+  void LoseTheFirstDay() { PlayTheFirstDay(true); }
+
+  // The first day played by the scripted player (or idled through), its
+  // report's Continue pressed until the map is back.
+  void PlayTheFirstDay(bool idle);
+  // One tick as the main loop runs it, drawn only while the screen fades:
+  // a whole day drawn would take minutes.
+  void QuickTick() {
+    mApp->UpdateTick();
+    mApp->UpdateSmooth(1.0f);
+    if (Game().GetFadeState() != Fade::kNone) mApp->DrawFrame();
+    mApp->FlushDeferredDeletes();
+  }
 
 protected:
   std::string Folder() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")); }
@@ -231,6 +249,10 @@ struct Progress {
   void (SaveRuleTest::*make)();
   std::string (*shown)(GameApp& g);
   bool records = false;  // the session is started with "-record"
+  // What the first player (Ana) brings to the session, built in the test.
+  void (*ana)(PlayerProfile& p) = nullptr;
+  // Words the play's progress must hold, where the play could miss.
+  const char* makes = nullptr;
 };
 
 void SaveRuleTest::OpenOptions() {
@@ -317,6 +339,36 @@ void SaveRuleTest::StoryToTheFirstDay() {
   ASSERT_NE(g.mBoard, nullptr) << "the first day did not open";
 }
 
+void SaveRuleTest::PlayTheFirstDay(bool idle) {
+  ASSERT_NO_FATAL_FAILURE(StoryToTheFirstDay());
+  ScreenGame& g = Game();
+  ScriptedPlayer::Options options;
+  options.idle = idle;
+  ScriptedPlayer player(Widgets(), options);
+  const auto report = [&] { return dynamic_cast<LevelCompleteDialog*>(g.GetDialog(LevelCompleteDialog::kDialogId)); };
+  // Bounded in game time far beyond a day's length.
+  for (int tick = 0; tick < 100 * 60 * 20 && !report(); ++tick) {
+    Board* board = Floor(g.mBoard);
+    ASSERT_NE(board, nullptr) << "the floor left before its report";
+    player.Step(*board);
+    QuickTick();
+  }
+  ASSERT_NE(report(), nullptr) << "no report: " << player.Describe(*Floor(g.mBoard));
+  // Continue (the first press skips the count) until the map is back.
+  for (int tick = 0; tick < 6000 && !(g.mMap && !g.mBoard && g.GetFadeState() == Fade::kNone); ++tick) {
+    LevelCompleteDialog* dialog = report();
+    if (dialog && !dialog->IsSliding() && tick % 50 == 0) ClickButton(dialog->GetButton());
+    QuickTick();
+  }
+  ASSERT_TRUE(g.mMap && !g.mBoard) << "the map did not come back after the day";
+}
+
+// The first player's story days and tries of the first day.
+std::string Days(GameApp& g) {
+  const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+  return "days done " + std::to_string(p.GetStoryDays()) + ", first day tried " + std::to_string(p.GetLevelTries(0));
+}
+
 // The recording a session with "-record" makes, in the data folder.
 std::string DemoPath() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) + "session.dmo"; }
 
@@ -350,6 +402,25 @@ const Progress kProgress[] = {
        return "opening seen " + std::to_string(p.GetFlag(PlayerProfile::kFlagOpeningSeen)) + ", story started " +
               std::to_string(p.GetFlag(PlayerProfile::kFlagStoryStarted));
      }},
+    // A player who has kept the bin almost clean nine days: the tenth
+    // brings the trophy at the day's end.
+    {"a day won, with a trophy at its end", &SaveRuleTest::WinTheFirstDay,
+     [](GameApp& g) {
+       const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+       return Days(g) + ", trophy " + std::to_string(p.GetTrophyGrade(3)) + ", cash " + std::to_string(p.GetCash()) +
+              ", score " + std::to_string(p.GetLevelScore(0));
+     },
+     false,
+     [](PlayerProfile& p) {
+       for (int day = 0; day < 9; ++day) p.CountShinyTrashcan3();
+     },
+     "days done 1, first day tried 1, trophy 1"},
+    // Lessons off, so that a player who clicks nothing loses the day.
+    {"a day lost, due again", &SaveRuleTest::LoseTheFirstDay,
+     [](GameApp& g) {
+       return Days(g) + ", lives " + std::to_string(g.GetProfiles().GetProfile(0)->GetLives());
+     },
+     false, [](PlayerProfile& p) { p.SetShowTutorials(false); }, "days done 0, first day tried 1, lives 2"},
 };
 
 void SaveRuleTest::EachProgress(Close close) {
@@ -362,6 +433,7 @@ void SaveRuleTest::EachProgress(Close close) {
     players.SetFolder(Folder());
     players.CreateProfile(L"Ana");
     players.CreateProfile(L"Bob");
+    if (kind.ana) kind.ana(*players.GetProfile(0));
     ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
     const std::string before = mDir / "before", made = mDir / "made", shown = mDir / "shown";
     for (const std::string& file : {before, made, shown}) std::filesystem::remove(file);
@@ -402,6 +474,9 @@ void SaveRuleTest::EachProgress(Close close) {
     const auto read = [](const std::string& file) { return Fs::IsFile(file) ? ReadFile(file) : "(none)"; };
     EXPECT_NE(read(made), read(before)) << "the play made nothing";
     EXPECT_EQ(read(shown), read(made));
+    if (kind.makes) {
+      EXPECT_NE(read(made).find(kind.makes), std::string::npos) << read(made);
+    }
     mApp.reset();
   }
 }
