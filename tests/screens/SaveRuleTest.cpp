@@ -16,16 +16,28 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/DemoFile.h"
+#include "framework/platform/CommandLine.h"
 #include "framework/platform/Files.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/util/Utilities.h"
+#include "game/app/AlphaButton.h"
+#include "game/app/InfoBalloon.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/ProfileManager.h"
 #include "framework/platform/Registry.h"
 #include "framework/widget/Checkbox.h"
 #include "framework/widget/Slider.h"
+#include "game/board/Board.h"
+#include "game/screens/Hotel.h"
+#include "game/screens/LevelCompleteDialog.h"
+#include "game/screens/Map.h"
 #include "game/screens/OptionsDialog.h"
 #include "game/screens/PlayerDialogs.h"
+#include "game/screens/WarningDialogs.h"
+#include "game/app/Fade.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/board/ScriptedPlayer.h"
 #include "tests/screens/MenuTestSupport.h"
 #include "tests/support/HeldBackend.h"
 #include "tests/support/TestSupport.h"
@@ -82,6 +94,22 @@ public:
   void SoundHigh();
   void FullScreenOff();
   void DeleteBob();
+  void ThreeDOn();
+  void StoryToTheFirstDay();
+  void WinTheFirstDay() { PlayTheFirstDay(false); }
+  void LoseTheFirstDay() { PlayTheFirstDay(true); }
+
+  // The first day played by the scripted player (or idled through), its
+  // report's Continue pressed until the map is back.
+  void PlayTheFirstDay(bool idle);
+  // One tick as the main loop runs it, drawn only while the screen fades:
+  // a whole day drawn would take minutes.
+  void QuickTick() {
+    mApp->UpdateTick();
+    mApp->UpdateSmooth(1.0f);
+    if (Game().GetFadeState() != Fade::kNone) mApp->DrawFrame();
+    mApp->FlushDeferredDeletes();
+  }
 
 protected:
   std::string Folder() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")); }
@@ -125,7 +153,8 @@ protected:
     return End(close, held);
   }
 
-  // Ends the session of the game on `held` by `close`; its exit code.
+  // Ends the session of the game on `held` by `close`, and deletes the
+  // game as the program does; its exit code.
   int End(Close close, HeldBackend& held) {
     ScreenGame& g = Game();
     std::thread signal;
@@ -144,7 +173,9 @@ protected:
     }
     g.Start();
     if (signal.joinable()) signal.join();
-    return g.ExitCode();
+    const int code = g.ExitCode();
+    mApp.reset();
+    return code;
   }
 };
 
@@ -217,6 +248,11 @@ struct Progress {
   const char* name;
   void (SaveRuleTest::*make)();
   std::string (*shown)(GameApp& g);
+  bool records = false;  // the session is started with "-record"
+  // What the first player (Ana) brings to the session, built in the test.
+  void (*ana)(PlayerProfile& p) = nullptr;
+  // Words the play's progress must hold, where the play could miss.
+  const char* makes = nullptr;
 };
 
 void SaveRuleTest::OpenOptions() {
@@ -266,6 +302,90 @@ void SaveRuleTest::DeleteBob() {
   Key(27);
 }
 
+void SaveRuleTest::ThreeDOn() {
+  ASSERT_NO_FATAL_FAILURE(OpenOptions());
+  auto* options = OpenDialog<OptionsDialog>(OptionsDialog::kDialogId);
+  Checkbox* box = options->GetBox(OptionsDialog::k3D);
+  Click(box->mX + 5, box->mY + box->mHeight / 2);
+  // The display is not one 3D is recommended for: a warning, then OK.
+  auto* warning = OpenDialog<MessageDialog>(MessageDialog::kDialogId);
+  ASSERT_NE(warning, nullptr);
+  ASSERT_TRUE(AtRest(warning));
+  ClickButton(warning->GetOkButton());
+  ASSERT_TRUE(TickUntil([&] { return Game().GetDialog(MessageDialog::kDialogId) == nullptr; }, 200));
+  ClickButton(options->GetButton(OptionsDialog::kOk));
+}
+
+// Story Mode for a player whose story has not begun: the map's greeting
+// and invitation answered, the hotel's opening read to the first day.
+void SaveRuleTest::StoryToTheFirstDay() {
+  ScreenGame& g = Game();
+  ClickSign(MainMenu::kStoryMode);
+  ASSERT_TRUE(TickUntil([&] { return g.mMap != nullptr; }, 300));
+  auto balloon = [&]() -> InfoBalloon* {
+    if (auto* map = dynamic_cast<Map*>(g.mMap)) return map->GetBalloon();
+    if (auto* hotel = dynamic_cast<Hotel*>(g.mHotel)) return hotel->GetBalloon();
+    return nullptr;
+  };
+  for (int i = 0; i < 20000 && !g.mBoard; ++i) {
+    InfoBalloon* b = balloon();
+    AlphaButton* button = b ? b->GetSlot(b->IsLastPage() ? InfoBalloon::kYes : InfoBalloon::kNext) : nullptr;
+    if (button && button->IsVisible() && b->GetShown() > 0) {
+      Move(1, 1);
+      Click(button->GetX() + button->GetWidth() / 2, button->GetY() + button->GetHeight() / 2);
+    }
+    Tick();
+  }
+  ASSERT_NE(g.mBoard, nullptr) << "the first day did not open";
+}
+
+void SaveRuleTest::PlayTheFirstDay(bool idle) {
+  ASSERT_NO_FATAL_FAILURE(StoryToTheFirstDay());
+  ScreenGame& g = Game();
+  ScriptedPlayer::Options options;
+  options.idle = idle;
+  ScriptedPlayer player(Widgets(), options);
+  const auto report = [&] { return dynamic_cast<LevelCompleteDialog*>(g.GetDialog(LevelCompleteDialog::kDialogId)); };
+  // Bounded in game time far beyond a day's length.
+  for (int tick = 0; tick < 100 * 60 * 20 && !report(); ++tick) {
+    Board* board = Floor(g.mBoard);
+    ASSERT_NE(board, nullptr) << "the floor left before its report";
+    player.Step(*board);
+    QuickTick();
+  }
+  ASSERT_NE(report(), nullptr) << "no report: " << player.Describe(*Floor(g.mBoard));
+  // Continue (the first press skips the count) until the map is back.
+  for (int tick = 0; tick < 6000 && !(g.mMap && !g.mBoard && g.GetFadeState() == Fade::kNone); ++tick) {
+    LevelCompleteDialog* dialog = report();
+    if (dialog && !dialog->IsSliding() && tick % 50 == 0) ClickButton(dialog->GetButton());
+    QuickTick();
+  }
+  ASSERT_TRUE(g.mMap && !g.mBoard) << "the map did not come back after the day";
+}
+
+// The first player's story days and tries of the first day.
+std::string Days(GameApp& g) {
+  const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+  return "days done " + std::to_string(p.GetStoryDays()) + ", first day tried " + std::to_string(p.GetLevelTries(0));
+}
+
+// The recording a session with "-record" makes, in the data folder.
+std::string DemoPath() { return Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz")) + "session.dmo"; }
+
+// While recording, the demo it will be; after, the demo file read back as
+// a start reads it: this version's, its seed, and updates in it.
+std::string Recording(GameApp& g) {
+  if (g.IsRecordingDemo()) return "a demo of seed " + std::to_string(g.mRandomSeed);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  DemoFile demo;
+  if (!ReadDemoFileBytes(DemoPath(), bytes, error) ||
+      !ParseDemoFile(bytes.data(), bytes.size(), g.ProductVersion(), demo, error))
+    return "no demo: " + error;
+  if (demo.mLength == 0 || demo.mRecords.empty()) return "an empty demo";
+  return "a demo of seed " + std::to_string(demo.mSeed);
+}
+
 std::string Percent(double volume) { return std::to_string(static_cast<int>(volume * 100 + 0.5)); }
 
 const Progress kProgress[] = {
@@ -274,6 +394,33 @@ const Progress kProgress[] = {
     {"full screen", &SaveRuleTest::FullScreenOff,
      [](GameApp& g) { return std::string(g.IsWindowed() ? "in a window" : "full screen"); }},
     {"a player deleted", &SaveRuleTest::DeleteBob, [](GameApp& g) { return "players " + Shown(g); }},
+    {"a recording", &SaveRuleTest::MusicLow, &Recording, true},
+    {"3D", &SaveRuleTest::ThreeDOn, [](GameApp& g) { return std::string(g.IsHardwareDrawing() ? "3D" : "2D"); }},
+    {"the story's progress", &SaveRuleTest::StoryToTheFirstDay,
+     [](GameApp& g) {
+       const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+       return "opening seen " + std::to_string(p.GetFlag(PlayerProfile::kFlagOpeningSeen)) + ", story started " +
+              std::to_string(p.GetFlag(PlayerProfile::kFlagStoryStarted));
+     }},
+    // A player who has kept the bin almost clean nine days: the tenth
+    // brings the trophy at the day's end.
+    {"a day won, with a trophy at its end", &SaveRuleTest::WinTheFirstDay,
+     [](GameApp& g) {
+       const PlayerProfile& p = *g.GetProfiles().GetProfile(0);
+       return Days(g) + ", trophy " + std::to_string(p.GetTrophyGrade(3)) + ", cash " + std::to_string(p.GetCash()) +
+              ", score " + std::to_string(p.GetLevelScore(0));
+     },
+     false,
+     [](PlayerProfile& p) {
+       for (int day = 0; day < 9; ++day) p.CountShinyTrashcan3();
+     },
+     "days done 1, first day tried 1, trophy 1"},
+    // Lessons off, so that a player who clicks nothing loses the day.
+    {"a day lost, due again", &SaveRuleTest::LoseTheFirstDay,
+     [](GameApp& g) {
+       return Days(g) + ", lives " + std::to_string(g.GetProfiles().GetProfile(0)->GetLives());
+     },
+     false, [](PlayerProfile& p) { p.SetShowTutorials(false); }, "days done 0, first day tried 1, lives 2"},
 };
 
 void SaveRuleTest::EachProgress(Close close) {
@@ -286,6 +433,7 @@ void SaveRuleTest::EachProgress(Close close) {
     players.SetFolder(Folder());
     players.CreateProfile(L"Ana");
     players.CreateProfile(L"Bob");
+    if (kind.ana) kind.ana(*players.GetProfile(0));
     ASSERT_TRUE(players.SaveProfiles()) << players.GetError();
     const std::string before = mDir / "before", made = mDir / "made", shown = mDir / "shown";
     for (const std::string& file : {before, made, shown}) std::filesystem::remove(file);
@@ -295,8 +443,15 @@ void SaveRuleTest::EachProgress(Close close) {
       // The settings file the game keeps, opened as the game opens it.
       SetRegistryStore(nullptr);
       ScopedWindowBackend scope(held);
+      const std::string file = "-demofile=" + DemoPath();
+      const char* args[] = {"zovad", "-record", file.c_str()};
+      if (kind.records) {
+        WriteFile(before, Recording(Make<ScreenGame>()));
+        mApp.reset();
+        SetCommandLineArgs(3, args);
+      }
       Boot();
-      WriteFile(before, kind.shown(Game()));
+      if (!kind.records) WriteFile(before, kind.shown(Game()));
       (this->*kind.make)();
       if (::testing::Test::HasFatalFailure()) return 95;
       if (!TickUntil([&] { return Game().GetDialog(OptionsDialog::kDialogId) == nullptr &&
@@ -319,6 +474,9 @@ void SaveRuleTest::EachProgress(Close close) {
     const auto read = [](const std::string& file) { return Fs::IsFile(file) ? ReadFile(file) : "(none)"; };
     EXPECT_NE(read(made), read(before)) << "the play made nothing";
     EXPECT_EQ(read(shown), read(made));
+    if (kind.makes) {
+      EXPECT_NE(read(made).find(kind.makes), std::string::npos) << read(made);
+    }
     mApp.reset();
   }
 }
