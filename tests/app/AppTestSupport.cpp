@@ -206,7 +206,7 @@ std::vector<std::pair<std::string, std::string>> FilesBeside(const std::string& 
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(stem, 0) == 0 && name != keep) found.emplace_back(name, ReadFile(entry.path().string()));
+    if (name.rfind(stem, 0) == 0 && name != keep && name != keep + ".kept") found.emplace_back(name, ReadFile(entry.path().string()));
   }
   std::sort(found.begin(), found.end());
   return found;

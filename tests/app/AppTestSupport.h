@@ -138,8 +138,8 @@ struct ChildGame {
 // Runs `game` in a child process, whose lines told and boxes shown (from
 // `backend`) are reported back; `game` returns the exit code.
 ChildGame RunGameInChild(FakeWindowBackend& backend, const std::function<int()>& game);
-// The names in `folder` that start with `stem` but are not `keep`, with
-// their bytes.
+// The names in `folder` that start with `stem` but are not `keep`, nor its
+// record of what was kept aside (`keep`.kept), with their bytes.
 std::vector<std::pair<std::string, std::string>> FilesBeside(const std::string& folder, const std::string& stem,
                                                              const std::string& keep);
 

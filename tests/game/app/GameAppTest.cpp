@@ -563,9 +563,7 @@ void SaveOnePlayer(const std::string& folder, const wchar_t* name) {
 // the record of what was kept aside, which stays until a start's box about
 // it is answered.
 std::vector<std::pair<std::string, std::string>> CopiesBeside(const std::string& folder) {
-  auto beside = Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
-  std::erase_if(beside, [](const auto& file) { return file.first == "profdatavx.bin.kept"; });
-  return beside;
+  return Testing::FilesBeside(folder, "profdatavx", "profdatavx.bin");
 }
 
 // The players' names in the stored file (of the data folder `folder`), in
