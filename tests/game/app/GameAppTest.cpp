@@ -1217,12 +1217,15 @@ TEST_F(GameAppTest, WhatAnotherProgramDidDuringPlayAndWhatThePlayerMeets) {
 // told at every start until the player answers the box: a start killed or
 // asked to end at the box tells nothing it can take back, and the start
 // after it tells it again; once answered, it is not told again.
-TEST_F(GameAppTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
+// Of each file apart, so that test shards can run the two side by side.
+class KeptAsideToldTest : public GameAppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptAsideToldTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
   const std::string folder = Fs::NativePath(Fs::UserDataFolder("VARNOK", "Zovad Uda Vodiz"));
   ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(folder, L"Ana"));
-  for (const bool settings : {false, true}) {
-    SCOPED_TRACE(settings ? "the settings file" : "the players' file");
+  {
+    const bool settings = GetParam();
     ASSERT_NO_FATAL_FAILURE(SaveOnePlayer(mDir / "other", L"Bob"));
     // Each session reads and saves the settings in a file, as the game does.
     const std::string settingsFile = mDir / "registry.txt";
@@ -1284,6 +1287,11 @@ TEST_F(GameAppTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswered) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptAsideToldTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Settings" : "Players";
+                         });
 
 TEST_F(GameAppTest, ShutDownWhileLoadingTakesTheLoaderAwayAndStillSavesThePlayers) {
   Testing::ScopedCwd run(Testing::BinaryDir() + "/run");
