@@ -1452,6 +1452,26 @@ bool Ended(pid_t child, int& code) {
   return true;
 }
 
+// A start made as the close's first save begins, with `args`; the save is
+// held until the start has said `said` in `told` (or ended), bounded.
+struct StartAtTheSave {
+  pid_t pid = -1;
+  int code = -3;
+  bool ended = false;
+};
+void HoldTheSaveForAStart(StartAtTheSave& start, const std::vector<std::string>& args, const std::string& told,
+                          const std::string& said) {
+  Fs::SaveStepForTesting() = [&start, args, told, said](int) {
+    if (start.pid != -1) return;
+    start.pid = StartSecond(args);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (start.pid > 0 && !(start.ended = Ended(start.pid, start.code)) &&
+           std::chrono::steady_clock::now() < bound &&
+           (!Fs::IsFile(told) || ReadFile(told).find(said) == std::string::npos))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+}
+
 // A close whose save is slow (a slow or failing disk): a start beside it
 // waits for the save however long it takes, far beyond the while it gives
 // a close that saves nothing, shows in a box that it waits (a start from a
@@ -1465,26 +1485,18 @@ TEST_F(AppServicesTest, AStartBesideASlowSaveWaitsForItAndRuns) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
   const std::string told = mDir / "told";
-  pid_t second = -1;
-  int code = -3;
-  bool ended = false;
+  StartAtTheSave second;
   // The close's save, held until the start shows that it waits: by then it
   // has waited twice what it gives a close that saves nothing, which is
   // still far more than the rest of this close takes on a busy machine.
-  Fs::SaveStepForTesting() = [&](int) {
-    if (second != -1) return;
-    second = StartSecond({"told=" + told, "closingwait=5000", "boxafter=10000"});
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
-           (!Fs::IsFile(told) || ReadFile(told).find("box: ") == std::string::npos))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
+  HoldTheSaveForAStart(second, {"told=" + told, "closingwait=5000", "boxafter=10000"}, told, "box: ");
   first.Shutdown();
   first.SaveSettings();
   Fs::SaveStepForTesting() = nullptr;
-  ASSERT_GT(second, 0);
+  ASSERT_GT(second.pid, 0);
   mApp.reset();
-  if (!ended) code = WaitPumping(second, [] {});
+  int code = second.code;
+  if (!second.ended) code = WaitPumping(second.pid, [] {});
   // 99: it ran past the lock.
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   EXPECT_EQ(code, 99) << said;
@@ -1507,26 +1519,18 @@ TEST_F(AppServicesTest, AStartBesideAClosingGameReadsTheSettingsOfItsLastSave) {
   auto& first = Make();
   ASSERT_EQ(InitApp(), -1);
   const std::string told = mDir / "told";
-  pid_t second = -1;
-  int code = -3;
-  bool ended = false;
+  StartAtTheSave second;
   // The close's save, held until the start waits for this game's end.
-  Fs::SaveStepForTesting() = [&](int) {
-    if (second != -1) return;
-    second = StartSecond({"told=" + told, "defaultsettings", "close"});
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (second > 0 && !(ended = Ended(second, code)) && std::chrono::steady_clock::now() < bound &&
-           (!Fs::IsFile(told) || ReadFile(told).find("is closing") == std::string::npos))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
+  HoldTheSaveForAStart(second, {"told=" + told, "defaultsettings", "close"}, told, "is closing");
   first.SetMusicVolume(0.33);
   first.Shutdown();
   Fs::SaveStepForTesting() = nullptr;
-  ASSERT_GT(second, 0);
+  ASSERT_GT(second.pid, 0);
   const std::string closed = ReadFile(file);
   ASSERT_NE(closed.find("MusicVolume=dword:33"), std::string::npos) << closed;
   mApp.reset();
-  if (!ended) code = WaitPumping(second, [] {});
+  int code = second.code;
+  if (!second.ended) code = WaitPumping(second.pid, [] {});
   const std::string said = Fs::IsFile(told) ? ReadFile(told) : std::string();
   // 99: it ran past the lock, and closed.
   EXPECT_EQ(code, 99) << said;
