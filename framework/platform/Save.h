@@ -28,6 +28,8 @@
 //   there (nothing, for a first save) or the save, each whole, never part of one.
 // - Kept aside means "<stem>-<n><ext>" one past the highest, or the copy beside that holds its bytes already.
 // - A save that conflicts with nothing makes nothing beside the file.
+// - What a save writes beside the name (temporary file, journal, partner) has a random part in its name, drawn again
+//   while taken: names planted beside the file refuse no save.
 // - What is kept aside is told by the caller as it happens, and named in a record "<file>.kept" beside the file only
 //   once it stands at its kept name (where links can be made, it stays at its partner name till then, for a next start
 //   after a kill).

@@ -110,7 +110,8 @@ private:
   // The exit code becomes 1; the player is told the first time.
   void ReportSaveFailure(const std::string& why);
   // Where another program's players' file that a save moved aside went,
-  // told once for each.
+  // told once for each on standard error, and in play in a warning, at the
+  // close in a box (none from a save made for a quit signal).
   void TellKeptAside();
 
   // What the screens, the shared game pieces and the profiles need of the
