@@ -1265,7 +1265,11 @@ TEST_P(KeptAsideToldTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswere
           backend.mOnBox = [&backend](const FakeWindowBackend::Box&) {
             backend.Queue(WM_ENDSESSION, 1, 0, HWND_BROADCAST);
           };
+        // Screens of their own: the loader then leads to a main menu.
+        std::vector<std::string> screens;
+        Testing::RecordingFactory factory(screens);
         TestGame& g = Make<TestGame>();
+        g.SetScreenFactory(&factory);
         if (InitApp() != -1) return 90;
         // The game goes on: its main loop takes the request to end, or runs.
         if (end == End::AskedToEndAtTheBox) {
@@ -1278,6 +1282,7 @@ TEST_P(KeptAsideToldTest, WhatWasKeptAsideIsToldAtEveryStartUntilTheBoxIsAnswere
         g.Shutdown();
         return g.ExitCode();
       });
+      EXPECT_EQ(start.exit, end == End::KilledAtTheBox ? -SIGKILL : 0);
       // Told on standard error as the box opens; the box itself is seen only
       // of a start that ended as it does.
       EXPECT_EQ(Naming(start.told, aside), end == End::Later ? 0 : 1) << ::testing::PrintToString(start.told);
