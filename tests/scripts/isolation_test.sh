@@ -235,11 +235,12 @@ left_behind() {
   local mode=$1
   rm -f "$seen/left.pid"
   status=0
-  # A sleeping one and a busy one.
+  # A sleeping one and a busy one (always runnable, but at the lowest
+  # priority: it takes no processor from the tests run beside this one).
   out=$(cd "$outside" && PLIX_TEST_ISOLATION=${isolation[$mode]} bash "$launcher" bash -c '
     sleep 600 >/dev/null 2>&1 </dev/null &
     echo "$!" >"$1"
-    bash -c '\''while :; do :; done'\'' busy-left >/dev/null 2>&1 </dev/null &
+    nice -n 19 bash -c '\''while :; do :; done'\'' busy-left >/dev/null 2>&1 </dev/null &
     echo "$!" >>"$1"' _ "$seen/left.pid" 2>&1) || status=$?
   left= busy=
   { read -r left; read -r busy; } <"$seen/left.pid" 2>/dev/null
