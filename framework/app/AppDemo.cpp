@@ -437,6 +437,14 @@ void PlixAppBase::RecordDemoLoadingDone() {
   if (IsRecordingDemo() && DemoOnThisThread()) WriteDemoRecordType(DEMO_LOADING_DONE);
 }
 
+void PlixAppBase::RecordDemoEnd() {
+  // A request to end from outside the window (a quit signal, the session's
+  // end) is kept as the window's close is, so that the playback ends there
+  // too. On the main thread, or from the watcher while it holds the main
+  // thread inside the window system.
+  if (IsRecordingDemo() && !mShuttingDown) WriteDemoRecordType(DEMO_CLOSE);
+}
+
 void PlixAppBase::RecordDemoMouseInside(bool inside) {
   if (!IsRecordingDemo() || mShuttingDown || !DemoOnThisThread()) return;
   WriteDemoRecordType(inside ? DEMO_MOUSE_ENTER : DEMO_MOUSE_EXIT);

@@ -49,11 +49,14 @@ void PlixAppBase::Start() {
 
   {
     // A SIGTERM the loop does not answer (held up inside the window
-    // system) still ends the program, with the close's saves.
+    // system) still ends the program, with the close's saves; a recording
+    // ends where the loop stopped, as at a close, and is kept.
     const QuitSignalWatch watch([this] {
       mSavingForQuitSignal = true;
+      RecordDemoEnd();
       SaveForQuitSignal();
       if (mSettingsLoaded) SaveSettings();
+      EndDemo();
       return mExitCode;
     });
     RunMainLoop();

@@ -62,6 +62,7 @@ LRESULT PlixAppBase::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
     case WM_ERASEBKGND:
       return 1;
     case WM_ENDSESSION:
+      RecordDemoEnd();
       Shutdown();
       return defaultRoad();
     case WM_SETCURSOR:

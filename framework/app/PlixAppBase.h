@@ -581,6 +581,7 @@ private:
   void RecordDemoMouse(const DeferredMessage& m);
   void RecordDemoMouseInside(bool inside);
   void RecordDemoLoadingDone();
+  void RecordDemoEnd();
   bool DemoAllowsTick();
   bool RunDemoFastForward(double ticksPerFrame);
   bool DemoOnThisThread() const;

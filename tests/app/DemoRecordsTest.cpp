@@ -256,6 +256,42 @@ TEST_F(DemoRecordsTest, StateChangesAndOutsideValuesAreRecorded) {
   }
 }
 
+// A request to end from outside the window (the quit a SIGTERM, SIGINT or
+// SIGHUP becomes, or the session's end) is recorded as the window's close,
+// and once however many come, also after a close.
+TEST_F(DemoRecordsTest, ARequestToEndIsRecordedOnceAsAClose) {
+  const struct {
+    const char* name;
+    std::vector<UINT> messages;
+  } cases[] = {
+      {"the session's end", {WM_ENDSESSION}},
+      {"the session's end twice", {WM_ENDSESSION, WM_ENDSESSION}},
+      {"a close, then the session's end", {WM_CLOSE, WM_ENDSESSION}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (mApp && mProbe) mApp->Widgets()->RemoveWidget(mProbe.get());
+    Start(true);
+    mApp->mTicksDone = 5;
+    for (UINT message : c.messages) Send(message, 1);
+    // The close first, at its update; the close's saves behind it.
+    const std::string close = BitsOf({{5, 4}, {0, 1}, {DEMO_CLOSE, 5}});
+    EXPECT_EQ(Recorded().substr(0, close.size()), close);
+    Buffer stream = mApp->mDemoBuffer;
+    stream.SetReadBitPos(0);
+    int closes = 0;
+    while (DemoRecordsRemain(stream)) {
+      stream.ReadBits(4);
+      const bool shortForm = stream.ReadBits(1) != 0;
+      const int type = static_cast<int>(stream.ReadBits(shortForm ? 1 : 5));
+      closes += !shortForm && type == DEMO_CLOSE ? 1 : 0;
+      SkipDemoRecordPayload(stream, shortForm, type);
+    }
+    EXPECT_EQ(closes, 1);
+    mApp->StopDemo();
+  }
+}
+
 TEST_F(DemoRecordsTest, AnEmptyRegistryKeyRecordsNothing) {
   Start(true);
   mApp->SetRegKeyPath("");
