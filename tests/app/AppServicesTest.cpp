@@ -1158,6 +1158,16 @@ TEST_F(AppServicesTest, ARefusedStartLeavesTheSettingsFileAsItWas) {
   first.Shutdown();
 }
 
+// The code `call` ends the program with (it calls exit()), or -1.
+int ExitCodeOfFatalCall(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ExitCalled& e) {
+    return e.code;
+  }
+  return -1;
+}
+
 // A start refused with a box has decided to end: a start made while that
 // box is up runs, rather than being told to wait for a box that ends in no
 // game.
@@ -1195,12 +1205,7 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
       {"a missing resource list",
        [this](TestApp& app) {
          if (InitApp() != -1) return -1;
-         try {
-           app.LoadResourceManifest();
-         } catch (const ExitCalled& e) {
-           return e.code;
-         }
-         return -1;
+         return ExitCodeOfFatalCall([&] { app.LoadResourceManifest(); });
        },
        L"Resource file not found"},
       {"a demo that needs its starting players",
@@ -1232,12 +1237,7 @@ TEST_F(AppServicesTest, AStartRefusedWithABoxLetsTheLockGoBeforeIt) {
       {"a resource group it cannot load as it starts",
        [this](TestApp& app) {
          if (InitApp() != -1) return -1;
-         try {
-           app.ReportResourceError(true);
-         } catch (const ExitCalled& e) {
-           return e.code;
-         }
-         return -1;
+         return ExitCodeOfFatalCall([&] { app.ReportResourceError(true); });
        },
        L""},
       {"a resource group it cannot load while it runs (the box after the close)",

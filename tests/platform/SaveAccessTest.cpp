@@ -135,6 +135,17 @@ public:
   ScopedSaveStep& operator=(const ScopedSaveStep&) = delete;
 };
 
+// Runs `write` as the player: without the right to give a file any group
+// where the way keeps the group from being given.
+void AsThePlayer(const Kept& k, const std::function<bool(std::string& error)>& write) {
+  std::optional<Testing::ScopedWithoutCapability> player;
+  if (!k.groupGiven) {
+    ASSERT_TRUE(player.emplace(CAP_CHOWN).Dropped());
+  }
+  std::string error;
+  ASSERT_TRUE(write(error)) << error;
+}
+
 // A save grants nobody access the file did not grant: not a default access
 // list the folder got later, not the player's own group where the file's
 // cannot be given (its members may be the very ones it keeps out).
@@ -147,14 +158,9 @@ TEST(SaveAccess, ASaveLetsNoOneReadWhomTheFileKeptOut) {
     const std::string folder = Make(dir, k, why);
     if (folder.empty()) GTEST_SKIP() << "Not tried here: " << why;
     const std::string before = WhoMayRead(folder, "players.bin");
-    std::string error;
-    {
-      std::optional<Testing::ScopedWithoutCapability> player;
-      if (!k.groupGiven) {
-        ASSERT_TRUE(player.emplace(CAP_CHOWN).Dropped());
-      }
-      ASSERT_TRUE(Fs::WriteFileAtomic(folder + "/players.bin", "new", 3, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(AsThePlayer(k, [&](std::string& error) {
+      return Fs::WriteFileAtomic(folder + "/players.bin", "new", 3, &error);
+    }));
     EXPECT_EQ(Testing::ReadFile(folder + "/players.bin"), "new");
     const std::string after = WhoMayRead(folder, "players.bin");
     EXPECT_TRUE(NoWider(after, before)) << "before " << before << ", after " << after;
@@ -172,15 +178,10 @@ TEST(SaveAccess, ACopyKeptAsideLetsNoOneReadWhomTheFileKeptOut) {
     const std::string folder = Make(dir, k, why);
     if (folder.empty()) GTEST_SKIP() << "Not tried here: " << why;
     const std::string before = WhoMayRead(folder, "players.bin");
+    ASSERT_NO_FATAL_FAILURE(AsThePlayer(k, [&](std::string& error) {
+      return Fs::WriteCopyAtomic(folder + "/players.bin", folder + "/players.bin.broken", "old", 3, &error);
+    }));
     std::string error;
-    {
-      std::optional<Testing::ScopedWithoutCapability> player;
-      if (!k.groupGiven) {
-        ASSERT_TRUE(player.emplace(CAP_CHOWN).Dropped());
-      }
-      ASSERT_TRUE(Fs::WriteCopyAtomic(folder + "/players.bin", folder + "/players.bin.broken", "old", 3, &error))
-          << error;
-    }
     EXPECT_EQ(Testing::ReadFile(folder + "/players.bin.broken"), "old");
     const std::string copy = WhoMayRead(folder, "players.bin.broken");
     EXPECT_TRUE(NoWider(copy, before)) << "the file " << before << ", its copy " << copy;

@@ -229,6 +229,10 @@ given() {
   (((0x$ignored & 0x6) == 0)) || fail "$mode: the test started with SIGINT or SIGQUIT ignored (SigIgn $ignored)"
 }
 
+# Whether process $1 is over: gone, or over and not yet reaped by whoever
+# adopted it (a zombie, or dead while it is reaped); it never runs again.
+over() { local s; ! read -r -a s 2>/dev/null <"/proc/$1/stat" || [[ ${s[2]} == [ZX] ]]; }
+
 # A process the test leaves behind when it ends fails it, named, and is
 # ended.
 left_behind() {
@@ -253,9 +257,6 @@ left_behind() {
     fail "$mode: the process left behind, $left, is not named: $out"
   grep -qxF "FAIL: the test left a process behind: $busy bash -c while :; do :; done busy-left" <<<"$out" ||
     fail "$mode: the busy process left behind, $busy, is not named: $out"
-  # Gone, or over and not yet reaped by whoever adopted it: a zombie, or
-  # dead (X) while it is reaped; it is never running again after that.
-  over() { local s; ! read -r -a s 2>/dev/null <"/proc/$1/stat" || [[ ${s[2]} == [ZX] ]]; }
   for pid in "$left" "$busy"; do
     end=$((SECONDS + 60))
     until over "$pid" || [ "$SECONDS" -ge "$end" ]; do nap 0.05; done
@@ -334,6 +335,12 @@ in_wait() {
   read -r where 2>/dev/null <"/proc/$1/wchan"
   [ "$where" = do_wait ] || [ "$where" = 0 ] || [ -z "$where" ]
 }
+# Sends SIG$1 to the launcher once it is in its wait for the test.
+send_in_wait() {
+  local end=$((SECONDS + patience))
+  until in_wait "$launched" || [ "$SECONDS" -ge "$end" ]; do nap 0.01; done
+  kill -"$1" "$launched"
+}
 passed_on() {
   local mode=$1 signal=$2 ready= waits= sent= got=
   launch "$mode" bash -c '
@@ -349,10 +356,8 @@ passed_on() {
       "got "*) got=${line#got } ;;
     esac
     [ -z "$sent" ] && [ -n "$ready" ] && [ -n "$waits" ] || continue
-    end=$((SECONDS + patience))
-    until in_wait "$launched" || [ "$SECONDS" -ge "$end" ]; do nap 0.01; done
     sent=1
-    kill -"$signal" "$launched"
+    send_in_wait "$signal"
   done
   ended
   [ "$got" = "$signal" ] || fail "$mode: SIG$signal to the launcher reached the test as ${got:-nothing}: $out"
@@ -422,14 +427,11 @@ stopped() {
       "signalled at $at") sent=1 ;;
     esac
     [ -z "$sent" ] && [ -n "$ready" ] && [ -n "$waits" ] || continue
-    end=$((SECONDS + patience))
-    until in_wait "$launched" || [ "$SECONDS" -ge "$end" ]; do nap 0.01; done
     sent=1
-    kill -"$signal" "$launched"
+    send_in_wait "$signal"
   done
   ended
   [ -n "$sent" ] || { fail "$mode: the test to be stopped by SIG$signal ($how) did not start: $out"; kill -KILL "${pids[@]}" 2>/dev/null; return; }
-  over() { local s; ! read -r -a s 2>/dev/null <"/proc/$1/stat" || [[ ${s[2]} == [ZX] ]]; }
   for pid in "${pids[@]}"; do
     end=$((SECONDS + 60))
     until over "$pid" || [ "$SECONDS" -ge "$end" ]; do nap 0.05; done
