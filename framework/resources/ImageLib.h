@@ -67,6 +67,11 @@ std::unique_ptr<Image> GetGIFImage(const std::string& path);
 std::unique_ptr<Image> GetTGAImage(const std::string& path);
 std::unique_ptr<Image> GetJPEG2000Image(const std::string& path);
 
+// For a process that starts the game many times (a test executable): a PNG
+// file read again with the bytes it had when it was decoded gives a copy of
+// those pixels, not a new decode. Off unless turned on; off frees them.
+void KeepDecodedPngs(bool keep);
+
 bool WritePNGImage(const std::string& path, const Image* image);
 bool WriteJPEGImage(const std::string& path, const Image* image);
 

@@ -2,6 +2,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/platform/Files.h"
@@ -17,6 +20,18 @@ void ReadFromPak(png_structp png, png_bytep data, png_size_t length) {
   if (PakFRead(data, 1, length, file) < length) png_error(png, "Read Error");
 }
 
+struct MemoryIn {
+  const std::vector<uint8_t>& mBytes;
+  size_t mPos = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* in = static_cast<MemoryIn*>(png_get_io_ptr(png));
+  if (in->mBytes.size() - in->mPos < length) png_error(png, "Read Error");
+  std::memcpy(data, in->mBytes.data() + in->mPos, length);
+  in->mPos += length;
+}
+
 void QuietWarning(png_structp, png_const_charp) {}
 
 [[noreturn]] void ErrorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -30,13 +45,13 @@ struct PngRead {
   std::vector<png_bytep> mRows;
 };
 
-bool Decode(PngRead& r, PakHandle* file, const std::string& path) {
+bool Decode(PngRead& r, void* source, png_rw_ptr read, const std::string& path) {
   r.mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, QuietWarning);
   if (!r.mPng) return false;
   r.mInfo = png_create_info_struct(r.mPng);
   if (!r.mInfo) return false;
   if (setjmp(png_jmpbuf(r.mPng))) return false;
-  png_set_read_fn(r.mPng, file, ReadFromPak);
+  png_set_read_fn(r.mPng, source, read);
   png_read_info(r.mPng, r.mInfo);
   png_uint_32 width = png_get_image_width(r.mPng, r.mInfo);
   png_uint_32 height = png_get_image_height(r.mPng, r.mInfo);
@@ -87,16 +102,83 @@ bool Encode(PngWrite& w, FILE* file, const Image* image) {
   return true;
 }
 
-}  // namespace
+// A file's bytes and the pixels they decoded to.
+struct Kept {
+  std::vector<uint8_t> mBytes;
+  std::unique_ptr<Image> mImage;
+};
 
-std::unique_ptr<Image> GetPNGImage(const std::string& path) {
+constexpr size_t kMaxKeptBytes = size_t(1) << 26;
+
+std::mutex gKeptLock;
+bool gKeeping = false;
+std::unordered_map<std::string, std::shared_ptr<const Kept>> gKept;
+
+std::unique_ptr<Image> Copy(const Image& image) {
+  std::unique_ptr<Image> copy = CreateImage(image.mWidth, image.mHeight);
+  if (copy) std::memcpy(copy->mBits, image.mBits, size_t(image.mWidth) * image.mHeight * sizeof(uint32_t));
+  return copy;
+}
+
+std::unique_ptr<Image> ReadStreamed(const std::string& path) {
   PakHandle* file = PakFOpen(path, "rb");
   if (!file) return nullptr;
   PngRead r;
-  bool ok = Decode(r, file, path);
+  bool ok = Decode(r, file, ReadFromPak, path);
   png_destroy_read_struct(&r.mPng, &r.mInfo, nullptr);
   PakFClose(file);
   return ok ? std::move(r.mImage) : nullptr;
+}
+
+// Only a file decoded whole is kept: a failure is met, and told, anew.
+std::unique_ptr<Image> ReadKept(const std::string& path) {
+  auto kept = std::make_shared<Kept>();
+  PakHandle* file = PakFOpen(path, "rb");
+  if (!file) return nullptr;
+  uint8_t chunk[65536];
+  size_t n = 0;
+  do {
+    n = PakFRead(chunk, 1, sizeof chunk, file);
+    kept->mBytes.insert(kept->mBytes.end(), chunk, chunk + n);
+  } while (n == sizeof chunk && kept->mBytes.size() < kMaxKeptBytes);
+  const bool whole = PakFEof(file) != 0 && n < sizeof chunk;
+  PakFClose(file);
+  // A file that did not read to its end is read as when nothing is kept.
+  if (!whole) return ReadStreamed(path);
+  std::shared_ptr<const Kept> before;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    auto it = gKept.find(path);
+    if (it != gKept.end()) before = it->second;
+  }
+  if (before && before->mBytes == kept->mBytes) return Copy(*before->mImage);
+  PngRead r;
+  MemoryIn in{kept->mBytes};
+  bool ok = Decode(r, &in, ReadFromMemory, path);
+  png_destroy_read_struct(&r.mPng, &r.mInfo, nullptr);
+  if (!ok) return nullptr;
+  kept->mImage = Copy(*r.mImage);
+  if (!kept->mImage) return std::move(r.mImage);
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  if (gKeeping) gKept[path] = std::move(kept);
+  return std::move(r.mImage);
+}
+
+}  // namespace
+
+void KeepDecodedPngs(bool keep) {
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  gKeeping = keep;
+  if (!keep) gKept.clear();
+}
+
+std::unique_ptr<Image> GetPNGImage(const std::string& path) {
+  bool keeping = false;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    keeping = gKeeping;
+  }
+  return keeping ? ReadKept(path) : ReadStreamed(path);
 }
 
 bool WritePNGImage(const std::string& path, const Image* image) {

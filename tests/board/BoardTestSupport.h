@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/resources/ImageLib.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/widget/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -138,6 +139,8 @@ private:
 class BoardFixture : public AppFixture {
 protected:
   void SetUp() override {
+    // Each test starts the game anew: its pictures decode once a process.
+    ImageLib::KeepDecodedPngs(true);
     mGame = &Make<BoardGame>();
     ASSERT_EQ(InitApp(), -1);
     ASSERT_EQ(mGame->GetLevelCount(), 50);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/platform/DebugOutput.h"
+#include "framework/resources/ImageLib.h"
 #include "tools/demos/DemoHarness.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,6 +43,13 @@ std::string ReadText(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// Every playback starts the game anew: its pictures decode once a process.
+class KeepPictures : public ::testing::Environment {
+public:
+  void SetUp() override { ImageLib::KeepDecodedPngs(true); }
+};
+const ::testing::Environment* const kKeepPictures = ::testing::AddGlobalTestEnvironment(new KeepPictures);
 
 class DemoReplay : public ::testing::TestWithParam<std::string> {};
 

@@ -146,6 +146,39 @@ TEST_F(ImageFilesTest, BrokenPngsGiveNothing) {
   for (const char* name : {"cut.png", "crc.png", "empty.png", "notpng.png"}) EXPECT_EQ(Load(name), nullptr) << name;
 }
 
+// While decoded PNGs are kept, a file reads as it decodes, again and
+// again, loose and from the archive; a broken one gives nothing each time;
+// one rewritten with other bytes gives its new pixels; and each image
+// handed out is its caller's own.
+TEST_F(ImageFilesTest, KeptPngsReadAsTheirBytesDecode) {
+  struct Keeping {
+    Keeping() { ImageLib::KeepDecodedPngs(true); }
+    ~Keeping() { ImageLib::KeepDecodedPngs(false); }
+  } keeping;
+  auto png = [](const std::vector<uint32_t>& argb) {
+    std::vector<uint8_t> rows;
+    for (uint32_t p : argb)
+      for (int shift : {16, 8, 0, 24}) rows.push_back(static_cast<uint8_t>(p >> shift));
+    return Testing::PngBytes({5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, rows});
+  };
+  const std::vector<uint32_t> first = Pattern(5, 3), second = Pattern(5, 3, true);
+  ASSERT_NE(first, second);
+  Put("a.png", png(first));
+  const std::string good = png(first);
+  Put("cut.png", good.substr(0, good.size() - 20));
+  for (int read = 0; read < 3; ++read) {
+    auto image = Load("a.png");
+    ASSERT_NE(image, nullptr) << read;
+    EXPECT_EQ(Pixels(image.get()), first) << read;
+    std::fill(image->mBits, image->mBits + 15, 0u);  // the caller's own pixels
+    EXPECT_EQ(Load("cut.png"), nullptr) << read;
+  }
+  Testing::WriteFile(mDir / "loose/a.png", png(second));
+  EXPECT_EQ(Pixels(LoadImageFile(mDir / "loose/a.png").get()), second);
+  Testing::WriteFile(mDir / "loose/a.png", good.substr(0, good.size() - 20));
+  EXPECT_EQ(LoadImageFile(mDir / "loose/a.png"), nullptr);
+}
+
 TEST_F(ImageFilesTest, GifPixelsTransparencyAndInterlace) {
   const int w = 23, h = 19;
   Testing::GifSpec spec{w, h, {0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x010203}, Noise(w * h, 6)};
