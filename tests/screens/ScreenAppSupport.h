@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/resources/ImageLib.h"
 #include "framework/widget/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/LevelTable.h"
@@ -39,6 +40,10 @@ public:
 
 class ScreenAppTest : public AppFixture {
 protected:
+  // The game is started hundreds of times in one process: each picture is
+  // decoded once, copied at every later start (the file's bytes compared).
+  ScreenAppTest() { ImageLib::KeepDecodedPngs(true); }
+
   ScreenGame& Game() { return static_cast<ScreenGame&>(*mApp); }
   WidgetManager& Widgets() { return *Game().Widgets(); }
 
