@@ -91,6 +91,10 @@ protected:
     const std::string file = "-demofile=" + demo;
     const char* args[] = {"zovad", "-record", file.c_str()};
     SetCommandLineArgs(3, args);
+    // A test run in the background inherits SIGINT ignored (nohup, SIGHUP),
+    // and the game rightly leaves an ignored signal alone: this start is
+    // one from a terminal.
+    ::signal(signal, SIG_DFL);
     ScreenGame& g = Make<ScreenGame>();
     if (InitApp() != -1) return 90;
     int32_t away = -1;
