@@ -121,7 +121,10 @@ run cmake --build "$build"
 
 phase tests
 test_settings
-jobs=$(nproc)
+# One more than the processors: many tests wait on an X server, a
+# compositor or a child for part of their time, which left a fifth of two
+# processors idle through the second half of the tests.
+jobs=$(($(nproc) + 1))
 status=0
 exec {out}> >(trap '' INT TERM HUP; exec tee "$log")
 tee_pid=$!
